@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test, then runs the tests again
+# in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs each libFuzzer target briefly.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-5}
+export LC_ALL=C
+
+echo "== build (g++)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON >/dev/null
+cmake --build build/test -j "$jobs"
+echo "== tests (g++)"
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+
+echo "== build (clang, address and undefined sanitizers, fuzzers)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DENGINE_SANITIZE=address,undefined -DENGINE_FUZZ=ON -DENGINE_BENCH=OFF >/dev/null
+cmake --build build/asan -j "$jobs"
+echo "== tests (sanitizers)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== fuzzers (${fuzz_seconds}s each)"
+shopt -s nullglob
+for fuzzer in build/asan/fuzzers/*; do
+  [[ -x "$fuzzer" ]] || continue
+  name=$(basename "$fuzzer")
+  corpus="build/asan/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
+  echo "-- $name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
+  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "fuzzer $name failed"; exit 1; }
+done
+echo "== all tests passed"
