@@ -36,7 +36,12 @@ for fuzzer in build/asan/fuzzers/*; do
   seeds=()
   [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
   echo "-- $name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "fuzzer $name failed"; exit 1; }
+  if ! "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+       >"build/asan/$name.log" 2>&1; then
+    tail -n 60 "build/asan/$name.log"
+    echo "fuzzer $name failed"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units' "build/asan/$name.log" || true
 done
 echo "== all tests passed"
