@@ -1,0 +1,169 @@
+#pragma once
+
+// The program's own small XML layer: a tree of nodes in which attributes are
+// nodes too, a document that loads from and saves to streams, the byte-wise
+// parser of the subset the data files use, the writer with its escapes, and
+// a table of handlers called per element name.
+//
+// The subset, exactly: whitespace is 0x00, tab, line feed, carriage return
+// and space; only tab, space, '"', '/', '<', '=' and '>' end a token, so
+// attributes are separated by blanks or tabs, never by line breaks alone.
+// Values are double-quoted. An element's text is what comes before its first
+// child or end tag, trimmed; text after a child element is an error. In
+// texts "&amp;" then "&quot;" are replaced; in attribute values also "&#xA;"
+// is removed and then "&#xD;" becomes a line feed. Comments, the UTF-8
+// signature and the "<?xml" declaration are skipped. A second top-level
+// element continues the root. The end of the data ends the parse with what
+// was read so far. Nesting deeper than kMaxDepth is an error.
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "engine/source/core/delegate.h"
+#include "engine/source/core/shared_pointer.h"
+
+class cStream;
+
+class cXmlNode
+{
+public:
+    explicit cXmlNode(const std::string& nodeName = std::string());
+    // Destroys the children and the attributes (without recursion, so a deep
+    // tree cannot exhaust the stack).
+    virtual ~cXmlNode();
+    cXmlNode(const cXmlNode&) = delete;
+    cXmlNode& operator=(const cXmlNode&) = delete;
+
+    // Moves the node from its present parent's children, if any, to the end
+    // of this element's children. A node cannot become its own descendant.
+    void AddChild(cXmlNode* node);
+    // Appends a new attribute and answers it.
+    cXmlNode* AddAttribute(const std::string& attributeName);
+    // The first attribute of exactly that name, or null.
+    cXmlNode* FindAttribute(const std::string& attributeName) const;
+
+    // path: element names separated by "\". An empty path gives the first
+    // child; otherwise the first child of the first segment's name is taken
+    // and the rest looked up under it (later siblings are not tried).
+    cXmlNode* FindByPath(const std::string& path) const;
+    // Every segment but the last reuses the first child of that name or
+    // appends one; the last is always appended. Answers the last.
+    cXmlNode* AddByPath(const std::string& path);
+
+    // Writes the element and everything under it, each line starting with
+    // the indentation (children get one tab more). False when the stream took
+    // fewer bytes than it was given.
+    bool Write(cStream& stream, const std::string& indentation) const;
+
+    // Deletes the children and the attributes; keeps the name and value.
+    void Clear();
+
+    std::string name;
+    std::string value;
+    cXmlNode* parent = nullptr;
+    cXmlNode* next = nullptr;
+    cXmlNode* previous = nullptr;
+    cXmlNode* firstChild = nullptr;
+    cXmlNode* firstAttribute = nullptr;
+
+private:
+    friend class cXmlParser;
+    friend class cXmlDocument;
+
+    void Unlink();
+    // Moves this node's name, value, children and attributes onto target,
+    // which must be empty; this node is left empty.
+    void MoveContentTo(cXmlNode& target);
+};
+
+// The parser. One use per instance.
+class cXmlParser
+{
+public:
+    // Deeper nesting fails the parse.
+    static constexpr int kMaxDepth = 512;
+
+    explicit cXmlParser(cStream& stream);
+
+    // The parsed root (owned by the caller), or null on a parse error.
+    cXmlNode* Parse();
+
+private:
+    bool Advance();
+    bool NextToken(std::string& token);
+    void SkipTokensTo(const char* end);
+    void SkipComment();
+    void ReadText(std::string& text);
+    void ReadAttributeValue(std::string& text);
+
+    cStream* stream;
+    // Bytes read ahead from the stream.
+    char buffer[4096];
+    size_t bufferLength = 0;
+    size_t bufferPosition = 0;
+    // The lookahead byte; 0 before the first read.
+    char current = 0;
+    bool atEnd = false;
+};
+
+class cXmlDocument
+{
+public:
+    // The root is named "default".
+    cXmlDocument();
+    explicit cXmlDocument(const std::string& rootName);
+    // Loads from the stream like LoadFromStream; the root is named "" first.
+    explicit cXmlDocument(cStream& stream);
+    virtual ~cXmlDocument();
+    cXmlDocument(const cXmlDocument&) = delete;
+    cXmlDocument& operator=(const cXmlDocument&) = delete;
+
+    // Empties the root (its name kept) and parses the stream. On success the
+    // parsed root's name, value, children and attributes replace the root's
+    // and the answer is true; on an error the root stays empty.
+    bool Load(cStream& stream);
+    // Copies the stream into memory first, then Load (for files).
+    bool LoadFromStream(cStream& stream);
+    // Sets the stream's size to 0, then writes the declaration line and the
+    // root. False when a write came up short.
+    bool Save(cStream& stream);
+
+    cXmlNode& GetRoot()
+    {
+        return root;
+    }
+
+    const cXmlNode& GetRoot() const
+    {
+        return root;
+    }
+
+    static const char* const kDeclaration;
+
+private:
+    cXmlNode root;
+};
+
+// Calls a handler delegate for elements by name; the delegate gets the
+// node's address.
+class cXmlHandlerMap
+{
+public:
+    // Sets or replaces the handler for that element name.
+    void Register(const std::string& elementName, const SharedPointer<cDelegate>& handler);
+    // Invokes the handler registered under the node's name, when there is a
+    // non-empty one; other names are ignored.
+    void Dispatch(cXmlNode* node);
+    // Dispatch for the node and each following sibling.
+    void DispatchList(cXmlNode* node);
+    // Dispatch for each child element of the document's root.
+    void DispatchDocument(cXmlDocument& document);
+
+private:
+    std::map<std::string, SharedPointer<cDelegate>> handlers;
+};
+
+// "&" -> "&amp;", then line feed -> "&#xD;&#xA;", then carriage returns
+// removed, then '"' -> "&quot;". '<' and '>' stay.
+std::string XmlEscape(const std::string& text);

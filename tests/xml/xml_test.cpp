@@ -1,0 +1,460 @@
+#include "engine/source/xml/xml.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/source/core/delegate.h"
+#include "engine/sources/win32/streams/file_stream.h"
+#include "engine/sources/win32/streams/stream.h"
+#include "tests/files/temp_folder.h"
+
+namespace
+{
+
+// A compact picture of a tree: name[attr=value ...]{text}(children).
+std::string Dump(const cXmlNode& node)
+{
+    std::string out = node.name;
+    if (node.firstAttribute != nullptr)
+    {
+        out += "[";
+        for (const cXmlNode* attribute = node.firstAttribute; attribute != nullptr; attribute = attribute->next)
+        {
+            out += attribute->name + "=" + attribute->value;
+            if (attribute->next != nullptr)
+            {
+                out += " ";
+            }
+        }
+        out += "]";
+    }
+    if (!node.value.empty())
+    {
+        out += "{" + node.value + "}";
+    }
+    if (node.firstChild != nullptr)
+    {
+        out += "(";
+        for (const cXmlNode* child = node.firstChild; child != nullptr; child = child->next)
+        {
+            out += Dump(*child);
+            if (child->next != nullptr)
+            {
+                out += " ";
+            }
+        }
+        out += ")";
+    }
+    return out;
+}
+
+struct Parsed
+{
+    bool loaded;
+    std::string tree;
+};
+
+Parsed Parse(const std::string& text)
+{
+    cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
+    cXmlDocument document("before");
+    const bool loaded = document.Load(stream);
+    return {loaded, Dump(document.GetRoot())};
+}
+
+std::string Saved(cXmlDocument& document)
+{
+    cMemoryStream stream;
+    EXPECT_TRUE(document.Save(stream));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+}
+
+std::string Written(const cXmlNode& node, const std::string& indentation = std::string())
+{
+    cMemoryStream stream;
+    EXPECT_TRUE(node.Write(stream, indentation));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
+}
+
+// Takes at most `room` bytes in all, like a full disk.
+class LimitedStream : public cMemoryStream
+{
+public:
+    explicit LimitedStream(uint32_t roomValue) : room(roomValue)
+    {
+    }
+    uint32_t Write(const void* buffer, uint32_t count) override
+    {
+        const uint32_t n = count < room ? count : room;
+        room -= n;
+        return cMemoryStream::Write(buffer, n);
+    }
+
+private:
+    uint32_t room;
+};
+
+} // namespace
+
+TEST(XmlParser, AcceptedSubset)
+{
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        bool loaded;
+        std::string tree;
+    };
+    const Case cases[] = {
+        {"plain element", "<a b=\"1\" c=\"two words\"/>", true, "a[b=1 c=two words]"},
+        {"signature and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"1\"/>", true,
+         "a[b=1]"},
+        {"tabs separate attributes", "<a\tb=\"1\"\tc=\"2\"/>", true, "a[b=1 c=2]"},
+        {"a line break after a value is skipped like a blank", "<a b=\"1\"\nc=\"2\"/>", true, "a[b=1 c=2]"},
+        {"a line break after the name joins it to the attribute", "<a\nb=\"1\"/>", false, "before"},
+        {"a line break before = is part of the attribute name", "<a b\n=\"1\"/>", true, "a[b\n=1]"},
+        {"text trimmed", "<a>  \n hello \r\n\t</a>", true, "a{hello}"},
+        {"text before the first child only", "<a> first <b/></a>", true, "a{first}(b)"},
+        {"text after a child", "<a><b/>after</a>", false, "before"},
+        {"entities in text", "<a>x &amp;quot; &amp;amp; &lt;</a>", true, "a{x \" &amp; &lt;}"},
+        {"entities in values, in order", "<a v=\"&amp;quot;|&quot;|&#xD;&#xA;|&lt;|&apos;\"/>", true,
+         "a[v=\"|\"|\n|&lt;|&apos;]"},
+        {"only double quotes delimit values", "<a v='x' w=\"y\"/>", true, "a[v=y]"},
+        {"bytes before the opening quote are skipped", "<a v= junk\"x\"/>", true, "a[v=x]"},
+        {"comment", "<!-- note -- more --><a/>", true, "a"},
+        {"comment without a blank reads on to a later --", "<!--x--><a/><!-- y --><b/>", true, "b"},
+        {"declaration with a > in a quoted value ends early", "<?xml v=\">\"?><a/>", false, "before"},
+        {"nested", "<a><b><c x=\"1\"/></b><b/></a>", true, "a(b(c[x=1]) b)"},
+        {"second top-level element continues the root", "<a x=\"1\"><c/></a><b y=\"2\"><d/></b>", true,
+         "b[x=1 y=2](c d)"},
+        {"duplicate attributes kept", "<a k=\"1\" k=\"2\"/>", true, "a[k=1 k=2]"},
+        {"misspelt end tag", "<a><b></c></a>", false, "before"},
+        {"end tag without an open element", "</a>", false, "before"},
+        {"text outside an element", "junk<a/>", false, "before"},
+        {"/ not followed by >", "<a/ >", true, "a"},
+        {"/ followed by something else", "<a/b>", false, "before"},
+        {"attribute without =", "<a b \"1\"/>", false, "before"},
+        {"truncated file keeps what was read", "<a><b x=\"1\"><c", true, "a(b[x=1](c))"},
+        {"truncated inside a value", "<a><b x=\"12", true, "a(b[x=12])"},
+        {"truncated text", "<a>some te", true, "a{some te}"},
+        {"empty stream", "", true, ""},
+        {"only whitespace and zero bytes", std::string(" \n\0\t\r", 5), true, ""},
+        {"only a declaration", "<?xml version=\"1.0\"?>", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const Parsed parsed = Parse(c.input);
+        EXPECT_EQ(parsed.loaded, c.loaded) << c.what;
+        if (c.loaded)
+        {
+            EXPECT_EQ(parsed.tree, c.tree) << c.what;
+        }
+        else
+        {
+            // A failed parse leaves the root empty with its own name.
+            EXPECT_EQ(parsed.tree, "before") << c.what;
+        }
+    }
+}
+
+TEST(XmlParser, ParentAndSiblingLinks)
+{
+    cMemoryStream stream("<a x=\"1\" y=\"2\"><b/><c/></a>", 27);
+    cXmlDocument document;
+    ASSERT_TRUE(document.Load(stream));
+    cXmlNode& root = document.GetRoot();
+    cXmlNode* b = root.firstChild;
+    ASSERT_NE(b, nullptr);
+    cXmlNode* c = b->next;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(b->parent, &root);
+    EXPECT_EQ(c->parent, &root);
+    EXPECT_EQ(c->previous, b);
+    EXPECT_EQ(b->previous, nullptr);
+    EXPECT_EQ(root.firstAttribute->parent, &root);
+    EXPECT_EQ(root.firstAttribute->next->previous, root.firstAttribute);
+    EXPECT_EQ(root.parent, nullptr);
+}
+
+TEST(XmlParser, NestingIsLimited)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+        {
+            text += "<e>";
+        }
+        for (int i = 0; i < depth; ++i)
+        {
+            text += "</e>";
+        }
+        return text;
+    };
+    EXPECT_TRUE(Parse(nested(cXmlParser::kMaxDepth)).loaded);
+    EXPECT_FALSE(Parse(nested(cXmlParser::kMaxDepth + 1)).loaded);
+    EXPECT_FALSE(Parse(nested(100000)).loaded);
+
+    // Unclosed, as in a truncated file: the limit holds as well.
+    std::string open;
+    for (int i = 0; i < 100000; ++i)
+    {
+        open += "<e>";
+    }
+    EXPECT_FALSE(Parse(open).loaded);
+}
+
+TEST(XmlParser, EndsWhenAReadReturnsNothing)
+{
+    // A file stream never reports its end; the parse still stops.
+    TempFolder folder;
+    WriteWholeFile(folder / "doc.xml", "<a><b/></a>");
+    cFileStream file(folder / "doc.xml", 3, 2, 2);
+    cXmlDocument document;
+    ASSERT_TRUE(document.Load(file));
+    EXPECT_EQ(Dump(document.GetRoot()), "a(b)");
+
+    cFileStream again(folder / "doc.xml", 3, 2, 2);
+    cXmlDocument copied(again);
+    EXPECT_EQ(Dump(copied.GetRoot()), "a(b)");
+}
+
+TEST(XmlWriter, ExactBytes)
+{
+    cXmlDocument document("a");
+    cXmlNode& root = document.GetRoot();
+    root.AddAttribute("b")->value = "x";
+    root.AddByPath("c")->value = "t";
+    EXPECT_EQ(Written(root), "<a b=\"x\">\n\t<c>t</c>\n</a>");
+    EXPECT_EQ(Saved(document), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"x\">\n\t<c>t</c>\n</a>");
+
+    cXmlNode empty("e");
+    EXPECT_EQ(Written(empty), "<e/>");
+    empty.AddAttribute("k")->value = "v";
+    EXPECT_EQ(Written(empty, "\t"), "\t<e k=\"v\"/>");
+    cXmlNode text("t");
+    text.value = "a\"b";
+    EXPECT_EQ(Written(text), "<t>a&quot;b</t>");
+
+    cXmlDocument deep("r");
+    deep.GetRoot().value = "v";
+    deep.GetRoot().AddByPath("x\\y\\z");
+    deep.GetRoot().AddByPath("x\\w")->value = "1";
+    EXPECT_EQ(Written(deep.GetRoot()), "<r>v\n\t<x>\n\t\t<y>\n\t\t\t<z/>\n\t\t</y>\n\t\t<w>1</w>\n\t</x>\n</r>");
+}
+
+TEST(XmlWriter, RoundTrips)
+{
+    cXmlDocument document("a");
+    cXmlNode& root = document.GetRoot();
+    root.AddAttribute("b")->value = "x";
+    root.AddByPath("c")->value = "t";
+    const std::string special = "say \"hi\" & go\nnext line";
+    root.AddByPath("c\\d")->AddAttribute("v")->value = special;
+    root.AddByPath("e")->AddAttribute("long")->value = std::string(10000, 'L') + "&end";
+
+    const std::string bytes = Saved(document);
+    cMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    cXmlDocument read;
+    ASSERT_TRUE(read.Load(stream));
+    EXPECT_EQ(Dump(read.GetRoot()), Dump(root));
+    EXPECT_EQ(read.GetRoot().FindByPath("c\\d")->FindAttribute("v")->value, special);
+    EXPECT_EQ(Saved(read), bytes);
+
+    // Carriage returns are lost on the way.
+    cXmlNode cr("n");
+    cr.AddAttribute("v")->value = "a\r\nb";
+    const std::string written = Written(cr);
+    EXPECT_EQ(written, "<n v=\"a&#xD;&#xA;b\"/>");
+    EXPECT_EQ(Parse(written).tree, "n[v=a\nb]");
+}
+
+TEST(XmlWriter, SaveReportsShortWrites)
+{
+    cXmlDocument document("config");
+    document.GetRoot().AddByPath("config\\item")->AddAttribute("id")->value = "x";
+    const std::string full = Saved(document);
+    for (uint32_t room : {0u, 10u, static_cast<uint32_t>(full.size() - 1)})
+    {
+        LimitedStream limited(room);
+        EXPECT_FALSE(document.Save(limited)) << room;
+    }
+    LimitedStream enough(static_cast<uint32_t>(full.size()));
+    EXPECT_TRUE(document.Save(enough));
+
+    // Save starts by emptying the stream.
+    cMemoryStream stream;
+    const std::string old(200, 'o');
+    stream.Write(old.data(), static_cast<uint32_t>(old.size()));
+    EXPECT_TRUE(document.Save(stream));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()), full);
+}
+
+TEST(XmlEscape, Table)
+{
+    struct Case
+    {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"a&b", "a&amp;b"},         {"\n", "&#xD;&#xA;"}, {"\r\n", "&#xD;&#xA;"}, {"x\ry", "xy"},
+        {"\"", "&quot;"},           {"<>", "<>"},         {"&quot;", "&amp;quot;"}, {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(XmlEscape(c.text), c.escaped) << c.text;
+    }
+}
+
+TEST(XmlNode, FindAndAddByPath)
+{
+    cXmlNode root("root");
+    EXPECT_EQ(root.FindByPath(""), nullptr);
+    cXmlNode* firstA = root.AddByPath("a");
+    cXmlNode* secondA = root.AddByPath("a");
+    EXPECT_NE(firstA, secondA);  // the last segment is always new
+    cXmlNode* bUnderSecond = secondA->AddByPath("b");
+    EXPECT_EQ(root.FindByPath(""), firstA);
+    EXPECT_EQ(root.FindByPath("a"), firstA);
+    EXPECT_EQ(root.FindByPath("a\\b"), nullptr);  // only the first "a" is searched
+    cXmlNode* bUnderFirst = firstA->AddByPath("b");
+    EXPECT_EQ(root.FindByPath("a\\b"), bUnderFirst);
+    EXPECT_EQ(root.FindByPath("a\\"), bUnderFirst);
+    EXPECT_EQ(root.FindByPath("missing"), nullptr);
+    EXPECT_EQ(root.FindByPath("ab"), nullptr);
+    EXPECT_NE(bUnderSecond, nullptr);
+
+    cXmlNode document("config");
+    document.AddByPath("config\\item");
+    document.AddByPath("config\\item");
+    EXPECT_EQ(Dump(document), "config(config(item item))");
+    document.AddByPath("config");
+    EXPECT_EQ(Dump(document), "config(config(item item) config)");
+}
+
+TEST(XmlNode, AttributesAndMovingChildren)
+{
+    cXmlNode element("e");
+    cXmlNode* first = element.AddAttribute("k");
+    first->value = "1";
+    element.AddAttribute("k")->value = "2";
+    element.AddAttribute("kk")->value = "3";
+    EXPECT_EQ(element.FindAttribute("k"), first);
+    EXPECT_EQ(element.FindAttribute("kk")->value, "3");
+    EXPECT_EQ(element.FindAttribute("K"), nullptr);
+    EXPECT_EQ(first->parent, &element);
+
+    cXmlNode one("one");
+    cXmlNode two("two");
+    cXmlNode* child = one.AddByPath("child");
+    one.AddByPath("other");
+    two.AddChild(child);
+    EXPECT_EQ(Dump(one), "one(other)");
+    EXPECT_EQ(Dump(two), "two(child)");
+    EXPECT_EQ(child->parent, &two);
+    EXPECT_EQ(one.firstChild->previous, nullptr);
+
+    // A node cannot take itself or an ancestor as a child.
+    cXmlNode* grandchild = child->AddByPath("grandchild");
+    grandchild->AddChild(&two);
+    grandchild->AddChild(grandchild);
+    EXPECT_EQ(Dump(two), "two(child(grandchild))");
+}
+
+TEST(XmlNode, DeepTreesAreDestroyedAndWrittenWithoutRecursion)
+{
+    cXmlDocument* document = new cXmlDocument("r");
+    cXmlNode* node = &document->GetRoot();
+    for (int i = 0; i < 200000; ++i)
+    {
+        node = node->AddByPath("n");
+    }
+    delete document;
+
+    // The written form grows with the square of the depth (one tab more per
+    // level), so the writer is tried on a smaller chain.
+    constexpr size_t kDepth = 3000;
+    cXmlNode chain("n");
+    node = &chain;
+    for (size_t i = 1; i < kDepth; ++i)
+    {
+        node = node->AddByPath("n");
+    }
+    cMemoryStream stream;
+    EXPECT_TRUE(chain.Write(stream, std::string()));
+    // Level i of all but the innermost: i tabs twice, "<n>", "</n>" and two
+    // line feeds; the innermost: its tabs and "<n/>".
+    const size_t levels = kDepth - 1;
+    EXPECT_EQ(stream.GetSize(), levels * (levels - 1) + levels * (3 + 4 + 2) + levels + 4);
+
+    // Deleting a node inside a tree takes it out of its parent's list.
+    cXmlNode root("root");
+    root.AddByPath("a");
+    cXmlNode* b = root.AddByPath("b");
+    root.AddByPath("c");
+    delete b;
+    EXPECT_EQ(Dump(root), "root(a c)");
+}
+
+TEST(XmlDocument, Roots)
+{
+    EXPECT_EQ(cXmlDocument().GetRoot().name, "default");
+    EXPECT_EQ(cXmlDocument("config").GetRoot().name, "config");
+    cMemoryStream empty;
+    cXmlDocument loaded(empty);
+    EXPECT_EQ(loaded.GetRoot().name, "");
+
+    // A load replaces what was there before.
+    cXmlDocument document("x");
+    document.GetRoot().AddByPath("old");
+    document.GetRoot().value = "old";
+    cMemoryStream stream("<new a=\"1\"/>", 12);
+    ASSERT_TRUE(document.Load(stream));
+    EXPECT_EQ(Dump(document.GetRoot()), "new[a=1]");
+    EXPECT_EQ(document.GetRoot().firstAttribute->parent, &document.GetRoot());
+}
+
+namespace
+{
+
+struct Recorder
+{
+    std::vector<std::string> seen;
+    int Record(intptr_t argument)
+    {
+        seen.push_back("1:" + reinterpret_cast<cXmlNode*>(argument)->name);
+        return 0;
+    }
+    int RecordOther(intptr_t argument)
+    {
+        seen.push_back("2:" + reinterpret_cast<cXmlNode*>(argument)->name);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(XmlHandlerMap, DispatchesByElementName)
+{
+    const std::string text = "<root><resource/><font/><unknown/><resource/></root>";
+    cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
+    cXmlDocument document(stream);
+    Recorder recorder;
+    cXmlHandlerMap handlers;
+    handlers.Register("resource", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::Record)));
+    handlers.Register("font", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::Record)));
+    handlers.Register("font", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::RecordOther)));
+    handlers.Register("unknown", SharedPointer<cDelegate>());
+    handlers.DispatchDocument(document);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"1:resource", "2:font", "1:resource"}));
+
+    recorder.seen.clear();
+    handlers.DispatchList(document.GetRoot().firstChild->next);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"2:font", "1:resource"}));
+    recorder.seen.clear();
+    handlers.Dispatch(document.GetRoot().firstChild);
+    handlers.Dispatch(nullptr);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"1:resource"}));
+}
