@@ -1,0 +1,106 @@
+#pragma once
+
+// Temporary folders, files and captured log output for the resource and
+// pack tests.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/system/files/debug_output.h"
+
+namespace resource_test
+{
+
+// A fresh folder under $TMPDIR, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/res_test_XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+        {
+            path = pattern;
+        }
+    }
+
+    ~TempFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+        {
+            std::filesystem::remove_all(path, error);
+        }
+    }
+
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Writes the file (making its folders) and answers its full path.
+    std::string Write(const std::string& relative, const std::string& bytes) const
+    {
+        const std::string full = path + "/" + relative;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        std::ofstream out(full, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return full;
+    }
+
+    std::string Write(const std::string& relative, const std::vector<uint8_t>& bytes) const
+    {
+        return Write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+
+    std::string MakeFolder(const std::string& relative) const
+    {
+        const std::string full = path + "/" + relative;
+        std::filesystem::create_directories(full);
+        return full;
+    }
+
+    std::string path;
+};
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Collects what the log sends to the debugger output while it exists.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        plat::SetDebugOutputCapture(&LogCapture::Append, this);
+    }
+
+    ~LogCapture()
+    {
+        plat::SetDebugOutputCapture(nullptr, nullptr);
+    }
+
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Contains(const std::string& piece) const
+    {
+        return text.find(piece) != std::string::npos;
+    }
+
+    std::string text;
+
+private:
+    static void Append(void* context, const char* data, size_t length)
+    {
+        static_cast<LogCapture*>(context)->text.append(data, length);
+    }
+};
+
+} // namespace resource_test
