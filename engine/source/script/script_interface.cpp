@@ -1,0 +1,380 @@
+#include "engine/source/script/script_interface.h"
+
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include <lua.hpp>
+
+#include "engine/source/log/log.h"
+#include "engine/source/script/resource_script.h"
+#include "engine/sources/win32/streams/stream.h"
+
+// Everything in this file that Lua calls, or that runs between a Lua push
+// and a protected call, keeps C++ objects with destructors out of the frames
+// a Lua error can leave.
+
+const char* const cScriptInterface::kBinaryChunkRefused = "precompiled chunks are not loaded";
+
+namespace
+{
+
+// The registry key under which a state keeps its interface.
+char interfaceKey;
+
+const char* ErrorText(lua_State* state)
+{
+    const char* message = lua_tostring(state, -1);
+    return message != nullptr ? message : "(error object is not a string)";
+}
+
+void LogLuaError(lua_State* state)
+{
+    LOGF(2, "%s\n", ErrorText(state));
+}
+
+// Lua's panic: an error outside any protected call. Lua ends the process
+// after it; the log says why.
+int Panic(lua_State* state)
+{
+    LOGF(3, "Unprotected script error: %s\n", ErrorText(state));
+    return 0;
+}
+
+// The sandbox's loadstring (s [, chunkname]): Lua's, refusing bytecode.
+int SandboxLoadString(lua_State* state)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(state, 1, &length);
+    const char* chunkName = luaL_optstring(state, 2, text);
+    if (LoadScriptChunk(state, text, length, chunkName) == 0)
+    {
+        return 1;
+    }
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+// The sandbox's load (func [, chunkname]): gathers the reader's pieces, then
+// loads them as loadstring does.
+int SandboxLoad(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    const char* chunkName = luaL_optstring(state, 2, "=(load)");
+    lua_settop(state, 2);
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    for (;;)
+    {
+        lua_pushvalue(state, 1);
+        lua_call(state, 0, 1);
+        if (lua_isnil(state, -1))
+        {
+            lua_pop(state, 1);
+            break;
+        }
+        if (!lua_isstring(state, -1))
+        {
+            return luaL_error(state, "reader function must return a string");
+        }
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    if (LoadScriptChunk(state, text, length, chunkName) == 0)
+    {
+        return 1;
+    }
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+// The C++ part of `using`: finds and reads the script, loads it as a chunk
+// named after it. Answers -1 when there is nothing to run (unknown name,
+// unreadable source, compile error: nothing pushed), else 0 with the chunk
+// pushed.
+int LoadUsedScript(lua_State* state, const char* name, size_t nameLength) noexcept
+{
+    try
+    {
+        std::vector<char> source;
+        if (!ReadScriptSourceByName(std::string(name, nameLength), source))
+        {
+            return -1;
+        }
+        if (LoadScriptChunk(state, source.data(), source.size(), name) != 0)
+        {
+            LOGF(2, "Compile error: %s\n", ErrorText(state));
+            lua_pop(state, 1);
+            return -1;
+        }
+        return 0;
+    }
+    catch (const std::exception& error)
+    {
+        LOGF(2, "using %s failed: %s\n", name, error.what());
+    }
+    return -1;
+}
+
+// using (name): runs another script's source in the calling state, every
+// time, and answers what the chunk returned (or its error message).
+int UsingFunction(lua_State* state)
+{
+    size_t nameLength = 0;
+    const char* name = luaL_checklstring(state, 1, &nameLength);
+    lua_settop(state, 1);
+    if (!lua_checkstack(state, LUA_MINSTACK) || LoadUsedScript(state, name, nameLength) != 0)
+    {
+        return 0;
+    }
+    lua_pcall(state, 0, LUA_MULTRET, 0);
+    return lua_gettop(state) - 1;
+}
+
+// Fetches a global in protected mode: a script may have given the globals
+// a metatable that raises errors.
+int GetGlobal(lua_State* state)
+{
+    lua_pushvalue(state, 1);
+    lua_gettable(state, LUA_GLOBALSINDEX);
+    return 1;
+}
+
+void OpenLibrary(lua_State* state, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(state, open);
+    lua_pushstring(state, name);
+    lua_call(state, 1, 0);
+}
+
+// Runs in protected mode on the new state, with the interface as light
+// userdata.
+int SetUpState(lua_State* state)
+{
+    void* self = lua_touserdata(state, 1);
+    // Base opens coroutine too; io, os, package and debug stay closed.
+    OpenLibrary(state, luaopen_base, "");
+    OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+    OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
+    OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    // Files are reached through `using` and the resources only.
+    lua_pushnil(state);
+    lua_setglobal(state, "dofile");
+    lua_pushnil(state);
+    lua_setglobal(state, "loadfile");
+    lua_pushcfunction(state, SandboxLoad);
+    lua_setglobal(state, "load");
+    lua_pushcfunction(state, SandboxLoadString);
+    lua_setglobal(state, "loadstring");
+    lua_pushcfunction(state, UsingFunction);
+    lua_setglobal(state, "using");
+    lua_pushlightuserdata(state, &interfaceKey);
+    lua_pushlightuserdata(state, self);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+struct Binding
+{
+    const std::string* name;
+    lua_CFunction function;
+};
+
+int BindInState(lua_State* state)
+{
+    const Binding* binding = static_cast<const Binding*>(lua_touserdata(state, 1));
+    lua_pushlstring(state, binding->name->data(), binding->name->size());
+    lua_pushvalue(state, -1);
+    lua_pushcclosure(state, binding->function, 1);
+    lua_settable(state, LUA_GLOBALSINDEX);
+    return 0;
+}
+
+} // namespace
+
+int LoadScriptChunk(lua_State* state, const char* bytes, size_t size, const char* chunkName)
+{
+    // Lua takes any chunk starting with this byte for bytecode, and has no
+    // verifier for it.
+    if (size > 0 && bytes[0] == LUA_SIGNATURE[0])
+    {
+        lua_pushfstring(state, "%s: %s", chunkName != nullptr ? chunkName : "?",
+                        cScriptInterface::kBinaryChunkRefused);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(state, size > 0 ? bytes : "", size, chunkName);
+}
+
+void cScriptIntArgument::Push(lua_State* state) const
+{
+    lua_pushnumber(state, static_cast<lua_Number>(value));
+}
+
+void cScriptFloatArgument::Push(lua_State* state) const
+{
+    lua_pushnumber(state, static_cast<lua_Number>(value));
+}
+
+void cScriptStringArgument::Push(lua_State* state) const
+{
+    lua_pushlstring(state, value.data(), value.size());
+}
+
+cScriptInterface::cScriptInterface()
+{
+    state = luaL_newstate();
+    if (state == nullptr)
+    {
+        return;
+    }
+    lua_atpanic(state, Panic);
+    if (lua_cpcall(state, SetUpState, this) != 0)
+    {
+        LogLuaError(state);
+        lua_close(state);
+        state = nullptr;
+    }
+}
+
+cScriptInterface::~cScriptInterface()
+{
+    ClearArguments();
+    if (state != nullptr)
+    {
+        lua_close(state);
+    }
+}
+
+void cScriptInterface::PushString(const std::string& value)
+{
+    arguments.push_back(std::make_unique<cScriptStringArgument>(value));
+}
+
+void cScriptInterface::PushFloat(float value)
+{
+    arguments.push_back(std::make_unique<cScriptFloatArgument>(value));
+}
+
+void cScriptInterface::PushObjectId(int id)
+{
+    arguments.push_back(std::make_unique<cScriptIntArgument>(id));
+}
+
+void cScriptInterface::ClearArguments()
+{
+    arguments.clear();
+}
+
+void cScriptInterface::CallFunction(const std::string& functionName)
+{
+    // Taken now, so that arguments a script function queues during the call
+    // belong to the next one.
+    std::vector<std::unique_ptr<cScriptArgument>> queued = std::move(arguments);
+    arguments.clear();
+    if (state == nullptr)
+    {
+        return;
+    }
+    lua_settop(state, 0);
+    if (!lua_checkstack(state, 2))
+    {
+        LOGF(2, "No room on the script stack to call %s\n", functionName.c_str());
+        return;
+    }
+    lua_pushcfunction(state, GetGlobal);
+    lua_pushlstring(state, functionName.data(), functionName.size());
+    if (lua_pcall(state, 1, 1, 0) != 0)
+    {
+        LogLuaError(state);
+        return;
+    }
+    if (!lua_isfunction(state, -1))
+    {
+        return;
+    }
+    const int count = static_cast<int>(queued.size());
+    if (queued.size() > static_cast<size_t>(LUAI_MAXCSTACK) || !lua_checkstack(state, count))
+    {
+        LOGF(2, "Too many script arguments for %s\n", functionName.c_str());
+        lua_settop(state, 0);
+        return;
+    }
+    for (const auto& argument : queued)
+    {
+        argument->Push(state);
+    }
+    if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
+    {
+        LogLuaError(state);
+    }
+}
+
+int cScriptInterface::GetResultCount() const
+{
+    return state != nullptr ? lua_gettop(state) : 0;
+}
+
+void cScriptInterface::PopBoolResult(bool& value)
+{
+    value = false;
+    if (state == nullptr || lua_gettop(state) == 0)
+    {
+        return;
+    }
+    value = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+}
+
+void cScriptInterface::RunBuffer(cMemoryStream& stream)
+{
+    if (state == nullptr)
+    {
+        return;
+    }
+    if (!lua_checkstack(state, 2))
+    {
+        LOGF(2, "No room on the script stack to run a chunk\n");
+        return;
+    }
+    const char* bytes = reinterpret_cast<const char*>(stream.GetData());
+    if (LoadScriptChunk(state, bytes, stream.GetSize(), nullptr) != 0)
+    {
+        LogLuaError(state);
+        return;
+    }
+    if (lua_pcall(state, 0, 0, 0) != 0)
+    {
+        LogLuaError(state);
+    }
+}
+
+void cScriptInterface::BindFunction(const std::string& functionName, NativeFunction function)
+{
+    if (state == nullptr || function == nullptr)
+    {
+        return;
+    }
+    Binding binding{&functionName, function};
+    if (lua_cpcall(state, BindInState, &binding) != 0)
+    {
+        LogLuaError(state);
+        lua_pop(state, 1);
+    }
+}
+
+cScriptInterface* cScriptInterface::FromState(lua_State* anyState)
+{
+    if (anyState == nullptr || !lua_checkstack(anyState, 2))
+    {
+        return nullptr;
+    }
+    lua_pushlightuserdata(anyState, &interfaceKey);
+    lua_rawget(anyState, LUA_REGISTRYINDEX);
+    cScriptInterface* found = static_cast<cScriptInterface*>(lua_touserdata(anyState, -1));
+    lua_pop(anyState, 1);
+    return found;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// One Lua 5.1 state prepared for the program's scripts: the base (with
+// coroutine), math, string and table libraries, the global `using`, and a
+// global for every script function registered with the script server.
+//
+// The state is sandboxed: `dofile` and `loadfile` are gone, and no chunk of
+// precompiled bytecode is ever loaded (Lua 5.1 does not verify bytecode), by
+// RunBuffer, `using`, `load` or `loadstring`. A Lua error is logged and
+// contained; it never unwinds C++ frames, and no C++ exception crosses Lua.
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/source/script/script_object_table.h"
+
+struct lua_State;
+class cMemoryStream;
+
+// One queued argument of the next cScriptInterface::CallFunction.
+class cScriptArgument
+{
+public:
+    virtual ~cScriptArgument() = default;
+    virtual void Push(lua_State* state) const = 0;
+};
+
+class cScriptIntArgument : public cScriptArgument
+{
+public:
+    explicit cScriptIntArgument(int argumentValue) : value(argumentValue) {}
+    void Push(lua_State* state) const override;
+
+private:
+    int value;
+};
+
+class cScriptFloatArgument : public cScriptArgument
+{
+public:
+    explicit cScriptFloatArgument(float argumentValue) : value(argumentValue) {}
+    void Push(lua_State* state) const override;
+
+private:
+    float value;
+};
+
+class cScriptStringArgument : public cScriptArgument
+{
+public:
+    explicit cScriptStringArgument(const std::string& argumentValue) : value(argumentValue) {}
+    void Push(lua_State* state) const override;
+
+private:
+    std::string value;
+};
+
+class cScriptInterface
+{
+public:
+    // Native functions as Lua calls them.
+    using NativeFunction = int (*)(lua_State*);
+
+    cScriptInterface();
+    ~cScriptInterface();
+    cScriptInterface(const cScriptInterface&) = delete;
+    cScriptInterface& operator=(const cScriptInterface&) = delete;
+
+    // False when Lua could not create the state; every operation then does
+    // nothing.
+    bool IsValid() const
+    {
+        return state != nullptr;
+    }
+
+    lua_State* GetState() const
+    {
+        return state;
+    }
+
+    // Queue one argument for the next CallFunction.
+    void PushString(const std::string& value);
+    void PushFloat(float value);
+    // The script receives the object's id in ScriptObjectTable, which script
+    // functions turn back with cScriptCall::GetObject of the same type.
+    template <class T>
+    void PushPointer(T* object)
+    {
+        PushObjectId(ScriptObjectTable::IdOf(object));
+    }
+    void PushObjectId(int id);
+
+    // Calls the script's global function of that name with the queued
+    // arguments; its results stay on the stack until the next call. A name
+    // that is not a function runs nothing and leaves that value as the one
+    // result; an error is logged and its message is the one result.
+    void CallFunction(const std::string& functionName);
+    // Number of values on the stack.
+    int GetResultCount() const;
+    // The top value as a boolean (false for nil and false), removed. False
+    // on an empty stack.
+    void PopBoolResult(bool& value);
+    // Loads the bytes as a chunk and runs it with no arguments and no
+    // results; errors are logged and their message stays on the stack.
+    void RunBuffer(cMemoryStream& stream);
+    // The global of that name becomes a closure of the function carrying the
+    // name as its first upvalue.
+    void BindFunction(const std::string& functionName, NativeFunction function);
+    void ClearArguments();
+
+    // The interface a state (or a coroutine of it) belongs to, as stored in
+    // its registry; null for a state that is not an interface's. The script
+    // server checks it is still listed.
+    static cScriptInterface* FromState(lua_State* anyState);
+
+    // The message Lua gives for a refused chunk of precompiled bytecode.
+    static const char* const kBinaryChunkRefused;
+
+private:
+    lua_State* state = nullptr;
+    std::vector<std::unique_ptr<cScriptArgument>> arguments;
+};
+
+// Loads source text as a chunk with Lua's own loader, refusing precompiled
+// bytecode. Answers 0 or a Lua error code (LUA_ERRSYNTAX for refused
+// bytecode); either way one value is pushed: the chunk or the message.
+int LoadScriptChunk(lua_State* state, const char* bytes, size_t size, const char* chunkName);

@@ -1,0 +1,293 @@
+#include "engine/source/text/resource_text.h"
+
+#include <new>
+
+#include "engine/source/core/string_utils.h"
+#include "engine/source/log/log.h"
+#include "engine/source/resource/resource_manager.h"
+
+namespace
+{
+
+void WriteU32(cStream& stream, uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    stream.Write(bytes, 4);
+}
+
+void WriteName(cStream& stream, const std::string& name)
+{
+    WriteU32(stream, static_cast<uint32_t>(name.size()));
+    stream.Write(name.data(), static_cast<uint32_t>(name.size()));
+}
+
+// Reads from a byte range; every read is checked against what is left.
+class Reader
+{
+public:
+    Reader(const uint8_t* data, size_t dataSize) : bytes(data), size(dataSize) {}
+
+    size_t Left() const
+    {
+        return size - position;
+    }
+
+    bool U32(uint32_t& value)
+    {
+        if (Left() < 4)
+        {
+            return false;
+        }
+        const uint8_t* at = bytes + position;
+        value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+        position += 4;
+        return true;
+    }
+
+    // A count of entries that each take at least `entrySize` bytes.
+    bool Count(uint32_t& count, size_t entrySize)
+    {
+        return U32(count) && count <= Left() / entrySize;
+    }
+
+    bool Name(std::string& name)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || length > Left())
+        {
+            return false;
+        }
+        name.assign(reinterpret_cast<const char*>(bytes + position), length);
+        position += length;
+        return true;
+    }
+
+    bool Wide(std::u16string& text)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || length > Left() / 2)
+        {
+            return false;
+        }
+        text.resize(length);
+        for (uint32_t index = 0; index < length; ++index)
+        {
+            const uint8_t* at = bytes + position + 2 * static_cast<size_t>(index);
+            text[index] = static_cast<char16_t>(at[0] | at[1] << 8);
+        }
+        position += 2 * static_cast<size_t>(length);
+        return true;
+    }
+
+private:
+    const uint8_t* bytes;
+    size_t size;
+    size_t position = 0;
+};
+
+// A chapter, a section and a phrase each take at least two u32 fields.
+constexpr size_t kSmallestEntry = 8;
+
+bool ReadTable(Reader& reader, TextTable& table)
+{
+    uint32_t chapterCount = 0;
+    if (!reader.Count(chapterCount, kSmallestEntry))
+    {
+        return false;
+    }
+    std::string name;
+    for (uint32_t chapter = 0; chapter < chapterCount; ++chapter)
+    {
+        uint32_t sectionCount = 0;
+        if (!reader.Name(name) || !reader.Count(sectionCount, kSmallestEntry))
+        {
+            return false;
+        }
+        TextSections& sections = table[name];
+        sections.clear();
+        for (uint32_t section = 0; section < sectionCount; ++section)
+        {
+            uint32_t phraseCount = 0;
+            if (!reader.Name(name) || !reader.Count(phraseCount, kSmallestEntry))
+            {
+                return false;
+            }
+            TextPhrases& phrases = sections[name];
+            phrases.clear();
+            for (uint32_t phrase = 0; phrase < phraseCount; ++phrase)
+            {
+                std::u16string text;
+                if (!reader.Name(name) || !reader.Wide(text))
+                {
+                    return false;
+                }
+                phrases[name] = std::move(text);
+            }
+        }
+    }
+    return true;
+}
+
+std::string Attribute(const cXmlNode& element, const char* attributeName, const char* defaultValue)
+{
+    const cXmlNode* attribute = element.FindAttribute(attributeName);
+    return attribute != nullptr ? attribute->value : std::string(defaultValue);
+}
+
+} // namespace
+
+void WriteTextTable(cStream& stream, const TextTable& table)
+{
+    WriteU32(stream, static_cast<uint32_t>(table.size()));
+    for (const auto& chapter : table)
+    {
+        WriteName(stream, chapter.first);
+        WriteU32(stream, static_cast<uint32_t>(chapter.second.size()));
+        for (const auto& section : chapter.second)
+        {
+            WriteName(stream, section.first);
+            WriteU32(stream, static_cast<uint32_t>(section.second.size()));
+            for (const auto& phrase : section.second)
+            {
+                WriteName(stream, phrase.first);
+                const std::u16string& text = phrase.second;
+                WriteU32(stream, static_cast<uint32_t>(text.size()));
+                std::string units(2 * text.size(), '\0');
+                for (size_t index = 0; index < text.size(); ++index)
+                {
+                    units[2 * index] = static_cast<char>(text[index] & 0xFF);
+                    units[2 * index + 1] = static_cast<char>(text[index] >> 8);
+                }
+                stream.Write(units.data(), static_cast<uint32_t>(units.size()));
+            }
+        }
+    }
+}
+
+bool ReadTextTable(const uint8_t* bytes, size_t size, TextTable& table)
+{
+    table.clear();
+    if (bytes == nullptr)
+    {
+        size = 0;
+    }
+    Reader reader(bytes, size);
+    if (!ReadTable(reader, table))
+    {
+        table.clear();
+        return false;
+    }
+    return true;
+}
+
+void ReadTextTableXml(const cXmlNode& element, TextTable& table)
+{
+    for (const cXmlNode* chapter = element.firstChild; chapter != nullptr; chapter = chapter->next)
+    {
+        if (chapter->name != "chapter")
+        {
+            continue;
+        }
+        TextSections& sections = table[Attribute(*chapter, "name", "default")];
+        for (const cXmlNode* section = chapter->firstChild; section != nullptr; section = section->next)
+        {
+            if (section->name != "section")
+            {
+                continue;
+            }
+            TextPhrases& phrases = sections[Attribute(*section, "name", "default")];
+            for (const cXmlNode* phrase = section->firstChild; phrase != nullptr; phrase = phrase->next)
+            {
+                if (phrase->name != "phrase")
+                {
+                    continue;
+                }
+                std::string text = Attribute(*phrase, "text", "def");
+                ReplaceAll(text, "\\n", "\n");
+                phrases[Attribute(*phrase, "name", "def")] = Utf8ToWide(text);
+            }
+        }
+    }
+}
+
+cResourceText::cResourceText(const std::string& resourceName, const ResourceSource& resourceSource)
+    : cResource(resourceName, resourceSource)
+{
+}
+
+cResourceText::~cResourceText() = default;
+
+bool cResourceText::Load()
+{
+    if (!table.empty())
+    {
+        return true;
+    }
+    cMemoryStream bytes;
+    if (!source.ReadAll(bytes))
+    {
+        return true;
+    }
+    if (!ReadTextTable(bytes.GetData(), bytes.GetSize(), table))
+    {
+        LOGF(2, "bad text resource %s", name.c_str());
+    }
+    return true;
+}
+
+void cResourceText::Unload()
+{
+}
+
+void cResourceText::Register()
+{
+    Registry().Enter(this);
+}
+
+void cResourceText::Unregister()
+{
+    Registry().Remove(this);
+}
+
+void cResourceText::WritePacked(cStream& stream)
+{
+    // A resource read from a pack and never loaded still has its phrases
+    // in the source; repacking it must not write an empty table.
+    if (table.empty())
+    {
+        Load();
+    }
+    WriteTextTable(stream, table);
+}
+
+void cResourceText::ReadXml(cXmlNode* element)
+{
+    if (element != nullptr)
+    {
+        ReadTextTableXml(*element, table);
+    }
+}
+
+std::string cResourceText::GetTypeName()
+{
+    return "text_resource";
+}
+
+ResourceRegistry& cResourceText::Registry()
+{
+    // Never destroyed: groups unregister at exit in any order.
+    static ResourceRegistry* registry = new ResourceRegistry;
+    return *registry;
+}
+
+cResource* NewResourceText(const std::string& name, const ResourceSource& source)
+{
+    return new (std::nothrow) cResourceText(name, source);
+}
+
+void RegisterTextResourceType()
+{
+    cResourceManager::Instance()->RegisterType("text_resource", &NewResourceText);
+}

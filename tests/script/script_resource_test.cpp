@@ -1,0 +1,181 @@
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "engine/source/resource/resource_manager.h"
+#include "engine/source/script/resource_script.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/script/script_server.h"
+#include "tests/script/script_test_support.h"
+
+namespace
+{
+
+// A data folder of Lua files, mounted as a resource group for one test.
+class ScriptResourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The server registers the "script" type before the group is scanned.
+        cScriptServer::Instance();
+        std::random_device random;
+        folder = std::filesystem::temp_directory_path() /
+                 ("script_resource_test_" + std::to_string(random()) + "_" + std::to_string(random()));
+        std::filesystem::create_directories(folder);
+        Write("main.lua", "using('lib')\n"
+                          "function OnTimer(t) ticks = (ticks or 0) + t end\n"
+                          "function Ticks() return ticks end\n"
+                          "function HasTicks() return ticks ~= nil end\n"
+                          "function Twice() return double(21) == 42 end");
+        Write("lib.lua", "runs = (runs or 0) + 1\n"
+                         "function double(x) return x * 2 end");
+        Write("values.lua", "return 1, 'two'");
+        Write("raises.lua", "partial = true\nerror('library failed')\nnot_reached = true");
+        Write("broken.lua", "function (");
+        Write("uses.lua", "function Run(expression) return loadstring('return ' .. expression)() end");
+        MakeBytecodeFile("bytecode.lua");
+        cResourceManager::Instance()->AddGroup(folder.string());
+    }
+
+    void TearDown() override
+    {
+        handle.Release();
+        cResourceManager::Instance()->RemoveGroup(folder.string());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void Write(const std::string& fileName, const std::string& text)
+    {
+        std::ofstream file(folder / fileName, std::ios::binary);
+        file << text;
+    }
+
+    // A chunk of precompiled bytecode, as string.dump makes it.
+    void MakeBytecodeFile(const std::string& fileName)
+    {
+        cScriptInterface maker;
+        RunSource(maker, "function dump() return string.dump(function() bytecode_ran = true end) end");
+        maker.CallFunction("dump");
+        size_t length = 0;
+        const char* bytes = lua_tolstring(maker.GetState(), -1, &length);
+        Write(fileName, std::string(bytes, length));
+    }
+
+    cScriptInterface* Load(const char* name)
+    {
+        handle.Set(name);
+        return handle ? handle->GetInterface() : nullptr;
+    }
+
+    bool Ask(cScriptInterface* scriptInterface, const std::string& expression)
+    {
+        scriptInterface->PushString(expression);
+        scriptInterface->CallFunction("Run");
+        bool result = false;
+        scriptInterface->PopBoolResult(result);
+        return result;
+    }
+
+    LogCapture log;
+    std::filesystem::path folder;
+    ScriptResourceHandle handle;
+};
+
+TEST_F(ScriptResourceTest, LoadingRunsTheFileAndUnloadingForgetsItsGlobals)
+{
+    cScriptInterface* first = Load("main");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(handle->GetTypeName(), "script");
+    first->CallFunction("Twice");
+    bool twice = false;
+    first->PopBoolResult(twice);
+    EXPECT_TRUE(twice);
+    first->PushFloat(0.5f);
+    first->CallFunction("OnTimer");
+    first->CallFunction("HasTicks");
+    bool hasTicks = false;
+    first->PopBoolResult(hasTicks);
+    EXPECT_TRUE(hasTicks);
+
+    handle.Release();
+    cScriptInterface* second = Load("main");
+    ASSERT_NE(second, nullptr);
+    second->CallFunction("HasTicks");
+    second->PopBoolResult(hasTicks);
+    EXPECT_FALSE(hasTicks);
+}
+
+TEST_F(ScriptResourceTest, UsingRunsTheOtherFileEveryTime)
+{
+    cScriptInterface* scriptInterface = Load("uses");
+    ASSERT_NE(scriptInterface, nullptr);
+    log.Clear();
+    struct Case
+    {
+        const char* expression;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"select('#', using('lib')) == 0 and runs == 1 and double(2) == 4", true},
+        {"select('#', using('lib')) == 0 and runs == 2", true},
+        {"select('#', using('values')) == 2 and select(2, using('values')) == 'two'", true},
+        {"select('#', using('nothing_of_that_name')) == 0", true},
+        // Exactly that name: names are not case-folded at lookup.
+        {"select('#', using('LIB')) == 0 and runs == 2", true},
+        {"select('#', using('broken')) == 0", true},
+        {"select(1, using('raises')):find('library failed') ~= nil and partial == true and not_reached == nil", true},
+        {"select('#', using('bytecode')) == 0 and bytecode_ran == nil", true},
+        {"not pcall(using, {}) and not pcall(using)", true},
+    };
+    for (const Case& testCase : cases)
+    {
+        EXPECT_EQ(Ask(scriptInterface, testCase.expression), testCase.expected) << testCase.expression;
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Compile error: [string \"broken\"]:1:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Compile error: bytecode: precompiled chunks are not loaded"), std::string::npos) << text;
+    // A runtime error in a used file is handed back, not logged.
+    EXPECT_EQ(text.find("library failed"), std::string::npos) << text;
+
+    // The used script itself was neither loaded nor referenced.
+    cResource* library = cResourceScript::Registry().Find("lib");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->GetReferenceCount(), 0);
+    EXPECT_FALSE(library->IsLoaded());
+}
+
+TEST_F(ScriptResourceTest, BrokenFilesStillGiveAnInterface)
+{
+    log.Clear();
+    cScriptInterface* broken = Load("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(log.Contains("Error: [string \"?\"]:1:"));
+
+    cScriptInterface* raises = Load("raises");
+    ASSERT_NE(raises, nullptr);
+    EXPECT_TRUE(Evaluate(*raises, "partial == true and not_reached == nil"));
+
+    log.Clear();
+    cScriptInterface* bytecode = Load("bytecode");
+    ASSERT_NE(bytecode, nullptr);
+    EXPECT_TRUE(log.Contains("precompiled chunks are not loaded"));
+    EXPECT_TRUE(Evaluate(*bytecode, "bytecode_ran == nil"));
+}
+
+TEST_F(ScriptResourceTest, AnUnreadableSourceFailsTheLoad)
+{
+    cResourceScript missing("missing", ResourceSource::FromPath((folder / "no_such_file.lua").string()));
+    EXPECT_FALSE(missing.Load());
+    EXPECT_EQ(missing.GetInterface(), nullptr);
+    cResourceScript empty("empty", ResourceSource());
+    EXPECT_FALSE(empty.Load());
+    EXPECT_EQ(empty.GetInterface(), nullptr);
+}
+
+} // namespace
