@@ -1,0 +1,67 @@
+#include "engine/platform/window/clock.h"
+
+#include <chrono>
+
+namespace plat
+{
+
+namespace
+{
+
+class SteadyClock : public Clock
+{
+public:
+    double Now() override
+    {
+        const auto sinceOrigin = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration<double>(sinceOrigin).count();
+    }
+};
+
+} // namespace
+
+Clock& SystemClock()
+{
+    static SteadyClock* clock = new SteadyClock;
+    return *clock;
+}
+
+FakeClock::FakeClock(double start) : now(start) {}
+
+double FakeClock::Now()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    ++reads;
+    if (!queued.empty())
+    {
+        now = queued.front();
+        queued.pop_front();
+    }
+    return now;
+}
+
+void FakeClock::Set(double seconds)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    now = seconds;
+}
+
+void FakeClock::Advance(double seconds)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    now += seconds;
+}
+
+void FakeClock::QueueReading(double seconds)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    queued.push_back(seconds);
+}
+
+int FakeClock::ReadCount() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return reads;
+}
+
+} // namespace plat
