@@ -1,0 +1,154 @@
+// Crashes on purpose in the way its one argument names, so that the crash
+// reporter can be watched from outside:
+//   null, abort, purevirtual, throw, divide, overflow, thread, thread-overflow
+// and, optionally, a log directory as the loaded settings would give it.
+// It opens the log in the current folder first, as the game does.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/library/debug/include/crash.h"
+#include "engine/source/core/thread.h"
+#include "engine/source/log/log.h"
+#include "engine/source/settings/settings.h"
+
+// Installed before main, as in the game.
+static const bool crashHandlerInstalled = InstallCrashHandler();
+
+// Kept out of the optimiser's sight, so each crash really happens where the
+// function says.
+int* volatile nullTarget = nullptr;
+volatile int zeroDivisor = 0;
+volatile int recursionLimit = 1 << 30;
+
+__attribute__((noinline)) void CrashNullWrite()
+{
+    *nullTarget = 1;
+}
+
+__attribute__((noinline)) void CrashAbort()
+{
+    std::abort();
+}
+
+class cProbeBase
+{
+public:
+    __attribute__((noinline)) cProbeBase()
+    {
+        CallHook();
+    }
+    virtual ~cProbeBase() = default;
+
+    __attribute__((noinline)) void CallHook()
+    {
+        Hook();
+    }
+
+    virtual void Hook() = 0;
+};
+
+class cProbeDerived : public cProbeBase
+{
+public:
+    void Hook() override
+    {
+    }
+};
+
+__attribute__((noinline)) void CrashPureVirtual()
+{
+    cProbeDerived derived;
+    derived.Hook();
+}
+
+__attribute__((noinline)) void CrashUncaughtException()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+__attribute__((noinline)) int CrashDivideByZero()
+{
+    return 100 / zeroDivisor;
+}
+
+__attribute__((noinline)) int CrashStackOverflow(int depth)
+{
+    volatile char block[4096];
+    block[0] = static_cast<char>(depth);
+    if (depth >= recursionLimit)
+        return block[0];
+    return CrashStackOverflow(depth + 1) + block[0];
+}
+
+__attribute__((noinline)) void CrashOnWorkerThread()
+{
+    *nullTarget = 2;
+}
+
+class cCrashingThread : public cThread
+{
+public:
+    explicit cCrashingThread(bool overflowStack) : overflow(overflowStack)
+    {
+    }
+
+    ~cCrashingThread() override
+    {
+        Stop();
+    }
+
+protected:
+    bool Run() override
+    {
+        if (overflow)
+            CrashStackOverflow(0);
+        else
+            CrashOnWorkerThread();
+        return false;
+    }
+
+private:
+    bool overflow;
+};
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || !crashHandlerInstalled)
+    {
+        std::fprintf(stderr, "usage: crash_probe null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow [log directory]\n");
+        return 2;
+    }
+    cSettings::Instance()->Set("short_name", "crash_probe");
+    if (argc >= 3)
+        cSettings::Instance()->Set("log_directory", argv[2]);
+    cLog::Instance()->Open();
+    LOGF(0, "crash probe: %s", argv[1]);
+
+    const char* mode = argv[1];
+    if (!std::strcmp(mode, "null"))
+        CrashNullWrite();
+    else if (!std::strcmp(mode, "abort"))
+        CrashAbort();
+    else if (!std::strcmp(mode, "purevirtual"))
+        CrashPureVirtual();
+    else if (!std::strcmp(mode, "throw"))
+        CrashUncaughtException();
+    else if (!std::strcmp(mode, "divide"))
+        return CrashDivideByZero();
+    else if (!std::strcmp(mode, "overflow"))
+        return CrashStackOverflow(0);
+    else if (!std::strcmp(mode, "thread") || !std::strcmp(mode, "thread-overflow"))
+    {
+        cCrashingThread worker(!std::strcmp(mode, "thread-overflow"));
+        worker.Resume();
+        // The worker ends the process; this is only a backstop.
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+    }
+    std::fprintf(stderr, "crash_probe: no crash for \"%s\"\n", mode);
+    return 1;
+}
