@@ -1,0 +1,77 @@
+// What a back-end carries out: work the device has already resolved. The
+// device holds every state and rule; back-ends only execute them.
+#pragma once
+
+#include "engine/platform/gfx/ff_shader.h"
+#include "engine/platform/gfx/gfx_types.h"
+#include "engine/platform/gfx/resources.h"
+#include "engine/platform/gfx/vertex_layout.h"
+
+#include <string>
+#include <vector>
+
+namespace gfx
+{
+
+// The complete device state a draw sees.
+struct StateBlock
+{
+    uint32_t renderStates[kRenderStateCount];
+    uint32_t stageStates[kStageCount][kStageStateCount];
+    uint32_t samplerStates[kSamplerCount][kSamplerStateCount];
+    Matrix world[4];
+    Matrix view, projection;
+    Matrix texture[kStageCount];
+    static constexpr uint32_t kLightSlots = 16;
+    Light lights[kLightSlots];
+    bool lightSet[kLightSlots];
+    bool lightEnabled[kLightSlots];
+    Material material;
+    float clipPlanes[6][4];
+    Viewport viewport;
+    Ref<Texture> textures[kStageCount];
+    Ref<VertexBuffer> stream;
+    uint32_t streamOffset = 0, streamStride = 0;
+    Ref<VertexLayout> layout;
+    Ref<IndexBuffer> indices;
+    Ref<Surface> renderTarget;
+    Ref<Surface> depthStencil;
+};
+
+struct DrawCall
+{
+    Prim prim = Prim::TriangleList;
+    bool indexed = false;
+    uint32_t startVertex = 0; // non-indexed
+    int32_t baseVertex = 0;   // indexed
+    uint32_t minIndex = 0, numVertices = 0, startIndex = 0;
+    uint32_t primCount = 0;
+    uint32_t vertexCount = 0; // indices or vertices to issue
+    FfKey key;
+    const StateBlock* state = nullptr;
+    uint64_t uniformSerial = 0; // changes whenever a uniform input changes
+};
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    // Creates or updates the object behind a resource from its CPU copy.
+    virtual void Sync(Resource& resource) = 0;
+    virtual void Destroy(const BackendObject& object) = 0;
+
+    virtual void Clear(const StateBlock& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
+    virtual void ColorFill(Surface& surface, uint32_t argb) = 0;
+    virtual void Draw(const DrawCall& draw) = 0;
+    virtual void Present(Surface& backBuffer) = 0;
+    // Pixels as 0xAARRGGBB, top row first.
+    virtual Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) = 0;
+
+    // A call, in canonical text; only the recording back-end keeps it.
+    virtual bool WantsCalls() const { return false; }
+    virtual void Call(std::string /*text*/) {}
+    virtual uint32_t ProgramsBuilt() const { return 0; }
+};
+
+} // namespace gfx

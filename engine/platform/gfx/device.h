@@ -1,0 +1,215 @@
+// gfx::Device: a Direct3D-9-shaped device. It holds the whole state with the
+// Direct3D 9 defaults, the implicit behaviours callers rely on, the resource
+// registry with pool accounting and the lost/reset state machine. A back-end
+// (OpenGL 3.3 core, or a recording one without GPU) carries out the work.
+#pragma once
+
+#include "engine/platform/gfx/backend.h"
+#include "engine/platform/gfx/gfx_types.h"
+#include "engine/platform/gfx/ref.h"
+#include "engine/platform/gfx/resources.h"
+#include "engine/platform/gfx/vertex_layout.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfx
+{
+
+// The GL context the device draws with; the window layer owns it.
+class GlContext
+{
+public:
+    virtual ~GlContext() = default;
+    virtual bool MakeCurrent() = 0;
+    virtual void SwapBuffers() = 0;
+    virtual void DrawableSize(int& width, int& height) const = 0;
+    virtual void* GetProcAddress(const char* name) = 0;
+};
+
+enum class BackendKind : uint8_t
+{
+    OpenGL,
+    Recording,
+};
+
+struct DeviceDesc
+{
+    BackendKind backend = BackendKind::Recording;
+    GlContext* context = nullptr; // OpenGL only; must outlive the device
+    LossPolicy loss = LossPolicy::OnFullScreenFocusLoss;
+    // Fresh default-pool contents are made visible: buffers zero, render
+    // targets magenta, so an owner that forgets to refill shows it.
+    bool poisonContents = false;
+    bool recordCalls = true; // recording back-end only
+    Caps caps;
+};
+
+struct GfxStats
+{
+    uint64_t draws = 0;
+    uint64_t programsBuilt = 0;
+    uint64_t uploads = 0;
+    uint64_t frames = 0;
+};
+
+// One resolved draw as the recording back-end keeps it.
+struct RecordedDraw
+{
+    Prim prim;
+    bool indexed;
+    uint32_t startVertex, minIndex, numVertices, startIndex, primCount;
+    int32_t baseVertex;
+    const VertexBuffer* stream;
+    const IndexBuffer* indices;
+    const VertexLayout* layout;
+    const Texture* textures[kStageCount];
+    const Surface* renderTarget;
+    const Surface* depthStencil;
+    Viewport viewport;
+    uint32_t renderStates[kRenderStateCount];
+    uint32_t stageStates[kStageCount][kStageStateCount];
+    uint32_t samplerStates[kStageCount][kSamplerStateCount];
+    Matrix world, view, projection;
+    Matrix texture[kStageCount];
+    FfKey key;
+    uint64_t frame;
+};
+
+struct Recording
+{
+    std::vector<std::string> calls;
+    std::vector<RecordedDraw> draws;
+    uint64_t frame = 0;
+
+    // True when `expected` appears in the call log in this order (gaps allowed).
+    bool HasCallSequence(const std::vector<std::string>& expected) const;
+    void Clear()
+    {
+        calls.clear();
+        draws.clear();
+    }
+};
+
+class Device : public RefCounted
+{
+public:
+    static Result Create(const DeviceDesc& desc, const PresentParams& params, Ref<Device>& out);
+    ~Device() override;
+
+    // lifecycle
+    Result TestCooperativeLevel();
+    Result Reset(const PresentParams& params);
+    Caps GetDeviceCaps() const;
+    uint32_t GetAvailableTextureMem() const;
+    // Fed from the window's focus events.
+    void OnWindowFocus(bool focused, bool fullScreen);
+    DeviceState GetState() const;
+
+    // frame
+    Result BeginScene();
+    Result EndScene();
+    Result Present();
+    Result Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
+
+    // state
+    Result SetRenderState(RS state, uint32_t value);
+    uint32_t GetRenderState(RS state) const;
+    Result SetTextureStageState(uint32_t stage, TSS state, uint32_t value);
+    uint32_t GetTextureStageState(uint32_t stage, TSS state) const;
+    Result SetSamplerState(uint32_t sampler, SAMP state, uint32_t value);
+    uint32_t GetSamplerState(uint32_t sampler, SAMP state) const;
+    Result SetTransform(TS slot, const Matrix& matrix);
+    Matrix GetTransform(TS slot) const;
+    Result SetViewport(const Viewport& viewport);
+    Viewport GetViewport() const;
+    Result SetClipPlane(uint32_t index, const float plane[4]);
+    Result SetLight(uint32_t index, const Light& light);
+    Result GetLight(uint32_t index, Light& light) const;
+    Result LightEnable(uint32_t index, bool enable);
+    bool GetLightEnable(uint32_t index) const;
+    Result SetMaterial(const Material& material);
+    Material GetMaterial() const;
+    Result SetTexture(uint32_t stage, Texture* texture);
+    Texture* GetTexture(uint32_t stage) const;
+
+    // geometry
+    Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
+                              Ref<VertexBuffer>& out);
+    Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool, Ref<IndexBuffer>& out);
+    Result CreateVertexDeclaration(const VertexElement* elements, Ref<VertexLayout>& out);
+    Ref<VertexLayout> FvfLayout(uint32_t fvf);
+    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride);
+    Result SetFVF(uint32_t fvf);
+    Result SetVertexDeclaration(VertexLayout* layout);
+    Result SetIndices(IndexBuffer* buffer);
+    Result DrawPrimitive(Prim prim, uint32_t startVertex, uint32_t primCount);
+    Result DrawIndexedPrimitive(Prim prim, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                uint32_t startIndex, uint32_t primCount);
+
+    // textures and surfaces
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, Ref<Texture>& out);
+    Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, bool discard,
+                                     Ref<Surface>& out);
+    Ref<Surface> GetRenderTarget(uint32_t index);
+    Ref<Surface> GetDepthStencilSurface();
+    Result SetRenderTarget(uint32_t index, Surface* surface);
+    Result SetDepthStencilSurface(Surface* surface);
+    Result ColorFill(Surface* surface, uint32_t argb);
+
+    // not of Direct3D: tests and diagnostics
+    Result ReadSurface(Surface* surface, std::vector<uint32_t>& argbTopDown);
+    void SimulateLoss();
+    void SimulateRestore();
+    void InjectResetFailures(int count);
+    const Recording* GetRecording() const;
+    Recording* GetRecording();
+    GfxStats GetStats() const;
+    std::vector<std::string> OutstandingDefaultPoolObjects() const;
+    // Runs the GL work other threads queued; called at BeginScene and draws.
+    void FlushPending();
+    BackendKind GetBackendKind() const { return desc.backend; }
+    const StateBlock& State() const { return state; }
+
+private:
+    explicit Device(const DeviceDesc& desc);
+    Result Init(const PresentParams& params);
+    void SetDefaults();
+    void CreateImplicitSurfaces();
+    template <class T>
+    void BindRef(Ref<T>& slot, T* value);
+    void ReleaseBindings();
+    Result Draw(DrawCall& draw);
+    bool Lost() const { return lossState != DeviceState::Operational; }
+    void Call(const std::string& text);
+    bool OwnerOnly(const char* what) const;
+    void TouchUniforms() { ++uniformSerial; }
+
+    DeviceDesc desc;
+    std::shared_ptr<DeviceCore> core;
+    std::unique_ptr<Backend> backend;
+    PresentParams present;
+    StateBlock state;
+    Ref<Surface> backBuffer;
+    Ref<Surface> autoDepth;
+    std::map<uint32_t, Ref<VertexLayout>> fvfLayouts;
+    DeviceState lossState = DeviceState::Operational;
+    int resetFailures = 0;
+    bool inScene = false;
+    GfxStats stats;
+    uint64_t uniformSerial = 1;
+    Recording* recording = nullptr;
+    uint32_t lossEveryFrames = 0, lossRestoreMs = 0;
+    std::chrono::steady_clock::time_point lostAt;
+
+    friend struct DeviceTestAccess;
+};
+
+// Argument for draws of Recording::HasCallSequence and logs.
+std::string DescribeResult(Result result);
+
+} // namespace gfx

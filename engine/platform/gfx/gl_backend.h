@@ -1,0 +1,97 @@
+// The OpenGL 3.3 core back-end. Every render target, the back buffer
+// included, is stored top row first; Present blits it to the window flipped.
+#pragma once
+
+#include "engine/platform/gfx/backend.h"
+#include "engine/platform/gfx/device.h"
+#include "engine/platform/gfx/ff_shader.h"
+#include "engine/platform/gfx/gl_functions.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace gfx
+{
+
+class GlBackend : public Backend
+{
+public:
+    // Null (with a log line) when the context cannot give GL 3.3 core.
+    static std::unique_ptr<GlBackend> Create(GlContext& context);
+    ~GlBackend() override;
+
+    void Sync(Resource& resource) override;
+    void Destroy(const BackendObject& object) override;
+    void Clear(const StateBlock& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    void ColorFill(Surface& surface, uint32_t argb) override;
+    void Draw(const DrawCall& draw) override;
+    void Present(Surface& backBuffer) override;
+    Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
+    uint32_t ProgramsBuilt() const override { return programsBuilt; }
+
+    const GlFunctions& Gl() const { return gl; }
+
+private:
+    struct Program
+    {
+        GLuint id = 0;
+        uint64_t serial = 0; // uniform inputs last uploaded
+        GLint world = -1, view = -1, proj = -1, normalMatrix = -1, texMatrix = -1, clipPlane = -1, fixup = -1;
+        GLint tfactor = -1, ambient = -1, alphaRef = -1;
+        GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
+        GLint lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightPosition = -1,
+              lightDirection = -1;
+        GLint lightAtten = -1, lightSpot = -1;
+    };
+    struct SamplerKey
+    {
+        uint32_t addressU = 0, addressV = 0, mag = 0, min = 0, anisotropy = 0, border = 0;
+        bool operator==(const SamplerKey& o) const
+        {
+            return addressU == o.addressU && addressV == o.addressV && mag == o.mag && min == o.min &&
+                   anisotropy == o.anisotropy && border == o.border;
+        }
+    };
+
+    explicit GlBackend(GlContext& context);
+    bool Init();
+    GLuint FramebufferFor(Surface* color, Surface* depth);
+    bool BindTarget(Surface* color, Surface* depth);
+    Program* ProgramFor(const FfKey& key);
+    void UploadUniforms(Program& program, const DrawCall& draw);
+    void ApplyState(const StateBlock& state);
+    void ApplyAttributes(const StateBlock& state);
+    void ApplySampler(uint32_t unit, const uint32_t* samplerStates);
+    GLuint ColorName(Surface* surface);
+    void Forget(GLuint name, bool renderbuffer);
+
+    GlContext& context;
+    GlFunctions gl;
+    GLuint vao = 0;
+    GLuint samplers[kStageCount] = {};
+    SamplerKey samplerKeys[kStageCount];
+    bool samplerValid[kStageCount] = {};
+    bool anisotropic = false;
+    bool s3tc = false;
+    std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers;
+    std::unordered_map<FfKey, Program, FfKeyHash> programs;
+    uint32_t programsBuilt = 0;
+
+    // What was applied last, so unchanged state costs nothing.
+    GLuint boundFramebuffer = 0xFFFFFFFF;
+    GLuint currentProgram = 0;
+    GLuint boundTextures[kStageCount] = {};
+    bool stateValid = false;
+    uint32_t applied[kRenderStateCount] = {};
+    Viewport appliedViewport{};
+    bool viewportValid = false;
+    GLuint attribBuffer = 0;
+    Ref<VertexLayout> attribLayout;
+    uint32_t attribOffset = 0, attribStride = 0;
+    uint32_t attribEnabled = 0;
+    GLuint boundElements = 0;
+};
+
+} // namespace gfx

@@ -1,0 +1,107 @@
+// Small helpers shared by the layer's tests: vertex types, matrices, quads.
+#pragma once
+
+#include "engine/platform/gfx/device.h"
+#include "tests/platform/gfx/support/image_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace gfx::test
+{
+
+struct VtxTex // FVF 258
+{
+    float x, y, z, u, v;
+};
+struct VtxColTex // FVF 322
+{
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+struct VtxNormal // XYZ | NORMAL
+{
+    float x, y, z, nx, ny, nz;
+};
+constexpr uint32_t kFvfTex = kFvfXyz | kFvfTex1;
+constexpr uint32_t kFvfColTex = kFvfXyz | kFvfDiffuse | kFvfTex1;
+constexpr uint32_t kFvfNormalOnly = kFvfXyz | kFvfNormal;
+
+inline Matrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf)
+{
+    Matrix m{};
+    m.m[0][0] = 2.0f / (r - l);
+    m.m[1][1] = 2.0f / (t - b);
+    m.m[2][2] = 1.0f / (zf - zn);
+    m.m[3][0] = (l + r) / (l - r);
+    m.m[3][1] = (t + b) / (b - t);
+    m.m[3][2] = zn / (zn - zf);
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+// Screen coordinates, y down, pixel centres on integers, z in [0, 1].
+inline void ScreenCamera(Device& device, uint32_t width, uint32_t height)
+{
+    device.SetTransform(TS::Projection, OrthoOffCenterLH(0, float(width), float(height), 0, 0, 1));
+    device.SetTransform(TS::View, Matrix::Identity());
+    device.SetTransform(TS::World, Matrix::Identity());
+}
+
+// Two triangles, clockwise as seen on screen.
+template <class V>
+std::vector<V> QuadCw(V tl, V tr, V bl, V br)
+{
+    return {tl, tr, bl, tr, br, bl};
+}
+
+inline std::vector<VtxColTex> ColorQuad(float x0, float y0, float x1, float y1, float z, uint32_t color)
+{
+    return QuadCw<VtxColTex>({x0, y0, z, color, 0, 0}, {x1, y0, z, color, 1, 0}, {x0, y1, z, color, 0, 1},
+                             {x1, y1, z, color, 1, 1});
+}
+
+inline std::vector<VtxTex> TexQuad(float x0, float y0, float x1, float y1, float z)
+{
+    return QuadCw<VtxTex>({x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x0, y1, z, 0, 1}, {x1, y1, z, 1, 1});
+}
+
+template <class V>
+Ref<VertexBuffer> MakeVertexBuffer(Device& device, const std::vector<V>& vertices, uint32_t fvf,
+                                   Pool pool = Pool::Managed, uint32_t usage = kUsageWriteOnly)
+{
+    Ref<VertexBuffer> vb;
+    uint32_t bytes = static_cast<uint32_t>(vertices.size() * sizeof(V));
+    EXPECT_EQ(device.CreateVertexBuffer(bytes, usage, fvf, pool, vb), Result::Ok);
+    void* data = nullptr;
+    EXPECT_EQ(vb->Lock(0, 0, &data, 0), Result::Ok);
+    std::memcpy(data, vertices.data(), bytes);
+    EXPECT_EQ(vb->Unlock(), Result::Ok);
+    return vb;
+}
+
+// Draws a triangle list from a fresh managed buffer.
+template <class V>
+Result DrawList(Device& device, const std::vector<V>& vertices, uint32_t fvf)
+{
+    Ref<VertexBuffer> vb = MakeVertexBuffer(device, vertices, fvf);
+    device.SetStreamSource(0, vb.Get(), 0, sizeof(V));
+    device.SetFVF(fvf);
+    return device.DrawPrimitive(Prim::TriangleList, 0, static_cast<uint32_t>(vertices.size() / 3));
+}
+
+inline Image ReadBack(Device& device, Surface* surface = nullptr)
+{
+    Ref<Surface> target = surface ? Ref<Surface>(surface) : device.GetRenderTarget(0);
+    Image image;
+    SurfaceDesc d = target->GetDesc();
+    image.width = d.width;
+    image.height = d.height;
+    EXPECT_EQ(device.ReadSurface(target.Get(), image.argb), Result::Ok);
+    return image;
+}
+
+} // namespace gfx::test

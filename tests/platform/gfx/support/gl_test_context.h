@@ -1,0 +1,23 @@
+// A hidden SDL window with a GL 3.3 core context for the layer's pixel tests.
+#pragma once
+
+#include "engine/platform/gfx/device.h"
+
+#include <memory>
+
+namespace gfx::test
+{
+
+// Made once per test program; null when no context can be had.
+GlContext* SharedGlContext();
+// Why the context could not be made ("" when it was).
+const char* GlContextError();
+// Whether GL tests may pass without a context (GFX_ALLOW_NO_GL=1).
+bool AllowNoGl();
+
+// An OpenGL device with a small back buffer on the shared context, or a
+// test failure when there is none.
+Ref<Device> MakeGlDevice(uint32_t width, uint32_t height, bool poison = false);
+Ref<Device> MakeRecordingDevice(uint32_t width = 64, uint32_t height = 64, bool poison = false);
+
+} // namespace gfx::test
