@@ -1,0 +1,250 @@
+#include "tests/dsound/sound_fixtures.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <vorbis/vorbisenc.h>
+
+namespace soundtest
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(uint8_t(v >> (8 * i)));
+    }
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const Chunk& chunk)
+{
+    out.insert(out.end(), chunk.id.begin(), chunk.id.end());
+    Put32(out, uint32_t(chunk.bytes.size()));
+    out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
+    if (chunk.bytes.size() % 2 == 1)
+    {
+        out.push_back(0);
+    }
+}
+
+void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
+{
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+} // namespace
+
+std::vector<uint8_t> MakeWav(const WavShape& shape, const std::vector<uint8_t>& data,
+                             const std::vector<Chunk>& before, const std::vector<Chunk>& after)
+{
+    std::vector<uint8_t> body;
+    body.insert(body.end(), {'W', 'A', 'V', 'E'});
+    for (const Chunk& c : before)
+    {
+        PutChunk(body, c);
+    }
+    uint16_t blockAlign =
+        shape.blockAlign != 0 ? shape.blockAlign : uint16_t(shape.channels * shape.bits / 8);
+    body.insert(body.end(), {'f', 'm', 't', ' '});
+    Put32(body, shape.fmtSize);
+    std::vector<uint8_t> fmt;
+    Put16(fmt, shape.tag);
+    Put16(fmt, shape.channels);
+    Put32(fmt, shape.rate);
+    Put32(fmt, shape.rate * blockAlign);
+    Put16(fmt, blockAlign);
+    Put16(fmt, shape.bits);
+    fmt.resize(shape.fmtSize, 0);
+    body.insert(body.end(), fmt.begin(), fmt.end());
+    if (shape.fmtSize % 2 == 1)
+    {
+        body.push_back(0);
+    }
+    body.insert(body.end(), {'d', 'a', 't', 'a'});
+    Put32(body, shape.dataSizeField >= 0 ? uint32_t(shape.dataSizeField) : uint32_t(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    if (data.size() % 2 == 1)
+    {
+        body.push_back(0);
+    }
+    for (const Chunk& c : after)
+    {
+        PutChunk(body, c);
+    }
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    Put32(file, uint32_t(body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+std::vector<uint8_t> SinePcm(uint32_t frames, uint16_t channels, uint16_t bits, double hz, uint32_t rate,
+                             double amplitude)
+{
+    std::vector<uint8_t> out;
+    out.reserve(size_t(frames) * channels * bits / 8);
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        double v = amplitude * std::sin(2.0 * kPi * hz * i / rate);
+        for (uint16_t c = 0; c < channels; ++c)
+        {
+            if (bits == 8)
+            {
+                out.push_back(uint8_t(128 + std::lrint(v / 256.0)));
+            }
+            else
+            {
+                Put16(out, uint16_t(int16_t(std::lrint(v))));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> MakeOgg(uint32_t rate, uint16_t channels, double seconds, double hz, double amplitude)
+{
+    std::vector<uint8_t> out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, long(rate), 0.1f) != 0)
+    {
+        vorbis_info_clear(&vi);
+        return out;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 12345);
+    ogg_packet header;
+    ogg_packet comments;
+    ogg_packet codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page) != 0)
+    {
+        AppendPage(out, page);
+    }
+    const long total = long(std::lround(seconds * rate));
+    long done = 0;
+    bool eos = false;
+    while (!eos)
+    {
+        long count = std::min<long>(1024, total - done);
+        if (count > 0)
+        {
+            float** buffer = vorbis_analysis_buffer(&vd, int(count));
+            for (long i = 0; i < count; ++i)
+            {
+                float v = float(amplitude * std::sin(2.0 * kPi * hz * double(done + i) / rate) / 32768.0);
+                for (int c = 0; c < channels; ++c)
+                {
+                    buffer[c][i] = v;
+                }
+            }
+            vorbis_analysis_wrote(&vd, int(count));
+            done += count;
+        }
+        else
+        {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1)
+        {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet) == 1)
+            {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page) != 0)
+                {
+                    AppendPage(out, page);
+                    if (ogg_page_eos(&page))
+                    {
+                        eos = true;
+                    }
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+double RmsOf(const std::vector<int16_t>& samples, uint16_t channels)
+{
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = 0; i < samples.size(); i += channels, ++n)
+    {
+        sum += double(samples[i]) * samples[i];
+    }
+    return n == 0 ? 0.0 : std::sqrt(sum / double(n));
+}
+
+int RisingCrossings(const std::vector<int16_t>& samples, uint16_t channels)
+{
+    int crossings = 0;
+    for (size_t i = channels; i < samples.size(); i += channels)
+    {
+        if (samples[i - channels] < 0 && samples[i] >= 0)
+        {
+            ++crossings;
+        }
+    }
+    return crossings;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "sound_test_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) != nullptr)
+    {
+        path = buffer.data();
+    }
+}
+
+TempDir::~TempDir()
+{
+    if (!path.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
+std::string TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    std::string file = path + "/" + name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+}
+
+} // namespace soundtest
