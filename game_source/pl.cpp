@@ -1,19 +1,31 @@
 // The game's main: brings the services up one after another, runs the main
-// loop and saves on the way out. Services not written yet join at their step.
+// loop and saves on the way out. Each service exists before the first one
+// that uses it, and the resource groups are mounted only once every
+// resource type is registered. Services not written yet join at their step.
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "engine/library/debug/include/crash.h"
 #include "engine/source/core/shutdown.h"
+#include "engine/source/dsound/sound_manager.h"
+#include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
+#include "engine/source/resource/resource_manager.h"
+#include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
 
 const char* BuildDateTime();
+
+// Before main: a crash during start-up is reported too. The reference also
+// keeps the crash reporter linked in.
+static const bool crashHandlerInstalled = InstallCrashHandler();
 
 namespace
 {
@@ -45,6 +57,8 @@ std::string GetVersionString()
 
 int GameMain(AppStartInfo& startInfo)
 {
+    (void)crashHandlerInstalled;
+
     cSettings::Instance()->Set("short_name", "pl");
     cSettings::Instance()->Load();
 
@@ -53,11 +67,39 @@ int GameMain(AppStartInfo& startInfo)
 
     SeedRandom();
 
-    if (cWin32Application::Instance()->CreateAppWindow(startInfo, "pl", "Loading..."))
+    // A second instance only brings the first one forward.
+    if (!cWin32Application::Instance()->CreateAppWindow(startInfo, "pl", "Loading..."))
     {
-        cStartupHandler handler;
-        cWin32Application::Instance()->Run(&handler);
+        cSettings::Instance()->Save();
+        return 0;
     }
+
+    // The renderer's start-up creates the resource manager when it registers
+    // its types; it is made here in its place, so that it outlives every
+    // service that holds resources.
+    cResourceManager::Instance();
+
+    cInputManager::Instance()->Init();
+    cScriptServer::Instance();
+    cTextManager::Instance();
+    // Starts the sound thread.
+    cSoundManager::Instance();
+
+    cResourceManager* resources = cResourceManager::Instance();
+    resources->AddGroup("data");
+    resources->AddGroup("localization");
+    resources->AddGroup("splash");
+
+    // Packing writes the mounted data and ends: nothing of the game is
+    // built and nothing is saved.
+    if (startInfo.commandLine.find("-pack") != std::string::npos)
+    {
+        PackResources(startInfo.commandLine.find("-compress") != std::string::npos);
+        return 0;
+    }
+
+    cStartupHandler handler;
+    cWin32Application::Instance()->Run(&handler);
 
     cSettings::Instance()->Save();
     return 0;

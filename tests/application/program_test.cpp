@@ -5,10 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "engine/source/Archiver/pack_file.h"
+#include "engine/sources/win32/streams/file_stream.h"
+#include "tests/dsound/sound_fixtures.h"
 
 // The game program, run headless as a user would start it.
 
@@ -17,7 +23,9 @@ namespace
 
 const std::filesystem::path kProgram = PL_PROGRAM;
 
-pid_t Start(const std::filesystem::path& home)
+// Starts the program in its folder with the arguments (up to two).
+pid_t Start(const std::filesystem::path& home, const std::filesystem::path& program = kProgram,
+            const char* first = nullptr, const char* second = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -25,14 +33,31 @@ pid_t Start(const std::filesystem::path& home)
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (chdir(kProgram.parent_path().c_str()) != 0)
+        if (chdir(program.parent_path().c_str()) != 0)
         {
             _exit(126);
         }
-        execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), first, second, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
+}
+
+std::filesystem::path MakeTempFolder(const char* name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/" + name + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        return {};
+    }
+    return pattern;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The program catches SIGTERM once its window system is up; until then the
@@ -91,10 +116,8 @@ bool WaitUntilRunning(pid_t pid)
 // One test: every start of the program takes the same single-instance name.
 TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pl_program_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path home = pattern;
+    const std::filesystem::path home = MakeTempFolder("pl_program");
+    ASSERT_FALSE(home.empty());
     const std::filesystem::path settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
 
     const pid_t first = Start(home);
@@ -112,8 +135,108 @@ TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first), 0);
     EXPECT_TRUE(std::filesystem::exists(settingsFile)) << "the settings are saved on the way out";
+    // The sound manager's volumes are among them.
+    const std::string settings = ReadText(settingsFile);
+    EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("id=\"sound_volume\""), std::string::npos) << settings;
 
     std::filesystem::remove_all(home);
+}
+
+// The pack's entries: name -> (type, archiver method).
+std::map<std::string, std::pair<std::string, std::string>> ReadPack(const std::filesystem::path& path)
+{
+    std::map<std::string, std::pair<std::string, std::string>> entries;
+    cFileStream file(path.string(), 3, 2, 2);
+    PackDirectory directory;
+    EXPECT_EQ(ReadPackDirectory(file, path.string(), directory), PackReadResult::kOk) << path;
+    for (const PackEntry& entry : directory.entries)
+    {
+        entries[directory.names[entry.nameIndex]] = {directory.types[entry.typeIndex],
+                                                     directory.methods[entry.methodIndex]};
+    }
+    return entries;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// In a folder with the program and a little data of every kind: the
+// packer writes "my_data" and one pack per localization folder, typed as a
+// normal start types them, and ends without saving anything.
+TEST(PlProgram, PackWritesTheGroupsAndSavesNothing)
+{
+    const std::filesystem::path root = MakeTempFolder("pl_pack");
+    ASSERT_FALSE(root.empty());
+    const std::filesystem::path home = root / "home";
+    const std::filesystem::path game = root / "game";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(game);
+    std::filesystem::copy_file(kProgram, game / kProgram.filename());
+    // The data folders as a fresh checkout has them: empty but for their
+    // placeholder files (the runtime folder's own data changes as data is added).
+    for (const char* folder : {"data", "localization", "splash"})
+    {
+        WriteFile(game / folder / ".gitkeep", "");
+    }
+    WriteFile(game / "data" / "scene.xml", "<scene/>");
+    WriteFile(game / "data" / "main.lua", "log('packed')\n");
+    WriteFile(game / "data" / "sub" / "notes.txt", "notes");
+    WriteFile(game / "data" / "click.wav",
+              soundtest::MakeWav(soundtest::WavShape{}, soundtest::SinePcm(441, 2, 16, 1000.0, 44100, 8000.0)));
+    WriteFile(game / "data" / "theme.ogg", soundtest::MakeOgg(44100, 2, 0.2, 440.0, 8000.0));
+    WriteFile(game / "localization" / "texts.xml", "<texts/>");
+    WriteFile(game / "localization_de" / "texts.xml", "<texte/>");
+    WriteFile(game / "localization_notes", "a file, not a folder");
+    WriteFile(game / "splash" / "logo.xml", "<logo/>");
+    const std::filesystem::path settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
+
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* method;
+    };
+    // The test is a substring search, so a longer word packs as well.
+    const Case cases[] = {{"-pack", nullptr, ""}, {"-packed", "-compress", "Zlib"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        for (const char* output : {"my_data", "my_localization", "my_localization_de"})
+        {
+            std::filesystem::remove(game / output);
+        }
+        const pid_t pid = Start(home, game / kProgram.filename(), c.first, c.second);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        EXPECT_FALSE(std::filesystem::exists(settingsFile)) << "nothing is saved";
+
+        const auto data = ReadPack(game / "my_data");
+        const std::map<std::string, std::string> types = {
+            {"scene", "xml"}, {"main", "script"}, {"notes", "data"}, {"click", "sound"}, {"theme", "sound"}};
+        EXPECT_EQ(data.size(), types.size()) << "nothing else, no placeholder file either";
+        for (const auto& [name, type] : types)
+        {
+            const auto found = data.find(name);
+            ASSERT_NE(found, data.end()) << name;
+            EXPECT_EQ(found->second.first, type) << name;
+            EXPECT_EQ(found->second.second, c.method) << name;
+        }
+        EXPECT_EQ(ReadPack(game / "my_localization").count("texts"), 1u);
+        EXPECT_EQ(ReadPack(game / "my_localization_de").count("texts"), 1u);
+        EXPECT_FALSE(std::filesystem::exists(game / "my_localization_notes"));
+        EXPECT_FALSE(std::filesystem::exists(game / "my_splash"));
+    }
+    std::filesystem::remove_all(root);
 }
 
 } // namespace
