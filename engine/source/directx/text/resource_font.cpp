@@ -1,0 +1,378 @@
+#include "engine/source/directx/text/resource_font.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/source/log/log.h"
+#include "engine/source/resource/resource_manager.h"
+
+namespace
+{
+
+FontTextureAccess textureAccess;
+
+void WriteU32(cStream& stream, uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    stream.Write(bytes, 4);
+}
+
+void WriteI32(cStream& stream, int32_t value)
+{
+    WriteU32(stream, static_cast<uint32_t>(value));
+}
+
+void WriteF32(cStream& stream, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    WriteU32(stream, bits);
+}
+
+// Reads from a byte range; every read is checked against what is left.
+class Reader
+{
+public:
+    Reader(const uint8_t* data, size_t dataSize) : bytes(data), size(dataSize) {}
+
+    size_t Left() const
+    {
+        return size - position;
+    }
+
+    bool U32(uint32_t& value)
+    {
+        if (Left() < 4)
+        {
+            return false;
+        }
+        const uint8_t* at = bytes + position;
+        value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+        position += 4;
+        return true;
+    }
+
+    bool I32(int32_t& value)
+    {
+        uint32_t bits = 0;
+        if (!U32(bits))
+        {
+            return false;
+        }
+        value = static_cast<int32_t>(bits);
+        return true;
+    }
+
+    bool F32(float& value)
+    {
+        uint32_t bits = 0;
+        if (!U32(bits))
+        {
+            return false;
+        }
+        std::memcpy(&value, &bits, 4);
+        return true;
+    }
+
+    bool Byte(uint8_t& value)
+    {
+        if (Left() < 1)
+        {
+            return false;
+        }
+        value = bytes[position++];
+        return true;
+    }
+
+    bool Name(std::string& name)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || length > Left())
+        {
+            return false;
+        }
+        name.assign(reinterpret_cast<const char*>(bytes + position), length);
+        position += length;
+        return true;
+    }
+
+private:
+    const uint8_t* bytes;
+    size_t size;
+    size_t position = 0;
+};
+
+constexpr size_t kGlyphBytes = 24;
+
+bool ReadRecord(Reader& reader, FontRecord& record)
+{
+    uint32_t glyphCount = 0;
+    if (!reader.Name(record.textureName) || !reader.I32(record.lineHeight) || !reader.U32(glyphCount) ||
+        glyphCount > kMaxFontGlyphs || glyphCount > reader.Left() / kGlyphBytes)
+    {
+        return false;
+    }
+    record.glyphs.resize(glyphCount);
+    for (FontGlyph& glyph : record.glyphs)
+    {
+        if (!reader.I32(glyph.x1) || !reader.I32(glyph.y1) || !reader.I32(glyph.x2) || !reader.I32(glyph.y2) ||
+            !reader.F32(glyph.left) || !reader.F32(glyph.right))
+        {
+            return false;
+        }
+    }
+    uint8_t upper = 0;
+    if (!reader.I32(record.spaceWidth) || !reader.F32(record.scale) || !reader.Byte(upper))
+    {
+        return false;
+    }
+    record.upper = upper != 0;
+    return true;
+}
+
+// atoi's reading (leading blanks, a sign, digits; 0 without digits), but an
+// out-of-range value is clamped instead of undefined.
+int ParseInt(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+const std::string* Attribute(const cXmlNode& element, const char* attributeName)
+{
+    const cXmlNode* attribute = element.FindAttribute(attributeName);
+    return attribute != nullptr ? &attribute->value : nullptr;
+}
+
+void ReadSymbol(const cXmlNode& symbol, FontRecord& record)
+{
+    const std::string* code = Attribute(symbol, "char");
+    const std::string* rect = Attribute(symbol, "rect");
+    if (code == nullptr || rect == nullptr)
+    {
+        LOGF(1, "font symbol without char or rect skipped");
+        return;
+    }
+    const int codeUnit = ParseInt(*code);
+    if (codeUnit < 0 || static_cast<size_t>(codeUnit) >= kMaxFontGlyphs)
+    {
+        LOGF(1, "font symbol with char %i skipped", codeUnit);
+        return;
+    }
+    // "%i %i %i %i": the numbers that parse, 0 from the first that does not.
+    FontGlyph glyph;
+    int32_t* fields[4] = {&glyph.x1, &glyph.y1, &glyph.x2, &glyph.y2};
+    const char* at = rect->c_str();
+    for (int32_t* field : fields)
+    {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 0);
+        if (end == at)
+        {
+            break;
+        }
+        *field = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+        at = end;
+    }
+    const std::string* left = Attribute(symbol, "left");
+    const std::string* right = Attribute(symbol, "right");
+    glyph.left = left != nullptr ? static_cast<float>(std::atof(left->c_str())) : 0.0f;
+    glyph.right = right != nullptr ? static_cast<float>(std::atof(right->c_str())) : 0.0f;
+    if (static_cast<size_t>(codeUnit) >= record.glyphs.size())
+    {
+        record.glyphs.resize(static_cast<size_t>(codeUnit) + 1);
+    }
+    record.glyphs[static_cast<size_t>(codeUnit)] = glyph;
+    const int64_t height = static_cast<int64_t>(glyph.y2) - glyph.y1;
+    record.lineHeight = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(record.lineHeight, height),
+                                                                 INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+void WriteFontRecord(cStream& stream, const FontRecord& record)
+{
+    WriteU32(stream, static_cast<uint32_t>(record.textureName.size()));
+    stream.Write(record.textureName.data(), static_cast<uint32_t>(record.textureName.size()));
+    WriteI32(stream, record.lineHeight);
+    WriteU32(stream, static_cast<uint32_t>(record.glyphs.size()));
+    for (const FontGlyph& glyph : record.glyphs)
+    {
+        WriteI32(stream, glyph.x1);
+        WriteI32(stream, glyph.y1);
+        WriteI32(stream, glyph.x2);
+        WriteI32(stream, glyph.y2);
+        WriteF32(stream, glyph.left);
+        WriteF32(stream, glyph.right);
+    }
+    WriteI32(stream, record.spaceWidth);
+    WriteF32(stream, record.scale);
+    const uint8_t upper = record.upper ? 1 : 0;
+    stream.Write(&upper, 1);
+}
+
+bool ReadFontRecord(const uint8_t* bytes, size_t size, FontRecord& record)
+{
+    if (bytes == nullptr)
+    {
+        size = 0;
+    }
+    Reader reader(bytes, size);
+    if (!ReadRecord(reader, record))
+    {
+        record = FontRecord();
+        return false;
+    }
+    return true;
+}
+
+void ReadFontXml(const cXmlNode& element, FontRecord& record)
+{
+    const std::string* space = Attribute(element, "space");
+    const std::string* scale = Attribute(element, "scale");
+    const std::string* upper = Attribute(element, "upper");
+    record.spaceWidth = space != nullptr ? ParseInt(*space) : 3;
+    record.scale = scale != nullptr ? static_cast<float>(std::atof(scale->c_str())) : 1.0f;
+    record.upper = upper != nullptr && (*upper == "1" || *upper == "true");
+    record.glyphs.resize(kXmlFontGlyphs);
+    record.lineHeight = 0;
+    for (const cXmlNode* child = element.firstChild; child != nullptr; child = child->next)
+    {
+        if (child->name == "texture")
+        {
+            const std::string* textureName = Attribute(*child, "name");
+            if (textureName != nullptr)
+            {
+                record.textureName = *textureName;
+            }
+        }
+        else if (child->name == "symbol")
+        {
+            ReadSymbol(*child, record);
+        }
+    }
+}
+
+void SetFontTextureAccess(const FontTextureAccess& access)
+{
+    textureAccess = access;
+}
+
+const FontTextureAccess& GetFontTextureAccess()
+{
+    return textureAccess;
+}
+
+cResourceFont::cResourceFont(const std::string& resourceName, const ResourceSource& resourceSource)
+    : cResource(resourceName, resourceSource)
+{
+}
+
+// The texture may already be gone when a group is destroyed, so the
+// destructor leaves its reference alone (Unload drops it).
+cResourceFont::~cResourceFont() = default;
+
+bool cResourceFont::ReadPackedRecord()
+{
+    cMemoryStream bytes;
+    if (!source.ReadAll(bytes) || bytes.GetSize() == 0)
+    {
+        return false;
+    }
+    if (!ReadFontRecord(bytes.GetData(), bytes.GetSize(), record))
+    {
+        LOGF(2, "Font ['%s'] is damaged", name.c_str());
+    }
+    return true;
+}
+
+bool cResourceFont::Load()
+{
+    ReadPackedRecord();
+    if (texture != nullptr)
+    {
+        ReleaseResource(texture);
+        texture = nullptr;
+    }
+    if (!record.textureName.empty() && textureAccess.registry != nullptr)
+    {
+        texture = textureAccess.registry().Find(record.textureName);
+        if (texture != nullptr)
+        {
+            AddRefResource(texture);
+        }
+    }
+    return true;
+}
+
+void cResourceFont::Unload()
+{
+    if (texture != nullptr)
+    {
+        ReleaseResource(texture);
+        texture = nullptr;
+    }
+}
+
+void cResourceFont::Register()
+{
+    Registry().Enter(this);
+}
+
+void cResourceFont::Unregister()
+{
+    Registry().Remove(this);
+}
+
+void cResourceFont::WritePacked(cStream& stream)
+{
+    // A packed font never loaded still has its record only in the source.
+    ReadPackedRecord();
+    WriteFontRecord(stream, record);
+}
+
+void cResourceFont::ReadXml(cXmlNode* element)
+{
+    if (element != nullptr)
+    {
+        ReadFontXml(*element, record);
+    }
+}
+
+std::string cResourceFont::GetTypeName()
+{
+    return "font";
+}
+
+bool cResourceFont::GetTextureSize(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    if (texture == nullptr || textureAccess.imageSize == nullptr || !textureAccess.imageSize(texture, width, height))
+    {
+        return false;
+    }
+    return width > 0 && height > 0;
+}
+
+ResourceRegistry& cResourceFont::Registry()
+{
+    // Never destroyed: groups unregister at exit in any order.
+    static ResourceRegistry* registry = new ResourceRegistry;
+    return *registry;
+}
+
+void cResourceFont::RegisterType()
+{
+    cResourceManager::Instance()->RegisterType("font", &NewResourceFont);
+}
+
+cResource* NewResourceFont(const std::string& name, const ResourceSource& source)
+{
+    return new (std::nothrow) cResourceFont(name, source);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// A small font for the layout tests: capitals and '.' 10 units wide on a
+// 20-pixel line, space 5, a 256 x 128 texture behind a fake texture type.
+
+#include <string>
+
+#include "engine/source/directx/text/resource_font.h"
+
+namespace text_test
+{
+
+class cFakeTexture : public cResource
+{
+public:
+    explicit cFakeTexture(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
+
+    bool Load() override
+    {
+        return true;
+    }
+
+    void Unload() override {}
+
+    std::string GetTypeName() override
+    {
+        return "fake_texture";
+    }
+};
+
+inline ResourceRegistry& FakeTextures()
+{
+    static ResourceRegistry registry;
+    return registry;
+}
+
+inline bool FakeImageSize(cResource*, int& width, int& height)
+{
+    width = 256;
+    height = 128;
+    return true;
+}
+
+// Installs the fake texture "tex" for fonts to find.
+inline void InstallFakeTextures()
+{
+    static cFakeTexture texture("tex");
+    FakeTextures().Enter(&texture);
+    FontTextureAccess access;
+    access.registry = &FakeTextures;
+    access.imageSize = &FakeImageSize;
+    SetFontTextureAccess(access);
+}
+
+inline void AddSymbol(cXmlNode& element, int code, const std::string& rect, const char* left = nullptr,
+                      const char* right = nullptr)
+{
+    cXmlNode* symbol = new cXmlNode("symbol");
+    symbol->AddAttribute("char")->value = std::to_string(code);
+    symbol->AddAttribute("rect")->value = rect;
+    if (left != nullptr)
+    {
+        symbol->AddAttribute("left")->value = left;
+    }
+    if (right != nullptr)
+    {
+        symbol->AddAttribute("right")->value = right;
+    }
+    element.AddChild(symbol);
+}
+
+// Declares the test font on the element: 'A'..'Z' at x = 10 * (code - 'A'),
+// '.' at x 0..10 on the second row.
+inline void DeclareTestFont(cXmlNode& element)
+{
+    element.AddAttribute("space")->value = "5";
+    cXmlNode* texture = new cXmlNode("texture");
+    texture->AddAttribute("name")->value = "tex";
+    element.AddChild(texture);
+    for (int code = 'A'; code <= 'Z'; ++code)
+    {
+        const int x = 10 * (code - 'A');
+        AddSymbol(element, code, std::to_string(x) + " 0 " + std::to_string(x + 10) + " 20");
+    }
+    AddSymbol(element, '.', "0 20 10 40");
+}
+
+} // namespace text_test
