@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "engine/library/debug/include/crash.h"
+#include "engine/platform/gfx/device.h"
+#include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/core/shutdown.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
@@ -36,7 +38,10 @@ namespace
 class cStartupHandler : public cApplicationHandler
 {
 public:
-    bool IsDeviceReady() override { return true; }
+    bool IsDeviceReady() override
+    {
+        return gDeviceBlock.Device != nullptr && gfx::Succeeded(gDeviceBlock.Device->TestCooperativeLevel());
+    }
 
     bool Update(float dt) override
     {
@@ -44,7 +49,12 @@ public:
         return true;
     }
 
-    void Render() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+    void Render() override
+    {
+        cDirectXGraphics::Instance()->BeginFrame();
+        cDirectXGraphics::Instance()->EndFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 };
 
 } // namespace
@@ -74,10 +84,18 @@ int GameMain(AppStartInfo& startInfo)
         return 0;
     }
 
-    // The renderer's start-up creates the resource manager when it registers
-    // its types; it is made here in its place, so that it outlives every
-    // service that holds resources.
-    cResourceManager::Instance();
+    // The renderer creates the resource manager first, so that the manager
+    // outlives every service that holds resources.
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    graphics->SetScreenRect(0, 0, 1024, 768);
+    graphics->Create(VideoSettings(graphics->requestedSettings));
+    const WindowRect& client = cWin32Application::Instance()->clientRect;
+    if (client.right == 1024 && client.bottom == 768)
+    {
+        graphics->defaultFilter = gfx::kFilterNone;
+        graphics->SetTextureFilter(graphics->defaultFilter);
+    }
+    graphics->InitShaders(0x200, 0x200);
 
     cInputManager::Instance()->Init();
     cScriptServer::Instance();
