@@ -11,6 +11,10 @@
 #include "engine/library/debug/include/crash.h"
 #include "engine/platform/gfx/device.h"
 #include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/overlay/fps_overlay.h"
+#include "engine/source/directx/resource_types/graphics_resource_types.h"
+#include "engine/source/directx/text/resource_font.h"
+#include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/core/shutdown.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
@@ -32,9 +36,8 @@ static const bool crashHandlerInstalled = InstallCrashHandler();
 namespace
 {
 
-// Stands in for the game object until it exists: nothing to advance or draw,
-// so it paces the loop as a frame's presentation would and runs until the
-// window is closed.
+// Stands in for the game object until it exists: it shows the frame-rate
+// line over the cleared frame and runs until the window is closed.
 class cStartupHandler : public cApplicationHandler
 {
 public:
@@ -45,16 +48,21 @@ public:
 
     bool Update(float dt) override
     {
-        (void)dt;
+        frameRate.Update(dt);
         return true;
     }
 
     void Render() override
     {
         cDirectXGraphics::Instance()->BeginFrame();
+        frameRate.Draw();
         cDirectXGraphics::Instance()->EndFrame();
+        // Nothing else paces the loop yet.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+
+private:
+    cFpsOverlay frameRate{1024.0f, 768.0f, 1.0f, 2000.0f, Vector3{0.0f, 0.0f, 0.0f}};
 };
 
 } // namespace
@@ -87,6 +95,7 @@ int GameMain(AppStartInfo& startInfo)
     // The renderer creates the resource manager first, so that the manager
     // outlives every service that holds resources.
     cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    RegisterGraphicsResourceTypes();
     graphics->SetScreenRect(0, 0, 1024, 768);
     graphics->Create(VideoSettings(graphics->requestedSettings));
     const WindowRect& client = cWin32Application::Instance()->clientRect;
@@ -96,6 +105,8 @@ int GameMain(AppStartInfo& startInfo)
         graphics->SetTextureFilter(graphics->defaultFilter);
     }
     graphics->InitShaders(0x200, 0x200);
+    if (gDeviceBlock.ShadersEnabled)
+        RegisterShaderEffectResourceType();
 
     cInputManager::Instance()->Init();
     cScriptServer::Instance();
@@ -115,6 +126,12 @@ int GameMain(AppStartInfo& startInfo)
         PackResources(startInfo.commandLine.find("-compress") != std::string::npos);
         return 0;
     }
+
+    // Until the game configuration names the fonts, the frame-rate line's
+    // font 0 is the small font of the data set.
+    FontResourceHandle smallFont;
+    smallFont.Set("font_small");
+    cGraphicsText::Instance()->SetFont(0, smallFont.Get());
 
     cStartupHandler handler;
     cWin32Application::Instance()->Run(&handler);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/source/directx/geometry/model_data.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/directx/resource_types/resource_particle.h"
 #include "engine/source/directx/text/resource_font.h"
@@ -82,7 +83,7 @@ TEST(GraphicsResourceTypes, ExtensionMapAndTheEffectTakeover)
         {"aimg", "alpha_texture", "cResourceAlphaTexture"},
         {"fx", "fx", "cResourceNullEffect"},
         {"glsl", "glsl", "cResourceGlsl"},
-        {"model", "model", "cResourceModel"},
+        {"model", "model", ""},
         {"psys", "particle", ""},
         {"emitter", "emitter", ""},
         {"unclaimed", "data", ""},
@@ -100,6 +101,9 @@ TEST(GraphicsResourceTypes, ExtensionMapAndTheEffectTakeover)
     std::unique_ptr<cResource> particle(
         cResourceManager::Instance()->CreateResourceByExtension("psys", "p", ResourceSource()));
     EXPECT_NE(dynamic_cast<cResourceParticle*>(particle.get()), nullptr);
+    std::unique_ptr<cResource> model(
+        cResourceManager::Instance()->CreateResourceByExtension("model", "m", ResourceSource()));
+    EXPECT_NE(dynamic_cast<cResourceModel*>(model.get()), nullptr);
 
     // Once the shaders work, the working effect type claims "fx" for every
     // resource made afterwards.

@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 
+#include "engine/source/directx/geometry/model_data.h"
 #include "engine/source/directx/resource_types/resource_particle.h"
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/log/log.h"
@@ -24,15 +25,14 @@ constexpr size_t kShaderEffectIndex = 8;
 const std::vector<GraphicsResourceType>& AllTypes()
 {
     // Placeholders until their classes exist: the texture kinds and both
-    // effect types come with the textures and effects, the model with the
-    // model data.
+    // effect types come with the textures and effects.
     static const std::vector<GraphicsResourceType> types = {
         {"texture", {"gim", "bmp", "jpg", "png", "dds", "tga", "pvr"}, nullptr, "cResourceTexture"},
         {"alpha_texture", {"aimg"}, nullptr, "cResourceAlphaTexture"},
         {"font", {}, &cResourceFont::RegisterType, nullptr},
         {"fx", {"fx"}, nullptr, "cResourceNullEffect"},
         {"glsl", {"glsl"}, nullptr, "cResourceGlsl"},
-        {"model", {"model"}, nullptr, "cResourceModel"},
+        {"model", {"model"}, &cResourceModel::RegisterType, nullptr},
         {"particle", {"psys"}, &cResourceParticle::RegisterType, nullptr},
         {"emitter", {"emitter"}, &cResourceEmitter::RegisterType, nullptr},
         {"fx", {"fx"}, nullptr, "cResourceEffect"},
@@ -77,18 +77,21 @@ const GraphicsResourceType& ShaderEffectResourceType()
 
 void RegisterGraphicsResourceType(const GraphicsResourceType& type)
 {
+    cResourceManager* manager = cResourceManager::Instance();
     if (type.registerType != nullptr)
     {
         type.registerType();
-        return;
     }
-    const ResourceFactory factory = PlaceholderFactory(type);
-    if (factory == nullptr)
+    else
     {
-        return;
+        const ResourceFactory factory = PlaceholderFactory(type);
+        if (factory == nullptr)
+        {
+            return;
+        }
+        manager->RegisterType(type.typeName, factory);
     }
-    cResourceManager* manager = cResourceManager::Instance();
-    manager->RegisterType(type.typeName, factory);
+    // The table owns the extensions, whichever class makes the resources.
     for (const char* extension : type.extensions)
     {
         manager->RegisterExtension(extension, type.typeName);
