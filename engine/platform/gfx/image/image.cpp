@@ -1,4 +1,5 @@
 #include "engine/platform/gfx/image/image.h"
+#include "engine/platform/gfx/image/channel_bits.h"
 
 #include "engine/platform/gfx/image/stb_units.h"
 
@@ -14,8 +15,8 @@ namespace
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t ReadU16(const uint8_t* p)
@@ -52,17 +53,17 @@ struct Source
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    Format format = Format::Unknown;   // what ImageInfo reports
+    Format format = Format::Unknown; // what ImageInfo reports
     FileFormat fileFormat = FileFormat::Unknown;
     uint32_t mipLevels = 1;
     bool hasAlpha = false;
-    std::vector<uint32_t> argb;        // empty for block sources
-    std::vector<uint8_t> blocks;       // level 0 blocks of a DXT source
+    std::vector<uint32_t> argb;  // empty for block sources
+    std::vector<uint8_t> blocks; // level 0 blocks of a DXT source
 };
 
 // ---------------------------------------------------------------- DDS
 
-constexpr uint32_t kDdsHeaderBytes = 128;   // magic + 124-byte header
+constexpr uint32_t kDdsHeaderBytes = 128; // magic + 124-byte header
 constexpr uint32_t kDdpfAlphaPixels = 0x1;
 constexpr uint32_t kDdpfAlpha = 0x2;
 constexpr uint32_t kDdpfFourCc = 0x4;
@@ -74,8 +75,10 @@ constexpr uint32_t kDdsCaps2Volume = 0x200000;
 
 constexpr uint32_t FourCc(char a, char b, char c, char d)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
 }
 
 struct DdsMasks
@@ -205,8 +208,8 @@ bool ReadDds(const uint8_t* data, size_t size, Source& out, std::string& error)
         return true;
     }
 
-    if (!(pfFlags & (kDdpfRgb | kDdpfLuminance | kDdpfAlpha)) || (bitCount != 8 && bitCount != 16 &&
-                                                                 bitCount != 24 && bitCount != 32))
+    if (!(pfFlags & (kDdpfRgb | kDdpfLuminance | kDdpfAlpha)) ||
+        (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32))
     {
         error = "unsupported DDS pixel format";
         return false;
@@ -340,23 +343,6 @@ void EncodePixel(Format format, uint32_t argb, uint8_t* p)
     }
 }
 
-uint32_t Widen(uint32_t value, uint32_t bits)
-{
-    switch (bits)
-    {
-    case 1:
-        return value ? 0xFF : 0;
-    case 4:
-        return value * 17;
-    case 5:
-        return value << 3 | value >> 2;
-    case 6:
-        return value << 2 | value >> 4;
-    default:
-        return value;
-    }
-}
-
 uint32_t DecodePixel(Format format, const uint8_t* p)
 {
     switch (format)
@@ -370,20 +356,22 @@ uint32_t DecodePixel(Format format, const uint8_t* p)
     case Format::R5G6B5:
     {
         uint32_t v = ReadU16(p);
-        return 0xFF000000u | Widen(v >> 11, 5) << 16 | Widen((v >> 5) & 0x3F, 6) << 8 | Widen(v & 0x1F, 5);
+        return 0xFF000000u | WidenChannel(v >> 11, 5) << 16 | WidenChannel((v >> 5) & 0x3F, 6) << 8 |
+               WidenChannel(v & 0x1F, 5);
     }
     case Format::X1R5G5B5:
     case Format::A1R5G5B5:
     {
         uint32_t v = ReadU16(p);
-        uint32_t a = format == Format::X1R5G5B5 ? 0xFF : Widen(v >> 15, 1);
-        return a << 24 | Widen((v >> 10) & 0x1F, 5) << 16 | Widen((v >> 5) & 0x1F, 5) << 8 | Widen(v & 0x1F, 5);
+        uint32_t a = format == Format::X1R5G5B5 ? 0xFF : WidenChannel(v >> 15, 1);
+        return a << 24 | WidenChannel((v >> 10) & 0x1F, 5) << 16 | WidenChannel((v >> 5) & 0x1F, 5) << 8 |
+               WidenChannel(v & 0x1F, 5);
     }
     case Format::A4R4G4B4:
     {
         uint32_t v = ReadU16(p);
-        return Widen(v >> 12, 4) << 24 | Widen((v >> 8) & 0xF, 4) << 16 | Widen((v >> 4) & 0xF, 4) << 8 |
-               Widen(v & 0xF, 4);
+        return WidenChannel(v >> 12, 4) << 24 | WidenChannel((v >> 8) & 0xF, 4) << 16 |
+               WidenChannel((v >> 4) & 0xF, 4) << 8 | WidenChannel(v & 0xF, 4);
     }
     case Format::V8U8:
         return 0xFF0000FFu | static_cast<uint32_t>(static_cast<uint8_t>(p[0] + 128)) << 16 |
@@ -415,7 +403,8 @@ bool IsPixelFormat(Format format)
 
 uint32_t Rgb565ToArgb(uint32_t c)
 {
-    return 0xFF000000u | Widen(c >> 11, 5) << 16 | Widen((c >> 5) & 0x3F, 6) << 8 | Widen(c & 0x1F, 5);
+    return 0xFF000000u | WidenChannel(c >> 11, 5) << 16 | WidenChannel((c >> 5) & 0x3F, 6) << 8 |
+           WidenChannel(c & 0x1F, 5);
 }
 
 uint32_t Mix(uint32_t c0, uint32_t c1, uint32_t w0, uint32_t w1, uint32_t div)
@@ -739,7 +728,7 @@ Result LoadImageFromMemory(const void* data, size_t size, const LoadRequest& req
         {
             for (size_t i = 0; i < out.bits.size(); i += 8)
             {
-                std::memset(&out.bits[i + 4], 0xFF, 4);   // c0 = c1 = 0: index 3 is transparent black
+                std::memset(&out.bits[i + 4], 0xFF, 4); // c0 = c1 = 0: index 3 is transparent black
             }
         }
         uint32_t copyX = std::min(srcBlocksX, dstBlocksX), copyY = std::min(srcBlocksY, dstBlocksY);
@@ -764,8 +753,8 @@ Result LoadImageFromMemory(const void* data, size_t size, const LoadRequest& req
     uint32_t copyW = std::min(width, source.width), copyH = std::min(height, source.height);
     for (uint32_t y = 0; y < copyH; ++y)
     {
-        std::memcpy(&canvas[static_cast<size_t>(y) * width], &source.argb[static_cast<size_t>(y) * source.width],
-                    static_cast<size_t>(copyW) * 4);
+        std::memcpy(&canvas[static_cast<size_t>(y) * width],
+                    &source.argb[static_cast<size_t>(y) * source.width], static_cast<size_t>(copyW) * 4);
     }
     CpuImage argb;
     argb.width = width;
@@ -840,7 +829,8 @@ bool DecodeDxt(Format format, uint32_t width, uint32_t height, const uint8_t* bl
 
 Result ConvertImage(const CpuImage& source, Format format, CpuImage& out)
 {
-    if ((!IsDxt(source.format) && !IsPixelFormat(source.format)) || (!IsDxt(format) && !IsPixelFormat(format)))
+    if ((!IsDxt(source.format) && !IsPixelFormat(source.format)) ||
+        (!IsDxt(format) && !IsPixelFormat(format)))
     {
         return Result::InvalidCall;
     }
@@ -852,7 +842,8 @@ Result ConvertImage(const CpuImage& source, Format format, CpuImage& out)
     std::vector<uint32_t> argb;
     if (IsDxt(source.format))
     {
-        if (!DecodeDxt(source.format, source.width, source.height, source.bits.data(), source.bits.size(), argb))
+        if (!DecodeDxt(source.format, source.width, source.height, source.bits.data(), source.bits.size(),
+                       argb))
         {
             return Result::InvalidData;
         }
@@ -904,7 +895,7 @@ Result SaveDdsToMemory(const CpuImage& image, std::vector<uint8_t>& out)
     if (IsDxt(image.format))
     {
         pfFlags = kDdpfFourCc;
-        fourCc = image.format == Format::DXT1 ? FourCc('D', 'X', 'T', '1')
+        fourCc = image.format == Format::DXT1   ? FourCc('D', 'X', 'T', '1')
                  : image.format == Format::DXT3 ? FourCc('D', 'X', 'T', '3')
                                                 : FourCc('D', 'X', 'T', '5');
     }
@@ -945,7 +936,8 @@ Result SaveDdsToMemory(const CpuImage& image, std::vector<uint8_t>& out)
     WriteU32(h + 8, 0x1 | 0x2 | 0x4 | 0x1000 | (IsDxt(image.format) ? 0x80000 : 0x8));
     WriteU32(h + 12, image.height);
     WriteU32(h + 16, image.width);
-    WriteU32(h + 20, IsDxt(image.format) ? static_cast<uint32_t>(bytes) : ImagePitch(image.format, image.width));
+    WriteU32(h + 20,
+             IsDxt(image.format) ? static_cast<uint32_t>(bytes) : ImagePitch(image.format, image.width));
     WriteU32(h + 28, 1);
     WriteU32(h + 76, 32);
     WriteU32(h + 80, pfFlags);
@@ -955,7 +947,7 @@ Result SaveDdsToMemory(const CpuImage& image, std::vector<uint8_t>& out)
     WriteU32(h + 96, g);
     WriteU32(h + 100, b);
     WriteU32(h + 104, a);
-    WriteU32(h + 108, 0x1000);   // DDSCAPS_TEXTURE
+    WriteU32(h + 108, 0x1000); // DDSCAPS_TEXTURE
     std::memcpy(h + kDdsHeaderBytes, image.bits.data(), bytes);
     return Result::Ok;
 }

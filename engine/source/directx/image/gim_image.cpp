@@ -1,4 +1,5 @@
 #include "engine/source/directx/image/gim_image.h"
+#include "engine/platform/gfx/image/channel_bits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,16 +21,16 @@ uint16_t ReadU16(const uint8_t* p)
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 struct Block
 {
     uint16_t id = 0;
     size_t start = 0;
-    size_t end = 0;          // start + next offset
-    size_t childStart = 0;   // also the end of the block's data
+    size_t end = 0;        // start + next offset
+    size_t childStart = 0; // also the end of the block's data
     size_t dataStart = 0;
 };
 
@@ -113,23 +114,6 @@ bool ReadImageBlock(const uint8_t* data, const Block& block, GimImageBlock& out)
     return true;
 }
 
-uint32_t Widen(uint32_t value, uint32_t bits)
-{
-    switch (bits)
-    {
-    case 1:
-        return value ? 0xFF : 0;
-    case 4:
-        return value * 17;
-    case 5:
-        return value << 3 | value >> 2;
-    case 6:
-        return value << 2 | value >> 4;
-    default:
-        return value & 0xFF;
-    }
-}
-
 uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     return a << 24 | r << 16 | g << 8 | b;
@@ -143,17 +127,20 @@ uint32_t ColorToArgb(uint32_t format, const uint8_t* p)
     case 0:
     {
         uint32_t v = ReadU16(p);
-        return Argb(0xFF, Widen(v & 0x1F, 5), Widen((v >> 5) & 0x3F, 6), Widen(v >> 11, 5));
+        return Argb(0xFF, gfx::x::WidenChannel(v & 0x1F, 5), gfx::x::WidenChannel((v >> 5) & 0x3F, 6),
+                    gfx::x::WidenChannel(v >> 11, 5));
     }
     case 1:
     {
         uint32_t v = ReadU16(p);
-        return Argb(Widen(v >> 15, 1), Widen(v & 0x1F, 5), Widen((v >> 5) & 0x1F, 5), Widen((v >> 10) & 0x1F, 5));
+        return Argb(gfx::x::WidenChannel(v >> 15, 1), gfx::x::WidenChannel(v & 0x1F, 5),
+                    gfx::x::WidenChannel((v >> 5) & 0x1F, 5), gfx::x::WidenChannel((v >> 10) & 0x1F, 5));
     }
     case 2:
     {
         uint32_t v = ReadU16(p);
-        return Argb(Widen(v >> 12, 4), Widen(v & 0xF, 4), Widen((v >> 4) & 0xF, 4), Widen((v >> 8) & 0xF, 4));
+        return Argb(gfx::x::WidenChannel(v >> 12, 4), gfx::x::WidenChannel(v & 0xF, 4),
+                    gfx::x::WidenChannel((v >> 4) & 0xF, 4), gfx::x::WidenChannel((v >> 8) & 0xF, 4));
     }
     default:
         return Argb(p[3], p[0], p[1], p[2]);
@@ -168,7 +155,8 @@ uint32_t FormatBits(uint32_t format)
 
 uint32_t Rgb565(uint32_t c)
 {
-    return Argb(0xFF, Widen(c >> 11, 5), Widen((c >> 5) & 0x3F, 6), Widen(c & 0x1F, 5));
+    return Argb(0xFF, gfx::x::WidenChannel(c >> 11, 5), gfx::x::WidenChannel((c >> 5) & 0x3F, 6),
+                gfx::x::WidenChannel(c & 0x1F, 5));
 }
 
 uint32_t Mix(uint32_t c0, uint32_t c1, uint32_t w0, uint32_t w1, uint32_t div)
@@ -379,7 +367,8 @@ bool BuildGimTexels(const GimPicture& picture, uint32_t& textureWidth, uint32_t&
         {
             return false;
         }
-        uint32_t pitch = AlignUp(width * image.bitsPerPixel, 8u * std::max<uint32_t>(image.pitchAlign, 1)) / 8;
+        uint32_t pitch =
+            AlignUp(width * image.bitsPerPixel, 8u * std::max<uint32_t>(image.pitchAlign, 1)) / 8;
         std::vector<uint8_t> work;
         const uint8_t* rows = base;
         if (image.pixelOrder != 0)
@@ -449,7 +438,8 @@ bool BuildGimTexels(const GimPicture& picture, uint32_t& textureWidth, uint32_t&
     argb.assign(static_cast<size_t>(textureWidth) * textureHeight, 0);
     for (uint32_t y = 0; y < height; ++y)
     {
-        std::copy_n(&pixels[static_cast<size_t>(y) * width], width, &argb[static_cast<size_t>(y) * textureWidth]);
+        std::copy_n(&pixels[static_cast<size_t>(y) * width], width,
+                    &argb[static_cast<size_t>(y) * textureWidth]);
     }
     if (textureWidth > width)
     {

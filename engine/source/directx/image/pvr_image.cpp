@@ -1,4 +1,5 @@
 #include "engine/source/directx/image/pvr_image.h"
+#include "engine/platform/gfx/image/channel_bits.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,8 +14,8 @@ constexpr uint32_t kMaxDimension = 8192;
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 struct Rgba
@@ -32,7 +33,8 @@ Rgba ColorA(uint32_t color)
     }
     return {static_cast<int>(((color & 0xF00) >> 7) | ((color & 0xF00) >> 11)),
             static_cast<int>(((color & 0xF0) >> 3) | ((color & 0xF0) >> 7)),
-            static_cast<int>(((color & 0xE) << 1) | ((color & 0xE) >> 2)), static_cast<int>((color >> 11) & 0xE)};
+            static_cast<int>(((color & 0xE) << 1) | ((color & 0xE) >> 2)),
+            static_cast<int>((color >> 11) & 0xE)};
 }
 
 Rgba ColorB(uint32_t color)
@@ -44,7 +46,8 @@ Rgba ColorB(uint32_t color)
     }
     return {static_cast<int>(((color >> 23) & 0x1E) | ((color >> 27) & 0x1)),
             static_cast<int>(((color >> 19) & 0x1E) | ((color >> 23) & 0x1)),
-            static_cast<int>(((color >> 15) & 0x1E) | ((color >> 19) & 0x1)), static_cast<int>((color >> 27) & 0xE)};
+            static_cast<int>(((color >> 15) & 0x1E) | ((color >> 19) & 0x1)),
+            static_cast<int>((color >> 27) & 0xE)};
 }
 
 // Block address in twiddled (Morton) order: x in the even bits, y in the
@@ -181,8 +184,9 @@ int ModulationAt(const int values[16][8], const int modes[16][8], uint32_t x, ui
     }
     if (mode == 1)
     {
-        return (kRep[values[x][y - 1]] + kRep[values[x][y + 1]] + kRep[values[x - 1][y]] + kRep[values[x + 1][y]] +
-                2) / 4;
+        return (kRep[values[x][y - 1]] + kRep[values[x][y + 1]] + kRep[values[x - 1][y]] +
+                kRep[values[x + 1][y]] + 2) /
+               4;
     }
     if (mode == 2)
     {
@@ -249,7 +253,8 @@ bool DecompressPvrtc(const uint8_t* data, size_t size, bool twoBpp, uint32_t wid
     const uint32_t bw = grid.blockWidth, bh = 4;
     const uint32_t fullWidth = grid.blocksX * bw, fullHeight = grid.blocksY * bh;
     std::vector<uint8_t> full(static_cast<size_t>(fullWidth) * fullHeight * 4, 0);
-    auto word = [&](uint32_t x, uint32_t y, uint32_t& modulation, uint32_t& color) {
+    auto word = [&](uint32_t x, uint32_t y, uint32_t& modulation, uint32_t& color)
+    {
         const uint8_t* p = data + static_cast<size_t>(Twiddle(grid.blocksX, grid.blocksY, x, y)) * 8;
         modulation = ReadU32(p);
         color = ReadU32(p + 4);
@@ -284,8 +289,10 @@ bool DecompressPvrtc(const uint8_t* data, size_t size, bool twoBpp, uint32_t wid
                     int w1 = wx * (static_cast<int>(bh) - wy);
                     int w2 = (static_cast<int>(bw) - wx) * wy;
                     int w3 = wx * wy;
-                    auto lerp = [&](const Rgba* c, int Rgba::*channel, bool isAlpha) {
-                        int sum = c[0].*channel * w0 + c[1].*channel * w1 + c[2].*channel * w2 + c[3].*channel * w3;
+                    auto lerp = [&](const Rgba* c, int Rgba::*channel, bool isAlpha)
+                    {
+                        int sum =
+                            c[0].*channel * w0 + c[1].*channel * w1 + c[2].*channel * w2 + c[3].*channel * w3;
                         // sum / area is 5 bits (4 for alpha), widened to 8
                         // bits by bit replication.
                         if (isAlpha)
@@ -393,23 +400,6 @@ bool LoadPvrImage(const uint8_t* data, size_t size, DecodedImage& image)
 namespace
 {
 
-uint32_t Widen(uint32_t value, uint32_t bits)
-{
-    switch (bits)
-    {
-    case 1:
-        return value ? 0xFF : 0;
-    case 4:
-        return value * 17;
-    case 5:
-        return value << 3 | value >> 2;
-    case 6:
-        return value << 2 | value >> 4;
-    default:
-        return value & 0xFF;
-    }
-}
-
 uint32_t RotateToArgb(uint32_t rgba)
 {
     return rgba >> 8 | rgba << 24;
@@ -451,21 +441,24 @@ bool PvrToTextureBytes(const DecodedImage& image, std::vector<uint8_t>& out)
         uint32_t rgba = 0;
         switch (image.formatCode)
         {
-        case 1:   // bytes red, green, blue
+        case 1: // bytes red, green, blue
             rgba = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
                    static_cast<uint32_t>(p[2]) << 8 | 0xFF;
             break;
         case 2:
             rgba = ReadU32(p);
             break;
-        case 4:   // red 11-15, green 5-10, blue 0-4
-            rgba = Widen(v16 >> 11, 5) << 24 | Widen((v16 >> 5) & 0x3F, 6) << 16 | Widen(v16 & 0x1F, 5) << 8 | 0xFF;
+        case 4: // red 11-15, green 5-10, blue 0-4
+            rgba = gfx::x::WidenChannel(v16 >> 11, 5) << 24 |
+                   gfx::x::WidenChannel((v16 >> 5) & 0x3F, 6) << 16 |
+                   gfx::x::WidenChannel(v16 & 0x1F, 5) << 8 | 0xFF;
             break;
-        case 5:   // red 11-15, green 6-10, blue 1-5, alpha 0
-            rgba = Widen(v16 >> 11, 5) << 24 | Widen((v16 >> 6) & 0x1F, 5) << 16 | Widen((v16 >> 1) & 0x1F, 5) << 8 |
-                   Widen(v16 & 1, 1);
+        case 5: // red 11-15, green 6-10, blue 1-5, alpha 0
+            rgba = gfx::x::WidenChannel(v16 >> 11, 5) << 24 |
+                   gfx::x::WidenChannel((v16 >> 6) & 0x1F, 5) << 16 |
+                   gfx::x::WidenChannel((v16 >> 1) & 0x1F, 5) << 8 | gfx::x::WidenChannel(v16 & 1, 1);
             break;
-        case 6:   // the 4-bit fields from high to low become the high nibbles of bytes 3 to 0
+        case 6: // the 4-bit fields from high to low become the high nibbles of bytes 3 to 0
             rgba = (v16 & 0xF000) << 16 | (v16 & 0x0F00) << 12 | (v16 & 0x00F0) << 8 | (v16 & 0x000F) << 4;
             break;
         default:
