@@ -7,7 +7,9 @@
 #include "engine/platform/gfx/resources.h"
 #include "engine/platform/gfx/vertex_layout.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx
@@ -38,6 +40,35 @@ struct StateBlock
     Ref<Surface> depthStencil;
 };
 
+// A program the effect runtime hands the device: GLSL for both stages and
+// the uniforms it reads, whose values the runtime owns and keeps current.
+// The back-end uploads them at every draw, so values set after a pass began
+// still reach that pass's draws.
+struct ProgramUniform
+{
+    std::string name;
+    uint32_t components = 4;          // floats per element: 1, 2, 3, 4 or 16
+    uint32_t count = 1;               // elements
+    const float* values = nullptr;
+    bool integer = false;
+};
+
+class UserProgram : public RefCounted
+{
+public:
+    UserProgram();
+    std::string label;                // for logs: effect, technique, pass
+    std::string vertexSource;
+    std::string fragmentSource;
+    std::vector<ProgramUniform> uniforms;
+    // Sampler uniform -> texture unit; the unit's texture and sampler states
+    // are the device's.
+    std::vector<std::pair<std::string, uint32_t>> samplers;
+    const uint64_t id;                // unique per program
+    // Expires with the program, so the back-end can drop its GL object.
+    const std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
+};
+
 struct DrawCall
 {
     Prim prim = Prim::TriangleList;
@@ -50,6 +81,7 @@ struct DrawCall
     FfKey key;
     const StateBlock* state = nullptr;
     uint64_t uniformSerial = 0; // changes whenever a uniform input changes
+    const UserProgram* userProgram = nullptr; // null: fixed-function emulation
 };
 
 class Backend

@@ -964,6 +964,21 @@ Texture* Device::GetTexture(uint32_t stage) const
     return stage < kStageCount ? state.textures[stage].Get() : nullptr;
 }
 
+Result Device::SetUserProgram(UserProgram* program)
+{
+    Lock lock(core->mutex);
+    Call("SetUserProgram(" + (program ? program->label : std::string("null")) + ")");
+    userProgram = program;
+    return Result::Ok;
+}
+
+UserProgram::UserProgram() : id([] {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}())
+{
+}
+
 Result Device::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                                   Ref<VertexBuffer>& out)
 {
@@ -1203,6 +1218,7 @@ Result Device::Draw(DrawCall& draw)
     draw.key = BuildFfKey(in);
     draw.state = &state;
     draw.uniformSerial = uniformSerial;
+    draw.userProgram = userProgram.Get();
     backend->Draw(draw);
     ++stats.draws;
     return Result::Ok;

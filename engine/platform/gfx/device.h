@@ -135,6 +135,10 @@ public:
     Material GetMaterial() const;
     Result SetTexture(uint32_t stage, Texture* texture);
     Texture* GetTexture(uint32_t stage) const;
+    // Not of Direct3D: the effect runtime's program for the draws that
+    // follow; null returns to fixed-function emulation.
+    Result SetUserProgram(UserProgram* program);
+    UserProgram* GetUserProgram() const { return userProgram.Get(); }
 
     // geometry
     Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
@@ -196,6 +200,7 @@ private:
     StateBlock state;
     Ref<Surface> backBuffer;
     Ref<Surface> autoDepth;
+    Ref<UserProgram> userProgram;
     std::map<uint32_t, Ref<VertexLayout>> fvfLayouts;
     DeviceState lossState = DeviceState::Operational;
     int resetFailures = 0;

@@ -347,6 +347,10 @@ GlBackend::~GlBackend()
     {
         gl.DeleteProgram(p.id);
     }
+    for (auto& [key, p] : userPrograms)
+    {
+        gl.DeleteProgram(p.id);
+    }
     for (auto& [key, fbo] : framebuffers)
     {
         gl.DeleteFramebuffers(1, &fbo);
@@ -1093,11 +1097,215 @@ void GlBackend::ApplyAttributes(const StateBlock& s)
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
+{
+    auto it = userPrograms.find(source.id);
+    if (it != userPrograms.end())
+    {
+        return it->second.id ? &it->second : nullptr;
+    }
+    // Programs of effects that are gone go before a new one is made.
+    for (auto old = userPrograms.begin(); old != userPrograms.end();)
+    {
+        if (old->second.alive.expired())
+        {
+            if (old->second.id == currentProgram)
+            {
+                currentProgram = 0;
+            }
+            gl.DeleteProgram(old->second.id);
+            old = userPrograms.erase(old);
+        }
+        else
+        {
+            ++old;
+        }
+    }
+    UserGlProgram& p = userPrograms[source.id];
+    p.alive = source.alive;
+    auto compile = [&](GLenum type, const std::string& text, const char* stage) -> GLuint
+    {
+        GLuint shader = gl.CreateShader(type);
+        const char* src = text.c_str();
+        gl.ShaderSource(shader, 1, &src, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+        {
+            char info[2048] = {};
+            gl.GetShaderInfoLog(shader, sizeof(info), nullptr, info);
+            Log(2, "gfx: effect %s, %s stage failed to compile: %s", source.label.c_str(), stage, info);
+            gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, source.vertexSource, "vertex");
+    GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragmentSource, "fragment");
+    if (!vs || !fs)
+    {
+        if (vs)
+        {
+            gl.DeleteShader(vs);
+        }
+        if (fs)
+        {
+            gl.DeleteShader(fs);
+        }
+        return nullptr;
+    }
+    GLuint id = gl.CreateProgram();
+    gl.AttachShader(id, vs);
+    gl.AttachShader(id, fs);
+    gl.LinkProgram(id);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(id, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        char info[2048] = {};
+        gl.GetProgramInfoLog(id, sizeof(info), nullptr, info);
+        Log(2, "gfx: effect %s failed to link: %s", source.label.c_str(), info);
+        gl.DeleteProgram(id);
+        return nullptr;
+    }
+    p.id = id;
+    ++programsBuilt;
+    for (const ProgramUniform& u : source.uniforms)
+    {
+        p.locations.push_back(gl.GetUniformLocation(id, u.name.c_str()));
+    }
+    p.clipPlane = gl.GetUniformLocation(id, "u_fxClip");
+    p.fixup = gl.GetUniformLocation(id, "u_fxFixup");
+    gl.UseProgram(id);
+    currentProgram = id;
+    for (const auto& [name, unit] : source.samplers)
+    {
+        GLint l = gl.GetUniformLocation(id, name.c_str());
+        if (l >= 0)
+        {
+            gl.Uniform1i(l, static_cast<GLint>(unit));
+        }
+    }
+    return &p;
+}
+
+void GlBackend::DrawUserProgram(const DrawCall& draw)
+{
+    const StateBlock& s = *draw.state;
+    const UserProgram& source = *draw.userProgram;
+    UserGlProgram* program = UserProgramFor(source);
+    if (!program)
+    {
+        return;
+    }
+    if (currentProgram != program->id)
+    {
+        gl.UseProgram(program->id);
+        currentProgram = program->id;
+    }
+    // Every value at every draw: the effect may have changed any of them.
+    for (size_t i = 0; i < source.uniforms.size(); ++i)
+    {
+        const ProgramUniform& u = source.uniforms[i];
+        const GLint l = program->locations[i];
+        if (l < 0 || u.values == nullptr || u.count == 0)
+        {
+            continue;
+        }
+        const GLsizei n = static_cast<GLsizei>(u.count);
+        if (u.integer)
+        {
+            std::vector<GLint> ints(u.count);
+            for (uint32_t k = 0; k < u.count; ++k)
+            {
+                ints[k] = static_cast<GLint>(u.values[k * u.components]);
+            }
+            gl.Uniform1iv(l, n, ints.data());
+            continue;
+        }
+        switch (u.components)
+        {
+        case 1:
+            gl.Uniform1fv(l, n, u.values);
+            break;
+        case 2:
+            gl.Uniform2fv(l, n, u.values);
+            break;
+        case 3:
+            gl.Uniform3fv(l, n, u.values);
+            break;
+        case 16:
+            gl.UniformMatrix4fv(l, n, GL_FALSE, u.values);
+            break;
+        default:
+            gl.Uniform4fv(l, n, u.values);
+            break;
+        }
+    }
+    if (program->clipPlane >= 0)
+    {
+        gl.Uniform4fv(program->clipPlane, 6, &s.clipPlanes[0][0]);
+    }
+    if (program->fixup >= 0)
+    {
+        gl.Uniform2f(program->fixup, 1.0f / static_cast<float>(std::max(s.viewport.width, 1u)),
+                     1.0f / static_cast<float>(std::max(s.viewport.height, 1u)));
+    }
+    // A missing colour is opaque white, as for fixed function.
+    gl.VertexAttrib4f(kLocColor0, 1, 1, 1, 1);
+    gl.VertexAttrib4f(kLocColor1, 0, 0, 0, 0);
+    for (const auto& [name, unit] : source.samplers)
+    {
+        Texture* t = unit < kStageCount ? s.textures[unit].Get() : nullptr;
+        if (t == nullptr)
+        {
+            continue;
+        }
+        if (!t->realized)
+        {
+            Sync(*t);
+        }
+        if (boundTextures[unit] != t->object.name)
+        {
+            gl.ActiveTexture(GL_TEXTURE0 + unit);
+            gl.BindTexture(GL_TEXTURE_2D, t->object.name);
+            boundTextures[unit] = t->object.name;
+        }
+        ApplySampler(unit, s.samplerStates[unit]);
+    }
+    ApplyState(s);
+    ApplyAttributes(s);
+    GLenum mode = PrimMode(draw.prim);
+    if (draw.indexed)
+    {
+        if (boundElements != s.indices->object.name)
+        {
+            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices->object.name);
+            boundElements = s.indices->object.name;
+        }
+        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startIndex) * 2),
+                                  draw.baseVertex);
+    }
+    else
+    {
+        gl.DrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
+    }
+}
+
 void GlBackend::Draw(const DrawCall& draw)
 {
     const StateBlock& s = *draw.state;
     if (!BindTarget(s.renderTarget.Get(), s.depthStencil.Get()))
     {
+        return;
+    }
+    if (draw.userProgram != nullptr)
+    {
+        DrawUserProgram(draw);
         return;
     }
     Program* program = ProgramFor(draw.key);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace gfx
 {
@@ -55,7 +56,19 @@ private:
         }
     };
 
+    // A linked effect program and its uniform locations, in the order of
+    // the UserProgram's uniforms.
+    struct UserGlProgram
+    {
+        GLuint id = 0;
+        std::vector<GLint> locations;
+        GLint clipPlane = -1, fixup = -1;
+        std::weak_ptr<const bool> alive;
+    };
+
     explicit GlBackend(GlContext& context);
+    UserGlProgram* UserProgramFor(const UserProgram& program);
+    void DrawUserProgram(const DrawCall& draw);
     bool Init();
     GLuint FramebufferFor(Surface* color, Surface* depth);
     bool BindTarget(Surface* color, Surface* depth);
@@ -78,6 +91,7 @@ private:
     std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers;
     std::unordered_map<FfKey, Program, FfKeyHash> programs;
     uint32_t programsBuilt = 0;
+    std::unordered_map<uint64_t, UserGlProgram> userPrograms;
 
     // What was applied last, so unchanged state costs nothing.
     GLuint boundFramebuffer = 0xFFFFFFFF;

@@ -60,6 +60,26 @@ int32_t TextureFormatFromD3D(gfx::Format format)
     return 0;
 }
 
+cDirectXTexture::cDirectXTexture()
+{
+    textureMatrix.SetIdentity();
+}
+
+void cDirectXTexture::CopyFrom(const cDirectXTexture& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    texture = other.texture;
+    description = other.description;
+    hasAlpha = other.hasAlpha;
+    imageRect = other.imageRect;
+    formatCode = other.formatCode;
+    textureMatrix = other.textureMatrix;
+    pool = other.pool;
+}
+
 cDirectXTexture::~cDirectXTexture()
 {
     // Under the list's lock and first: a reset on another thread must neither

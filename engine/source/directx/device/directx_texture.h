@@ -1,14 +1,21 @@
 #pragma once
 
-// The texture wrapper, as far as the device needs it: empty and render-target
-// textures, filling, binding and device loss. Loading from image files comes
-// with the texture resource types.
+// The texture wrapper: one device texture with its engine format code, the
+// rectangle the image occupies inside a possibly padded texture, the texture
+// matrix mapping 0..1 onto that rectangle, the has-alpha flag and the pool.
+// Empty and render-target textures, filling, binding and device loss live
+// with the device; loading from image files (Load, CreateAlphaTexture) is in
+// engine_directx_texture and SetToEffect in engine_directx_shader, so only
+// their users link the decoders and the effect runtime.
 
 #include <cstdint>
 
 #include "engine/platform/gfx/device.h"
 #include "engine/source/directx/device/device_resource.h"
 #include "engine/source/math/matrix4.h"
+
+class cStream;
+class cDirectXShaderEffect;
 
 struct TextureRect
 {
@@ -26,8 +33,21 @@ int32_t TextureFormatFromD3D(gfx::Format format);
 class cDirectXTexture : public cDeviceResource
 {
 public:
-    cDirectXTexture() = default;
+    cDirectXTexture();
     ~cDirectXTexture() override;
+    cDirectXTexture(const cDirectXTexture&) = delete;
+    cDirectXTexture& operator=(const cDirectXTexture&) = delete;
+
+    // Builds the texture from the stream's bytes from its position to its
+    // end: D3DX images first, then PVR, then GIM. Code 0 is automatic (JPEG
+    // gives DXT1, anything else the default texture format). Managed: the
+    // managed pool, else system memory. Failure leaves no device texture.
+    void Load(cStream& stream, int32_t code, bool managed);
+    // Takes over the other's device texture (a new reference), description,
+    // flags, rectangle, code, matrix and pool.
+    void CopyFrom(const cDirectXTexture& other);
+    // The effect's texture parameter := this texture; false when refused.
+    bool SetToEffect(cDirectXShaderEffect* effect, int parameter) const;
 
     // An empty texture of one level; a render target joins the device
     // resource list. Failure is logged and leaves no texture.
@@ -57,5 +77,8 @@ private:
 
 // A render-target texture of the size of the current render target 0.
 cDirectXTexture* CreateRenderTargetTexture();
+// A texture from an "aimg" stream (colour image, then a grey mask that becomes
+// the alpha), or null. Engine_directx_texture.
+cDirectXTexture* CreateAlphaTexture(cStream& stream);
 // Disables a stage above 0 that a texture was bound to, and unbinds it.
 void UnbindTextureStage(uint32_t stage);

@@ -1,0 +1,110 @@
+// The effect runtime over gfx::Device: a D3DX-like effect made from a glfx
+// description. Parameters belong to the effect and are kept CPU-side; the
+// programs of the passes read them at every draw (commit at draw), so values
+// set after a pass began reach that pass's draws. Begin captures the device
+// state the technique's passes change and End restores it.
+#pragma once
+
+#include "engine/platform/gfx/device.h"
+#include "engine/platform/gfx/effect/effect_format.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace gfx
+{
+
+class Effect
+{
+public:
+    // Parses the text; null with `errors` filled when it is no valid glfx.
+    // Programs are built by the device at their first draw.
+    static std::unique_ptr<Effect> Create(Device* device, std::string_view text, const std::string& name,
+                                          std::string& errors);
+    ~Effect();
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    // Handles are 1-based indices; 0 is "none".
+    int GetParameterByName(std::string_view name) const;
+    int GetTechniqueByName(std::string_view name) const;
+    int GetCurrentTechnique() const { return technique; }
+    bool SetTechnique(int handle);
+    uint32_t GetPassCount(int techniqueHandle) const;
+    // The annotation of a pass of a technique; null when there is none.
+    const EffectAnnotation* GetPassAnnotation(int techniqueHandle, uint32_t pass, std::string_view name) const;
+
+    // Setters refuse (false) a null handle, a wrong type or too many values.
+    bool SetFloats(int handle, const float* values, size_t count);
+    bool SetMatrix(int handle, const Matrix& matrix);
+    bool SetMatrixArray(int handle, const Matrix* matrices, size_t count);
+    bool SetVector(int handle, const float vector[4]);
+    bool SetVectorArray(int handle, const float (*vectors)[4], size_t count);
+    // Null binds a 1x1 opaque black texture, never an earlier one.
+    bool SetTexture(int handle, Texture* texture);
+    const std::vector<float>* GetValue(int handle) const;
+    Texture* GetTexture(int handle) const;
+
+    // Refuses when already begun; answers the pass count.
+    bool Begin(uint32_t& passes);
+    // Applies pass `index` of the current technique; false past the last.
+    bool Pass(uint32_t index);
+    bool End();
+    bool IsBegun() const { return begun; }
+
+    void OnLostDevice() { lost = true; }
+    void OnResetDevice() { lost = false; }
+
+    const EffectDesc& Desc() const { return desc; }
+    // The program of a pass (for tests and diagnostics).
+    UserProgram* GetProgram(int techniqueHandle, uint32_t pass) const;
+    // The texture unit of a texture param, or -1.
+    int TextureUnit(int handle) const;
+
+private:
+    Effect() = default;
+    void BuildPrograms();
+    Texture* BlackTexture();
+    void BindTextures();
+
+    struct Value
+    {
+        std::vector<float> floats;
+        Ref<Texture> texture;
+        bool textureSet = false;
+        int unit = -1;
+    };
+    struct Captured
+    {
+        std::vector<std::pair<RS, uint32_t>> renderStates;
+        std::vector<std::tuple<uint32_t, SAMP, uint32_t>> samplerStates;
+        std::vector<std::pair<uint32_t, Ref<Texture>>> textures;
+        Ref<UserProgram> program;
+    };
+
+    Device* device = nullptr;
+    std::string name;
+    EffectDesc desc;
+    std::vector<Value> values;
+    // programs[technique][pass]
+    std::vector<std::vector<Ref<UserProgram>>> programs;
+    Ref<Texture> black;
+    int technique = 1;
+    bool begun = false;
+    bool inPass = false;
+    bool lost = false;
+    bool warnedLost = false;
+    uint32_t passCount = 0;
+    Captured captured;
+};
+
+// The GLSL of one stage of a pass: version, stage and pass defines, the
+// generated prelude (uniforms, inputs, output), the block as the user's main
+// and the wrapper main (clip distances and the Direct3D clip-space fix-up).
+std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex);
+
+} // namespace gfx
