@@ -5,6 +5,7 @@
 #include "engine/source/core/string_utils.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
+#include "engine/sources/win32/streams/byte_reader.h"
 
 namespace
 {
@@ -22,75 +23,11 @@ void WriteName(cStream& stream, const std::string& name)
     stream.Write(name.data(), static_cast<uint32_t>(name.size()));
 }
 
-// Reads from a byte range; every read is checked against what is left.
-class Reader
-{
-public:
-    Reader(const uint8_t* data, size_t dataSize) : bytes(data), size(dataSize) {}
-
-    size_t Left() const
-    {
-        return size - position;
-    }
-
-    bool U32(uint32_t& value)
-    {
-        if (Left() < 4)
-        {
-            return false;
-        }
-        const uint8_t* at = bytes + position;
-        value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-        position += 4;
-        return true;
-    }
-
-    // A count of entries that each take at least `entrySize` bytes.
-    bool Count(uint32_t& count, size_t entrySize)
-    {
-        return U32(count) && count <= Left() / entrySize;
-    }
-
-    bool Name(std::string& name)
-    {
-        uint32_t length = 0;
-        if (!U32(length) || length > Left())
-        {
-            return false;
-        }
-        name.assign(reinterpret_cast<const char*>(bytes + position), length);
-        position += length;
-        return true;
-    }
-
-    bool Wide(std::u16string& text)
-    {
-        uint32_t length = 0;
-        if (!U32(length) || length > Left() / 2)
-        {
-            return false;
-        }
-        text.resize(length);
-        for (uint32_t index = 0; index < length; ++index)
-        {
-            const uint8_t* at = bytes + position + 2 * static_cast<size_t>(index);
-            text[index] = static_cast<char16_t>(at[0] | at[1] << 8);
-        }
-        position += 2 * static_cast<size_t>(length);
-        return true;
-    }
-
-private:
-    const uint8_t* bytes;
-    size_t size;
-    size_t position = 0;
-};
 
 // A chapter, a section and a phrase each take at least two u32 fields.
 constexpr size_t kSmallestEntry = 8;
 
-bool ReadTable(Reader& reader, TextTable& table)
+bool ReadTable(cByteReader& reader, TextTable& table)
 {
     uint32_t chapterCount = 0;
     if (!reader.Count(chapterCount, kSmallestEntry))
@@ -173,7 +110,7 @@ bool ReadTextTable(const uint8_t* bytes, size_t size, TextTable& table)
     {
         size = 0;
     }
-    Reader reader(bytes, size);
+    cByteReader reader(bytes, size);
     if (!ReadTable(reader, table))
     {
         table.clear();

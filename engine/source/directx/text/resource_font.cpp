@@ -8,6 +8,7 @@
 
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
+#include "engine/sources/win32/streams/byte_reader.h"
 
 namespace
 {
@@ -33,83 +34,10 @@ void WriteF32(cStream& stream, float value)
     WriteU32(stream, bits);
 }
 
-// Reads from a byte range; every read is checked against what is left.
-class Reader
-{
-public:
-    Reader(const uint8_t* data, size_t dataSize) : bytes(data), size(dataSize) {}
-
-    size_t Left() const
-    {
-        return size - position;
-    }
-
-    bool U32(uint32_t& value)
-    {
-        if (Left() < 4)
-        {
-            return false;
-        }
-        const uint8_t* at = bytes + position;
-        value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-        position += 4;
-        return true;
-    }
-
-    bool I32(int32_t& value)
-    {
-        uint32_t bits = 0;
-        if (!U32(bits))
-        {
-            return false;
-        }
-        value = static_cast<int32_t>(bits);
-        return true;
-    }
-
-    bool F32(float& value)
-    {
-        uint32_t bits = 0;
-        if (!U32(bits))
-        {
-            return false;
-        }
-        std::memcpy(&value, &bits, 4);
-        return true;
-    }
-
-    bool Byte(uint8_t& value)
-    {
-        if (Left() < 1)
-        {
-            return false;
-        }
-        value = bytes[position++];
-        return true;
-    }
-
-    bool Name(std::string& name)
-    {
-        uint32_t length = 0;
-        if (!U32(length) || length > Left())
-        {
-            return false;
-        }
-        name.assign(reinterpret_cast<const char*>(bytes + position), length);
-        position += length;
-        return true;
-    }
-
-private:
-    const uint8_t* bytes;
-    size_t size;
-    size_t position = 0;
-};
 
 constexpr size_t kGlyphBytes = 24;
 
-bool ReadRecord(Reader& reader, FontRecord& record)
+bool ReadRecord(cByteReader& reader, FontRecord& record)
 {
     uint32_t glyphCount = 0;
     if (!reader.Name(record.textureName) || !reader.I32(record.lineHeight) || !reader.U32(glyphCount) ||
@@ -222,7 +150,7 @@ bool ReadFontRecord(const uint8_t* bytes, size_t size, FontRecord& record)
     {
         size = 0;
     }
-    Reader reader(bytes, size);
+    cByteReader reader(bytes, size);
     if (!ReadRecord(reader, record))
     {
         record = FontRecord();
