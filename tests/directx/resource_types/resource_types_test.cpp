@@ -5,12 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/source/directx/geometry/model_data.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/directx/resource_types/resource_particle.h"
+#include "engine/source/directx/shader/effect_resources.h"
 #include "engine/source/directx/text/resource_font.h"
+#include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/resource/resource_manager.h"
 
 namespace
@@ -21,16 +25,14 @@ std::vector<std::string> Extensions(const GraphicsResourceType& type)
     return std::vector<std::string>(type.extensions.begin(), type.extensions.end());
 }
 
-// What the manager makes for a file of that extension: its type name and,
-// for placeholders, the class they stand for.
-std::pair<std::string, std::string> MadeFor(const std::string& extension)
+// What the manager makes for a file of that extension: its type name and
+// its class.
+std::pair<std::string, std::type_index> MadeFor(const std::string& extension)
 {
     std::unique_ptr<cResource> made(
         cResourceManager::Instance()->CreateResourceByExtension(extension, "probe", ResourceSource()));
-    const auto* placeholder = dynamic_cast<const cPlaceholderResource*>(made.get());
-    return {made->GetTypeName(), placeholder != nullptr && placeholder->GetKind().placeholderFor != nullptr
-                                     ? placeholder->GetKind().placeholderFor
-                                     : ""};
+    const cResource& resource = *made;
+    return {made->GetTypeName(), std::type_index(typeid(resource))};
 }
 
 TEST(GraphicsResourceTypes, RegisteredInOrderWithTheirExtensions)
@@ -58,7 +60,12 @@ TEST(GraphicsResourceTypes, RegisteredInOrderWithTheirExtensions)
         EXPECT_STREQ(types[i].typeName, expected[i].typeName);
         EXPECT_EQ(Extensions(types[i]), expected[i].extensions);
     }
-    EXPECT_STREQ(types[3].placeholderFor, "cResourceNullEffect");
+    for (const GraphicsResourceType& type : types)
+    {
+        EXPECT_NE(type.registerType, nullptr) << type.typeName;
+    }
+    EXPECT_EQ(types[3].registerType, &cResourceNullEffect::RegisterType);
+    EXPECT_EQ(ShaderEffectResourceType().registerType, &cResourceEffect::RegisterType);
     EXPECT_STREQ(ShaderEffectResourceType().typeName, "fx");
     EXPECT_EQ(Extensions(ShaderEffectResourceType()), std::vector<std::string>{"fx"});
 }
@@ -70,56 +77,49 @@ TEST(GraphicsResourceTypes, ExtensionMapAndTheEffectTakeover)
     {
         const char* extension;
         const char* typeName;
-        const char* standsFor;
+        std::type_index madeClass;
     };
     const Case cases[] = {
-        {"gim", "texture", "cResourceTexture"},
-        {"bmp", "texture", "cResourceTexture"},
-        {"jpg", "texture", "cResourceTexture"},
-        {"png", "texture", "cResourceTexture"},
-        {"dds", "texture", "cResourceTexture"},
-        {"tga", "texture", "cResourceTexture"},
-        {"pvr", "texture", "cResourceTexture"},
-        {"aimg", "alpha_texture", "cResourceAlphaTexture"},
-        {"fx", "fx", "cResourceNullEffect"},
-        {"glsl", "glsl", "cResourceGlsl"},
-        {"model", "model", ""},
-        {"psys", "particle", ""},
-        {"emitter", "emitter", ""},
-        {"unclaimed", "data", ""},
+        {"gim", "texture", typeid(cResourceTexture)},
+        {"bmp", "texture", typeid(cResourceTexture)},
+        {"jpg", "texture", typeid(cResourceTexture)},
+        {"png", "texture", typeid(cResourceTexture)},
+        {"dds", "texture", typeid(cResourceTexture)},
+        {"tga", "texture", typeid(cResourceTexture)},
+        {"pvr", "texture", typeid(cResourceTexture)},
+        {"aimg", "alpha_texture", typeid(cResourceAlphaTexture)},
+        {"fx", "fx", typeid(cResourceNullEffect)},
+        {"glsl", "glsl", typeid(cResourceGlsl)},
+        {"model", "model", typeid(cResourceModel)},
+        {"psys", "particle", typeid(cResourceParticle)},
+        {"emitter", "emitter", typeid(cResourceEmitter)},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.extension);
         const auto made = MadeFor(c.extension);
         EXPECT_EQ(made.first, c.typeName);
-        EXPECT_EQ(made.second, c.standsFor);
+        EXPECT_EQ(made.second, c.madeClass);
     }
+    EXPECT_EQ(MadeFor("unclaimed").first, "data");
     std::unique_ptr<cResource> font(
         cResourceManager::Instance()->CreateResource("font", "f", ResourceSource()));
     EXPECT_NE(dynamic_cast<cResourceFont*>(font.get()), nullptr);
-    std::unique_ptr<cResource> particle(
-        cResourceManager::Instance()->CreateResourceByExtension("psys", "p", ResourceSource()));
-    EXPECT_NE(dynamic_cast<cResourceParticle*>(particle.get()), nullptr);
-    std::unique_ptr<cResource> model(
-        cResourceManager::Instance()->CreateResourceByExtension("model", "m", ResourceSource()));
-    EXPECT_NE(dynamic_cast<cResourceModel*>(model.get()), nullptr);
 
     // Once the shaders work, the working effect type claims "fx" for every
     // resource made afterwards.
     RegisterShaderEffectResourceType();
-    EXPECT_EQ(MadeFor("fx"), std::make_pair(std::string("fx"), std::string("cResourceEffect")));
+    EXPECT_EQ(MadeFor("fx").second, std::type_index(typeid(cResourceEffect)));
     std::unique_ptr<cResource> effect(
         cResourceManager::Instance()->CreateResource("fx", "e", ResourceSource()));
-    EXPECT_EQ(dynamic_cast<cPlaceholderResource*>(effect.get())->GetKind().placeholderFor,
-              std::string("cResourceEffect"));
+    EXPECT_NE(dynamic_cast<cResourceEffect*>(effect.get()), nullptr);
 }
 
 TEST(GraphicsResourceTypes, RegistriesReachTheirOwnTypesOnly)
 {
     cResourceParticle particle("smoke", ResourceSource());
     cResourceEmitter emitter("sparks", ResourceSource());
-    cPlaceholderResource nullEffect("water", ResourceSource(), GraphicsResourceTypes()[3]);
+    cResourceNullEffect nullEffect("water", ResourceSource());
     particle.Register();
     emitter.Register();
     nullEffect.Register();
@@ -144,7 +144,9 @@ TEST(GraphicsResourceTypes, RegistriesReachTheirOwnTypesOnly)
     EXPECT_EQ(cResource::Registry().Find("water"), &nullEffect);
     EXPECT_EQ(cResourceParticle::Registry().Find("water"), nullptr);
     EXPECT_EQ(cResourceEmitter::Registry().Find("water"), nullptr);
-    EXPECT_TRUE(nullEffect.Load());
+    EffectHandle effects;
+    effects.Set("water");
+    EXPECT_FALSE(effects) << "effect handles stay empty without shaders";
 
     particle.Unregister();
     emitter.Unregister();

@@ -33,6 +33,16 @@ namespace
 constexpr uint32_t kQuadIndexCount = 180000;
 constexpr uint32_t kVertexBlend3Weights = 3;
 
+std::atomic<void (*)()> gTextureReloadHook{nullptr};
+
+void ReloadTextures()
+{
+    if (void (*hook)() = gTextureReloadHook.load())
+    {
+        hook();
+    }
+}
+
 // The device's lines reach the program's log.
 void LayerLogSink(int level, const char* text)
 {
@@ -124,6 +134,11 @@ void SetPlanes(gfx::Device& device, const Plane planes[4])
 }
 
 } // namespace
+
+void SetTextureReloadHook(void (*hook)())
+{
+    gTextureReloadHook.store(hook);
+}
 
 cDirectXGraphics::cDirectXGraphics()
 {
@@ -250,8 +265,8 @@ bool cDirectXGraphics::Create(const VideoSettings& requested)
     const int32_t code = textureMemory > 0 ? 2 : 8;
     if (code != gDeviceBlock.DefaultTextureFormat)
     {
-        // Loaded textures are reloaded in the new format once textures exist.
         gDeviceBlock.DefaultTextureFormat = code;
+        ReloadTextures();
     }
 
     application->AddListener(activationListener);
@@ -702,8 +717,8 @@ void cDirectXGraphics::SetTextureQuality(bool high)
     const int32_t code = high && textureMemory > 0 ? 2 : 8;
     if (code != gDeviceBlock.DefaultTextureFormat)
     {
-        // Loaded textures are reloaded in the new format once textures exist.
         gDeviceBlock.DefaultTextureFormat = code;
+        ReloadTextures();
     }
 }
 

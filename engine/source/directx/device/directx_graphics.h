@@ -39,6 +39,11 @@ struct VideoSettings
     bool window = false;
 };
 
+// Called whenever the default texture format changes, so the loaded
+// textures are made again in it (the texture resources install it; null:
+// nothing is reloaded).
+void SetTextureReloadHook(void (*hook)());
+
 class cDirectXGraphics : public cDeviceResource, public cSingletonOf<cDirectXGraphics>
 {
 public:
