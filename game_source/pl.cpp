@@ -10,6 +10,7 @@
 
 #include "engine/library/debug/include/crash.h"
 #include "engine/platform/gfx/device.h"
+#include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/overlay/fps_overlay.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
@@ -96,6 +97,7 @@ int GameMain(AppStartInfo& startInfo)
     // outlives every service that holds resources.
     cDirectXGraphics* graphics = cDirectXGraphics::Instance();
     RegisterGraphicsResourceTypes();
+    InstallRendererBindings();
     graphics->SetScreenRect(0, 0, 1024, 768);
     graphics->Create(VideoSettings(graphics->requestedSettings));
     const WindowRect& client = cWin32Application::Instance()->clientRect;
