@@ -463,3 +463,67 @@ ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, u
     model.bounds = model.readBounds;
     return model;
 }
+
+ModelFileData WithBlendData(const ModelFileData& model)
+{
+    if (model.fvf != kModelToolFvf)
+    {
+        return model;
+    }
+    struct BlendVertex
+    {
+        float position[3];
+        float weights[3];
+        uint8_t indices[4];
+        float normal[3];
+        float uv[2];
+    };
+    static_assert(sizeof(BlendVertex) == 48);
+    const std::vector<ModelToolVertex> vertices = GetToolVertices(model);
+    std::vector<BlendVertex> blended(vertices.size());
+    std::vector<uint32_t> used(vertices.size(), 0);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const ModelToolVertex& in = vertices[i];
+        BlendVertex& out = blended[i];
+        std::memset(&out, 0, sizeof(out));
+        out.position[0] = in.position.x;
+        out.position[1] = in.position.y;
+        out.position[2] = in.position.z;
+        out.normal[0] = in.normal.x;
+        out.normal[1] = in.normal.y;
+        out.normal[2] = in.normal.z;
+        out.uv[0] = in.u;
+        out.uv[1] = in.v;
+    }
+    for (size_t skin = 0; skin < model.skins.size() && skin < 256; ++skin)
+    {
+        for (const ModelInfluence& influence : model.skins[skin].influences)
+        {
+            if (influence.vertexIndex >= blended.size() || used[influence.vertexIndex] >= 3)
+            {
+                continue;
+            }
+            const uint32_t slot = used[influence.vertexIndex]++;
+            blended[influence.vertexIndex].weights[slot] = influence.weight;
+            blended[influence.vertexIndex].indices[slot] = static_cast<uint8_t>(skin);
+        }
+    }
+    // Declaration types and usages as Direct3D numbers them.
+    constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUByte4 = 5;
+    constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
+    ModelFileData result = model;
+    result.fvf = kModelDeclarationFvf;
+    result.declaration = {
+        {0, 0, kFloat3, 0, kPosition, 0},      {0, 12, kFloat3, 0, kBlendWeight, 0},
+        {0, 24, kUByte4, 0, kBlendIndices, 0}, {0, 28, kFloat3, 0, kNormal, 0},
+        {0, 40, kFloat2, 0, kTexCoord, 0},
+    };
+    result.vertexStride = sizeof(BlendVertex);
+    result.vertices.resize(blended.size() * sizeof(BlendVertex));
+    if (!blended.empty())
+    {
+        std::memcpy(result.vertices.data(), blended.data(), result.vertices.size());
+    }
+    return result;
+}

@@ -43,3 +43,8 @@ ModelFileData MakeMorphModel(const std::string& textureName);
 // ("root" at the base and "tip" halfway up), with the clips "bend" (keys
 // 0 to 2) and "rest" (keys 2 to 3).
 ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, uint32_t segments);
+// The model with its skin influences also written into every vertex (three
+// blend weights, four byte blend indices, as a declaration), so that a shader
+// can skin it; up to three influences a vertex are kept. Models not of the
+// tool vertex layout come back unchanged.
+ModelFileData WithBlendData(const ModelFileData& model);

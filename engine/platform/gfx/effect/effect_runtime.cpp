@@ -51,11 +51,20 @@ uint32_t FilterValue(EffectFilter filter)
 
 } // namespace
 
-std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex)
+bool IsSkinnedLayout(const VertexLayout* layout)
+{
+    return layout != nullptr && layout->Has(kLocBlendIndices);
+}
+
+std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex, bool skinned)
 {
     const EffectShaderRef& ref = vertex ? pass.vertex : pass.fragment;
     std::string s = "#version 330 core\n";
     s += vertex ? "#define FX_VERTEX 1\n" : "#define FX_FRAGMENT 1\n";
+    if (skinned)
+    {
+        s += "#define FX_SKINNED 1\n";
+    }
     for (const auto& [key, value] : ref.defines)
     {
         s += "#define " + key + " " + value + "\n";
@@ -177,39 +186,48 @@ Effect::~Effect()
 void Effect::BuildPrograms()
 {
     programs.clear();
-    for (const EffectTechniqueDesc& tech : desc.techniques)
+    skinnedPrograms.clear();
+    for (size_t t = 0; t < desc.techniques.size(); ++t)
     {
         std::vector<Ref<UserProgram>> passes;
-        for (size_t p = 0; p < tech.passes.size(); ++p)
+        for (size_t p = 0; p < desc.techniques[t].passes.size(); ++p)
         {
-            const EffectPassDesc& pass = tech.passes[p];
-            Ref<UserProgram> program(new UserProgram);
-            program->label = name + "/" + tech.name + "/" + (pass.name.empty() ? std::to_string(p) : pass.name);
-            program->vertexSource = BuildEffectStageSource(desc, pass, true);
-            program->fragmentSource = BuildEffectStageSource(desc, pass, false);
-            for (size_t i = 0; i < desc.params.size(); ++i)
-            {
-                const EffectParamDesc& param = desc.params[i];
-                if (param.type == EffectParamType::Texture)
-                {
-                    if (values[i].unit >= 0)
-                    {
-                        program->samplers.emplace_back(param.name, static_cast<uint32_t>(values[i].unit));
-                    }
-                    continue;
-                }
-                ProgramUniform uniform;
-                uniform.name = param.name;
-                uniform.components = EffectParamComponents(param.type);
-                uniform.count = std::max(param.arraySize, 1u);
-                uniform.values = values[i].floats.data();
-                uniform.integer = param.type == EffectParamType::Int || param.type == EffectParamType::Bool;
-                program->uniforms.push_back(uniform);
-            }
-            passes.push_back(program);
+            passes.push_back(BuildProgram(t, p, false));
         }
         programs.push_back(std::move(passes));
+        skinnedPrograms.emplace_back(desc.techniques[t].passes.size());
     }
+}
+
+Ref<UserProgram> Effect::BuildProgram(size_t techniqueIndex, size_t passIndex, bool skinned)
+{
+    const EffectTechniqueDesc& tech = desc.techniques[techniqueIndex];
+    const EffectPassDesc& pass = tech.passes[passIndex];
+    Ref<UserProgram> program(new UserProgram);
+    program->label = name + "/" + tech.name + "/" + (pass.name.empty() ? std::to_string(passIndex) : pass.name) +
+                     (skinned ? "/skinned" : "");
+    program->vertexSource = BuildEffectStageSource(desc, pass, true, skinned);
+    program->fragmentSource = BuildEffectStageSource(desc, pass, false, skinned);
+    for (size_t i = 0; i < desc.params.size(); ++i)
+    {
+        const EffectParamDesc& param = desc.params[i];
+        if (param.type == EffectParamType::Texture)
+        {
+            if (values[i].unit >= 0)
+            {
+                program->samplers.emplace_back(param.name, static_cast<uint32_t>(values[i].unit));
+            }
+            continue;
+        }
+        ProgramUniform uniform;
+        uniform.name = param.name;
+        uniform.components = EffectParamComponents(param.type);
+        uniform.count = std::max(param.arraySize, 1u);
+        uniform.values = values[i].floats.data();
+        uniform.integer = param.type == EffectParamType::Int || param.type == EffectParamType::Bool;
+        program->uniforms.push_back(uniform);
+    }
+    return program;
 }
 
 int Effect::GetParameterByName(std::string_view paramName) const
@@ -374,13 +392,14 @@ int Effect::TextureUnit(int handle) const
     return values[static_cast<size_t>(handle) - 1].unit;
 }
 
-UserProgram* Effect::GetProgram(int techniqueHandle, uint32_t pass) const
+UserProgram* Effect::GetProgram(int techniqueHandle, uint32_t pass, bool skinned) const
 {
     if (pass >= GetPassCount(techniqueHandle))
     {
         return nullptr;
     }
-    return programs[static_cast<size_t>(techniqueHandle) - 1][pass].Get();
+    const auto& set = skinned ? skinnedPrograms : programs;
+    return set[static_cast<size_t>(techniqueHandle) - 1][pass].Get();
 }
 
 Texture* Effect::BlackTexture()
@@ -507,7 +526,20 @@ bool Effect::Pass(uint32_t index)
         }
     }
     BindTextures();
-    device->SetUserProgram(programs[static_cast<size_t>(technique) - 1][index].Get());
+    // The vertex buffer is bound before the pass loop, so the layout of the
+    // draws to come is the current one.
+    const size_t t = static_cast<size_t>(technique) - 1;
+    Ref<UserProgram> program = programs[t][index];
+    if (IsSkinnedLayout(device->State().layout.Get()))
+    {
+        Ref<UserProgram>& skinned = skinnedPrograms[t][index];
+        if (!skinned)
+        {
+            skinned = BuildProgram(t, index, true);
+        }
+        program = skinned;
+    }
+    device->SetUserProgram(program.Get());
     inPass = true;
     return true;
 }

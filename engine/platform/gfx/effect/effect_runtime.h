@@ -2,7 +2,9 @@
 // description. Parameters belong to the effect and are kept CPU-side; the
 // programs of the passes read them at every draw (commit at draw), so values
 // set after a pass began reach that pass's draws. Begin captures the device
-// state the technique's passes change and End restores it.
+// state the technique's passes change and End restores it. A pass drawn with
+// a vertex layout that carries blend indices runs a program built with
+// FX_SKINNED defined, so one effect skins what has bones and leaves the rest.
 #pragma once
 
 #include "engine/platform/gfx/device.h"
@@ -60,14 +62,16 @@ public:
     void OnResetDevice() { lost = false; }
 
     const EffectDesc& Desc() const { return desc; }
-    // The program of a pass (for tests and diagnostics).
-    UserProgram* GetProgram(int techniqueHandle, uint32_t pass) const;
+    // The program of a pass (for tests and diagnostics); the skinned one is
+    // null until a pass ran with a skinned layout.
+    UserProgram* GetProgram(int techniqueHandle, uint32_t pass, bool skinned = false) const;
     // The texture unit of a texture param, or -1.
     int TextureUnit(int handle) const;
 
 private:
     Effect() = default;
     void BuildPrograms();
+    Ref<UserProgram> BuildProgram(size_t techniqueIndex, size_t passIndex, bool skinned);
     Texture* BlackTexture();
     void BindTextures();
 
@@ -92,6 +96,8 @@ private:
     std::vector<Value> values;
     // programs[technique][pass]
     std::vector<std::vector<Ref<UserProgram>>> programs;
+    // The FX_SKINNED variants, made at the first pass that needs them.
+    std::vector<std::vector<Ref<UserProgram>>> skinnedPrograms;
     Ref<Texture> black;
     int technique = 1;
     bool begun = false;
@@ -105,6 +111,11 @@ private:
 // The GLSL of one stage of a pass: version, stage and pass defines, the
 // generated prelude (uniforms, inputs, output), the block as the user's main
 // and the wrapper main (clip distances and the Direct3D clip-space fix-up).
-std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex);
+// `skinned` adds FX_SKINNED to both stages.
+std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex,
+                                   bool skinned = false);
+
+// Whether a layout carries blend indices, which is what skinned programs read.
+bool IsSkinnedLayout(const VertexLayout* layout);
 
 } // namespace gfx
