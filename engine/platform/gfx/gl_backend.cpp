@@ -1192,6 +1192,41 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
     return &p;
 }
 
+void GlBackend::BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates)
+{
+    if (boundTextures[unit] != texture.object.name)
+    {
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.BindTexture(GL_TEXTURE_2D, texture.object.name);
+        boundTextures[unit] = texture.object.name;
+    }
+    ApplySampler(unit, samplerStates);
+}
+
+// The part every draw shares once its program and textures are bound.
+void GlBackend::IssueDraw(const DrawCall& draw)
+{
+    const StateBlock& s = *draw.state;
+    ApplyState(s);
+    ApplyAttributes(s);
+    GLenum mode = PrimMode(draw.prim);
+    if (draw.indexed)
+    {
+        if (boundElements != s.indices->object.name)
+        {
+            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices->object.name);
+            boundElements = s.indices->object.name;
+        }
+        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startIndex) * 2),
+                                  draw.baseVertex);
+    }
+    else
+    {
+        gl.DrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
+    }
+}
+
 void GlBackend::DrawUserProgram(const DrawCall& draw)
 {
     const StateBlock& s = *draw.state;
@@ -1268,32 +1303,9 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
         {
             Sync(*t);
         }
-        if (boundTextures[unit] != t->object.name)
-        {
-            gl.ActiveTexture(GL_TEXTURE0 + unit);
-            gl.BindTexture(GL_TEXTURE_2D, t->object.name);
-            boundTextures[unit] = t->object.name;
-        }
-        ApplySampler(unit, s.samplerStates[unit]);
+        BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    ApplyState(s);
-    ApplyAttributes(s);
-    GLenum mode = PrimMode(draw.prim);
-    if (draw.indexed)
-    {
-        if (boundElements != s.indices->object.name)
-        {
-            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices->object.name);
-            boundElements = s.indices->object.name;
-        }
-        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startIndex) * 2),
-                                  draw.baseVertex);
-    }
-    else
-    {
-        gl.DrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
-    }
+    IssueDraw(draw);
 }
 
 void GlBackend::Draw(const DrawCall& draw)
@@ -1340,32 +1352,9 @@ void GlBackend::Draw(const DrawCall& draw)
             }
         }
 #endif
-        if (boundTextures[unit] != t->object.name)
-        {
-            gl.ActiveTexture(GL_TEXTURE0 + unit);
-            gl.BindTexture(GL_TEXTURE_2D, t->object.name);
-            boundTextures[unit] = t->object.name;
-        }
-        ApplySampler(unit, s.samplerStates[unit]);
+        BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    ApplyState(s);
-    ApplyAttributes(s);
-    GLenum mode = PrimMode(draw.prim);
-    if (draw.indexed)
-    {
-        if (boundElements != s.indices->object.name)
-        {
-            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices->object.name);
-            boundElements = s.indices->object.name;
-        }
-        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.vertexCount), GL_UNSIGNED_SHORT,
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startIndex) * 2),
-                                  draw.baseVertex);
-    }
-    else
-    {
-        gl.DrawArrays(mode, static_cast<GLint>(draw.startVertex), static_cast<GLsizei>(draw.vertexCount));
-    }
+    IssueDraw(draw);
 }
 
 void GlBackend::Present(Surface& backBuffer)

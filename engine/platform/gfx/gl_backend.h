@@ -69,6 +69,8 @@ private:
     explicit GlBackend(GlContext& context);
     UserGlProgram* UserProgramFor(const UserProgram& program);
     void DrawUserProgram(const DrawCall& draw);
+    void BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates);
+    void IssueDraw(const DrawCall& draw);
     bool Init();
     GLuint FramebufferFor(Surface* color, Surface* depth);
     bool BindTarget(Surface* color, Surface* depth);
