@@ -1,0 +1,46 @@
+#pragma once
+
+// A stored player profile: a name and a file of its own. The engine knows
+// nothing of what a profile holds; the game derives its progress record from
+// this class and fills in the content operations.
+
+#include <string>
+
+class cGameObject;
+class cStream;
+
+class cProfile
+{
+public:
+    cProfile();
+    // Destroying the current profile leaves none current.
+    virtual ~cProfile();
+    cProfile(const cProfile&) = delete;
+    cProfile& operator=(const cProfile&) = delete;
+
+    // Called when the profile becomes current: loads the profile file.
+    virtual void Activate();
+    // Called when another profile becomes current: saves the profile file.
+    virtual void Deactivate();
+    // The profile file's whole content; the base has none.
+    virtual void WriteContent(cStream& stream);
+    // Reads the profile file when it exists; a missing file leaves the
+    // profile as it is.
+    virtual void LoadFile();
+    virtual void ReadContent(cStream& stream);
+    // Fills one row of the profile list.
+    virtual void ShowInRow(cGameObject* row);
+
+    // The current profile is deactivated, then this one activated; nothing
+    // happens when this one is current already.
+    void MakeCurrent();
+    // The user folder, "/", the stem of the name, ".profile".
+    std::string GetPath() const;
+    // Writes the profile file through a temporary file.
+    void Save();
+
+    // Null when no profile is current.
+    static cProfile* GetCurrent();
+
+    std::u16string name;
+};

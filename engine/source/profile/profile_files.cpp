@@ -1,0 +1,124 @@
+#include "engine/source/profile/profile_files.h"
+
+#include "engine/source/core/string_utils.h"
+#include "engine/source/log/log.h"
+#include "engine/source/settings/settings.h"
+#include "engine/sources/win32/streams/file_stream.h"
+#include "engine/sources/win32/streams/folders.h"
+
+namespace
+{
+
+SaveInterruptionHook saveInterruption = nullptr;
+
+const char* const kProfileExtension = ".profile";
+
+// cFileStream's creation, access and sharing codes.
+constexpr int kOpenExisting = 3;
+constexpr int kCreateAlways = 0;
+constexpr int kRead = 2;
+constexpr int kReadWrite = 6;
+
+} // namespace
+
+std::string GetProfileFolder()
+{
+    return cSettings::Instance()->Get("engine_directory");
+}
+
+std::string ProfileFileStem(const std::u16string& name)
+{
+    std::string utf8;
+    WideToUtf8Into(name, utf8);
+    std::string stem;
+    for (char byte : utf8)
+    {
+        stem += std::to_string(static_cast<unsigned char>(byte));
+    }
+    return stem;
+}
+
+bool IsStorableProfileName(const std::u16string& name)
+{
+    if (name.empty())
+    {
+        return false;
+    }
+    // Each code unit gives at most three UTF-8 bytes of at most three digits.
+    if (name.size() > kMaxFileNameLength)
+    {
+        return false;
+    }
+    return ProfileFileStem(name).size() + std::char_traits<char>::length(kProfileExtension) <= kMaxFileNameLength;
+}
+
+bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what)
+{
+    bytes.clear();
+    const uint32_t size = stream.GetSize();
+    const uint32_t position = stream.Seek(0, 1);
+    const uint32_t left = size > position ? size - position : 0;
+    if (left > kMaxProfileFileSize)
+    {
+        LOGF(2, "%s holds %u bytes, more than a profile file can; it is not read", what.c_str(), left);
+        return false;
+    }
+    bytes.resize(left);
+    const uint32_t got = left != 0 ? stream.Read(bytes.data(), left) : 0;
+    bytes.resize(got);
+    return true;
+}
+
+bool ReadWholeProfileFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    cFileStream file(path, kOpenExisting, kRead, kRead);
+    if (!file.IsOpen())
+    {
+        return false;
+    }
+    return ReadRestOfStream(file, bytes, "\"" + path + "\"");
+}
+
+bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content)
+{
+    const std::string folder = DirectoryEntry(targetPath).directory;
+    if (folder.empty())
+    {
+        LOGF(2, "No user folder to save \"%s\" in", targetPath.c_str());
+        return false;
+    }
+    const std::string temporaryPath = folder + "/temp_file";
+    {
+        cFileStream file(temporaryPath, kCreateAlways, kReadWrite, kRead);
+        if (!file.IsOpen())
+        {
+            return false;
+        }
+        const uint32_t size = content.GetSize();
+        const bool written = file.Write(content.GetData(), size) == size && file.Sync();
+        file.Close();
+        if (!written)
+        {
+            // A short temporary file must never replace a whole target.
+            LOGF(2, "Could not write \"%s\"; \"%s\" is kept as it was", temporaryPath.c_str(), targetPath.c_str());
+            RemoveFile(temporaryPath);
+            return false;
+        }
+    }
+    if (saveInterruption != nullptr)
+    {
+        saveInterruption(temporaryPath);
+    }
+    if (!RenameFile(temporaryPath, targetPath))
+    {
+        LOGF(2, "Could not rename \"%s\" to \"%s\"", temporaryPath.c_str(), targetPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SetSaveInterruptionHook(SaveInterruptionHook hook)
+{
+    saveInterruption = hook;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Where profile files live and how they are read and written: the user's
+// folder (the setting "engine_directory"), the file stem made from a profile
+// name, whole-file reads with a size cap, and saves that never leave the
+// target half written.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cMemoryStream;
+class cStream;
+
+// Neither the list file nor a profile file comes near this; anything bigger
+// is not ours and is not read.
+constexpr uint32_t kMaxProfileFileSize = 16u * 1024u * 1024u;
+
+// Longest file name the file systems we run on accept.
+constexpr size_t kMaxFileNameLength = 255;
+
+// The folder of the list and profile files; empty before the settings are
+// loaded.
+std::string GetProfileFolder();
+
+// The name as UTF-8, each byte written as its unsigned decimal value with no
+// separators: "Ann" gives "65110110".
+std::string ProfileFileStem(const std::u16string& name);
+
+// A name can be stored when it is not empty (an empty name is what the list
+// file stores for "no current profile") and its file name fits the file
+// system.
+bool IsStorableProfileName(const std::u16string& name);
+
+// The bytes of the stream from its position to its end. False (logged) when
+// more than kMaxProfileFileSize bytes are left; `bytes` is then empty.
+bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what);
+
+// Reads a whole file. False when it cannot be opened (the file layer logs
+// that) or is larger than kMaxProfileFileSize (logged here).
+bool ReadWholeProfileFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// Writes the content to "temp_file" beside the target and renames it over
+// the target, which the rename replaces in one step: until then the old
+// target stays whole. A failed write leaves the target untouched. Failures
+// are logged; the result says whether the target now holds the content.
+bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content);
+
+// Tests stop a save here, after the temporary file is complete and closed
+// and before the rename, to stand for a crash at that moment.
+using SaveInterruptionHook = void (*)(const std::string& temporaryPath);
+void SetSaveInterruptionHook(SaveInterruptionHook hook);

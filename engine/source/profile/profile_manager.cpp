@@ -1,0 +1,270 @@
+#include "engine/source/profile/profile_manager.h"
+
+#include "engine/source/core/string_utils.h"
+#include "engine/source/log/log.h"
+#include "engine/source/profile/profile_files.h"
+#include "engine/source/profile/profile_list.h"
+#include "engine/sources/win32/streams/folders.h"
+#include "engine/sources/win32/streams/stream.h"
+
+namespace
+{
+
+std::string ForLog(const std::u16string& name)
+{
+    std::string text;
+    WideToUtf8Into(name, text);
+    return text;
+}
+
+} // namespace
+
+cProfileManager::cProfileManager() = default;
+
+cProfileManager::~cProfileManager()
+{
+    DestroyProfiles();
+}
+
+void cProfileManager::Init(ProfileFactory profileFactory, uint32_t layoutVersion)
+{
+    factory = profileFactory;
+    version = layoutVersion;
+    Load();
+}
+
+bool cProfileManager::Create(const std::u16string& profileName)
+{
+    if (factory == nullptr || !IsStorableProfileName(profileName) || profiles.contains(profileName))
+    {
+        return false;
+    }
+    std::unique_ptr<cProfile> profile(factory());
+    if (!profile)
+    {
+        return false;
+    }
+    profile->name = profileName;
+    const std::string path = profile->GetPath();
+    profiles.emplace(profileName, std::move(profile));
+    RemoveFile(path);
+    if (newProfileHandler)
+    {
+        Save();
+        newProfileHandler->Invoke(reinterpret_cast<intptr_t>(&profileName));
+    }
+    Save();
+    return true;
+}
+
+bool cProfileManager::Select(const std::u16string& profileName)
+{
+    cProfile* profile = Find(profileName);
+    if (profile == nullptr)
+    {
+        return false;
+    }
+    profile->MakeCurrent();
+    Save();
+    return true;
+}
+
+bool cProfileManager::Rename(const std::u16string& oldName, const std::u16string& newName)
+{
+    auto found = profiles.find(oldName);
+    if (found == profiles.end() || profiles.contains(newName) || !IsStorableProfileName(newName))
+    {
+        return false;
+    }
+    auto node = profiles.extract(found);
+    cProfile& profile = *node.mapped();
+    const std::string oldPath = profile.GetPath();
+    node.key() = newName;
+    profile.name = newName;
+    const std::string newPath = profile.GetPath();
+    profiles.insert(std::move(node));
+    if (!cDirectoryListing(oldPath).files.empty())
+    {
+        if (!RenameFile(oldPath, newPath))
+        {
+            LOGF(2, "Could not rename \"%s\" to \"%s\"", oldPath.c_str(), newPath.c_str());
+        }
+    }
+    else
+    {
+        // A profile without a file yet must not take up a stale file left
+        // under its new name.
+        RemoveFile(newPath);
+    }
+    Save();
+    return true;
+}
+
+bool cProfileManager::Delete(const std::u16string& profileName)
+{
+    auto found = profiles.find(profileName);
+    if (found == profiles.end())
+    {
+        return false;
+    }
+    const std::string path = found->second->GetPath();
+    // Destroying the current profile leaves none current, unsaved.
+    profiles.erase(found);
+    RemoveFile(path);
+    Save();
+    return true;
+}
+
+bool cProfileManager::GetNames(std::vector<std::u16string>& list) const
+{
+    list.clear();
+    for (const auto& entry : profiles)
+    {
+        list.push_back(entry.first);
+    }
+    return !list.empty();
+}
+
+void cProfileManager::ShowProfileInRow(const std::u16string& profileName, cGameObject* row)
+{
+    if (cProfile* profile = Find(profileName))
+    {
+        profile->ShowInRow(row);
+    }
+    else if (defaultRowHandler)
+    {
+        defaultRowHandler->Invoke(reinterpret_cast<intptr_t>(row));
+    }
+}
+
+std::u16string cProfileManager::CurrentProfileName() const
+{
+    const cProfile* current = cProfile::GetCurrent();
+    return current != nullptr ? current->name : std::u16string();
+}
+
+cProfile* cProfileManager::Find(const std::u16string& profileName) const
+{
+    auto found = profiles.find(profileName);
+    return found != profiles.end() ? found->second.get() : nullptr;
+}
+
+std::string cProfileManager::GetListPath()
+{
+    return GetProfileFolder() + "/profiles.data";
+}
+
+void cProfileManager::Save()
+{
+    ProfileList list;
+    list.version = version;
+    list.hasVersion = true;
+    GetNames(list.names);
+    list.current = CurrentProfileName();
+    cMemoryStream content;
+    WriteProfileList(content, list);
+    WriteProfileFileSafely(GetListPath(), content);
+}
+
+void cProfileManager::Load()
+{
+    const std::string path = GetListPath();
+    if (GetProfileFolder().empty())
+    {
+        LOGF(2, "No user folder: no profiles are read");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeProfileFile(path, bytes))
+    {
+        return;
+    }
+    ProfileList list;
+    const ProfileListStatus status = ReadProfileList(bytes.data(), bytes.size(), list);
+    if (status == ProfileListStatus::kForeign)
+    {
+        LOGF(1, "\"%s\" is not a profile list; no profiles are read", path.c_str());
+        return;
+    }
+    DestroyProfiles();
+    if (!list.hasVersion)
+    {
+        LOGF(1, "\"%s\" ends before its version; no profiles are read", path.c_str());
+        return;
+    }
+    if (list.version != version)
+    {
+        DeleteAfterVersionChange(list.version);
+        return;
+    }
+    if (status == ProfileListStatus::kTruncated)
+    {
+        LOGF(1, "\"%s\" ends early; the %u profiles before the cut are read", path.c_str(),
+             static_cast<unsigned>(list.names.size()));
+    }
+    for (const std::u16string& profileName : list.names)
+    {
+        if (!IsStorableProfileName(profileName))
+        {
+            LOGF(1, "\"%s\" holds a profile name that is empty or too long for its file; it is skipped", path.c_str());
+            continue;
+        }
+        if (profiles.contains(profileName))
+        {
+            LOGF(1, "\"%s\" holds the profile \"%s\" twice; it is read once", path.c_str(),
+                 ForLog(profileName).c_str());
+            continue;
+        }
+        std::unique_ptr<cProfile> profile(factory != nullptr ? factory() : nullptr);
+        if (!profile)
+        {
+            break;
+        }
+        profile->name = profileName;
+        profiles.emplace(profileName, std::move(profile));
+    }
+    if (cProfile* current = list.current.empty() ? nullptr : Find(list.current))
+    {
+        current->MakeCurrent();
+    }
+}
+
+void cProfileManager::DeleteAfterVersionChange(uint32_t foundVersion)
+{
+    const std::string folder = GetProfileFolder();
+    if (folder.empty())
+    {
+        return;
+    }
+    LOGF(1, "The profile list is of version %u, not %u: the profiles of \"%s\" are deleted", foundVersion, version,
+         folder.c_str());
+    const std::string listPath = GetListPath();
+    RemoveFile(listPath);
+    LOGF(0, "Deleted \"%s\"", listPath.c_str());
+    // Only the user folder itself, never a folder below it or the current
+    // folder: the listing's names are bare.
+    const cDirectoryListing listing(folder + "/*.profile");
+    for (const DirectoryEntry& file : listing.files)
+    {
+        const std::string path = folder + "/" + file.fullName;
+        RemoveFile(path);
+        LOGF(0, "Deleted \"%s\"", path.c_str());
+    }
+}
+
+void cProfileManager::DestroyProfiles()
+{
+    // A destroyed current profile leaves none current (its destructor sees
+    // to that).
+    profiles.clear();
+}
+
+void cProfileManager::SetNewProfileHandler(const SharedPointer<cDelegate>& handler)
+{
+    newProfileHandler = handler;
+}
+
+void cProfileManager::SetDefaultRowHandler(const SharedPointer<cDelegate>& handler)
+{
+    defaultRowHandler = handler;
+}

@@ -1,0 +1,205 @@
+#include "game_source/source/profile/profile_content.h"
+
+#include <cstring>
+
+namespace
+{
+
+void WriteU32(cStream& stream, uint32_t value)
+{
+    const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    stream.Write(raw, 4);
+}
+
+void WriteI32(cStream& stream, int32_t value)
+{
+    WriteU32(stream, static_cast<uint32_t>(value));
+}
+
+void WriteF32(cStream& stream, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    WriteU32(stream, bits);
+}
+
+void WriteBool(cStream& stream, bool value)
+{
+    const uint8_t raw = value ? 1 : 0;
+    stream.Write(&raw, 1);
+}
+
+bool ReadBool(cByteReader& reader, bool& value)
+{
+    uint8_t raw = 0;
+    if (!reader.Byte(raw))
+    {
+        return false;
+    }
+    value = raw != 0;
+    return true;
+}
+
+// Entries are taken one at a time while the bytes last, so a huge count
+// reserves nothing.
+bool ReadStringList(cByteReader& reader, std::vector<std::string>& strings)
+{
+    strings.clear();
+    uint32_t count = 0;
+    if (!reader.U32(count))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        std::string text;
+        if (!reader.Name(text))
+        {
+            return false;
+        }
+        strings.push_back(std::move(text));
+    }
+    return true;
+}
+
+bool ReadTaskRecord(cByteReader& reader, TaskRecord& task)
+{
+    return reader.Name(task.kind) && ReadBool(reader, task.done) && reader.U32(task.current) &&
+           reader.U32(task.target) && reader.U32(task.indicator) && reader.Name(task.textId);
+}
+
+bool ReadLevelResult(cByteReader& reader, LevelResult& result)
+{
+    return reader.I32(result.medal) && reader.I32(result.tourists);
+}
+
+bool ReadStringValue(cByteReader& reader, std::string& text)
+{
+    return reader.Name(text);
+}
+
+template <class Value, class ReadValue>
+bool ReadMap(cByteReader& reader, std::map<std::string, Value>& map, ReadValue readValue)
+{
+    map.clear();
+    uint32_t count = 0;
+    if (!reader.U32(count))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        std::string key;
+        Value value{};
+        if (!reader.Name(key) || !readValue(reader, value))
+        {
+            return false;
+        }
+        map[std::move(key)] = std::move(value);
+    }
+    return true;
+}
+
+template <class Value, class WriteValue>
+void WriteMap(cStream& stream, const std::map<std::string, Value>& map, WriteValue writeValue)
+{
+    WriteU32(stream, static_cast<uint32_t>(map.size()));
+    for (const auto& [key, value] : map)
+    {
+        WriteString(stream, key);
+        writeValue(stream, value);
+    }
+}
+
+} // namespace
+
+void WriteStringPairMap(cStream& stream, const std::map<std::string, LevelResult>& map)
+{
+    WriteMap(stream, map, [](cStream& out, const LevelResult& result) {
+        WriteI32(out, result.medal);
+        WriteI32(out, result.tourists);
+    });
+}
+
+bool ReadStringPairMap(cByteReader& reader, std::map<std::string, LevelResult>& map)
+{
+    return ReadMap(reader, map, ReadLevelResult);
+}
+
+void WriteStringBoolMap(cStream& stream, const std::map<std::string, bool>& map)
+{
+    WriteMap(stream, map, WriteBool);
+}
+
+bool ReadStringBoolMap(cByteReader& reader, std::map<std::string, bool>& map)
+{
+    return ReadMap(reader, map, ReadBool);
+}
+
+void WriteTaskMap(cStream& stream, const std::map<std::string, TaskRecord>& map)
+{
+    WriteMap(stream, map, WriteTask);
+}
+
+bool ReadTaskMap(cByteReader& reader, std::map<std::string, TaskRecord>& map)
+{
+    return ReadMap(reader, map, ReadTaskRecord);
+}
+
+void WriteStringMap(cStream& stream, const std::map<std::string, std::string>& map)
+{
+    WriteMap(stream, map, WriteString);
+}
+
+bool ReadStringMap(cByteReader& reader, std::map<std::string, std::string>& map)
+{
+    return ReadMap(reader, map, ReadStringValue);
+}
+
+void WriteStringListMap(cStream& stream, const std::map<std::string, std::vector<std::string>>& map)
+{
+    WriteMap(stream, map, WriteStringTable);
+}
+
+bool ReadStringListMap(cByteReader& reader, std::map<std::string, std::vector<std::string>>& map)
+{
+    return ReadMap(reader, map, ReadStringList);
+}
+
+void WriteGameProfileContent(cStream& stream, const cGameProfile& profile)
+{
+    WriteF32(stream, profile.levelTime);
+    WriteF32(stream, profile.incomeTimer);
+    WriteU32(stream, profile.reserved);
+    WriteI32(stream, profile.wealth);
+    WriteStringPairMap(stream, profile.levelResults);
+    WriteStringBoolMap(stream, profile.research);
+    WriteBool(stream, profile.researchRunning);
+    WriteString(stream, profile.researchItem);
+    WriteF32(stream, profile.researchElapsed);
+    WriteBool(stream, profile.avatarMale);
+    WriteI32(stream, profile.avatarLogo);
+    WriteStringTable(stream, profile.appliedBonuses);
+    WriteTaskMap(stream, profile.tasks);
+    WriteStringMap(stream, profile.questProgress);
+    WriteStringTable(stream, profile.activeQuests);
+    WriteStringListMap(stream, profile.characterQuests);
+    WriteStringTable(stream, profile.enabledCharacters);
+    WriteI32(stream, profile.researchPoints);
+    WriteStringMap(stream, profile.questStartup);
+}
+
+bool ReadGameProfileContent(const uint8_t* data, size_t size, cGameProfile& profile)
+{
+    cByteReader reader(data, size);
+    return reader.F32(profile.levelTime) && reader.F32(profile.incomeTimer) && reader.U32(profile.reserved) &&
+           reader.I32(profile.wealth) && ReadStringPairMap(reader, profile.levelResults) &&
+           ReadStringBoolMap(reader, profile.research) && ReadBool(reader, profile.researchRunning) &&
+           reader.Name(profile.researchItem) && reader.F32(profile.researchElapsed) &&
+           ReadBool(reader, profile.avatarMale) && reader.I32(profile.avatarLogo) &&
+           ReadStringList(reader, profile.appliedBonuses) && ReadTaskMap(reader, profile.tasks) &&
+           ReadStringMap(reader, profile.questProgress) && ReadStringList(reader, profile.activeQuests) &&
+           ReadStringListMap(reader, profile.characterQuests) && ReadStringList(reader, profile.enabledCharacters) &&
+           reader.I32(profile.researchPoints) && ReadStringMap(reader, profile.questStartup);
+}
