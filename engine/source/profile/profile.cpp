@@ -43,7 +43,7 @@ void cProfile::LoadFile()
 {
     const std::string path = GetPath();
     // A listing without wildcards answers whether the one file exists.
-    if (GetProfileFolder().empty() || cDirectoryListing(path).files.empty())
+    if (path.empty() || cDirectoryListing(path).files.empty())
     {
         return;
     }
@@ -78,7 +78,8 @@ void cProfile::MakeCurrent()
 
 std::string cProfile::GetPath() const
 {
-    return GetProfileFolder() + "/" + ProfileFileStem(name) + ".profile";
+    const std::string folder = GetProfileFolder();
+    return folder.empty() ? std::string() : folder + "/" + ProfileFileStem(name) + ".profile";
 }
 
 void cProfile::Save()

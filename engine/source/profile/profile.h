@@ -34,7 +34,8 @@ public:
     // The current profile is deactivated, then this one activated; nothing
     // happens when this one is current already.
     void MakeCurrent();
-    // The user folder, "/", the stem of the name, ".profile".
+    // The user folder, "/", the stem of the name, ".profile"; empty while
+    // there is no user folder.
     std::string GetPath() const;
     // Writes the profile file through a temporary file.
     void Save();

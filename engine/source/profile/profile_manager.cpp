@@ -17,6 +17,20 @@ std::string ForLog(const std::u16string& name)
     return text;
 }
 
+void MoveProfileFile(const std::string& oldPath, const std::string& newPath)
+{
+    if (cDirectoryListing(oldPath).files.empty())
+    {
+        // A profile without a file yet must not take up a stale file left
+        // under its new name.
+        RemoveFile(newPath);
+    }
+    else if (!RenameFile(oldPath, newPath))
+    {
+        LOGF(2, "Could not rename \"%s\" to \"%s\"", oldPath.c_str(), newPath.c_str());
+    }
+}
+
 } // namespace
 
 cProfileManager::cProfileManager() = default;
@@ -47,7 +61,10 @@ bool cProfileManager::Create(const std::u16string& profileName)
     profile->name = profileName;
     const std::string path = profile->GetPath();
     profiles.emplace(profileName, std::move(profile));
-    RemoveFile(path);
+    if (!path.empty())
+    {
+        RemoveFile(path);
+    }
     if (newProfileHandler)
     {
         Save();
@@ -83,18 +100,9 @@ bool cProfileManager::Rename(const std::u16string& oldName, const std::u16string
     profile.name = newName;
     const std::string newPath = profile.GetPath();
     profiles.insert(std::move(node));
-    if (!cDirectoryListing(oldPath).files.empty())
+    if (!oldPath.empty())
     {
-        if (!RenameFile(oldPath, newPath))
-        {
-            LOGF(2, "Could not rename \"%s\" to \"%s\"", oldPath.c_str(), newPath.c_str());
-        }
-    }
-    else
-    {
-        // A profile without a file yet must not take up a stale file left
-        // under its new name.
-        RemoveFile(newPath);
+        MoveProfileFile(oldPath, newPath);
     }
     Save();
     return true;
@@ -110,7 +118,10 @@ bool cProfileManager::Delete(const std::u16string& profileName)
     const std::string path = found->second->GetPath();
     // Destroying the current profile leaves none current, unsaved.
     profiles.erase(found);
-    RemoveFile(path);
+    if (!path.empty())
+    {
+        RemoveFile(path);
+    }
     Save();
     return true;
 }
@@ -151,7 +162,8 @@ cProfile* cProfileManager::Find(const std::u16string& profileName) const
 
 std::string cProfileManager::GetListPath()
 {
-    return GetProfileFolder() + "/profiles.data";
+    const std::string folder = GetProfileFolder();
+    return folder.empty() ? std::string() : folder + "/profiles.data";
 }
 
 void cProfileManager::Save()
@@ -169,7 +181,7 @@ void cProfileManager::Save()
 void cProfileManager::Load()
 {
     const std::string path = GetListPath();
-    if (GetProfileFolder().empty())
+    if (path.empty())
     {
         LOGF(2, "No user folder: no profiles are read");
         return;

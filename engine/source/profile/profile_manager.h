@@ -65,7 +65,7 @@ public:
     void SetNewProfileHandler(const SharedPointer<cDelegate>& handler);
     void SetDefaultRowHandler(const SharedPointer<cDelegate>& handler);
 
-    // The list file's path in the user folder.
+    // The list file's path in the user folder; empty while there is none.
     static std::string GetListPath();
 
     // Allows the debug keys; set by the console, never saved, never read here.

@@ -1,0 +1,512 @@
+// The profile manager, its list file and the profile files it keeps.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/source/profile/profile_files.h"
+#include "engine/source/profile/profile_list.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/sources/win32/streams/stream.h"
+#include "tests/files/temp_folder.h"
+#include "tests/profile/profile_fixture.h"
+
+namespace
+{
+
+using profile_test::Bytes;
+using profile_test::ProfileFixture;
+using profile_test::ReadFileBytes;
+
+// Its file holds its note as raw bytes.
+class cNoteProfile : public cProfile
+{
+public:
+    void Activate() override
+    {
+        ++activations;
+        cProfile::Activate();
+    }
+
+    void Deactivate() override
+    {
+        ++deactivations;
+        cProfile::Deactivate();
+    }
+
+    void WriteContent(cStream& stream) override
+    {
+        stream.Write(note.data(), static_cast<uint32_t>(note.size()));
+    }
+
+    void ReadContent(cStream& stream) override
+    {
+        const std::vector<uint8_t> bytes = stream.ReadAll();
+        note.assign(bytes.begin(), bytes.end());
+        ++reads;
+    }
+
+    std::string note;
+    int activations = 0;
+    int deactivations = 0;
+    int reads = 0;
+};
+
+cProfile* CreateNoteProfile()
+{
+    return new cNoteProfile;
+}
+
+cNoteProfile* Note(cProfileManager& manager, const std::u16string& name)
+{
+    return static_cast<cNoteProfile*>(manager.Find(name));
+}
+
+// The list file {Ann, Bob}, Bob current, version 8, worked out by hand.
+const std::vector<uint8_t> kAnnBobList = {
+    0x50, 0x52, 0x46, 0x4C,             // "PRFL"
+    0x08, 0x00, 0x00, 0x00,             // version 8
+    0x02, 0x00, 0x00, 0x00,             // two names
+    0x03, 0x00, 0x00, 0x00,             // "Ann": three code units
+    0x41, 0x00, 0x6E, 0x00, 0x6E, 0x00, //
+    0x03, 0x00, 0x00, 0x00,             // "Bob"
+    0x42, 0x00, 0x6F, 0x00, 0x62, 0x00, //
+    0x03, 0x00, 0x00, 0x00,             // current: "Bob"
+    0x42, 0x00, 0x6F, 0x00, 0x62, 0x00,
+};
+
+ProfileList ListOnDisk(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ProfileList list;
+    EXPECT_EQ(ReadProfileList(bytes.data(), bytes.size(), list), ProfileListStatus::kComplete);
+    return list;
+}
+
+TEST(ProfileFileStem, IsTheDecimalValuesOfTheUtf8Bytes)
+{
+    struct Case
+    {
+        std::u16string name;
+        std::string stem;
+    };
+    const Case cases[] = {
+        {u"Ann", "65110110"},
+        {u"ann", "97110110"},
+        {u"A b", "653298"},
+        // U+00E9 is C3 A9; U+20AC is E2 82 AC.
+        {u"\u00e9\u20ac", "195169226130172"},
+        // Outside the basic plane: each surrogate in its own three bytes.
+        {u"\U0001F600", "237160189237184128"},
+        {u"", ""},
+    };
+    for (const Case& item : cases)
+    {
+        EXPECT_EQ(ProfileFileStem(item.name), item.stem);
+    }
+}
+
+TEST(ProfileFileStem, OnlyNamesWithAFileNameThatFitsAreStorable)
+{
+    EXPECT_TRUE(IsStorableProfileName(u"Ann"));
+    EXPECT_TRUE(IsStorableProfileName(u"\U0001F600"));
+    EXPECT_FALSE(IsStorableProfileName(u""));
+    // 82 letters of three digits each and ".profile" are 254 bytes.
+    EXPECT_TRUE(IsStorableProfileName(std::u16string(82, u'z')));
+    EXPECT_FALSE(IsStorableProfileName(std::u16string(83, u'z')));
+    EXPECT_FALSE(IsStorableProfileName(std::u16string(200, u'A')));
+}
+
+TEST_F(ProfileFixture, ProfilePathIsInTheUserFolder)
+{
+    cNoteProfile profile;
+    profile.name = u"Ann";
+    EXPECT_EQ(profile.GetPath(), user + "/65110110.profile");
+    EXPECT_EQ(cProfileManager::GetListPath(), user + "/profiles.data");
+}
+
+TEST_F(ProfileFixture, FirstStartHasNoProfiles)
+{
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names = {u"left over"};
+    EXPECT_FALSE(manager.GetNames(names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(manager.CurrentProfileName(), u"");
+    EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+}
+
+TEST_F(ProfileFixture, OperationsInSequence)
+{
+    enum Operation
+    {
+        kCreate,
+        kSelect,
+        kRename,
+        kDelete,
+    };
+    struct Step
+    {
+        Operation operation;
+        std::u16string name;
+        std::u16string newName;
+        bool result;
+        std::vector<std::u16string> names;
+        std::u16string current;
+    };
+    const std::u16string tooLong(200, u'A');
+    const Step steps[] = {
+        {kCreate, u"Ann", u"", true, {u"Ann"}, u""},
+        {kCreate, u"Ann", u"", false, {u"Ann"}, u""},
+        {kCreate, u"Bob", u"", true, {u"Ann", u"Bob"}, u""},
+        {kCreate, u"", u"", false, {u"Ann", u"Bob"}, u""},
+        {kCreate, tooLong, u"", false, {u"Ann", u"Bob"}, u""},
+        {kSelect, u"Cat", u"", false, {u"Ann", u"Bob"}, u""},
+        {kSelect, u"Bob", u"", true, {u"Ann", u"Bob"}, u"Bob"},
+        {kSelect, u"Bob", u"", true, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Ann", u"Ann", false, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Ann", u"Bob", false, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Zed", u"Cat", false, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Ann", u"", false, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Ann", tooLong, false, {u"Ann", u"Bob"}, u"Bob"},
+        {kRename, u"Bob", u"Cat", true, {u"Ann", u"Cat"}, u"Cat"},
+        {kDelete, u"Zed", u"", false, {u"Ann", u"Cat"}, u"Cat"},
+        {kDelete, u"Cat", u"", true, {u"Ann"}, u""},
+        // Case matters, and upper case sorts first.
+        {kCreate, u"ann", u"", true, {u"Ann", u"ann"}, u""},
+        {kCreate, u"\U0001F600", u"", true, {u"Ann", u"ann", u"\U0001F600"}, u""},
+        {kDelete, u"Ann", u"", true, {u"ann", u"\U0001F600"}, u""},
+    };
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(index++);
+        // Each successful operation rewrites the list; a failed one leaves it.
+        std::filesystem::remove(cProfileManager::GetListPath());
+        bool result = false;
+        switch (step.operation)
+        {
+        case kCreate:
+            result = manager.Create(step.name);
+            break;
+        case kSelect:
+            result = manager.Select(step.name);
+            break;
+        case kRename:
+            result = manager.Rename(step.name, step.newName);
+            break;
+        case kDelete:
+            result = manager.Delete(step.name);
+            break;
+        }
+        EXPECT_EQ(result, step.result);
+        std::vector<std::u16string> names;
+        EXPECT_EQ(manager.GetNames(names), !step.names.empty());
+        EXPECT_EQ(names, step.names);
+        EXPECT_EQ(manager.CurrentProfileName(), step.current);
+        EXPECT_EQ(cProfile::GetCurrent() == nullptr, step.current.empty());
+        ASSERT_EQ(std::filesystem::exists(cProfileManager::GetListPath()), step.result);
+        if (step.result)
+        {
+            const ProfileList list = ListOnDisk(cProfileManager::GetListPath());
+            EXPECT_EQ(list.version, 8u);
+            EXPECT_EQ(list.names, step.names);
+            EXPECT_EQ(list.current, step.current);
+        }
+    }
+}
+
+TEST_F(ProfileFixture, ListFileHasTheGoldenBytes)
+{
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    ASSERT_TRUE(manager.Create(u"Bob"));
+    ASSERT_TRUE(manager.Create(u"Ann"));
+    ASSERT_TRUE(manager.Select(u"Bob"));
+    EXPECT_EQ(ReadFileBytes(cProfileManager::GetListPath()), kAnnBobList);
+    EXPECT_FALSE(std::filesystem::exists(UserFile("temp_file")));
+
+    ASSERT_TRUE(manager.Delete(u"Bob"));
+    const std::vector<uint8_t> annOnly = Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"").data;
+    EXPECT_EQ(ReadFileBytes(cProfileManager::GetListPath()), annOnly);
+}
+
+TEST_F(ProfileFixture, LoadReadsTheGoldenListAndActivatesTheCurrentProfile)
+{
+    folder.Write("user/profiles.data", kAnnBobList);
+    folder.Write("user/6611198.profile", std::string("Bob's"));
+    folder.Write("user/65110110.profile", std::string("Ann's"));
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names;
+    EXPECT_TRUE(manager.GetNames(names));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob"}));
+    EXPECT_EQ(manager.CurrentProfileName(), u"Bob");
+    EXPECT_EQ(Note(manager, u"Bob")->note, "Bob's");
+    EXPECT_EQ(Note(manager, u"Bob")->activations, 1);
+    // Profiles that are not current are read only when needed.
+    EXPECT_EQ(Note(manager, u"Ann")->reads, 0);
+    EXPECT_EQ(log.text, "");
+}
+
+TEST_F(ProfileFixture, ProfileFilesFollowTheirProfiles)
+{
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    // A file left from an earlier profile of the name is not taken over.
+    folder.Write("user/65110110.profile", std::string("stale"));
+    ASSERT_TRUE(manager.Create(u"Ann"));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+    ASSERT_TRUE(manager.Create(u"Bob"));
+
+    ASSERT_TRUE(manager.Select(u"Ann"));
+    Note(manager, u"Ann")->note = "Ann's";
+    ASSERT_TRUE(manager.Select(u"Bob"));
+    // Ann was saved when she stopped being current.
+    EXPECT_EQ(Note(manager, u"Ann")->deactivations, 1);
+    EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")), (std::vector<uint8_t>{'A', 'n', 'n', '\'', 's'}));
+
+    // Selecting the current profile neither saves nor reloads it.
+    cNoteProfile* bob = Note(manager, u"Bob");
+    ASSERT_TRUE(manager.Select(u"Bob"));
+    EXPECT_EQ(bob->activations, 1);
+    EXPECT_EQ(bob->deactivations, 0);
+
+    ASSERT_TRUE(manager.Rename(u"Ann", u"Cat"));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+    EXPECT_EQ(ReadFileBytes(UserFile("6797116.profile")).size(), 5u);
+
+    // A profile without a file yet does not take up a stale file of its new name.
+    folder.Write("user/68111110.profile", std::string("stale"));
+    ASSERT_TRUE(manager.Rename(u"Bob", u"Don"));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("68111110.profile")));
+    EXPECT_EQ(manager.CurrentProfileName(), u"Don");
+
+    ASSERT_TRUE(manager.Delete(u"Cat"));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("6797116.profile")));
+}
+
+TEST_F(ProfileFixture, DeletingTheCurrentProfileDoesNotSaveIt)
+{
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    ASSERT_TRUE(manager.Create(u"Ann"));
+    ASSERT_TRUE(manager.Select(u"Ann"));
+    Note(manager, u"Ann")->note = "unsaved";
+    ASSERT_TRUE(manager.Delete(u"Ann"));
+    EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+    EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).current, u"");
+}
+
+struct HandlerLog
+{
+    int OnCreated(intptr_t argument)
+    {
+        const std::u16string& name = *reinterpret_cast<const std::u16string*>(argument);
+        created.push_back(name);
+        // The list already holds the new profile, as the game's handler needs.
+        inListFile = ListOnDisk(cProfileManager::GetListPath()).names.size();
+        cProfileManager::Instance()->Select(name);
+        return 0;
+    }
+
+    int OnRow(intptr_t argument)
+    {
+        rows.push_back(reinterpret_cast<cGameObject*>(argument));
+        return 0;
+    }
+
+    std::vector<std::u16string> created;
+    size_t inListFile = 0;
+    std::vector<cGameObject*> rows;
+};
+
+class cRowProfile : public cNoteProfile
+{
+public:
+    void ShowInRow(cGameObject* row) override { shownIn = row; }
+
+    cGameObject* shownIn = nullptr;
+};
+
+cProfile* CreateRowProfile()
+{
+    return new cRowProfile;
+}
+
+TEST_F(ProfileFixture, HandlersSeeNewProfilesAndUnknownRows)
+{
+    cProfileManager& manager = StartManager(CreateRowProfile);
+    HandlerLog handlers;
+    manager.SetNewProfileHandler(SharedPointer<cDelegate>(NewMethodDelegate(&handlers, &HandlerLog::OnCreated)));
+    manager.SetDefaultRowHandler(SharedPointer<cDelegate>(NewMethodDelegate(&handlers, &HandlerLog::OnRow)));
+
+    ASSERT_TRUE(manager.Create(u"Ann"));
+    EXPECT_EQ(handlers.created, std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(handlers.inListFile, 1u);
+    EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).current, u"Ann");
+
+    cGameObject* const row = reinterpret_cast<cGameObject*>(&handlers);
+    manager.ShowProfileInRow(u"Ann", row);
+    EXPECT_EQ(static_cast<cRowProfile*>(manager.Find(u"Ann"))->shownIn, row);
+    EXPECT_TRUE(handlers.rows.empty());
+    manager.ShowProfileInRow(u"", row);
+    EXPECT_EQ(handlers.rows, std::vector<cGameObject*>{row});
+}
+
+TEST_F(ProfileFixture, OlderListVersionDeletesProfileFilesOfTheUserFolderOnly)
+{
+    folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(7).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+    folder.Write("user/65110110.profile", std::string("Ann's"));
+    folder.Write("user/whatever.profile", std::string("x"));
+    folder.Write("user/notes.txt", std::string("kept"));
+    folder.Write("user/below/66111098.profile", std::string("kept"));
+    folder.Write("beside/65110110.profile", std::string("kept"));
+    folder.Write("current/65110110.profile", std::string("kept"));
+    {
+        ScopedCurrentFolder inCurrent(folder.path + "/current");
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        std::vector<std::u16string> names;
+        EXPECT_FALSE(manager.GetNames(names));
+        EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserFile("profiles.data")));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("whatever.profile")));
+    EXPECT_TRUE(std::filesystem::exists(UserFile("notes.txt")));
+    EXPECT_TRUE(std::filesystem::exists(UserFile("below/66111098.profile")));
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "/beside/65110110.profile"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "/current/65110110.profile"));
+    // Every deletion is on record.
+    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("profiles.data") + "\""));
+    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("65110110.profile") + "\""));
+    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("whatever.profile") + "\""));
+}
+
+TEST_F(ProfileFixture, ForeignListIsLeftInPlaceUntilTheNextSave)
+{
+    const std::string foreign = "GIF89a not a profile list";
+    folder.Write("user/profiles.data", foreign);
+    folder.Write("user/65110110.profile", std::string("Ann's"));
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(manager.GetNames(names));
+    EXPECT_TRUE(log.Contains("is not a profile list"));
+    EXPECT_EQ(ReadFileBytes(UserFile("profiles.data")), std::vector<uint8_t>(foreign.begin(), foreign.end()));
+    EXPECT_TRUE(std::filesystem::exists(UserFile("65110110.profile")));
+}
+
+TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::u16string> names;
+        std::u16string current;
+        bool logged;
+    };
+    const auto head = [](uint32_t count) { return Bytes().U32(0x4C465250).U32(8).U32(count); };
+    const Case cases[] = {
+        {"cut in the magic", {0x50, 0x52}, {}, u"", true},
+        {"cut in the version", {0x50, 0x52, 0x46, 0x4C, 8}, {}, u"", true},
+        {"cut in the count", {0x50, 0x52, 0x46, 0x4C, 8, 0, 0, 0, 2}, {}, u"", true},
+        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27), {u"Ann"},
+         u"", true},
+        {"cut before the current name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 32),
+         {u"Ann", u"Bob"}, u"", true},
+        {"huge count", head(0xFFFFFFFF).Wide(u"Ann").Wide(u"Ann").data, {u"Ann"}, u"", true},
+        {"name longer than the file", head(1).U32(0x7FFFFFFF).U8(0x41).data, {}, u"", true},
+        {"empty and overlong names", head(3).Wide(u"").Wide(std::u16string(200, u'A')).Wide(u"Ann").Wide(u"Ann").data,
+         {u"Ann"}, u"Ann", true},
+        {"a name twice", head(2).Wide(u"Ann").Wide(u"Ann").Wide(u"").data, {u"Ann"}, u"", true},
+        {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
+        {"outside the basic plane", head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data, {u"\U0001F600"},
+         u"\U0001F600", false},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        log.text.clear();
+        folder.Write("user/profiles.data", item.bytes);
+        folder.Write("user/65110110.profile", std::string("Ann's"));
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        std::vector<std::u16string> names;
+        manager.GetNames(names);
+        EXPECT_EQ(names, item.names);
+        EXPECT_EQ(manager.CurrentProfileName(), item.current);
+        EXPECT_EQ(!log.text.empty(), item.logged) << log.text;
+        // Nothing a damaged list holds deletes a profile file.
+        EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")).size(), 5u);
+    }
+}
+
+TEST_F(ProfileFixture, OversizedListIsNotRead)
+{
+    const std::string path = folder.Write("user/profiles.data", kAnnBobList);
+    std::filesystem::resize_file(path, kMaxProfileFileSize + 1);
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(manager.GetNames(names));
+    EXPECT_TRUE(log.Contains("more than a profile file can"));
+}
+
+[[noreturn]] void CrashBeforeRename(const std::string&)
+{
+    throw std::runtime_error("crashed");
+}
+
+TEST_F(ProfileFixture, SaveInterruptedBeforeTheRenameLeavesTheOldFilesReadable)
+{
+    {
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        ASSERT_TRUE(manager.Create(u"Ann"));
+        ASSERT_TRUE(manager.Select(u"Ann"));
+        Note(manager, u"Ann")->note = "first";
+        cProfile::GetCurrent()->Save();
+
+        Note(manager, u"Ann")->note = "second";
+        SetSaveInterruptionHook(CrashBeforeRename);
+        EXPECT_THROW(cProfile::GetCurrent()->Save(), std::runtime_error);
+        EXPECT_THROW(manager.Create(u"Bob"), std::runtime_error);
+        SetSaveInterruptionHook(nullptr);
+        EXPECT_TRUE(std::filesystem::exists(UserFile("temp_file")));
+    }
+    // The next start finds the files as they were before the interrupted saves.
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names;
+    manager.GetNames(names);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(manager.CurrentProfileName(), u"Ann");
+    EXPECT_EQ(Note(manager, u"Ann")->note, "first");
+}
+
+TEST_F(ProfileFixture, FailedSaveKeepsTheOldFile)
+{
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    ASSERT_TRUE(manager.Create(u"Ann"));
+    ASSERT_TRUE(manager.Select(u"Ann"));
+    Note(manager, u"Ann")->note = "first";
+    cProfile::GetCurrent()->Save();
+    // A folder in the temporary file's place makes every save fail.
+    std::filesystem::create_directory(UserFile("temp_file"));
+    Note(manager, u"Ann")->note = "second";
+    cProfile::GetCurrent()->Save();
+    EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")), (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
+    EXPECT_FALSE(log.text.empty());
+}
+
+TEST_F(ProfileFixture, NoUserFolderMeansNoFiles)
+{
+    cSettings::Instance()->Set("engine_directory", "");
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    EXPECT_TRUE(manager.Create(u"Ann"));
+    EXPECT_TRUE(manager.Select(u"Ann"));
+    EXPECT_TRUE(manager.Rename(u"Ann", u"Bob"));
+    cProfile::GetCurrent()->Save();
+    EXPECT_TRUE(manager.Delete(u"Bob"));
+    EXPECT_TRUE(log.Contains("No user folder"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "/user/temp_file"));
+}
+
+} // namespace
