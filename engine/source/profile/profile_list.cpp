@@ -1,35 +1,11 @@
 #include "engine/source/profile/profile_list.h"
 
+#include "engine/source/profile/profile_fields.h"
 #include "engine/sources/win32/streams/byte_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
-namespace
-{
-
-void WriteU32(cStream& stream, uint32_t value)
-{
-    const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    stream.Write(raw, 4);
-}
-
-void WriteWide(cStream& stream, const std::u16string& text)
-{
-    WriteU32(stream, static_cast<uint32_t>(text.size()));
-    std::vector<uint8_t> raw;
-    raw.reserve(text.size() * 2);
-    for (char16_t unit : text)
-    {
-        raw.push_back(static_cast<uint8_t>(unit));
-        raw.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    if (!raw.empty())
-    {
-        stream.Write(raw.data(), static_cast<uint32_t>(raw.size()));
-    }
-}
-
-} // namespace
+using profile_fields::WriteU32;
+using profile_fields::WriteWide;
 
 ProfileListStatus ReadProfileList(const uint8_t* data, size_t size, ProfileList& list)
 {

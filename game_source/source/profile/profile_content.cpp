@@ -1,34 +1,14 @@
 #include "game_source/source/profile/profile_content.h"
 
-#include <cstring>
+#include "engine/source/profile/profile_fields.h"
+
+using profile_fields::WriteBool;
+using profile_fields::WriteF32;
+using profile_fields::WriteI32;
+using profile_fields::WriteU32;
 
 namespace
 {
-
-void WriteU32(cStream& stream, uint32_t value)
-{
-    const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    stream.Write(raw, 4);
-}
-
-void WriteI32(cStream& stream, int32_t value)
-{
-    WriteU32(stream, static_cast<uint32_t>(value));
-}
-
-void WriteF32(cStream& stream, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    WriteU32(stream, bits);
-}
-
-void WriteBool(cStream& stream, bool value)
-{
-    const uint8_t raw = value ? 1 : 0;
-    stream.Write(&raw, 1);
-}
 
 bool ReadBool(cByteReader& reader, bool& value)
 {
