@@ -223,8 +223,11 @@ constexpr size_t kAnimationBytes = 4 + 4;
 constexpr size_t kPropertyBytes = 4 + 4;
 constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
 
-bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth)
+// `headerRead` tells whether the fields up to the flags were all read: a
+// node cut short before that is left out.
+bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
 {
+    headerRead = false;
     std::string typeName;
     if (!reader.Name(node.name) || !reader.Name(typeName))
     {
@@ -256,18 +259,24 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
     }
     node.visible = visible != 0;
     node.enable = enable != 0;
+    headerRead = true;
     if (!reader.Count(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
     {
         return false;
     }
     for (uint32_t index = 0; index < count; ++index)
     {
-        SceneNode child;
-        if (!ReadNode(reader, child, types, depth + 1))
+        // Read in place: only the child's own lists grow meanwhile.
+        node.children.emplace_back();
+        bool childHeaderRead = false;
+        if (!ReadNode(reader, node.children.back(), types, depth + 1, childHeaderRead))
         {
+            if (!childHeaderRead)
+            {
+                node.children.pop_back();
+            }
             return false;
         }
-        node.children.push_back(std::move(child));
     }
     if (!reader.Count(count, kAnimationBytes))
     {
@@ -412,7 +421,8 @@ bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const c
 {
     root = SceneNode();
     cByteReader reader(bytes, size);
-    return ReadNode(reader, root, types, 0);
+    bool headerRead = false;
+    return ReadNode(reader, root, types, 0, headerRead);
 }
 
 void BuildScenePathIndex(SceneNode& node, const std::string& prefix, ScenePathIndex& index)

@@ -129,8 +129,8 @@ void WriteSceneBinary(cStream& stream, const SceneNode& root, const cObjectTypeT
 constexpr int kMaxSceneDepth = 512;
 // Reads the binary form from [bytes, bytes + size). Every count and length is
 // checked against the bytes left; at damaged or missing bytes reading stops
-// with what was read completely (a node cut short is left out, the root keeps
-// the fields read) and the answer is false. Bytes after the root are ignored.
+// with what was read so far (a node cut short before its flags is left out)
+// and the answer is false. Bytes after the root are ignored.
 bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const cObjectTypeTable& types);
 
 // Path -> node: the root under its name, every other node under its parent's
