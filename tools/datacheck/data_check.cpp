@@ -192,8 +192,7 @@ void RegisterDataCheckTypes()
     RegisterSoundResourceType();
     RegisterScriptResourceType();
     RegisterTextResourceType();
-    cSceneResource::RegisterType();
-    cMotionResource::RegisterType();
+    RegisterSceneDataResourceTypes();
 }
 
 void CheckResources(const std::vector<cResource*>& resources, DataCheckResult& result)
