@@ -1,0 +1,436 @@
+#include "engine/source/resource/scene/scene_node.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/source/xml/xml.h"
+#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/sources/win32/streams/stream.h"
+
+// cObjectTypeList
+
+cObjectTypeList::cObjectTypeList(const std::vector<std::string>& typeNames)
+{
+    for (const std::string& typeName : typeNames)
+    {
+        if (ids.try_emplace(typeName, static_cast<int32_t>(names.size())).second)
+        {
+            names.push_back(typeName);
+        }
+    }
+}
+
+int32_t cObjectTypeList::GetObjectTypeId(const std::string& typeName) const
+{
+    const auto found = ids.find(typeName);
+    return found != ids.end() ? found->second : -1;
+}
+
+std::string cObjectTypeList::GetObjectTypeName(int32_t typeId) const
+{
+    if (typeId < 0 || static_cast<size_t>(typeId) >= names.size())
+    {
+        return std::string();
+    }
+    return names[static_cast<size_t>(typeId)];
+}
+
+namespace
+{
+
+const cObjectTypeTable* sceneTypes = nullptr;
+
+const cObjectTypeTable& DefaultTypes()
+{
+    static const cObjectTypeList* defaults = new cObjectTypeList({"object"});
+    return *defaults;
+}
+
+bool IsTrueText(const std::string& text)
+{
+    return text == "1" || text == "true";
+}
+
+std::string LowerCased(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string AttributeText(const cXmlNode& element, const char* attributeName)
+{
+    const cXmlNode* attribute = element.FindAttribute(attributeName);
+    return attribute != nullptr ? attribute->value : std::string();
+}
+
+float AttributeFloat(const cXmlNode& element, const char* attributeName, float defaultValue)
+{
+    const cXmlNode* attribute = element.FindAttribute(attributeName);
+    return attribute != nullptr ? static_cast<float>(std::atof(attribute->value.c_str())) : defaultValue;
+}
+
+void ParseMotionClip(const cXmlNode& element, SceneNode& node)
+{
+    MotionClipDesc clip;
+    clip.name = AttributeText(element, "name");
+    clip.target = AttributeText(element, "target");
+    clip.first = AttributeFloat(element, "first", 0.0f);
+    clip.last = AttributeFloat(element, "last", 0.0f);
+    clip.length = AttributeFloat(element, "length", 0.0f);
+    clip.loop = IsTrueText(AttributeText(element, "loop"));
+    node.motions.push_back(clip);
+}
+
+void ParseAnimationSpeed(const cXmlNode& element, SceneNode& node)
+{
+    AnimationSpeedDesc animation;
+    animation.name = AttributeText(element, "name");
+    animation.speed = AttributeFloat(element, "speed", 1.0f);
+    node.animations.push_back(animation);
+}
+
+void ApplyAttribute(const cXmlNode& attribute, SceneNode& node)
+{
+    const std::string& key = attribute.name;
+    const std::string& value = attribute.value;
+    if (key == "name")
+    {
+        node.name = value;
+    }
+    else if (key == "shader_req")
+    {
+        node.shaderRequirement = value == "must_be" ? 1 : value == "must_not_be" ? 2 : 0;
+    }
+    else if (key == "local")
+    {
+        node.local = ParseSceneMatrix(value);
+    }
+    else if (key == "model")
+    {
+        node.model = value;
+    }
+    else if (key == "motion")
+    {
+        node.motion = LowerCased(value);
+    }
+    else if (key == "enable")
+    {
+        node.enable = IsTrueText(value);
+    }
+    else if (key == "visible")
+    {
+        node.visible = IsTrueText(value);
+    }
+    else if (key == "color")
+    {
+        node.color = ParseSceneColor(value);
+    }
+    else
+    {
+        node.properties.push_back(PropertyPairDesc{key, value});
+    }
+}
+
+// Writing: the bytes are collected and handed to the stream at once.
+class cSceneWriter
+{
+public:
+    void U8(uint8_t value) { bytes.push_back(value); }
+
+    void U32(uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+
+    void F32(float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, 4);
+        U32(bits);
+    }
+
+    void Text(const std::string& text)
+    {
+        U32(static_cast<uint32_t>(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+
+    void Node(const SceneNode& node, const cObjectTypeTable& types)
+    {
+        Text(node.name);
+        Text(types.GetObjectTypeName(node.typeId));
+        Text(node.model);
+        Text(node.motion);
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 3; ++column)
+            {
+                F32(node.local(row, column));
+            }
+        }
+        U8(node.visible ? 1 : 0);
+        U8(node.enable ? 1 : 0);
+        U32(static_cast<uint32_t>(node.children.size()));
+        for (const SceneNode& child : node.children)
+        {
+            Node(child, types);
+        }
+        U32(static_cast<uint32_t>(node.animations.size()));
+        for (const AnimationSpeedDesc& animation : node.animations)
+        {
+            Text(animation.name);
+            F32(animation.speed);
+        }
+        U32(static_cast<uint32_t>(node.properties.size()));
+        for (const PropertyPairDesc& property : node.properties)
+        {
+            Text(property.name);
+            Text(property.value);
+        }
+        U32(static_cast<uint32_t>(node.motions.size()));
+        for (const MotionClipDesc& clip : node.motions)
+        {
+            U8(clip.loop ? 1 : 0);
+            F32(clip.first);
+            F32(clip.last);
+            F32(clip.length);
+            Text(clip.target);
+            Text(clip.name);
+        }
+        U32(static_cast<uint32_t>(node.shaderRequirement));
+        F32(node.color[3]);
+        F32(node.color[0]);
+        F32(node.color[1]);
+        F32(node.color[2]);
+    }
+
+    std::vector<uint8_t> bytes;
+};
+
+// The smallest encodings, which bound every count by the bytes left.
+constexpr size_t kMinNodeBytes = 4 * 4 + 12 * 4 + 2 + 4 * 4 + 4 + 4 * 4;
+constexpr size_t kAnimationBytes = 4 + 4;
+constexpr size_t kPropertyBytes = 4 + 4;
+constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
+
+// `headerRead` tells whether the fields up to the flags were all read: a
+// node cut short before that is left out.
+bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
+{
+    headerRead = false;
+    std::string typeName;
+    if (!reader.Name(node.name) || !reader.Name(typeName))
+    {
+        return false;
+    }
+    node.typeId = types.GetObjectTypeId(typeName);
+    if (!reader.Name(node.model) || !reader.Name(node.motion))
+    {
+        return false;
+    }
+    Matrix4 local;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            if (!reader.F32(local(row, column)))
+            {
+                return false;
+            }
+        }
+    }
+    node.local = local;
+    uint8_t visible = 0;
+    uint8_t enable = 0;
+    uint32_t count = 0;
+    if (!reader.Byte(visible) || !reader.Byte(enable))
+    {
+        return false;
+    }
+    node.visible = visible != 0;
+    node.enable = enable != 0;
+    headerRead = true;
+    if (!reader.Count(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        // Read in place: only the child's own lists grow meanwhile.
+        node.children.emplace_back();
+        bool childHeaderRead = false;
+        if (!ReadNode(reader, node.children.back(), types, depth + 1, childHeaderRead))
+        {
+            if (!childHeaderRead)
+            {
+                node.children.pop_back();
+            }
+            return false;
+        }
+    }
+    if (!reader.Count(count, kAnimationBytes))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        AnimationSpeedDesc animation;
+        if (!reader.Name(animation.name) || !reader.F32(animation.speed))
+        {
+            return false;
+        }
+        node.animations.push_back(std::move(animation));
+    }
+    if (!reader.Count(count, kPropertyBytes))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        PropertyPairDesc property;
+        if (!reader.Name(property.name) || !reader.Name(property.value))
+        {
+            return false;
+        }
+        node.properties.push_back(std::move(property));
+    }
+    if (!reader.Count(count, kClipBytes))
+    {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        MotionClipDesc clip;
+        uint8_t loop = 0;
+        if (!reader.Byte(loop) || !reader.F32(clip.first) || !reader.F32(clip.last) || !reader.F32(clip.length) ||
+            !reader.Name(clip.target) || !reader.Name(clip.name))
+        {
+            return false;
+        }
+        clip.loop = loop != 0;
+        node.motions.push_back(std::move(clip));
+    }
+    std::array<float, 4> argb{};
+    if (!reader.I32(node.shaderRequirement) || !reader.F32(argb[0]) || !reader.F32(argb[1]) || !reader.F32(argb[2]) ||
+        !reader.F32(argb[3]))
+    {
+        return false;
+    }
+    node.color = {argb[1], argb[2], argb[3], argb[0]};
+    return true;
+}
+
+} // namespace
+
+void SetSceneObjectTypes(const cObjectTypeTable* table)
+{
+    sceneTypes = table;
+}
+
+const cObjectTypeTable& GetSceneObjectTypes()
+{
+    return sceneTypes != nullptr ? *sceneTypes : DefaultTypes();
+}
+
+Matrix4 ParseSceneMatrix(const std::string& text)
+{
+    Matrix4 m;
+    float v[12] = {m._11, m._12, m._13, m._21, m._22, m._23, m._31, m._32, m._33, m._41, m._42, m._43};
+    // Fields after the first that does not parse keep their defaults.
+    std::sscanf(text.c_str(), "%f %f %f %f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                &v[7], &v[8], &v[9], &v[10], &v[11]);
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            m(row, column) = v[row * 3 + column];
+        }
+        m(row, 3) = row == 3 ? 1.0f : 0.0f;
+    }
+    return m;
+}
+
+std::array<float, 4> ParseSceneColor(const std::string& text)
+{
+    float argb[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::sscanf(text.c_str(), "%f %f %f %f", &argb[0], &argb[1], &argb[2], &argb[3]);
+    return {argb[1], argb[2], argb[3], argb[0]};
+}
+
+void ParseSceneElement(const cXmlNode& element, SceneNode& parent, const cObjectTypeTable& types)
+{
+    parent.children.emplace_back();
+    SceneNode& node = parent.children.back();
+    node.typeId = types.GetObjectTypeId(element.name);
+    if (node.typeId < 0)
+    {
+        node.typeId = types.GetObjectTypeId("object");
+    }
+    for (const cXmlNode* attribute = element.firstAttribute; attribute != nullptr; attribute = attribute->next)
+    {
+        ApplyAttribute(*attribute, node);
+    }
+    for (const cXmlNode* child = element.firstChild; child != nullptr; child = child->next)
+    {
+        if (child->name == "add_motion")
+        {
+            ParseMotionClip(*child, node);
+        }
+        else if (child->name == "animation")
+        {
+            ParseAnimationSpeed(*child, node);
+        }
+        else
+        {
+            // `node` stays valid: only its own children vector grows.
+            ParseSceneElement(*child, node, types);
+        }
+    }
+}
+
+SceneNode ParseSceneXml(const cXmlNode& resourceElement, const std::string& rootName, const cObjectTypeTable& types)
+{
+    SceneNode root;
+    root.name = rootName;
+    root.typeId = types.GetObjectTypeId("object");
+    for (const cXmlNode* child = resourceElement.firstChild; child != nullptr; child = child->next)
+    {
+        ParseSceneElement(*child, root, types);
+    }
+    return root;
+}
+
+void WriteSceneBinary(cStream& stream, const SceneNode& root, const cObjectTypeTable& types)
+{
+    cSceneWriter writer;
+    writer.Node(root, types);
+    stream.Write(writer.bytes.data(), static_cast<uint32_t>(writer.bytes.size()));
+}
+
+bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const cObjectTypeTable& types)
+{
+    root = SceneNode();
+    cByteReader reader(bytes, size);
+    bool headerRead = false;
+    return ReadNode(reader, root, types, 0, headerRead);
+}
+
+void BuildScenePathIndex(SceneNode& node, const std::string& prefix, ScenePathIndex& index)
+{
+    const std::string path = prefix.empty() ? node.name : prefix + "/" + node.name;
+    index.try_emplace(path, &node);
+    for (SceneNode& child : node.children)
+    {
+        BuildScenePathIndex(child, path, index);
+    }
+}
