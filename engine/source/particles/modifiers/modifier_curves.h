@@ -242,7 +242,8 @@ inline bool FindScalarRangeEvent(const std::vector<ScalarKey>& keys, float t, fl
 {
     return modifier_curves::FindRangeEvent(keys, t, dt, b, value);
 }
-inline bool FindVectorRangeEvent(const std::vector<VectorKey>& keys, float t, float dt, float b, Vector3& value)
+inline bool FindVectorRangeEvent(const std::vector<VectorKey>& keys, float t, float dt, float b,
+                                 Vector3& value)
 {
     return modifier_curves::FindRangeEvent(keys, t, dt, b, value);
 }

@@ -101,9 +101,8 @@ inline constexpr ChannelInfo kParticleChannels[kParticleChannelCount] = {
 
 // Indexed by kind code.
 inline constexpr const char* kModifierKindNames[kModifierKindCount] = {
-    "Curve",         "RandomCurve",   "JitterCurve",         "Event",
-    "RandomEvent",   "JitterEvent",   "ParticleCurve",       "ParticleRandomCurve",
-    "ParticleJitterCurve",
+    "Curve",         "RandomCurve",         "JitterCurve",         "Event", "RandomEvent", "JitterEvent",
+    "ParticleCurve", "ParticleRandomCurve", "ParticleJitterCurve",
 };
 
 constexpr const ChannelInfo& ChannelInfoOf(ParticleChannel channel)
@@ -115,7 +114,8 @@ constexpr const ChannelInfo& ChannelInfoOf(ParticleChannel channel)
 constexpr bool HasParticleValue(ParticleChannel channel)
 {
     const ChannelWrite write = ChannelInfoOf(channel).write;
-    return write != ChannelWrite::Emission && write != ChannelWrite::SetLife && write != ChannelWrite::SetSpawnBox;
+    return write != ChannelWrite::Emission && write != ChannelWrite::SetLife &&
+           write != ChannelWrite::SetSpawnBox;
 }
 
 template <ChannelKeyType Type>
@@ -265,8 +265,8 @@ public:
         else
         {
             // Every kind but the two plain curves gives each axis pairs.
-            return ReadVectorSourceKeys(stream,
-                                        Format(K != ModifierKind::Curve && K != ModifierKind::ParticleCurve), keys);
+            return ReadVectorSourceKeys(
+                stream, Format(K != ModifierKind::Curve && K != ModifierKind::ParticleCurve), keys);
         }
     }
 
@@ -316,7 +316,8 @@ private:
         }
         else if constexpr (K == ModifierKind::RandomEvent)
         {
-            if (!modifier_curves::FindRangeEvent(keys, t, dt, emitter.channelValues.randomValues[randomSlot], value))
+            if (!modifier_curves::FindRangeEvent(keys, t, dt, emitter.channelValues.randomValues[randomSlot],
+                                                 value))
             {
                 return;
             }
@@ -356,8 +357,8 @@ private:
             }
             else if constexpr (K == ModifierKind::ParticleRandomCurve)
             {
-                WriteChannelValue<C>(particle,
-                                     modifier_curves::EvalRangeCurve(keys, t, particle.randomValues[randomSlot]));
+                WriteChannelValue<C>(
+                    particle, modifier_curves::EvalRangeCurve(keys, t, particle.randomValues[randomSlot]));
             }
             else
             {
@@ -368,7 +369,7 @@ private:
 };
 
 // cOffsetCurveModifier ... cSpawnBoxParticleJitterCurveModifier.
-#define PARTICLE_MODIFIER_CLASS(channel, kind)                                                                      \
+#define PARTICLE_MODIFIER_CLASS(channel, kind)                                                               \
     using c##channel##kind##Modifier = cChannelModifier<ParticleChannel::channel, ModifierKind::kind>;
 #define PARTICLE_MODIFIER_CLASSES(channel) MODIFIER_KIND_LIST(PARTICLE_MODIFIER_CLASS, channel)
 PARTICLE_CHANNEL_LIST(PARTICLE_MODIFIER_CLASSES)

@@ -68,7 +68,8 @@ bool ParseFromStream(cStream& stream, int lists, size_t keySize, const KeyListFo
     std::vector<uint8_t> bytes;
     if (!TakeKeyLists(stream, lists, keySize, bytes))
     {
-        LOGF(2, "Particle modifier %s%s: its keys go past the end of the data", format.channelName, format.kindName);
+        LOGF(2, "Particle modifier %s%s: its keys go past the end of the data", format.channelName,
+             format.kindName);
         return false;
     }
     cBoundedReader reader(bytes.data(), bytes.size());
@@ -80,8 +81,8 @@ bool Accept(const cBoundedReader& reader, const KeyListFormat& format, size_t co
 {
     if (reader.Failed())
     {
-        LOGF(2, "Particle modifier %s%s: %s do not fit at byte %zu", format.channelName, format.kindName, reader.GetFailure(),
-             reader.GetFailureOffset());
+        LOGF(2, "Particle modifier %s%s: %s do not fit at byte %zu", format.channelName, format.kindName,
+             reader.GetFailure(), reader.GetFailureOffset());
         return false;
     }
     if (count == 0)
@@ -91,7 +92,8 @@ bool Accept(const cBoundedReader& reader, const KeyListFormat& format, size_t co
     }
     if (format.pairs && count % 2 != 0)
     {
-        LOGF(2, "Particle modifier %s%s: %zu keys do not make minimum and maximum pairs", format.channelName, format.kindName, count);
+        LOGF(2, "Particle modifier %s%s: %zu keys do not make minimum and maximum pairs", format.channelName,
+             format.kindName, count);
         return false;
     }
     return true;
@@ -196,7 +198,8 @@ bool ParseVectorSourceKeys(cBoundedReader& reader, const KeyListFormat& format, 
         {
             if (std::isnan(key.time))
             {
-                LOGF(2, "Particle modifier %s%s: a key time is not a number", format.channelName, format.kindName);
+                LOGF(2, "Particle modifier %s%s: a key time is not a number", format.channelName,
+                     format.kindName);
                 return false;
             }
             times.push_back(key.time);
@@ -332,13 +335,15 @@ bool ReadAngleSourceKeys(cStream& stream, const KeyListFormat& format, std::vect
 bool ReadColorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseFromStream(stream, 1, kColorSourceKeySize, format,
-                           [&](cBoundedReader& reader) { return ParseColorSourceKeys(reader, format, keys); });
+                           [&](cBoundedReader& reader)
+                           { return ParseColorSourceKeys(reader, format, keys); });
 }
 
 bool ReadVectorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
     return ParseFromStream(stream, 3, kScalarKeySize, format,
-                           [&](cBoundedReader& reader) { return ParseVectorSourceKeys(reader, format, keys); });
+                           [&](cBoundedReader& reader)
+                           { return ParseVectorSourceKeys(reader, format, keys); });
 }
 
 std::vector<float> UniqueKeyTimes(std::vector<float> times)

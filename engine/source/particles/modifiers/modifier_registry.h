@@ -31,7 +31,7 @@ private:
 };
 
 // CreateOffsetCurveModifier ... CreateSpawnBoxParticleJitterCurveModifier.
-#define PARTICLE_MODIFIER_FACTORY(channel, kind)                                                                    \
+#define PARTICLE_MODIFIER_FACTORY(channel, kind)                                                             \
     std::unique_ptr<cParticleModifier> Create##channel##kind##Modifier(bool isAlternative);
 #define PARTICLE_MODIFIER_FACTORIES(channel) MODIFIER_KIND_LIST(PARTICLE_MODIFIER_FACTORY, channel)
 PARTICLE_CHANNEL_LIST(PARTICLE_MODIFIER_FACTORIES)

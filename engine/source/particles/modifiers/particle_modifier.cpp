@@ -23,7 +23,8 @@ ParticleColor LerpColorQuantized(const ParticleColor& from, const ParticleColor&
 }
 
 cParticleModifier::cParticleModifier(ParticleChannel channel, ModifierKind modifierKind, bool alternative)
-    : property(static_cast<int32_t>(channel)), kind(static_cast<int32_t>(modifierKind)), isAlternative(alternative)
+    : property(static_cast<int32_t>(channel)), kind(static_cast<int32_t>(modifierKind)),
+      isAlternative(alternative)
 {
 }
 

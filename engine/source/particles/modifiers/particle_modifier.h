@@ -55,38 +55,38 @@ enum class ModifierKind : int32_t
 
 // Channel and kind names in code order, for the names of the modifier classes
 // and their factories.
-#define PARTICLE_CHANNEL_LIST(X)                                                                                    \
-    X(Offset)                                                                                                       \
-    X(Velocity)                                                                                                     \
-    X(Acceleration)                                                                                                 \
-    X(Angle)                                                                                                        \
-    X(Spin)                                                                                                         \
-    X(SpinAcceleration)                                                                                             \
-    X(AccelerationFactor)                                                                                           \
-    X(Size)                                                                                                         \
-    X(Color)                                                                                                        \
-    X(EmissionRate)                                                                                                 \
-    X(Life)                                                                                                         \
-    X(OffsetX)                                                                                                      \
-    X(OffsetY)                                                                                                      \
-    X(OffsetZ)                                                                                                      \
-    X(VelocityX)                                                                                                    \
-    X(VelocityY)                                                                                                    \
-    X(VelocityZ)                                                                                                    \
-    X(AccelerationX)                                                                                                \
-    X(AccelerationY)                                                                                                \
-    X(AccelerationZ)                                                                                                \
+#define PARTICLE_CHANNEL_LIST(X)                                                                             \
+    X(Offset)                                                                                                \
+    X(Velocity)                                                                                              \
+    X(Acceleration)                                                                                          \
+    X(Angle)                                                                                                 \
+    X(Spin)                                                                                                  \
+    X(SpinAcceleration)                                                                                      \
+    X(AccelerationFactor)                                                                                    \
+    X(Size)                                                                                                  \
+    X(Color)                                                                                                 \
+    X(EmissionRate)                                                                                          \
+    X(Life)                                                                                                  \
+    X(OffsetX)                                                                                               \
+    X(OffsetY)                                                                                               \
+    X(OffsetZ)                                                                                               \
+    X(VelocityX)                                                                                             \
+    X(VelocityY)                                                                                             \
+    X(VelocityZ)                                                                                             \
+    X(AccelerationX)                                                                                         \
+    X(AccelerationY)                                                                                         \
+    X(AccelerationZ)                                                                                         \
     X(SpawnBox)
 
-#define MODIFIER_KIND_LIST(X, channel)                                                                              \
-    X(channel, Curve)                                                                                               \
-    X(channel, RandomCurve)                                                                                         \
-    X(channel, JitterCurve)                                                                                         \
-    X(channel, Event)                                                                                               \
-    X(channel, RandomEvent)                                                                                         \
-    X(channel, JitterEvent)                                                                                         \
-    X(channel, ParticleCurve)                                                                                       \
-    X(channel, ParticleRandomCurve)                                                                                 \
+#define MODIFIER_KIND_LIST(X, channel)                                                                       \
+    X(channel, Curve)                                                                                        \
+    X(channel, RandomCurve)                                                                                  \
+    X(channel, JitterCurve)                                                                                  \
+    X(channel, Event)                                                                                        \
+    X(channel, RandomEvent)                                                                                  \
+    X(channel, JitterEvent)                                                                                  \
+    X(channel, ParticleCurve)                                                                                \
+    X(channel, ParticleRandomCurve)                                                                          \
     X(channel, ParticleJitterCurve)
 
 constexpr int32_t kModifierKindCount = 9;
@@ -102,7 +102,8 @@ constexpr bool IsRangeKind(ModifierKind kind)
 
 constexpr bool IsEventKind(ModifierKind kind)
 {
-    return kind == ModifierKind::Event || kind == ModifierKind::RandomEvent || kind == ModifierKind::JitterEvent;
+    return kind == ModifierKind::Event || kind == ModifierKind::RandomEvent ||
+           kind == ModifierKind::JitterEvent;
 }
 
 // Kinds that write each selected particle instead of the emitter; their key
