@@ -23,12 +23,6 @@ constexpr size_t kColorKeySize = 20;
 constexpr size_t kColorSourceKeySize = 8;
 constexpr size_t kCountSize = 4;
 
-uint32_t LittleEndian32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
 // Appends `lists` lists (count and keys) from the stream to bytes; false when
 // a count or its keys are not there.
 bool TakeKeyLists(cStream& stream, int lists, size_t keySize, std::vector<uint8_t>& bytes)
@@ -40,7 +34,7 @@ bool TakeKeyLists(cStream& stream, int lists, size_t keySize, std::vector<uint8_
         {
             return false;
         }
-        const uint32_t count = LittleEndian32(countBytes);
+        const uint32_t count = cBoundedReader(countBytes, kCountSize).ReadU32("key count");
         const uint32_t size = stream.GetSize();
         const uint32_t position = stream.Seek(0, 1);
         const size_t left = size > position ? size - position : 0;
@@ -99,13 +93,17 @@ bool Accept(const cBoundedReader& reader, const KeyListFormat& format, size_t co
     return true;
 }
 
-bool ParseScalarKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ScalarKey>& keys)
+// Reads a count and that many keys, each through readKey, and replaces the
+// list when they pass.
+template <class Key, class ReadKey>
+bool ParseList(cBoundedReader& reader, const KeyListFormat& format, size_t keySize, const char* what,
+               ReadKey readKey, std::vector<Key>& keys)
 {
-    std::vector<ScalarKey> read(reader.ReadCount(kScalarKeySize, "scalar keys"));
-    for (ScalarKey& key : read)
+    std::vector<Key> read(reader.ReadCount(keySize, what));
+    for (Key& key : read)
     {
-        key.time = reader.ReadF32("scalar keys");
-        key.value = reader.ReadF32("scalar keys");
+        key.time = reader.ReadF32(what);
+        readKey(key.value);
     }
     if (!Accept(reader, format, read.size()))
     {
@@ -113,57 +111,41 @@ bool ParseScalarKeys(cBoundedReader& reader, const KeyListFormat& format, std::v
     }
     keys = std::move(read);
     return true;
+}
+
+bool ParseScalarKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ScalarKey>& keys)
+{
+    return ParseList(
+        reader, format, kScalarKeySize, "scalar keys",
+        [&](float& value) { value = reader.ReadF32("scalar keys"); }, keys);
 }
 
 bool ParseVectorKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
-    std::vector<VectorKey> read(reader.ReadCount(kVectorKeySize, "vector keys"));
-    for (VectorKey& key : read)
-    {
-        key.time = reader.ReadF32("vector keys");
-        key.value = reader.ReadVector3("vector keys");
-    }
-    if (!Accept(reader, format, read.size()))
-    {
-        return false;
-    }
-    keys = std::move(read);
-    return true;
+    return ParseList(
+        reader, format, kVectorKeySize, "vector keys",
+        [&](Vector3& value) { value = reader.ReadVector3("vector keys"); }, keys);
 }
 
 bool ParseColorKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
-    std::vector<ColorKey> read(reader.ReadCount(kColorKeySize, "colour keys"));
-    for (ColorKey& key : read)
-    {
-        key.time = reader.ReadF32("colour keys");
-        key.value.alpha = reader.ReadF32("colour keys");
-        key.value.red = reader.ReadF32("colour keys");
-        key.value.green = reader.ReadF32("colour keys");
-        key.value.blue = reader.ReadF32("colour keys");
-    }
-    if (!Accept(reader, format, read.size()))
-    {
-        return false;
-    }
-    keys = std::move(read);
-    return true;
+    return ParseList(
+        reader, format, kColorKeySize, "colour keys",
+        [&](ParticleColor& value)
+        {
+            value.alpha = reader.ReadF32("colour keys");
+            value.red = reader.ReadF32("colour keys");
+            value.green = reader.ReadF32("colour keys");
+            value.blue = reader.ReadF32("colour keys");
+        },
+        keys);
 }
 
 bool ParseColorSourceKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
-    std::vector<ColorKey> read(reader.ReadCount(kColorSourceKeySize, "colour keys"));
-    for (ColorKey& key : read)
-    {
-        key.time = reader.ReadF32("colour keys");
-        key.value = UnpackArgb(reader.ReadU32("colour keys"));
-    }
-    if (!Accept(reader, format, read.size()))
-    {
-        return false;
-    }
-    keys = std::move(read);
-    return true;
+    return ParseList(
+        reader, format, kColorSourceKeySize, "colour keys",
+        [&](ParticleColor& value) { value = UnpackArgb(reader.ReadU32("colour keys")); }, keys);
 }
 
 // The minimum (even positions) or maximum (odd positions) keys of a list of
@@ -248,8 +230,18 @@ void PutF32(std::vector<uint8_t>& out, float value)
     PutU32(out, bits);
 }
 
-void Flush(cStream& stream, const std::vector<uint8_t>& out)
+// The count, then each key's time and value, in one write.
+template <class Key, class PutValue>
+void WriteList(cStream& stream, const std::vector<Key>& keys, size_t keySize, PutValue putValue)
 {
+    std::vector<uint8_t> out;
+    out.reserve(kCountSize + keys.size() * keySize);
+    PutU32(out, static_cast<uint32_t>(keys.size()));
+    for (const Key& key : keys)
+    {
+        PutF32(out, key.time);
+        putValue(out, key.value);
+    }
     stream.Write(out.data(), static_cast<uint32_t>(out.size()));
 }
 
@@ -275,46 +267,31 @@ bool ReadColorKeys(cStream& stream, const KeyListFormat& format, std::vector<Col
 
 void WriteScalarKeys(cStream& stream, const std::vector<ScalarKey>& keys)
 {
-    std::vector<uint8_t> out;
-    out.reserve(kCountSize + keys.size() * kScalarKeySize);
-    PutU32(out, static_cast<uint32_t>(keys.size()));
-    for (const ScalarKey& key : keys)
-    {
-        PutF32(out, key.time);
-        PutF32(out, key.value);
-    }
-    Flush(stream, out);
+    WriteList(stream, keys, kScalarKeySize,
+              [](std::vector<uint8_t>& out, float value) { PutF32(out, value); });
 }
 
 void WriteVectorKeys(cStream& stream, const std::vector<VectorKey>& keys)
 {
-    std::vector<uint8_t> out;
-    out.reserve(kCountSize + keys.size() * kVectorKeySize);
-    PutU32(out, static_cast<uint32_t>(keys.size()));
-    for (const VectorKey& key : keys)
-    {
-        PutF32(out, key.time);
-        PutF32(out, key.value.x);
-        PutF32(out, key.value.y);
-        PutF32(out, key.value.z);
-    }
-    Flush(stream, out);
+    WriteList(stream, keys, kVectorKeySize,
+              [](std::vector<uint8_t>& out, const Vector3& value)
+              {
+                  PutF32(out, value.x);
+                  PutF32(out, value.y);
+                  PutF32(out, value.z);
+              });
 }
 
 void WriteColorKeys(cStream& stream, const std::vector<ColorKey>& keys)
 {
-    std::vector<uint8_t> out;
-    out.reserve(kCountSize + keys.size() * kColorKeySize);
-    PutU32(out, static_cast<uint32_t>(keys.size()));
-    for (const ColorKey& key : keys)
-    {
-        PutF32(out, key.time);
-        PutF32(out, key.value.alpha);
-        PutF32(out, key.value.red);
-        PutF32(out, key.value.green);
-        PutF32(out, key.value.blue);
-    }
-    Flush(stream, out);
+    WriteList(stream, keys, kColorKeySize,
+              [](std::vector<uint8_t>& out, const ParticleColor& value)
+              {
+                  PutF32(out, value.alpha);
+                  PutF32(out, value.red);
+                  PutF32(out, value.green);
+                  PutF32(out, value.blue);
+              });
 }
 
 bool ReadAngleSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<ScalarKey>& keys)
