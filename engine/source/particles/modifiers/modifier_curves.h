@@ -1,0 +1,267 @@
+#pragma once
+
+// Evaluation of key lists, shared by every modifier of a key type: the
+// upper-bound search, plain curves, range curves of (minimum, maximum)
+// pairs blended by a factor, events in the window (t - dt, t], and the
+// blends. Colour blends are quantised through 8-bit packing; a colour taken
+// unchanged from a key is not.
+//
+// Lists are sorted by time. A plain curve needs one key and a range curve
+// one pair: below that the result is the key type's default value (the
+// readers refuse such lists, so the modifiers never ask).
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/source/particles/modifiers/particle_modifier.h"
+
+inline float LerpScalar(float from, float to, float f)
+{
+    return (1.0f - f) * from + f * to;
+}
+
+inline Vector3 LerpVector(const Vector3& from, const Vector3& to, float f)
+{
+    return Vector3(LerpScalar(from.x, to.x, f), LerpScalar(from.y, to.y, f), LerpScalar(from.z, to.z, f));
+}
+
+// from + f x (to - from) per component, then packed to ARGB bytes and
+// unpacked again.
+ParticleColor LerpColorQuantized(const ParticleColor& from, const ParticleColor& to, float f);
+
+// Each byte of a packed ARGB colour (alpha highest) divided by 255.
+ParticleColor UnpackArgb(uint32_t argb);
+
+namespace modifier_curves
+{
+
+inline float Blend(float from, float to, float f)
+{
+    return LerpScalar(from, to, f);
+}
+
+inline Vector3 Blend(const Vector3& from, const Vector3& to, float f)
+{
+    return LerpVector(from, to, f);
+}
+
+inline ParticleColor Blend(const ParticleColor& from, const ParticleColor& to, float f)
+{
+    return LerpColorQuantized(from, to, f);
+}
+
+// The first key whose time is greater than t, or the end.
+template <class Key>
+size_t UpperBound(const std::vector<Key>& keys, float t)
+{
+    size_t first = 0;
+    size_t count = keys.size();
+    while (count > 0)
+    {
+        const size_t step = count / 2;
+        const size_t middle = first + step;
+        if (keys[middle].time > t)
+        {
+            count = step;
+        }
+        else
+        {
+            first = middle + 1;
+            count -= step + 1;
+        }
+    }
+    return first;
+}
+
+template <class Key>
+typename Key::Value EvalCurve(const std::vector<Key>& keys, float t)
+{
+    if (keys.empty())
+    {
+        return typename Key::Value();
+    }
+    if (keys.size() == 1)
+    {
+        return keys.front().value;
+    }
+    const size_t p = UpperBound(keys, t);
+    if (p == keys.size())
+    {
+        return keys.back().value;
+    }
+    if (p == 0)
+    {
+        return keys.front().value;
+    }
+    const Key& k0 = keys[p - 1];
+    const Key& k1 = keys[p];
+    const float f = (t - k0.time) / (k1.time - k0.time);
+    return Blend(k0.value, k1.value, f);
+}
+
+template <class Key>
+typename Key::Value EvalRangeCurve(const std::vector<Key>& keys, float t, float b)
+{
+    const size_t n = keys.size();
+    if (n < 2)
+    {
+        return typename Key::Value();
+    }
+    if (n == 2)
+    {
+        return Blend(keys[0].value, keys[1].value, b);
+    }
+    const size_t p = UpperBound(keys, t);
+    if (p >= n - 1)
+    {
+        return Blend(keys[n - 2].value, keys[n - 1].value, b);
+    }
+    if (p <= 1)
+    {
+        return Blend(keys[0].value, keys[1].value, b);
+    }
+    // 2 <= p <= n - 2, so p - 2 and p + 1 are keys of the list.
+    const float f = (t - keys[p - 1].time) / (keys[p].time - keys[p - 1].time);
+    const typename Key::Value minimum = Blend(keys[p - 2].value, keys[p].value, f);
+    const typename Key::Value maximum = Blend(keys[p - 1].value, keys[p + 1].value, f);
+    return Blend(minimum, maximum, b);
+}
+
+// The first key in (t - dt, t], if any.
+template <class Key>
+const Key* FindEventKey(const std::vector<Key>& keys, float t, float dt)
+{
+    const size_t r = UpperBound(keys, t - dt);
+    if (r == keys.size() || keys[r].time > t)
+    {
+        return nullptr;
+    }
+    return &keys[r];
+}
+
+template <class Key>
+bool FindEvent(const std::vector<Key>& keys, float t, float dt, typename Key::Value& value)
+{
+    const Key* key = FindEventKey(keys, t, dt);
+    if (key == nullptr)
+    {
+        return false;
+    }
+    value = key->value;
+    return true;
+}
+
+// The pair whose minimum is the first key in the window, blended by b. A
+// window key without a following key is no event.
+template <class Key>
+bool FindRangeEvent(const std::vector<Key>& keys, float t, float dt, float b, typename Key::Value& value)
+{
+    const Key* key = FindEventKey(keys, t, dt);
+    if (key == nullptr || key + 1 == keys.data() + keys.size())
+    {
+        return false;
+    }
+    value = Blend(key[0].value, key[1].value, b);
+    return true;
+}
+
+template <class Key>
+float GetKeysDuration(const std::vector<Key>& keys)
+{
+    if (keys.empty())
+    {
+        return 0.0f;
+    }
+    float largest = keys.front().time;
+    for (const Key& key : keys)
+    {
+        if (key.time > largest)
+        {
+            largest = key.time;
+        }
+    }
+    return largest;
+}
+
+} // namespace modifier_curves
+
+// The named forms, one per key type.
+inline size_t ScalarKeyUpperBound(const std::vector<ScalarKey>& keys, float t)
+{
+    return modifier_curves::UpperBound(keys, t);
+}
+inline size_t VectorKeyUpperBound(const std::vector<VectorKey>& keys, float t)
+{
+    return modifier_curves::UpperBound(keys, t);
+}
+inline size_t ColorKeyUpperBound(const std::vector<ColorKey>& keys, float t)
+{
+    return modifier_curves::UpperBound(keys, t);
+}
+
+inline float EvalScalarCurve(const std::vector<ScalarKey>& keys, float t)
+{
+    return modifier_curves::EvalCurve(keys, t);
+}
+inline Vector3 EvalVectorCurve(const std::vector<VectorKey>& keys, float t)
+{
+    return modifier_curves::EvalCurve(keys, t);
+}
+inline ParticleColor EvalColorCurve(const std::vector<ColorKey>& keys, float t)
+{
+    return modifier_curves::EvalCurve(keys, t);
+}
+
+inline float EvalScalarRangeCurve(const std::vector<ScalarKey>& keys, float t, float b)
+{
+    return modifier_curves::EvalRangeCurve(keys, t, b);
+}
+inline Vector3 EvalVectorRangeCurve(const std::vector<VectorKey>& keys, float t, float b)
+{
+    return modifier_curves::EvalRangeCurve(keys, t, b);
+}
+inline ParticleColor EvalColorRangeCurve(const std::vector<ColorKey>& keys, float t, float b)
+{
+    return modifier_curves::EvalRangeCurve(keys, t, b);
+}
+
+inline bool FindScalarEvent(const std::vector<ScalarKey>& keys, float t, float dt, float& value)
+{
+    return modifier_curves::FindEvent(keys, t, dt, value);
+}
+inline bool FindVectorEvent(const std::vector<VectorKey>& keys, float t, float dt, Vector3& value)
+{
+    return modifier_curves::FindEvent(keys, t, dt, value);
+}
+inline bool FindColorEvent(const std::vector<ColorKey>& keys, float t, float dt, ParticleColor& value)
+{
+    return modifier_curves::FindEvent(keys, t, dt, value);
+}
+
+inline bool FindScalarRangeEvent(const std::vector<ScalarKey>& keys, float t, float dt, float b, float& value)
+{
+    return modifier_curves::FindRangeEvent(keys, t, dt, b, value);
+}
+inline bool FindVectorRangeEvent(const std::vector<VectorKey>& keys, float t, float dt, float b,
+                                 Vector3& value)
+{
+    return modifier_curves::FindRangeEvent(keys, t, dt, b, value);
+}
+inline bool FindColorRangeEvent(const std::vector<ColorKey>& keys, float t, float dt, float b,
+                                ParticleColor& value)
+{
+    return modifier_curves::FindRangeEvent(keys, t, dt, b, value);
+}
+
+inline float GetScalarDuration(const std::vector<ScalarKey>& keys)
+{
+    return modifier_curves::GetKeysDuration(keys);
+}
+inline float GetVectorDuration(const std::vector<VectorKey>& keys)
+{
+    return modifier_curves::GetKeysDuration(keys);
+}
+inline float GetColorDuration(const std::vector<ColorKey>& keys)
+{
+    return modifier_curves::GetKeysDuration(keys);
+}

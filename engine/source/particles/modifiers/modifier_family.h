@@ -1,0 +1,377 @@
+#pragma once
+
+// The modifier classes, one per channel and kind, written once as a class
+// template over both codes. The channel table says which key type a channel
+// keeps, which source form it reads and how it writes its value; the kind
+// says how the key list is evaluated and whether the emitter or each
+// selected particle receives the value.
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/source/math/random.h"
+#include "engine/source/particles/emitter/particle_emitter.h"
+#include "engine/source/particles/modifiers/modifier_curves.h"
+#include "engine/source/particles/modifiers/modifier_key_io.h"
+#include "engine/source/particles/modifiers/particle_modifier.h"
+
+enum class ChannelKeyType
+{
+    Scalar,
+    Vector,
+    Color,
+};
+
+enum class ChannelSource
+{
+    Scalar,
+    Angle,
+    Color,
+    Vector,
+};
+
+enum class ChannelWrite
+{
+    // The value is added to a field.
+    AddScalar,
+    AddVector,
+    // A scalar added to one component of a vector field.
+    AddComponent,
+    // All four components are set.
+    SetColor,
+    // Into the emitter's accumulator: a rate for curves, a burst per event.
+    Emission,
+    // The life the emitter gives the particles it spawns from then on.
+    SetLife,
+    // Box spawning with the absolute values as half extents.
+    SetSpawnBox,
+};
+
+struct ChannelInfo
+{
+    const char* name;
+    ChannelKeyType keyType;
+    ChannelSource source;
+    ChannelWrite write;
+    float EmitterParticle::*scalar = nullptr;
+    Vector3 EmitterParticle::*vector = nullptr;
+    float Vector3::*component = nullptr;
+};
+
+// Indexed by channel code.
+inline constexpr ChannelInfo kParticleChannels[kParticleChannelCount] = {
+    {"Offset", ChannelKeyType::Vector, ChannelSource::Vector, ChannelWrite::AddVector, nullptr,
+     &EmitterParticle::offset},
+    {"Velocity", ChannelKeyType::Vector, ChannelSource::Vector, ChannelWrite::AddVector, nullptr,
+     &EmitterParticle::velocity},
+    {"Acceleration", ChannelKeyType::Vector, ChannelSource::Vector, ChannelWrite::AddVector, nullptr,
+     &EmitterParticle::acceleration},
+    {"Angle", ChannelKeyType::Scalar, ChannelSource::Angle, ChannelWrite::AddScalar, &EmitterParticle::angle},
+    {"Spin", ChannelKeyType::Scalar, ChannelSource::Angle, ChannelWrite::AddScalar, &EmitterParticle::spin},
+    {"SpinAcceleration", ChannelKeyType::Scalar, ChannelSource::Angle, ChannelWrite::AddScalar,
+     &EmitterParticle::spinAcceleration},
+    {"AccelerationFactor", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddScalar,
+     &EmitterParticle::accelerationFactor},
+    {"Size", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddScalar, &EmitterParticle::size},
+    {"Color", ChannelKeyType::Color, ChannelSource::Color, ChannelWrite::SetColor},
+    {"EmissionRate", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::Emission},
+    {"Life", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::SetLife},
+    {"OffsetX", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::offset, &Vector3::x},
+    {"OffsetY", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::offset, &Vector3::y},
+    {"OffsetZ", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::offset, &Vector3::z},
+    {"VelocityX", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::velocity, &Vector3::x},
+    {"VelocityY", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::velocity, &Vector3::y},
+    {"VelocityZ", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::velocity, &Vector3::z},
+    {"AccelerationX", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::acceleration, &Vector3::x},
+    {"AccelerationY", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::acceleration, &Vector3::y},
+    {"AccelerationZ", ChannelKeyType::Scalar, ChannelSource::Scalar, ChannelWrite::AddComponent, nullptr,
+     &EmitterParticle::acceleration, &Vector3::z},
+    {"SpawnBox", ChannelKeyType::Vector, ChannelSource::Vector, ChannelWrite::SetSpawnBox},
+};
+
+// Indexed by kind code.
+inline constexpr const char* kModifierKindNames[kModifierKindCount] = {
+    "Curve",         "RandomCurve",         "JitterCurve",         "Event", "RandomEvent", "JitterEvent",
+    "ParticleCurve", "ParticleRandomCurve", "ParticleJitterCurve",
+};
+
+constexpr const ChannelInfo& ChannelInfoOf(ParticleChannel channel)
+{
+    return kParticleChannels[static_cast<int>(channel)];
+}
+
+// Emission, life and the spawn box exist only on the emitter.
+constexpr bool HasParticleValue(ParticleChannel channel)
+{
+    const ChannelWrite write = ChannelInfoOf(channel).write;
+    return write != ChannelWrite::Emission && write != ChannelWrite::SetLife &&
+           write != ChannelWrite::SetSpawnBox;
+}
+
+template <ChannelKeyType Type>
+struct KeyOfType;
+template <>
+struct KeyOfType<ChannelKeyType::Scalar>
+{
+    using type = ScalarKey;
+};
+template <>
+struct KeyOfType<ChannelKeyType::Vector>
+{
+    using type = VectorKey;
+};
+template <>
+struct KeyOfType<ChannelKeyType::Color>
+{
+    using type = ColorKey;
+};
+
+template <ParticleChannel C>
+using ChannelKey = typename KeyOfType<ChannelInfoOf(C).keyType>::type;
+
+// The channel's write into a record: the emitter's channel values or one
+// particle's own values.
+template <ParticleChannel C>
+void WriteChannelValue(EmitterParticle& target, const typename ChannelKey<C>::Value& value)
+{
+    constexpr ChannelInfo info = ChannelInfoOf(C);
+    if constexpr (info.write == ChannelWrite::AddScalar)
+    {
+        target.*info.scalar += value;
+    }
+    else if constexpr (info.write == ChannelWrite::AddVector)
+    {
+        target.*info.vector += value;
+    }
+    else if constexpr (info.write == ChannelWrite::AddComponent)
+    {
+        (target.*info.vector).*info.component += value;
+    }
+    else if constexpr (info.write == ChannelWrite::SetColor)
+    {
+        target.color = value;
+    }
+}
+
+template <ParticleChannel C, ModifierKind K>
+void WriteEmitterValue(cParticleEmitter& emitter, const typename ChannelKey<C>::Value& value)
+{
+    constexpr ChannelWrite write = ChannelInfoOf(C).write;
+    if constexpr (write == ChannelWrite::Emission)
+    {
+        if constexpr (IsEventKind(K))
+        {
+            emitter.accumulator += value;
+        }
+        else
+        {
+            emitter.accumulator += value * emitter.frameStep;
+        }
+    }
+    else if constexpr (write == ChannelWrite::SetLife)
+    {
+        emitter.channelValues.life = value;
+    }
+    else if constexpr (write == ChannelWrite::SetSpawnBox)
+    {
+        emitter.spawnMode = kSpawnInBox;
+        emitter.boxHalfExtents = Vector3(std::fabs(value.x), std::fabs(value.y), std::fabs(value.z));
+    }
+    else
+    {
+        WriteChannelValue<C>(emitter.channelValues, value);
+    }
+}
+
+template <ParticleChannel C, ModifierKind K>
+class cChannelModifier final : public cParticleModifier
+{
+public:
+    using Key = ChannelKey<C>;
+    using Value = typename Key::Value;
+    static constexpr ChannelInfo kChannel = ChannelInfoOf(C);
+
+    explicit cChannelModifier(bool alternative) : cParticleModifier(C, K, alternative) {}
+
+    void Apply(cParticleEmitter& emitter) const override
+    {
+        if constexpr (!IsParticleKind(K))
+        {
+            ApplyToEmitter(emitter);
+        }
+        else if constexpr (HasParticleValue(C))
+        {
+            ApplyToParticles(emitter);
+        }
+    }
+
+    bool ReadKeys(cStream& stream) override
+    {
+        const KeyListFormat format = Format(IsRangeKind(K));
+        if constexpr (kChannel.keyType == ChannelKeyType::Scalar)
+        {
+            return ReadScalarKeys(stream, format, keys);
+        }
+        else if constexpr (kChannel.keyType == ChannelKeyType::Vector)
+        {
+            return ReadVectorKeys(stream, format, keys);
+        }
+        else
+        {
+            return ReadColorKeys(stream, format, keys);
+        }
+    }
+
+    void WriteKeys(cStream& stream) const override
+    {
+        if constexpr (kChannel.keyType == ChannelKeyType::Scalar)
+        {
+            WriteScalarKeys(stream, keys);
+        }
+        else if constexpr (kChannel.keyType == ChannelKeyType::Vector)
+        {
+            WriteVectorKeys(stream, keys);
+        }
+        else
+        {
+            WriteColorKeys(stream, keys);
+        }
+    }
+
+    bool ReadSourceKeys(cStream& stream) override
+    {
+        if constexpr (kChannel.source == ChannelSource::Scalar)
+        {
+            return ReadKeys(stream);
+        }
+        else if constexpr (kChannel.source == ChannelSource::Angle)
+        {
+            return ReadAngleSourceKeys(stream, Format(IsRangeKind(K)), keys);
+        }
+        else if constexpr (kChannel.source == ChannelSource::Color)
+        {
+            return ReadColorSourceKeys(stream, Format(IsRangeKind(K)), keys);
+        }
+        else
+        {
+            // Every kind but the two plain curves gives each axis pairs.
+            return ReadVectorSourceKeys(
+                stream, Format(K != ModifierKind::Curve && K != ModifierKind::ParticleCurve), keys);
+        }
+    }
+
+    float GetDuration() const override { return modifier_curves::GetKeysDuration(keys); }
+
+    size_t GetKeyCount() const override { return keys.size(); }
+
+    // Sorted by time; for the range kinds (minimum, maximum) pairs.
+    std::vector<Key> keys;
+
+private:
+    static KeyListFormat Format(bool pairs)
+    {
+        return KeyListFormat{kChannel.name, kModifierKindNames[static_cast<int>(K)], pairs};
+    }
+
+    // Lists the readers refuse are never evaluated.
+    bool CanEvaluate() const { return keys.size() >= (IsRangeKind(K) ? 2u : 1u); }
+
+    void ApplyToEmitter(cParticleEmitter& emitter) const
+    {
+        if (!CanEvaluate())
+        {
+            return;
+        }
+        const float t = emitter.elapsed;
+        const float dt = emitter.frameStep;
+        Value value;
+        if constexpr (K == ModifierKind::Curve)
+        {
+            value = modifier_curves::EvalCurve(keys, t);
+        }
+        else if constexpr (K == ModifierKind::RandomCurve)
+        {
+            value = modifier_curves::EvalRangeCurve(keys, t, emitter.channelValues.randomValues[randomSlot]);
+        }
+        else if constexpr (K == ModifierKind::JitterCurve)
+        {
+            value = modifier_curves::EvalRangeCurve(keys, t, RandomUnit());
+        }
+        else if constexpr (K == ModifierKind::Event)
+        {
+            if (!modifier_curves::FindEvent(keys, t, dt, value))
+            {
+                return;
+            }
+        }
+        else if constexpr (K == ModifierKind::RandomEvent)
+        {
+            if (!modifier_curves::FindRangeEvent(keys, t, dt, emitter.channelValues.randomValues[randomSlot],
+                                                 value))
+            {
+                return;
+            }
+        }
+        else
+        {
+            // Drawn before the window is searched, also when it holds no key.
+            const float blend = RandomUnit();
+            if (!modifier_curves::FindRangeEvent(keys, t, dt, blend, value))
+            {
+                return;
+            }
+        }
+        WriteEmitterValue<C, K>(emitter, value);
+    }
+
+    // Each live particle that chose this modifier for its channel, at its
+    // normalised age.
+    void ApplyToParticles(cParticleEmitter& emitter) const
+    {
+        if (!CanEvaluate())
+        {
+            return;
+        }
+        constexpr int channel = static_cast<int>(C);
+        for (const std::unique_ptr<EmitterParticle>& held : emitter.particles)
+        {
+            EmitterParticle& particle = *held;
+            if (!(particle.life > 0.0f) || particle.channelChoices[channel] != alternativeIndex)
+            {
+                continue;
+            }
+            const float t = particle.age / particle.life;
+            if constexpr (K == ModifierKind::ParticleCurve)
+            {
+                WriteChannelValue<C>(particle, modifier_curves::EvalCurve(keys, t));
+            }
+            else if constexpr (K == ModifierKind::ParticleRandomCurve)
+            {
+                WriteChannelValue<C>(
+                    particle, modifier_curves::EvalRangeCurve(keys, t, particle.randomValues[randomSlot]));
+            }
+            else
+            {
+                WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(keys, t, RandomUnit()));
+            }
+        }
+    }
+};
+
+// cOffsetCurveModifier ... cSpawnBoxParticleJitterCurveModifier.
+#define PARTICLE_MODIFIER_CLASS(channel, kind)                                                               \
+    using c##channel##kind##Modifier = cChannelModifier<ParticleChannel::channel, ModifierKind::kind>;
+#define PARTICLE_MODIFIER_CLASSES(channel) MODIFIER_KIND_LIST(PARTICLE_MODIFIER_CLASS, channel)
+PARTICLE_CHANNEL_LIST(PARTICLE_MODIFIER_CLASSES)
+#undef PARTICLE_MODIFIER_CLASSES
+#undef PARTICLE_MODIFIER_CLASS

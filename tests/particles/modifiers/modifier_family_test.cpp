@@ -1,0 +1,358 @@
+#include "engine/source/particles/modifiers/modifier_family.h"
+
+#include <cstring>
+#include <functional>
+
+#include "engine/source/math/random.h"
+#include "engine/source/particles/emitter/particle_emitter.h"
+#include "tests/particles/modifiers/modifier_test_support.h"
+
+namespace
+{
+
+using Registry = ModifierTest;
+
+TEST_F(Registry, EveryKindAndPropertyCreatesAFreshModifierWithThoseCodes)
+{
+    for (int32_t kind = 0; kind < kModifierKindCount; ++kind)
+    {
+        for (int32_t property = 0; property < kParticleChannelCount; ++property)
+        {
+            for (const bool flag : {false, true})
+            {
+                const std::unique_ptr<cParticleModifier> modifier =
+                    cModifierRegistry::Instance()->Create(kind, property, flag);
+                ASSERT_NE(modifier, nullptr) << kind << " " << property;
+                EXPECT_EQ(modifier->GetKind(), kind);
+                EXPECT_EQ(modifier->GetProperty(), property);
+                EXPECT_EQ(modifier->IsAlternative(), flag);
+                EXPECT_EQ(modifier->GetRandomSlot(), 0);
+                EXPECT_EQ(modifier->GetAlternativeIndex(), -1);
+                EXPECT_EQ(modifier->GetKeyCount(), 0u);
+                EXPECT_EQ(modifier->GetDuration(), 0.0f);
+            }
+        }
+    }
+}
+
+TEST_F(Registry, CodesOutsideTheFamilyCreateNothing)
+{
+    const int32_t codes[][2] = {{9, 0}, {-1, 0}, {0, 21}, {0, -1}, {9, 21}, {1000, 3}};
+    for (const auto& code : codes)
+    {
+        EXPECT_EQ(cModifierRegistry::Instance()->Create(code[0], code[1], false), nullptr)
+            << code[0] << " " << code[1];
+    }
+}
+
+TEST_F(Registry, TheNamedClassesAndFactoriesAreThoseOfTheCodes)
+{
+    const std::unique_ptr<cParticleModifier> offset =
+        MakeModifier(ParticleChannel::Offset, ModifierKind::Curve);
+    EXPECT_NE(dynamic_cast<cOffsetCurveModifier*>(offset.get()), nullptr);
+    const std::unique_ptr<cParticleModifier> box = CreateSpawnBoxParticleJitterCurveModifier(true);
+    EXPECT_NE(dynamic_cast<cSpawnBoxParticleJitterCurveModifier*>(box.get()), nullptr);
+    EXPECT_EQ(box->GetProperty(), 20);
+    EXPECT_EQ(box->GetKind(), 8);
+    EXPECT_TRUE(box->IsAlternative());
+    EXPECT_EQ(CreateEmissionRateEventModifier(false)->GetKind(), 3);
+}
+
+TEST_F(Registry, DestroyingItClearsItsAliveFlag)
+{
+    cModifierRegistry::Instance();
+    EXPECT_TRUE(cModifierRegistry::IsAlive());
+    cSingleton::DestroyAll();
+    EXPECT_FALSE(cModifierRegistry::IsAlive());
+}
+
+TEST_F(Registry, ARandomSlotMustIndexAStoredValue)
+{
+    const std::unique_ptr<cParticleModifier> modifier =
+        MakeModifier(ParticleChannel::Size, ModifierKind::RandomCurve);
+    EXPECT_TRUE(modifier->SetRandomSlot(31));
+    EXPECT_FALSE(modifier->SetRandomSlot(32));
+    EXPECT_FALSE(modifier->SetRandomSlot(-1));
+    EXPECT_EQ(modifier->GetRandomSlot(), 31);
+}
+
+// Every record of an emitter, compared byte for byte.
+bool SameEmitter(const cParticleEmitter& a, const cParticleEmitter& b)
+{
+    return std::memcmp(&a.channelValues, &b.channelValues, sizeof(EmitterParticle)) == 0 &&
+           a.accumulator == b.accumulator && a.spawnMode == b.spawnMode &&
+           a.boxHalfExtents == b.boxHalfExtents;
+}
+
+TEST_F(Registry, AModifierWithoutKeysWritesNothing)
+{
+    cParticleEmitter emitter;
+    emitter.elapsed = 0.5f;
+    emitter.frameStep = 0.5f;
+    emitter.particles.push_back(std::make_unique<EmitterParticle>());
+    emitter.particles.back()->Init(Vector3(), 32, 1.0f);
+    const EmitterParticle particleBefore = *emitter.particles.back();
+    cParticleEmitter before;
+    before.channelValues = emitter.channelValues;
+    for (int32_t kind = 0; kind < kModifierKindCount; ++kind)
+    {
+        for (int32_t property = 0; property < kParticleChannelCount; ++property)
+        {
+            cModifierRegistry::Instance()->Create(kind, property, false)->Apply(emitter);
+        }
+    }
+    EXPECT_TRUE(SameEmitter(emitter, before));
+    EXPECT_EQ(std::memcmp(emitter.particles.back().get(), &particleBefore, sizeof(EmitterParticle)), 0);
+}
+
+class ChannelWrites : public ModifierTest
+{
+protected:
+    void SetUp() override
+    {
+        ModifierTest::SetUp();
+        emitter.elapsed = 1.0f;
+        emitter.frameStep = 0.1f;
+        emitter.particles.push_back(std::make_unique<EmitterParticle>());
+        particle().Init(Vector3(), 32, 2.0f);
+        particle().age = 1.0f;
+    }
+
+    EmitterParticle& particle() { return *emitter.particles.front(); }
+
+    cParticleEmitter emitter;
+};
+
+struct ScalarChannelCase
+{
+    ParticleChannel channel;
+    std::function<float&(EmitterParticle&)> field;
+};
+
+TEST_F(ChannelWrites, ScalarAndComponentChannelsAddToTheirField)
+{
+    const ScalarChannelCase cases[] = {
+        {ParticleChannel::Angle, [](EmitterParticle& p) -> float& { return p.angle; }},
+        {ParticleChannel::Spin, [](EmitterParticle& p) -> float& { return p.spin; }},
+        {ParticleChannel::SpinAcceleration, [](EmitterParticle& p) -> float& { return p.spinAcceleration; }},
+        {ParticleChannel::AccelerationFactor,
+         [](EmitterParticle& p) -> float& { return p.accelerationFactor; }},
+        {ParticleChannel::Size, [](EmitterParticle& p) -> float& { return p.size; }},
+        {ParticleChannel::OffsetX, [](EmitterParticle& p) -> float& { return p.offset.x; }},
+        {ParticleChannel::OffsetY, [](EmitterParticle& p) -> float& { return p.offset.y; }},
+        {ParticleChannel::OffsetZ, [](EmitterParticle& p) -> float& { return p.offset.z; }},
+        {ParticleChannel::VelocityX, [](EmitterParticle& p) -> float& { return p.velocity.x; }},
+        {ParticleChannel::VelocityY, [](EmitterParticle& p) -> float& { return p.velocity.y; }},
+        {ParticleChannel::VelocityZ, [](EmitterParticle& p) -> float& { return p.velocity.z; }},
+        {ParticleChannel::AccelerationX, [](EmitterParticle& p) -> float& { return p.acceleration.x; }},
+        {ParticleChannel::AccelerationY, [](EmitterParticle& p) -> float& { return p.acceleration.y; }},
+        {ParticleChannel::AccelerationZ, [](EmitterParticle& p) -> float& { return p.acceleration.z; }},
+    };
+    for (const ScalarChannelCase& c : cases)
+    {
+        const int code = static_cast<int>(c.channel);
+        c.field(emitter.channelValues) = 0.5f;
+        c.field(particle()) = 0.25f;
+        for (const ModifierKind kind : {ModifierKind::Curve, ModifierKind::ParticleCurve})
+        {
+            const auto modifier = WithKeys(c.channel, kind, ScalarList({{0.0f, 2.0f}}));
+            modifier->Apply(emitter);
+            modifier->Apply(emitter);
+        }
+        EXPECT_FLOAT_EQ(c.field(emitter.channelValues), 4.5f) << code;
+        EXPECT_FLOAT_EQ(c.field(particle()), 4.25f) << code;
+    }
+}
+
+TEST_F(ChannelWrites, VectorChannelsAndTheirComponentsAddIntoOneVector)
+{
+    WithKeys(ParticleChannel::Offset, ModifierKind::Curve, VectorList({{0.0f, Vector3(1.0f, 2.0f, 3.0f)}}))
+        ->Apply(emitter);
+    WithKeys(ParticleChannel::OffsetX, ModifierKind::Curve, ScalarList({{0.0f, 10.0f}}))->Apply(emitter);
+    WithKeys(ParticleChannel::Velocity, ModifierKind::Curve, VectorList({{0.0f, Vector3(0.0f, -1.0f, 0.0f)}}))
+        ->Apply(emitter);
+    WithKeys(ParticleChannel::Acceleration, ModifierKind::ParticleCurve,
+             VectorList({{0.0f, Vector3(0.0f, 0.0f, 9.0f)}}))
+        ->Apply(emitter);
+    EXPECT_EQ(emitter.channelValues.offset, Vector3(11.0f, 2.0f, 3.0f));
+    EXPECT_EQ(emitter.channelValues.velocity, Vector3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(particle().acceleration, Vector3(0.0f, 0.0f, 9.0f));
+    EXPECT_EQ(emitter.channelValues.acceleration, Vector3());
+}
+
+TEST_F(ChannelWrites, ColoursAreSetAndTheLastOneAppliedWins)
+{
+    emitter.channelValues.color = ParticleColor{0.5f, 0.5f, 0.5f, 0.5f};
+    WithKeys(ParticleChannel::Color, ModifierKind::Curve, ColorList({{0.0f, 1.0f, 1.0f, 0.0f, 0.0f}}))
+        ->Apply(emitter);
+    WithKeys(ParticleChannel::Color, ModifierKind::Curve, ColorList({{0.0f, 0.25f, 0.0f, 1.0f, 0.0f}}))
+        ->Apply(emitter);
+    EXPECT_EQ(emitter.channelValues.color, (ParticleColor{0.0f, 1.0f, 0.0f, 0.25f}));
+    WithKeys(ParticleChannel::Color, ModifierKind::ParticleCurve, ColorList({{0.0f, 1.0f, 0.0f, 0.0f, 1.0f}}))
+        ->Apply(emitter);
+    EXPECT_EQ(particle().color, (ParticleColor{0.0f, 0.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(ChannelWrites, EmissionRateCurvesAreRatesAndEventsAreBursts)
+{
+    WithKeys(ParticleChannel::EmissionRate, ModifierKind::Curve, ScalarList({{0.0f, 10.0f}}))->Apply(emitter);
+    WithKeys(ParticleChannel::EmissionRate, ModifierKind::Curve, ScalarList({{0.0f, 20.0f}}))->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.accumulator, 30.0f * 0.1f);
+
+    emitter.accumulator = 0.0f;
+    const auto event =
+        WithKeys(ParticleChannel::EmissionRate, ModifierKind::Event, ScalarList({{1.0f, 5.0f}}));
+    emitter.elapsed = 0.9f;
+    event->Apply(emitter);
+    EXPECT_EQ(emitter.accumulator, 0.0f);
+    emitter.elapsed = 1.0f;
+    event->Apply(emitter);
+    EXPECT_EQ(emitter.accumulator, 5.0f);
+    emitter.elapsed = 1.1f;
+    event->Apply(emitter);
+    EXPECT_EQ(emitter.accumulator, 5.0f);
+}
+
+TEST_F(ChannelWrites, LifeIsSet)
+{
+    WithKeys(ParticleChannel::Life, ModifierKind::Curve, ScalarList({{0.0f, 0.8f}}))->Apply(emitter);
+    WithKeys(ParticleChannel::Life, ModifierKind::Curve, ScalarList({{0.0f, 0.5f}}))->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.life, 0.5f);
+}
+
+TEST_F(ChannelWrites, SpawnBoxSwitchesToBoxModeWithAbsoluteHalfExtents)
+{
+    WithKeys(ParticleChannel::SpawnBox, ModifierKind::Curve, VectorList({{0.0f, Vector3(-2.0f, 3.0f, 0.0f)}}))
+        ->Apply(emitter);
+    EXPECT_EQ(emitter.spawnMode, kSpawnInBox);
+    EXPECT_EQ(emitter.boxHalfExtents, Vector3(2.0f, 3.0f, 0.0f));
+    EXPECT_EQ(emitter.channelValues.offset, Vector3());
+}
+
+TEST_F(ChannelWrites, EmitterOnlyChannelsOfParticleKindsChangeNothingButStillHaveADuration)
+{
+    const std::vector<uint8_t> pairs =
+        ScalarList({{0.0f, 50.0f}, {0.0f, 60.0f}, {4.0f, 50.0f}, {4.0f, 60.0f}});
+    const std::vector<uint8_t> boxPairs =
+        VectorList({{0.0f, Vector3(1.0f, 1.0f, 1.0f)}, {0.0f, Vector3(2.0f, 2.0f, 2.0f)}});
+    cParticleEmitter before;
+    before.channelValues = emitter.channelValues;
+    const EmitterParticle particleBefore = particle();
+    for (const ModifierKind kind :
+         {ModifierKind::ParticleCurve, ModifierKind::ParticleRandomCurve, ModifierKind::ParticleJitterCurve})
+    {
+        const auto rate = WithKeys(ParticleChannel::EmissionRate, kind, pairs);
+        EXPECT_EQ(rate->GetDuration(), 4.0f);
+        rate->Apply(emitter);
+        WithKeys(ParticleChannel::Life, kind, pairs)->Apply(emitter);
+        WithKeys(ParticleChannel::SpawnBox, kind, boxPairs)->Apply(emitter);
+    }
+    EXPECT_TRUE(SameEmitter(emitter, before));
+    EXPECT_EQ(std::memcmp(&particle(), &particleBefore, sizeof(EmitterParticle)), 0);
+}
+
+class Kinds : public ChannelWrites
+{
+};
+
+// Size pairs (0, 10) at time 0 and (10, 20) at time 1.
+const std::vector<uint8_t> kSizePairs =
+    ScalarList({{0.0f, 0.0f}, {0.0f, 10.0f}, {1.0f, 10.0f}, {1.0f, 20.0f}});
+
+TEST_F(Kinds, RandomKindsBlendByTheEmittersStoredValueOfTheirSlot)
+{
+    emitter.elapsed = 0.5f;
+    emitter.channelValues.randomValues[3] = 0.25f;
+    const auto curve = WithKeys(ParticleChannel::Size, ModifierKind::RandomCurve, kSizePairs);
+    ASSERT_TRUE(curve->SetRandomSlot(3));
+    curve->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.size, 7.5f);
+
+    emitter.channelValues.size = 0.0f;
+    emitter.elapsed = 1.0f;
+    emitter.frameStep = 0.25f;
+    const auto event = WithKeys(ParticleChannel::Size, ModifierKind::RandomEvent, kSizePairs);
+    ASSERT_TRUE(event->SetRandomSlot(3));
+    event->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.size, 12.5f);
+}
+
+TEST_F(Kinds, JitterKindsDrawANewNumberOnEveryCall)
+{
+    SetRandomSeed(7);
+    const float first = RandomUnit();
+    const float second = RandomUnit();
+    const float third = RandomUnit();
+
+    SetRandomSeed(7);
+    emitter.elapsed = 0.5f;
+    const auto curve = WithKeys(ParticleChannel::Size, ModifierKind::JitterCurve, kSizePairs);
+    curve->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.size, 5.0f + 10.0f * first);
+
+    // The event draws before it searches the window, also when it is empty.
+    const auto event = WithKeys(ParticleChannel::Size, ModifierKind::JitterEvent, kSizePairs);
+    emitter.elapsed = 0.75f;
+    emitter.frameStep = 0.1f;
+    event->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.size, 5.0f + 10.0f * first);
+    emitter.elapsed = 1.0f;
+    event->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.channelValues.size, 5.0f + 10.0f * first + 10.0f + 10.0f * third);
+    (void)second;
+}
+
+TEST_F(Kinds, ParticleKindsActOnTheLiveParticlesThatChoseThem)
+{
+    emitter.particles.clear();
+    // choice for Size, life, age, stored value 0
+    const struct
+    {
+        int32_t choice;
+        float life;
+        float age;
+    } particles[] = {{1, 2.0f, 1.0f}, {0, 2.0f, 1.0f}, {1, 0.0f, 0.0f}, {-1, 4.0f, 1.0f}, {1, 4.0f, 1.0f}};
+    for (const auto& p : particles)
+    {
+        emitter.particles.push_back(std::make_unique<EmitterParticle>());
+        EmitterParticle& added = *emitter.particles.back();
+        added.Init(Vector3(), 32, p.life);
+        added.age = p.age;
+        added.channelChoices[static_cast<int>(ParticleChannel::Size)] = p.choice;
+        added.randomValues[0] = 1.0f;
+    }
+    const auto chosen = WithKeys(ParticleChannel::Size, ModifierKind::ParticleRandomCurve, kSizePairs);
+    chosen->SetAlternativeIndex(1);
+    chosen->Apply(emitter);
+    const auto unflagged = WithKeys(ParticleChannel::Size, ModifierKind::ParticleCurve,
+                                    ScalarList({{0.0f, 100.0f}, {1.0f, 200.0f}}));
+    unflagged->Apply(emitter);
+
+    // At normalised age 0.5 the maximum curve is 15; at 0.25 it is 12.5.
+    EXPECT_FLOAT_EQ(emitter.particles[0]->size, 15.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[1]->size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[2]->size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[3]->size, 125.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[4]->size, 12.5f);
+    EXPECT_EQ(emitter.channelValues.size, 0.0f);
+}
+
+TEST_F(Kinds, ParticleJitterDrawsOneNumberPerSelectedParticle)
+{
+    emitter.particles.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        emitter.particles.push_back(std::make_unique<EmitterParticle>());
+        emitter.particles.back()->Init(Vector3(), 0, i == 1 ? 0.0f : 1.0f);
+    }
+    SetRandomSeed(3);
+    const float first = RandomUnit();
+    const float second = RandomUnit();
+    SetRandomSeed(3);
+    WithKeys(ParticleChannel::Size, ModifierKind::ParticleJitterCurve, kSizePairs)->Apply(emitter);
+    EXPECT_FLOAT_EQ(emitter.particles[0]->size, 10.0f * first);
+    EXPECT_FLOAT_EQ(emitter.particles[1]->size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[2]->size, 10.0f * second);
+}
+
+} // namespace
