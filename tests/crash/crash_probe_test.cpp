@@ -33,7 +33,8 @@ struct ProbeCase
     const char* mode;
     const char* signal;
     const char* faultName;    // the exception name, or the signal's text
-    const char* function;     // the probe's crashing function
+    const char* function;     // the probe's crashing function; null when the
+                              // symbols may be given up (a broken allocator)
 };
 
 const ProbeCase kCases[] = {
@@ -45,6 +46,8 @@ const ProbeCase kCases[] = {
     {"overflow", "SIGSEGV", "EXCEPTION_STACK_OVERFLOW", "CrashStackOverflow"},
     {"thread", "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", "CrashOnWorkerThread"},
     {"thread-overflow", "SIGSEGV", "EXCEPTION_STACK_OVERFLOW", "CrashStackOverflow"},
+    // The allocator aborts holding its lock: the report is whole all the same.
+    {"heap", "SIGABRT", "Aborted", nullptr},
 };
 
 // Names the case in test listings.
@@ -190,13 +193,22 @@ TEST_P(CrashProbeTest, ReportsTheCrash)
     EXPECT_TRUE(StartsWith(lines[++at], "R10=")) << lines[at];
     EXPECT_EQ("Stack trace (DBGHELP.dll):", lines[++at]);
     bool named = false;
+    bool probeFrame = false;
     for (++at; at < lines.size(); ++at)
     {
         const std::string& frame = lines[at];
-        named = named || (frame.find(std::string(", ") + expected.function + "()") != std::string::npos &&
-                          frame.find("crash_probe.cpp, line ") != std::string::npos);
+        probeFrame = probeFrame || frame.find(" crash_probe") != std::string::npos;
+        if (expected.function)
+            named = named || (frame.find(std::string(", ") + expected.function + "()") != std::string::npos &&
+                              frame.find("crash_probe.cpp, line ") != std::string::npos);
     }
-    EXPECT_TRUE(named) << "no frame names " << expected.function;
+    EXPECT_TRUE(probeFrame) << "no frame in the probe";
+    if (expected.function)
+    {
+        EXPECT_TRUE(named) << "no frame names " << expected.function;
+    }
+    // The report ran to its end instead of being cut off by the watchdog.
+    EXPECT_EQ(std::string::npos, output.find("The crash report stalled")) << output;
 
     if (std::string(expected.faultName) == "EXCEPTION_STACK_OVERFLOW")
     {
