@@ -23,10 +23,11 @@ namespace
 {
 
 // Our own handlers must see the faults, also in the sanitizer build: the
-// sanitizer leaves these signals alone.
+// sanitizer leaves these signals alone, and ends by an abort after a report
+// of its own (the heap probe's double free).
 const char* kSanitizerOptions =
     "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
-    "use_sigaltstack=0:detect_leaks=0";
+    "use_sigaltstack=0:detect_leaks=0:abort_on_error=1";
 
 struct ProbeCase
 {

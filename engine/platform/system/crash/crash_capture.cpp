@@ -28,7 +28,7 @@ constexpr int kCaughtSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGT
 constexpr size_t kAltStackSize = 256 * 1024;
 constexpr int kWatchdogSeconds = 10;
 // How long one guarded step may stall before it is given up.
-constexpr int kStallSeconds = 2;
+constexpr int kStallSeconds = 3;
 constexpr int kSignalTextCount = 65;
 
 char programPath[4096];
@@ -181,6 +181,14 @@ void EndBySignal(int signal, bool passOn)
     _exit(128 + signal);
 }
 
+// Leaves the guarded step in progress for good; later ones are skipped.
+[[noreturn]] void AbandonGuardedStep()
+{
+    guardActive = 0;
+    guardAbandoned = 1;
+    siglongjmp(guardJump, 1);
+}
+
 // SIGALRM while reporting: a stalled guarded step is left, anything else
 // that stalls ends the process by the signal being reported.
 void WatchdogHandler(int, siginfo_t*, void*)
@@ -193,11 +201,7 @@ void WatchdogHandler(int, siginfo_t*, void*)
         return;
     }
     if (guardActive)
-    {
-        guardActive = 0;
-        guardAbandoned = 1;
-        siglongjmp(guardJump, 1);
-    }
+        AbandonGuardedStep();
     DebugOutput("The crash report stalled\n");
     EndBySignal(reportingSignal != 0 ? reportingSignal : SIGALRM, false);
 }
@@ -211,6 +215,10 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
     {
         if (expected == threadId)
         {
+            // A symbol lookup that faults (a heap already broken) is given
+            // up like one that stalls; the report goes on without symbols.
+            if (guardActive)
+                AbandonGuardedStep();
             DebugOutput("Fault inside the crash handler\n");
             _exit(70);
         }
