@@ -21,12 +21,13 @@ function(engine_library name)
 endfunction()
 
 # Environment every test runs in: headless video and audio, a private user
-# folder, the C locale.
+# folder, the C locale, single-instance names of this build tree's own.
 set(ENGINE_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
   "SDL_AUDIODRIVER=dummy"
   "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home"
-  "LC_ALL=C")
+  "LC_ALL=C"
+  "ENGINE_INSTANCE_NAME=${PROJECT_BINARY_DIR}")
 
 # engine_test(name SOURCES ... DEPS ... [LABELS ...])
 function(engine_test name)

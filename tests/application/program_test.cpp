@@ -2,12 +2,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +35,9 @@ pid_t Start(const std::filesystem::path& home, const std::filesystem::path& prog
     if (pid == 0)
     {
         setenv("XDG_DATA_HOME", home.c_str(), 1);
+        // A single-instance name of this test's own: a game running on the
+        // machine, or another test's program, never takes it.
+        setenv("ENGINE_INSTANCE_NAME", home.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (chdir(program.parent_path().c_str()) != 0)
@@ -113,7 +120,7 @@ bool WaitUntilRunning(pid_t pid)
     return false;
 }
 
-// One test: every start of the program takes the same single-instance name.
+// Both starts share the home folder, so they share the single-instance name.
 TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
 {
     const std::filesystem::path home = MakeTempFolder("pl_program");
@@ -170,6 +177,35 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// An abstract socket name held as a running game holds its instance name.
+struct HeldName
+{
+    explicit HeldName(const std::string& name)
+    {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        if (fd >= 0 && (bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                             socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0 ||
+                        listen(fd, 4) != 0))
+        {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~HeldName()
+    {
+        if (fd >= 0)
+        {
+            close(fd);
+        }
+    }
+    HeldName(const HeldName&) = delete;
+    HeldName& operator=(const HeldName&) = delete;
+    int fd = -1;
+};
+
 // In a folder with the program and a little data of every kind: the
 // packer writes "my_data" and one pack per localization folder, typed as a
 // normal start types them, and ends without saving anything.
@@ -198,6 +234,10 @@ TEST(PlProgram, PackWritesTheGroupsAndSavesNothing)
     WriteFile(game / "localization_notes", "a file, not a folder");
     WriteFile(game / "splash" / "logo.xml", "<logo/>");
     const std::filesystem::path settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
+    // A game running on the machine, under the shared name and under this
+    // user's, does not stop the packer (a name already held serves as well).
+    const HeldName machineWide("plmy_project");
+    const HeldName thisUser("plmy_project." + std::to_string(getuid()));
 
     struct Case
     {

@@ -98,12 +98,21 @@ TEST_F(AppWindowTest, SetWindowModeSetsTheClientRect)
     EXPECT_EQ(app->clientRect.bottom, 768);
 }
 
-TEST_F(AppWindowTest, HeadlessRunCountsAsFocusedOnlyWhileActive)
+TEST_F(AppWindowTest, HeadlessWindowIsFocusedOnceShownWithoutTellingListeners)
 {
+    static int focusCalls = 0;
+    focusCalls = 0;
+    app->AddListener(SharedPointer<cDelegate>(NewEventFunctionDelegate([](intptr_t) {
+        ++focusCalls;
+        return 0;
+    })));
+    EXPECT_FALSE(app->HasFocus()) << "no window yet";
     ASSERT_TRUE(Create());
-    EXPECT_FALSE(app->HasFocus()) << "not active before the loop";
-    app->active = true;
-    EXPECT_TRUE(app->HasFocus());
+    EXPECT_TRUE(app->IsActive());
+    EXPECT_TRUE(app->HasFocus()) << "what starts before the loop must find the focus";
+    EXPECT_EQ(focusCalls, 0);
+    app->active = false;
+    EXPECT_FALSE(app->HasFocus());
 }
 
 TEST_F(AppWindowTest, CloseRequestWithAHandlerCallsIt)

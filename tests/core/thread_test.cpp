@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -127,38 +130,128 @@ TEST(Thread, StopAllStopsEveryThreadAndEmptiesTheRegistry)
         EXPECT_EQ(thread->stops.load(), 1);
 }
 
+// What a worker did, kept apart from the thread object so it can be read
+// once the object is gone.
+struct cWorkerRecord
+{
+    std::atomic<int> stops{0};
+    std::atomic<int> exits{0};
+    std::atomic<bool> woke{false};
+    // Whether the worker had left by the time the derived destructor ended.
+    std::atomic<bool> exitedBeforeDestroyed{false};
+};
+
+// Runs work on a helper thread and answers whether it finished within the
+// generous wait. When it has not, rescue is called to let it finish, so a
+// hang fails the test instead of stalling the run; a hang that no rescue
+// ends stops the program with a message.
+bool FinishesInTime(const std::function<void()>& work, const std::function<void()>& rescue)
+{
+    cEvent done{true};
+    std::thread helper([&] {
+        work();
+        done.Set();
+    });
+    const bool finished = done.Wait(kGenerousWait);
+    if (!finished)
+    {
+        rescue();
+        if (!done.Wait(kGenerousWait))
+        {
+            std::fprintf(stderr, "the stop still waits for its worker\n");
+            std::_Exit(1);
+        }
+    }
+    helper.join();
+    return finished;
+}
+
 // A worker blocked in a wait: OnStop signals it before the stop waits.
 class cWaitingThread : public cThread
 {
 public:
-    ~cWaitingThread() override { Stop(); }
+    explicit cWaitingThread(cWorkerRecord& workerRecord) : record(workerRecord) {}
+    ~cWaitingThread() override
+    {
+        Stop();
+        record.exitedBeforeDestroyed = record.exits.load() == 1;
+    }
     cEvent wake{true};
-    std::atomic<bool> woke{false};
+    cEvent waiting{true};
 
 protected:
     bool Run() override
     {
-        woke = wake.Wait(cEvent::kInfinite);
+        waiting.Set();
+        record.woke = wake.Wait(cEvent::kInfinite);
         return true;
     }
-    void OnStop() override { wake.Set(); }
+    void OnStop() override
+    {
+        ++record.stops;
+        wake.Set();
+    }
+    void OnExit() override { ++record.exits; }
+
+private:
+    cWorkerRecord& record;
 };
 
 TEST(Thread, OnStopWakesAWaitingWorkerBeforeTheWait)
 {
-    auto thread = std::make_unique<cWaitingThread>();
+    cWorkerRecord record;
+    auto thread = std::make_unique<cWaitingThread>(record);
+    cEvent* wake = &thread->wake;
     thread->Resume();
-    thread.reset(); // the derived destructor stops it
-    SUCCEED();
+    ASSERT_TRUE(thread->waiting.Wait(kGenerousWait));
+    // The derived destructor stops it; without OnStop first the stop would
+    // wait for a worker that never wakes.
+    EXPECT_TRUE(FinishesInTime([&] { thread.reset(); }, [wake] { wake->Set(); }));
+    EXPECT_TRUE(record.woke.load());
+    EXPECT_EQ(record.stops.load(), 1);
+    EXPECT_EQ(record.exits.load(), 1);
+    EXPECT_TRUE(record.exitedBeforeDestroyed.load());
 }
+
+// A worker that keeps running rounds until it is stopped.
+class cBusyThread : public cThread
+{
+public:
+    explicit cBusyThread(cWorkerRecord& workerRecord) : record(workerRecord) {}
+    ~cBusyThread() override
+    {
+        Stop();
+        record.exitedBeforeDestroyed = record.exits.load() == 1 && !stillRunning.load();
+    }
+    cEvent ranOnce{true};
+    std::atomic<bool> stillRunning{false};
+
+protected:
+    bool Run() override
+    {
+        stillRunning = true;
+        ranOnce.Set();
+        std::this_thread::yield();
+        stillRunning = false;
+        return true;
+    }
+    void OnStop() override { ++record.stops; }
+    void OnExit() override { ++record.exits; }
+
+private:
+    cWorkerRecord& record;
+};
 
 TEST(Thread, DerivedDestructorStopsARunningThread)
 {
-    auto thread = std::make_unique<cCountingThread>();
+    cWorkerRecord record;
+    auto thread = std::make_unique<cBusyThread>(record);
     thread->Resume();
     ASSERT_TRUE(thread->ranOnce.Wait(kGenerousWait));
-    thread.reset();
-    SUCCEED();
+    EXPECT_TRUE(FinishesInTime([&] { thread.reset(); }, [] {}));
+    EXPECT_EQ(record.stops.load(), 1);
+    EXPECT_EQ(record.exits.load(), 1);
+    EXPECT_TRUE(record.exitedBeforeDestroyed.load());
 }
 
 std::atomic<int> hookCalls{0};

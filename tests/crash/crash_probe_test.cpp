@@ -23,17 +23,19 @@ namespace
 {
 
 // Our own handlers must see the faults, also in the sanitizer build: the
-// sanitizer leaves these signals alone.
+// sanitizer leaves these signals alone, and ends by an abort after a report
+// of its own (the heap probe's double free).
 const char* kSanitizerOptions =
     "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
-    "use_sigaltstack=0:detect_leaks=0";
+    "use_sigaltstack=0:detect_leaks=0:abort_on_error=1";
 
 struct ProbeCase
 {
     const char* mode;
     const char* signal;
     const char* faultName;    // the exception name, or the signal's text
-    const char* function;     // the probe's crashing function
+    const char* function;     // the probe's crashing function; null when the
+                              // symbols may be given up (a broken allocator)
 };
 
 const ProbeCase kCases[] = {
@@ -45,6 +47,8 @@ const ProbeCase kCases[] = {
     {"overflow", "SIGSEGV", "EXCEPTION_STACK_OVERFLOW", "CrashStackOverflow"},
     {"thread", "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", "CrashOnWorkerThread"},
     {"thread-overflow", "SIGSEGV", "EXCEPTION_STACK_OVERFLOW", "CrashStackOverflow"},
+    // The allocator aborts holding its lock: the report is whole all the same.
+    {"heap", "SIGABRT", "Aborted", nullptr},
 };
 
 // Names the case in test listings.
@@ -190,13 +194,22 @@ TEST_P(CrashProbeTest, ReportsTheCrash)
     EXPECT_TRUE(StartsWith(lines[++at], "R10=")) << lines[at];
     EXPECT_EQ("Stack trace (DBGHELP.dll):", lines[++at]);
     bool named = false;
+    bool probeFrame = false;
     for (++at; at < lines.size(); ++at)
     {
         const std::string& frame = lines[at];
-        named = named || (frame.find(std::string(", ") + expected.function + "()") != std::string::npos &&
-                          frame.find("crash_probe.cpp, line ") != std::string::npos);
+        probeFrame = probeFrame || frame.find(" crash_probe") != std::string::npos;
+        if (expected.function)
+            named = named || (frame.find(std::string(", ") + expected.function + "()") != std::string::npos &&
+                              frame.find("crash_probe.cpp, line ") != std::string::npos);
     }
-    EXPECT_TRUE(named) << "no frame names " << expected.function;
+    EXPECT_TRUE(probeFrame) << "no frame in the probe";
+    if (expected.function)
+    {
+        EXPECT_TRUE(named) << "no frame names " << expected.function;
+    }
+    // The report ran to its end instead of being cut off by the watchdog.
+    EXPECT_EQ(std::string::npos, output.find("The crash report stalled")) << output;
 
     if (std::string(expected.faultName) == "EXCEPTION_STACK_OVERFLOW")
     {

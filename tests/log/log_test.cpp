@@ -220,7 +220,7 @@ TEST_F(LogTest, WithoutAnyFileRecordsStillReachTheDebugger)
     EXPECT_FALSE(FileExists("/pl_0.txt"));
 }
 
-TEST_F(LogTest, AbortEndsTheProgramThroughTheExitPath)
+TEST_F(LogTest, AbortWritesTheClosingLineAndEndsWithoutSaving)
 {
     TempFolder home;
     ASSERT_EQ(::setenv("XDG_DATA_HOME", home.path.c_str(), 1), 0);

@@ -1,12 +1,19 @@
 #include "engine/source/log/log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "engine/source/core/shutdown.h"
+#include "engine/source/core/thread.h"
 #include "tests/log/log_fixture.h"
 
 TEST_F(LogTest, RecordsFromSeveralThreadsStayWhole)
@@ -78,3 +85,54 @@ TEST_F(LogTest, RecordsFromSeveralThreadsStayWhole)
     EXPECT_EQ(lines, expected);
 }
 
+
+// A worker of the engine waits for a lock the aborting main thread holds:
+// joining it at exit would never return, so the abort must not join.
+class cLockWaitingThread : public cThread
+{
+public:
+    explicit cLockWaitingThread(std::mutex& held) : mutex(held)
+    {
+    }
+    ~cLockWaitingThread() override
+    {
+        Stop();
+    }
+    std::atomic<bool> waiting{false};
+
+protected:
+    bool Run() override
+    {
+        waiting = true;
+        std::lock_guard<std::mutex> guard(mutex);
+        return false;
+    }
+
+private:
+    std::mutex& mutex;
+};
+
+TEST_F(LogTest, AbortWhileAWorkerWaitsForAHeldLockEndsWithoutJoining)
+{
+    EXPECT_EXIT(
+        {
+            // A hang ends the child by the alarm instead of the exit code 0.
+            alarm(20);
+            std::atexit(EngineShutdown);
+            cLog::Instance()->Open();
+            std::mutex held;
+            std::lock_guard<std::mutex> guard(held);
+            auto* worker = new cLockWaitingThread(held);
+            worker->Resume();
+            while (!worker->waiting)
+                std::this_thread::yield();
+            LOGF(3, "while holding the lock");
+            WriteWholeFile("after", "went on");
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string content = ReadWholeFile(folder / "pl_0.txt");
+    EXPECT_NE(content.find("): PROGRAM ABORTING! while holding the lock\n\n======== pl Log end: "), std::string::npos)
+        << content;
+    EXPECT_FALSE(FileExists(folder / "after"));
+}

@@ -1,6 +1,8 @@
 // Crashes on purpose in the way its one argument names, so that the crash
 // reporter can be watched from outside:
-//   null, abort, purevirtual, throw, divide, overflow, thread, thread-overflow
+//   null, abort, purevirtual, throw, divide, overflow, thread, thread-overflow,
+//   heap (a double free the allocator catches while it holds its lock, with
+//   a second thread alive, so the allocator really locks)
 // and, optionally, a log directory as the loaded settings would give it.
 // It opens the log in the current folder first, as the game does.
 
@@ -24,6 +26,7 @@ static const bool crashHandlerInstalled = InstallCrashHandler();
 int* volatile nullTarget = nullptr;
 volatile int zeroDivisor = 0;
 volatile int recursionLimit = 1 << 30;
+void* volatile heapVictim = nullptr;
 
 __attribute__((noinline)) void CrashNullWrite()
 {
@@ -90,6 +93,43 @@ __attribute__((noinline)) void CrashOnWorkerThread()
     *nullTarget = 2;
 }
 
+// Frees one heap block twice. The allocator's per-thread cache is filled
+// first, so both frees reach the shared arena, and the block is kept away
+// from the top of the heap by a neighbour; the second free then finds the
+// block already free under the arena's lock and aborts holding it.
+__attribute__((noinline)) void CrashDoubleFree()
+{
+    constexpr size_t kBlockSize = 2000;
+    void* cached[16];
+    for (void*& block : cached)
+        block = std::malloc(kBlockSize);
+    // Read back through a volatile, so the compiler does not see the second free.
+    heapVictim = std::malloc(kBlockSize);
+    void* neighbour = std::malloc(kBlockSize);
+    for (void* block : cached)
+        std::free(block);
+    std::free(heapVictim);
+    std::free(heapVictim);
+    std::free(neighbour);
+}
+
+// A thread that only waits, so the process counts as multi-threaded.
+class cIdleThread : public cThread
+{
+public:
+    ~cIdleThread() override
+    {
+        Stop();
+    }
+
+protected:
+    bool Run() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return true;
+    }
+};
+
 class cCrashingThread : public cThread
 {
 public:
@@ -120,7 +160,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || !crashHandlerInstalled)
     {
-        std::fprintf(stderr, "usage: crash_probe null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow [log directory]\n");
+        std::fprintf(stderr, "usage: crash_probe "
+                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap [log directory]\n");
         return 2;
     }
     cSettings::Instance()->Set("short_name", "crash_probe");
@@ -142,6 +183,12 @@ int main(int argc, char** argv)
         return CrashDivideByZero();
     else if (!std::strcmp(mode, "overflow"))
         return CrashStackOverflow(0);
+    else if (!std::strcmp(mode, "heap"))
+    {
+        cIdleThread idle;
+        idle.Resume();
+        CrashDoubleFree();
+    }
     else if (!std::strcmp(mode, "thread") || !std::strcmp(mode, "thread-overflow"))
     {
         cCrashingThread worker(!std::strcmp(mode, "thread-overflow"));

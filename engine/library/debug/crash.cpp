@@ -10,7 +10,6 @@
 
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
-#include "engine/source/settings/settings.h"
 
 namespace
 {
@@ -218,8 +217,8 @@ int CrashReportFilter(ExceptionPointers* pointers)
     int result = 0;
     try
     {
-        if (!symbolsInitialised)
-            symbolsInitialised = plat::crash::OpenSymbols(symbolSearchPath);
+        // The callback opens the symbol engine once the dump and the heading
+        // are written: opening it allocates.
         if (plat::crash::IsCodeAddress(reinterpret_cast<const void*>(crashCallback)))
             result = crashCallback(pointers);
     }
@@ -232,18 +231,48 @@ int CrashReportFilter(ExceptionPointers* pointers)
     return result;
 }
 
+namespace
+{
+
+void OpenSymbolsStep(void*)
+{
+    if (!symbolsInitialised)
+        symbolsInitialised = plat::crash::OpenSymbols(symbolSearchPath);
+}
+
+struct TextStep
+{
+    ExceptionPointers* pointers;
+    int options;
+    const char* text;
+};
+
+void DescribeFaultStep(void* context)
+{
+    auto* step = static_cast<TextStep*>(context);
+    step->text = DescribeFault(step->pointers);
+}
+
+void FormatStackFrameStep(void* context)
+{
+    auto* step = static_cast<TextStep*>(context);
+    step->text = FormatStackFrame(step->options, step->pointers);
+}
+
+} // namespace
+
 int CrashCallback(ExceptionPointers* pointers)
 {
-    // The dump goes next to the log, or into the current folder while the
-    // settings are not loaded.
+    // Up to the heading nothing allocates or takes a lock the faulting code
+    // may hold: the dump goes next to the log (or into the current folder
+    // while the settings are not loaded) from the folder copied earlier.
     const plat::crash::CalendarTime dumpTime = plat::crash::LocalTimeNow();
     char name[260];
     snprintf(name, sizeof(name), "%04d%02d%02d-%02d%02d%02d.dmp", dumpTime.year, dumpTime.month, dumpTime.day,
              dumpTime.hour, dumpTime.minute, dumpTime.second);
-    // Asking for the settings would create them here; not alive means not loaded.
-    const std::string directory = cSettings::IsAlive() ? GetLogDirectory() : std::string();
+    const char* directory = CrashLogDirectory();
     static char path[4096 + 300];
-    snprintf(path, sizeof(path), "%s/crash_log_%s", directory.empty() ? "." : directory.c_str(), name);
+    snprintf(path, sizeof(path), "%s/crash_log_%s", directory[0] ? directory : ".", name);
     if (pointers && pointers->exceptionRecord)
         plat::crash::WriteMinidump(path, *pointers->exceptionRecord);
 
@@ -254,14 +283,26 @@ int CrashCallback(ExceptionPointers* pointers)
              now.minute, now.second);
     WriteCrashRecord(date);
     LogLoadedModules();
-    WriteCrashRecord(DescribeFault(pointers));
+
+    // Symbols from here on, each step under a stall guard: when one cannot
+    // finish (a broken allocator) the rest of the report names modules only.
+    plat::crash::RunGuarded(&OpenSymbolsStep, nullptr);
+    TextStep fault{pointers, 0, nullptr};
+    if (!plat::crash::RunGuarded(&DescribeFaultStep, &fault))
+        fault.text = DescribeFault(pointers);
+    WriteCrashRecord(fault.text);
     WriteCrashRecord(FormatRegisters(pointers));
     WriteCrashRecord("Stack trace (DBGHELP.dll):");
     ResetStackWalk();
     const int options = kFrameParameters | kFrameModule | kFrameSymbol | kFrameSourceLine;
-    while (const char* frame = FormatStackFrame(options, pointers))
+    for (;;)
     {
-        WriteCrashRecord(frame);
+        TextStep frame{pointers, options, nullptr};
+        if (!plat::crash::RunGuarded(&FormatStackFrameStep, &frame))
+            frame.text = FormatStackFrame(options, pointers);
+        if (!frame.text)
+            break;
+        WriteCrashRecord(frame.text);
         plat::crash::FeedWatchdog();
     }
 
@@ -332,7 +373,9 @@ const char* FormatStackFrame(int options, ExceptionPointers* pointers)
     }
     if (walkIndex >= walkCount)
         return nullptr;
-    const size_t index = walkIndex++;
+    // The index moves on only once the lookup is done, so a frame whose
+    // lookup was given up is formatted again without symbols.
+    const size_t index = walkIndex;
     const uint64_t pc = plat::crash::StackFramePc(index);
     plat::crash::SymbolInfo symbol{};
     // Past the first frame every address is a return address.
@@ -341,6 +384,7 @@ const char* FormatStackFrame(int options, ExceptionPointers* pointers)
         walkIndex = walkCount;
         return nullptr;
     }
+    ++walkIndex;
     ClearText();
     AppendFormat("%04X:%016llX", pointers->contextRecord->cs, static_cast<unsigned long long>(pc));
     if (options & kFrameModule)

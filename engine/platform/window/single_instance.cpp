@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,14 +21,29 @@ namespace
 
 constexpr char kRaiseRequest = 'R';
 
-// An abstract socket address: a zero byte, then the name (cut to fit).
+// An abstract socket address: a zero byte, then the held name.
 socklen_t MakeAddress(const std::string& name, sockaddr_un& address)
 {
+    const std::string held = InstanceAddressName(name);
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    const size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
+    const size_t length = std::min(held.size(), sizeof(address.sun_path) - 1);
+    std::memcpy(address.sun_path + 1, held.data(), length);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+// FNV-1a, 64 bits: stands for a name too long for the address.
+std::string HashText(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
 }
 
 void CloseFd(int& fd)
@@ -38,6 +56,27 @@ void CloseFd(int& fd)
 }
 
 } // namespace
+
+std::string InstanceAddressName(const std::string& name)
+{
+    // Abstract sockets are seen by every user of the machine: the user's id
+    // keeps one user's copy from stopping another's, and the variable lets a
+    // test run (or a second checkout) keep apart from a running game.
+    std::string held = name + "." + std::to_string(getuid());
+    const char* privateName = std::getenv(kInstanceNameVariable);
+    if (privateName != nullptr && privateName[0] != 0)
+    {
+        held += ".";
+        held += privateName;
+    }
+    // Cutting would let two long names meet; a hash of the whole keeps them apart.
+    constexpr size_t kRoom = sizeof(sockaddr_un::sun_path) - 1;
+    if (held.size() > kRoom)
+    {
+        held = held.substr(0, kRoom - 17) + "." + HashText(held);
+    }
+    return held;
+}
 
 SingleInstance::~SingleInstance()
 {

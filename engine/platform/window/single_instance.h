@@ -1,9 +1,11 @@
 #pragma once
 
-// One running copy per name. The name is held as an abstract local socket
-// (released by the system when the process ends, no file anywhere); a second
-// holder of the same name fails and asks the first one, over that socket, to
-// bring its window forward.
+// One running copy per name and user. The name is held as an abstract local
+// socket (released by the system when the process ends, no file anywhere); a
+// second holder of the same name fails and asks the first one, over that
+// socket, to bring its window forward. The environment variable
+// ENGINE_INSTANCE_NAME, when set, gives a private set of names (tests set
+// it, so a running game never changes their result).
 
 #include <functional>
 #include <string>
@@ -18,6 +20,13 @@ enum class InstanceResult
     AlreadyRunning, // another holder exists and was asked to come forward
     Unavailable,    // the name could not be taken for another reason; nothing is held
 };
+
+constexpr const char* kInstanceNameVariable = "ENGINE_INSTANCE_NAME";
+
+// The socket name held for `name`: the name, the user's id, the private
+// name from the environment when there is one; a name too long for a socket
+// address ends in a hash of the whole.
+std::string InstanceAddressName(const std::string& name);
 
 class SingleInstance
 {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -19,9 +20,6 @@ thread_local int cLog::sourceLine = 0;
 
 namespace
 {
-
-// Static initialisation runs on the main thread.
-const std::thread::id mainThreadId = std::this_thread::get_id();
 
 std::string TimeText()
 {
@@ -154,15 +152,9 @@ void cLog::WriteToFile(const std::string& text)
 
 void cLog::Abort()
 {
-    if (std::this_thread::get_id() == mainThreadId)
-    {
-        // The normal exit path: the exit actions stop the threads, then
-        // destroy the singletons (this log among them, which writes its
-        // closing line).
-        std::exit(0);
-    }
-    // Another thread cannot run the exit path while the main thread goes on
-    // using what it would destroy: close the log and end at once.
+    // Nothing is saved on this path, so nothing of the normal exit is
+    // needed; and the exit actions would join the workers, one of which
+    // may be waiting for a lock the aborting thread holds.
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         if (file)
@@ -215,9 +207,32 @@ void cLog::CrashWrite(const char* text, size_t length)
     plat::DebugOutput(text, length);
 }
 
+namespace
+{
+// Two buffers, so a reader never sees one half written.
+char crashDirectories[2][4096];
+std::atomic<int> crashDirectoryIndex{0};
+} // namespace
+
 std::string GetLogDirectory()
 {
-    return cSettings::Instance()->Get("log_directory");
+    const std::string directory = cSettings::Instance()->Get("log_directory");
+    static std::mutex copyLock;
+    std::lock_guard<std::mutex> guard(copyLock);
+    const int next = 1 - crashDirectoryIndex.load();
+    char* target = crashDirectories[next];
+    // A folder too long for the buffer counts as none: a cut path would
+    // name some other folder.
+    const size_t length = directory.size() < sizeof(crashDirectories[next]) ? directory.size() : 0;
+    std::memcpy(target, directory.data(), length);
+    target[length] = 0;
+    crashDirectoryIndex.store(next);
+    return directory;
+}
+
+const char* CrashLogDirectory()
+{
+    return crashDirectories[crashDirectoryIndex.load()];
 }
 
 std::string NextLogFileName(const std::string& base)

@@ -4,8 +4,9 @@
 // file and a line, then a printf-style message; it goes to the log file (a
 // new one per run, the last five runs kept) and to the debugger output.
 //
-// Levels: 0 plain, 1 warning, 2 error, 3 abort (the program ends after the
-// record, with exit code 0, through the normal exit path).
+// Levels: 0 plain, 1 warning, 2 error, 3 abort (after the record the log
+// writes its closing line and the program ends at once with exit code 0;
+// no thread is joined and nothing is saved).
 //
 //   level  file line                                  debugger line
 //   0      text "\n"                                  text "\n"
@@ -91,8 +92,13 @@ private:
     cLog::Instance()->PrintfAt((level), __FILE__, __LINE__, format __VA_OPT__(, ) __VA_ARGS__)
 
 // The setting "log_directory" (the user folder once the settings are
-// loaded).
+// loaded). Each call also copies it into the buffer CrashLogDirectory
+// answers; cLog::Open calls it right after the settings are loaded.
 std::string GetLogDirectory();
+
+// The log directory as last read, in a fixed buffer, so the crash handler
+// finds it without allocating or reading the settings. Empty until read.
+const char* CrashLogDirectory();
 
 // Rotates the log files base + "_" + number + ".txt" of the current folder
 // and answers the name for the new one: the existing ones are renumbered

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -26,6 +27,8 @@ constexpr int kCaughtSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGT
 // Big enough for the symbol lookups that run on it, not only the dump.
 constexpr size_t kAltStackSize = 256 * 1024;
 constexpr int kWatchdogSeconds = 10;
+// How long one guarded step may stall before it is given up.
+constexpr int kStallSeconds = 3;
 constexpr int kSignalTextCount = 65;
 
 char programPath[4096];
@@ -41,6 +44,13 @@ struct sigaction previousActions[kSignalTextCount];
 
 // Thread id of the thread that is reporting, 0 while none is.
 std::atomic<int> reportingThread{0};
+// The signal being reported; the watchdog ends the process by it.
+volatile sig_atomic_t reportingSignal = 0;
+
+// The guarded step in progress, and whether one was given up.
+sigjmp_buf guardJump;
+volatile sig_atomic_t guardActive = 0;
+volatile sig_atomic_t guardAbandoned = 0;
 
 // The calling thread's stack, recorded when it was prepared.
 thread_local uintptr_t threadStackLow __attribute__((tls_model("initial-exec"))) = 0;
@@ -171,6 +181,31 @@ void EndBySignal(int signal, bool passOn)
     _exit(128 + signal);
 }
 
+// Leaves the guarded step in progress for good; later ones are skipped.
+[[noreturn]] void AbandonGuardedStep()
+{
+    guardActive = 0;
+    guardAbandoned = 1;
+    siglongjmp(guardJump, 1);
+}
+
+// SIGALRM while reporting: a stalled guarded step is left, anything else
+// that stalls ends the process by the signal being reported.
+void WatchdogHandler(int, siginfo_t*, void*)
+{
+    const int reporter = reportingThread.load();
+    if (reporter != 0 && reporter != detail::CurrentThreadId())
+    {
+        // The alarm goes to the process; only the reporting thread can act on it.
+        syscall(SYS_tgkill, getpid(), reporter, SIGALRM);
+        return;
+    }
+    if (guardActive)
+        AbandonGuardedStep();
+    DebugOutput("The crash report stalled\n");
+    EndBySignal(reportingSignal != 0 ? reportingSignal : SIGALRM, false);
+}
+
 void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
 {
     const int savedErrno = errno;
@@ -180,6 +215,10 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
     {
         if (expected == threadId)
         {
+            // A symbol lookup that faults (a heap already broken) is given
+            // up like one that stalls; the report goes on without symbols.
+            if (guardActive)
+                AbandonGuardedStep();
             DebugOutput("Fault inside the crash handler\n");
             _exit(70);
         }
@@ -189,10 +228,17 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
     }
 
     // The watchdog: a report that hangs (a lock held by the faulting code)
-    // still ends the process.
+    // still ends the process, by the signal that started it.
+    reportingSignal = signal;
     struct sigaction alarmAction{};
-    alarmAction.sa_handler = SIG_DFL;
+    alarmAction.sa_sigaction = &WatchdogHandler;
+    alarmAction.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&alarmAction.sa_mask);
     sigaction(SIGALRM, &alarmAction, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
     alarm(kWatchdogSeconds);
 
     const auto* uc = static_cast<const ucontext_t*>(systemContext);
@@ -535,7 +581,34 @@ bool IsCodeAddress(const void* address)
 void FeedWatchdog()
 {
     if (reportingThread.load() != 0)
+        alarm(guardActive ? kStallSeconds : kWatchdogSeconds);
+}
+
+bool RunGuarded(void (*step)(void* context), void* context)
+{
+    if (reportingThread.load() != detail::CurrentThreadId())
+    {
+        step(context);
+        return true;
+    }
+    if (guardAbandoned)
+        return false;
+    if (sigsetjmp(guardJump, 1) != 0)
+    {
         alarm(kWatchdogSeconds);
+        return false;
+    }
+    guardActive = 1;
+    alarm(kStallSeconds);
+    step(context);
+    guardActive = 0;
+    alarm(kWatchdogSeconds);
+    return true;
+}
+
+bool SymbolsAbandoned()
+{
+    return guardAbandoned != 0;
 }
 
 void DebugOutput(const char* text)

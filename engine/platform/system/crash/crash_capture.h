@@ -90,6 +90,17 @@ bool IsCodeAddress(const void* address);
 // may take longer than one round, a report that hangs may not.
 void FeedWatchdog();
 
+// Runs step(context) under a stall guard while a fault is being reported.
+// Symbol lookups allocate, and the faulting code may hold the allocator's
+// lock, so a step that makes no progress for a short while is abandoned
+// and every later guarded step is skipped; the lookups then name modules
+// only. Answers false when the step was abandoned or skipped. Outside a
+// report the step simply runs.
+bool RunGuarded(void (*step)(void* context), void* context);
+
+// True once a guarded step has been abandoned during this report.
+bool SymbolsAbandoned();
+
 // Writes to the debugger output (stderr), with plain system calls.
 void DebugOutput(const char* text);
 

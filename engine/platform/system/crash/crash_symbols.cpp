@@ -113,6 +113,33 @@ int MatchModule(dl_phdr_info* module, size_t, void* argument)
     return 1;
 }
 
+struct ModuleSearch
+{
+    uint64_t address;
+    SymbolInfo* info;
+};
+
+// The module whose loaded segments hold the address; no allocation, so it
+// serves when the symbol lookups had to be given up.
+int MatchAddress(dl_phdr_info* module, size_t, void* argument)
+{
+    auto* search = static_cast<ModuleSearch*>(argument);
+    for (int i = 0; i < module->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = module->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD)
+            continue;
+        const uint64_t start = module->dlpi_addr + header.p_vaddr;
+        if (search->address >= start && search->address < start + header.p_memsz)
+        {
+            search->info->moduleBase = module->dlpi_addr;
+            search->info->modulePath = module->dlpi_name && module->dlpi_name[0] ? module->dlpi_name : ProgramPath();
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The last answer: a deep recursion asks for the same address over and over,
 // and a symbol search in a big program is slow.
 uint64_t cachedAddress = 0;
@@ -325,7 +352,8 @@ bool OpenSymbols(const char* debugFolder)
 void CloseSymbols()
 {
 #if PLAT_CRASH_HAVE_LIBDW
-    if (session)
+    // A session left half way may be inside a broken allocator: forget it.
+    if (session && !SymbolsAbandoned())
         dwfl_end(session);
     session = nullptr;
     lastModule = nullptr;
@@ -335,6 +363,13 @@ void CloseSymbols()
 
 bool LookupAddress(uint64_t address, bool returnAddress, SymbolInfo& info)
 {
+    if (SymbolsAbandoned())
+    {
+        info = SymbolInfo{};
+        ModuleSearch search{returnAddress && address > 0 ? address - 1 : address, &info};
+        dl_iterate_phdr(&MatchAddress, &search);
+        return info.modulePath != nullptr;
+    }
     if (address != 0 && address == cachedAddress && returnAddress == cachedReturnAddress)
     {
         info = cachedInfo;

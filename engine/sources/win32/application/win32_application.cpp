@@ -88,6 +88,10 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
         window = std::move(created);
     }
     window->Show();
+    // The window system activates a window as it shows it. Nobody listens
+    // yet, but whatever starts before the loop (the menu music) asks for
+    // the focus and must find it.
+    active = window->HasInputFocus();
     return true;
 }
 
