@@ -257,7 +257,8 @@ private:
     T* resource = nullptr;
 };
 
-// XML attribute helpers for description files and XML resources.
+// XML attribute helpers for description files and XML resources. Numbers
+// read like atoi and atof, always with "." as the decimal point.
 std::string GetXmlAttribute(const cXmlNode* element, const std::string& attributeName,
                             const std::string& defaultValue);
 float GetXmlAttributeFloat(const cXmlNode* element, const std::string& attributeName, float defaultValue);
