@@ -25,33 +25,30 @@ cXmlNode::~cXmlNode()
 
 void cXmlNode::Clear()
 {
-    // The nodes still to delete form one list through their next links; a
-    // node's own children and attributes are spliced in front of it before
-    // it goes, so neither depth nor size costs stack or extra memory.
+    // The nodes still to delete form one stack through their next links; a
+    // node's children and attributes are pushed before it goes, so neither
+    // depth nor size costs call stack or extra memory. The last node made is
+    // freed first, the order the allocator copes with best.
     cXmlNode* pending = nullptr;
-    auto take = [&pending](cXmlNode* list) {
-        if (list == nullptr)
+    auto push = [&pending](cXmlNode* list) {
+        while (list != nullptr)
         {
-            return;
+            cXmlNode* following = list->next;
+            list->next = pending;
+            pending = list;
+            list = following;
         }
-        cXmlNode* last = list;
-        while (last->next != nullptr)
-        {
-            last = last->next;
-        }
-        last->next = pending;
-        pending = list;
     };
-    take(firstChild);
-    take(firstAttribute);
+    push(firstChild);
+    push(firstAttribute);
     firstChild = nullptr;
     firstAttribute = nullptr;
     while (pending != nullptr)
     {
         cXmlNode* node = pending;
         pending = node->next;
-        take(node->firstChild);
-        take(node->firstAttribute);
+        push(node->firstChild);
+        push(node->firstAttribute);
         // Detached and emptied here, so its own destructor has nothing left
         // to walk.
         node->firstChild = nullptr;
