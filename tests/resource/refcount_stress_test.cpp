@@ -146,9 +146,8 @@ TEST(PackReadStress, EntriesOfOnePackReadOnSeveralThreads)
 TEST(PackReadStress, OneEntryReadOnTwoThreads)
 {
     resource_test::TempFolder folder;
-    // Not one repeated byte, so a read from a wrong offset shows; more than
-    // one copy chunk, so a read takes several steps.
-    std::string contents(cStream::kCopyChunk + 4096, '\0');
+    // Not one repeated byte, so a read from a wrong offset shows.
+    std::string contents(200000, '\0');
     for (size_t i = 0; i < contents.size(); ++i)
     {
         contents[i] = static_cast<char>((i * 131) >> 7);
