@@ -35,7 +35,7 @@ public:
 
     // The whole decoded bytes, positioned at 0. False without a source, when
     // the file cannot be opened, or when an archived source un-archives to
-    // nothing.
+    // nothing. A pack entry may be read so from several threads at once.
     bool ReadAll(cMemoryStream& output);
 
     // The shared stream, opening the file at the path on first use (and
