@@ -1,10 +1,12 @@
 // Any bytes through the XML parser: a load must end (true or false) without
 // reading outside the data, and whatever tree it builds must be writable,
-// searchable and loadable again.
+// searchable and loadable again, and the same whatever kind of stream
+// it comes from.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/source/xml/xml.h"
@@ -33,8 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root.firstChild->FindAttribute("id");
     }
 
+    root.GetInt();
+    root.GetFloat();
+
     cMemoryStream output;
     if (!document.Save(output))
+    {
+        std::abort();
+    }
+
+    // A memory stream is parsed in place, any other stream read whole
+    // first: both ways must build the same tree.
+    cMemoryStream source(data, static_cast<uint32_t>(size));
+    cSubStream window(source, 0, static_cast<uint32_t>(size));
+    cXmlDocument read("fuzz");
+    cMemoryStream readOutput;
+    if (read.Load(window) != loaded || !read.Save(readOutput) || readOutput.GetSize() != output.GetSize() ||
+        (output.GetSize() != 0 && std::memcmp(readOutput.GetData(), output.GetData(), output.GetSize()) != 0))
     {
         std::abort();
     }

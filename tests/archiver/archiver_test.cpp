@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +110,69 @@ TEST(ZlibArchiver, DamagedArchivedFormsFail)
         EXPECT_EQ(restored.GetSize(), 0u) << c.what;
         EXPECT_EQ(log.Contains("zlib uncompression failed"), c.logged) << c.what;
     }
+}
+
+// Zero bytes of any size, produced as they are read.
+class cZeroStream : public cStream
+{
+public:
+    explicit cZeroStream(uint32_t sizeValue) : size(sizeValue) {}
+    uint32_t GetSize() override { return size; }
+    bool SetSize(uint32_t) override { return false; }
+    uint32_t Read(void* buffer, uint32_t count) override
+    {
+        const uint32_t n = std::min(count, size - position);
+        std::memset(buffer, 0, n);
+        position += n;
+        return n;
+    }
+    uint32_t Write(const void*, uint32_t) override { return 0; }
+    uint32_t Seek(int64_t offset, int origin) override
+    {
+        const int64_t target = origin == 0 ? offset : origin == 1 ? position + offset : size - 1 + offset;
+        position = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
+        return position;
+    }
+
+private:
+    uint32_t size;
+    uint32_t position = 0;
+};
+
+// Counts what is written and keeps nothing.
+class cCountingSink : public cStream
+{
+public:
+    uint32_t GetSize() override { return written; }
+    bool SetSize(uint32_t) override { return true; }
+    uint32_t Read(void*, uint32_t) override { return 0; }
+    uint32_t Write(const void*, uint32_t count) override
+    {
+        written += count;
+        return count;
+    }
+    uint32_t Seek(int64_t, int) override { return written; }
+
+    uint32_t written = 0;
+};
+
+// An entry larger than the reader takes is stored even when compression is
+// asked for, so it can still be loaded.
+TEST(Archiver, EntriesTooLargeToUnpackAreStored)
+{
+    cZeroStream large(cZlibArchiver::kLargestOriginal + 1);
+    cCountingSink archived;
+    EXPECT_FALSE(cZlibArchiver().Compress(large, archived));
+    EXPECT_EQ(archived.written, 0u);
+
+    LogCapture log;
+    cCountingSink stored;
+    std::string method = "before";
+    EXPECT_TRUE(cArchiver::Instance()->Compress(large, stored, cArchiver::kModeDefault, method));
+    EXPECT_EQ(method, "");
+    EXPECT_EQ(stored.written, cZlibArchiver::kLargestOriginal + 1);
+    EXPECT_FALSE(log.Contains("zlib compression failed")) << log.text;
+
 }
 
 TEST(Archiver, MethodNamesAndModes)
@@ -233,6 +298,18 @@ TEST(PackSubStream, ReadsItsWindowOfTheSharedFile)
     first.Seek(0, 0);
     EXPECT_EQ(first.Read(buffer, 2), 2u);
     EXPECT_EQ(std::string(buffer, 2), "45");
+
+    // A window over the window, as each reader of a shared entry makes,
+    // reads at its own offsets: the shared window's position stays.
+    first.Seek(1, 0);
+    cSubStream own(first, 2, 3);
+    EXPECT_EQ(own.Read(buffer, 16), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "678");
+    EXPECT_EQ(first.Seek(0, 1), 1u);
+    EXPECT_EQ(first.ReadAt(4, buffer, 16), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(first.ReadAt(6, buffer, 16), 0u);
+    EXPECT_EQ(first.Seek(0, 1), 1u);
 }
 
 } // namespace

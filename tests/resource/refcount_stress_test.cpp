@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,71 @@ TEST(PackReadStress, EntriesOfOnePackReadOnSeveralThreads)
     }
     EXPECT_EQ(wrong.load(), 0);
     manager->RemoveGroup(pack);
+}
+
+// One packed resource read on two threads at once, stored and compressed:
+// every read gives the file's bytes, whatever the other thread does with
+// the same entry meanwhile.
+TEST(PackReadStress, OneEntryReadOnTwoThreads)
+{
+    resource_test::TempFolder folder;
+    // Not one repeated byte, so a read from a wrong offset shows.
+    std::string contents(200000, '\0');
+    for (size_t i = 0; i < contents.size(); ++i)
+    {
+        contents[i] = static_cast<char>((i * 131) >> 7);
+    }
+    folder.Write("data/shared.bin", contents);
+    cResourceManager* manager = cResourceManager::Instance();
+    const std::string data = folder.path + "/data";
+    manager->AddGroup(data);
+    const std::string packs[] = {folder.path + "/stored.pack", folder.path + "/zlib.pack"};
+    const int modes[] = {cArchiver::kModeStored, cArchiver::kModeDefault};
+    for (int which = 0; which < 2; ++which)
+    {
+        cFileStream output(packs[which], 0, 6, 2);
+        ASSERT_TRUE(manager->WriteGroup(data, output, modes[which]));
+    }
+    manager->RemoveGroup(data);
+
+    for (int which = 0; which < 2; ++which)
+    {
+        manager->AddGroup(packs[which]);
+        const cResourceGroup* group = manager->FindGroup(packs[which]);
+        ASSERT_EQ(group->GetResources().size(), 1u);
+        cResource* resource = group->GetResources()[0];
+        ASSERT_EQ(resource->GetSource().GetMethod(), which == 0 ? "" : "Zlib");
+
+        constexpr int kThreads = 2;
+        constexpr int kRounds = 300;
+        std::atomic<int> wrong{0};
+        std::atomic<int> waiting{kThreads};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([resource, &contents, &wrong, &waiting] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0)
+                {
+                }
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    cMemoryStream bytes;
+                    if (!resource->GetSource().ReadAll(bytes) || bytes.GetSize() != contents.size() ||
+                        std::memcmp(bytes.GetData(), contents.data(), contents.size()) != 0)
+                    {
+                        wrong.fetch_add(1);
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+        {
+            thread.join();
+        }
+        EXPECT_EQ(wrong.load(), 0) << packs[which];
+        manager->RemoveGroup(packs[which]);
+    }
 }
 
 } // namespace

@@ -299,4 +299,22 @@ TEST(ResourceXmlHelpers, AttributesAndDefaults)
     EXPECT_EQ(number, 42);
 }
 
+// Resources are read the same way whatever locale the process runs in.
+TEST(ResourceXmlHelpers, NumbersIgnoreTheLocale)
+{
+    resource_test::CommaLocale comma;
+    if (!comma.Active())
+    {
+        GTEST_SKIP() << "no locale with a decimal comma could be built here";
+    }
+    cXmlNode element("item");
+    element.AddAttribute("number")->value = "2.5";
+    element.AddAttribute("comma")->value = "2,5";
+    element.value = "0.75";
+    EXPECT_EQ(GetXmlAttributeFloat(&element, "number", 1.0f), 2.5f);
+    EXPECT_EQ(GetXmlAttributeFloat(&element, "comma", 1.0f), 2.0f);
+    EXPECT_EQ(element.GetFloat(), 0.75f);
+    EXPECT_EQ(element.FindAttribute("comma")->GetFloat(), 2.0f);
+}
+
 } // namespace

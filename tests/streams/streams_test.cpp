@@ -221,6 +221,29 @@ TEST(SubStream, StaysInsideItsWindow)
     EXPECT_EQ(Read(sub, 1), "4");
 }
 
+TEST(SubStream, WindowsOverAWindowReadAtTheirOwnOffsets)
+{
+    cMemoryStream source = MemoryOf("0123456789");
+    cSubStream shared(source, 2, 6);
+    EXPECT_EQ(Read(shared, 1), "2");
+    cSubStream first(shared, 1, 4);
+    cSubStream second(shared, 3, 10);
+    EXPECT_EQ(second.GetSize(), 3u);
+    EXPECT_EQ(Read(first, 2), "34");
+    EXPECT_EQ(Read(second, 100), "567");
+    EXPECT_EQ(Read(first, 100), "56");
+    // Neither moved the window they read through.
+    EXPECT_EQ(shared.Seek(0, 1), 1u);
+    EXPECT_EQ(Read(shared, 1), "3");
+
+    char buffer[8] = {};
+    EXPECT_EQ(shared.ReadAt(4, buffer, 8), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "67");
+    EXPECT_EQ(shared.ReadAt(6, buffer, 8), 0u);
+    EXPECT_EQ(shared.ReadAt(0xFFFFFFFF, buffer, 8), 0u);
+    EXPECT_EQ(shared.Seek(0, 1), 2u);
+}
+
 TEST(SubStream, WindowIsCutToTheSource)
 {
     cMemoryStream source = MemoryOf("0123456789");

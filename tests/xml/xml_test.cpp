@@ -334,6 +334,47 @@ TEST(XmlNode, FindAndAddByPath)
     EXPECT_EQ(Dump(document), "config(config(item item) config)");
 }
 
+TEST(XmlNode, ValuesReadAsNumbers)
+{
+    struct Case
+    {
+        const char* value;
+        int integer;
+        float real;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0f},
+        {"  -7 ", -7, -7.0f},
+        {"+3", 3, 3.0f},
+        {"12abc", 12, 12.0f},
+        {"2.75", 2, 2.75f},
+        {"-0.5", 0, -0.5f},
+        {"1e3", 1, 1000.0f},
+        {".5", 0, 0.5f},
+        {"1,5", 1, 1.0f},
+        {"abc", 0, 0.0f},
+        {"", 0, 0.0f},
+        {"- 1", 0, 0.0f},
+        {"99999999999", 2147483647, 99999999999.0f},
+        {"-99999999999", -2147483647 - 1, -99999999999.0f},
+    };
+    for (const Case& c : cases)
+    {
+        cXmlNode node("n");
+        node.value = c.value;
+        EXPECT_EQ(node.GetInt(), c.integer) << c.value;
+        EXPECT_EQ(node.GetFloat(), c.real) << c.value;
+    }
+    // Attributes are nodes too.
+    const std::string text = "<a x=\"5\" y=\"0.25\">8</a>";
+    cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
+    cXmlDocument document;
+    ASSERT_TRUE(document.Load(stream));
+    EXPECT_EQ(document.GetRoot().GetInt(), 8);
+    EXPECT_EQ(document.GetRoot().FindAttribute("x")->GetInt(), 5);
+    EXPECT_EQ(document.GetRoot().FindAttribute("y")->GetFloat(), 0.25f);
+}
+
 TEST(XmlNode, AttributesAndMovingChildren)
 {
     cXmlNode element("e");

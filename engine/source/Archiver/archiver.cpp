@@ -45,6 +45,13 @@ std::string cZlibArchiver::GetName() const
 
 bool cZlibArchiver::Compress(cStream& source, cStream& destination)
 {
+    // What Uncompress would refuse is not archived at all, so the caller
+    // stores it and it stays loadable.
+    if (source.GetSize() > kLargestOriginal)
+    {
+        source.Seek(0, 0);
+        return false;
+    }
     const std::vector<uint8_t> original = source.ReadAll();
     source.Seek(0, 0);
     const uint32_t originalLength = static_cast<uint32_t>(original.size());
@@ -67,6 +74,10 @@ bool cZlibArchiver::Compress(cStream& source, cStream& destination)
     if (result != Z_OK || packedLength > UINT32_MAX - 4)
     {
         LOGF(2, "zlib compression failed");
+        return false;
+    }
+    if (!PlausibleOriginal(originalLength, packedLength))
+    {
         return false;
     }
     const uint32_t total = static_cast<uint32_t>(4 + packedLength);

@@ -31,6 +31,9 @@ class cZlibArchiver : public cArchiverMethod
 {
 public:
     std::string GetName() const override;
+    // A source larger than kLargestOriginal, or one whose archived form
+    // Uncompress would not believe, is not archived: the answer is false
+    // (nothing logged), so packing stores it.
     bool Compress(cStream& source, cStream& destination) override;
     // The original length must be plausible for the compressed size and the
     // stream must inflate to exactly that length; anything else fails and

@@ -149,18 +149,16 @@ cPackSubStream::cPackSubStream(cFileStream& fileStream, uint32_t offsetValue, ui
 
 cPackSubStream::~cPackSubStream() = default;
 
-uint32_t cPackSubStream::Read(void* buffer, uint32_t count)
+uint32_t cPackSubStream::ReadAt(uint32_t at, void* buffer, uint32_t count)
 {
-    const uint32_t n = std::min(count, size - position);
+    const uint32_t n = at < size ? std::min(count, size - at) : 0;
     if (n == 0 || !file)
     {
         return 0;
     }
     uint32_t got = 0;
-    file->ReadAt(static_cast<uint64_t>(offset) + position, buffer, n, got);
-    got = std::min(got, n);
-    position += got;
-    return got;
+    file->ReadAt(static_cast<uint64_t>(offset) + at, buffer, n, got);
+    return std::min(got, n);
 }
 
 // cPackWriter

@@ -55,10 +55,11 @@ enum class PackReadResult
 // and the given name logged, and the directory is left empty.
 PackReadResult ReadPackDirectory(cStream& file, const std::string& nameForLog, PackDirectory& directory);
 
-// One entry's bytes [offset, offset + size) of a shared pack file. Reads go
-// to the file at an explicit offset, so entries of one pack can be read
-// from several threads at once without a lock; each window keeps its own
-// position. Read-only, like any sub-stream.
+// One entry's bytes [offset, offset + size) of a shared pack file. Every
+// read goes to the file at an explicit offset (no file position), so entries
+// of one pack, and one entry, can be read from several threads at once
+// without a lock, as long as each reader reads through ReadAt or a window of
+// its own. Read-only, like any sub-stream.
 class cPackSubStream : public cSubStream
 {
 public:
@@ -66,7 +67,7 @@ public:
     cPackSubStream(cFileStream& file, uint32_t offset, uint32_t size);
     ~cPackSubStream() override;
 
-    uint32_t Read(void* buffer, uint32_t count) override;
+    uint32_t ReadAt(uint32_t at, void* buffer, uint32_t count) override;
 
 private:
     cSharedFile file;

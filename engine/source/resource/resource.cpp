@@ -1,9 +1,10 @@
 #include "engine/source/resource/resource.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "engine/source/Archiver/archiver.h"
 #include "engine/source/core/critical_section.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/sources/win32/streams/file_stream.h"
 
@@ -56,9 +57,19 @@ bool ResourceSource::ReadAll(cMemoryStream& output)
     output.Seek(0, 0);
     if (stream)
     {
+        // Copies share the stream, and a pack entry is read by whichever
+        // thread loads it: a shared window is read through a window of this
+        // call's own, so no reader moves another's position.
+        cSubStream* shared = dynamic_cast<cSubStream*>(stream.Get());
+        std::optional<cSubStream> own;
+        if (shared != nullptr)
+        {
+            own.emplace(*shared, 0, shared->GetSize());
+        }
+        cStream& bytes = own ? static_cast<cStream&>(*own) : *stream;
         if (!method.empty())
         {
-            const bool unpacked = cArchiver::Instance()->Uncompress(*stream, output, method);
+            const bool unpacked = cArchiver::Instance()->Uncompress(bytes, output, method);
             if (!unpacked || output.GetSize() == 0)
             {
                 output.SetSize(0);
@@ -67,7 +78,7 @@ bool ResourceSource::ReadAll(cMemoryStream& output)
         }
         else
         {
-            output.CopyFrom(*stream, cStream::kWholeStream);
+            output.CopyFrom(bytes, cStream::kWholeStream);
         }
     }
     else
@@ -271,7 +282,7 @@ std::string GetXmlAttribute(const cXmlNode* element, const std::string& attribut
 float GetXmlAttributeFloat(const cXmlNode* element, const std::string& attributeName, float defaultValue)
 {
     const cXmlNode* attribute = element != nullptr ? element->FindAttribute(attributeName) : nullptr;
-    return attribute != nullptr ? static_cast<float>(std::atof(attribute->value.c_str())) : defaultValue;
+    return attribute != nullptr ? StringToFloat(attribute->value) : defaultValue;
 }
 
 bool GetXmlAttributeBool(const cXmlNode* element, const std::string& attributeName, bool defaultValue)
@@ -295,7 +306,7 @@ void ReadXmlInt(const cXmlNode* node, int& out)
 {
     if (node != nullptr)
     {
-        out = std::atoi(node->value.c_str());
+        out = node->GetInt();
     }
 }
 

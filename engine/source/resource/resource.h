@@ -35,7 +35,7 @@ public:
 
     // The whole decoded bytes, positioned at 0. False without a source, when
     // the file cannot be opened, or when an archived source un-archives to
-    // nothing.
+    // nothing. A pack entry may be read so from several threads at once.
     bool ReadAll(cMemoryStream& output);
 
     // The shared stream, opening the file at the path on first use (and
@@ -257,7 +257,8 @@ private:
     T* resource = nullptr;
 };
 
-// XML attribute helpers for description files and XML resources.
+// XML attribute helpers for description files and XML resources. Numbers
+// read like atoi and atof, always with "." as the decimal point.
 std::string GetXmlAttribute(const cXmlNode* element, const std::string& attributeName,
                             const std::string& defaultValue);
 float GetXmlAttributeFloat(const cXmlNode* element, const std::string& attributeName, float defaultValue);

@@ -1,8 +1,13 @@
 #include "engine/source/xml/xml.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/sources/win32/streams/stream.h"
 
@@ -20,23 +25,30 @@ cXmlNode::~cXmlNode()
 
 void cXmlNode::Clear()
 {
-    std::vector<cXmlNode*> pending;
-    auto take = [&pending](cXmlNode* list) {
-        for (cXmlNode* node = list; node != nullptr; node = node->next)
+    // The nodes still to delete form one stack through their next links; a
+    // node's children and attributes are pushed before it goes, so neither
+    // depth nor size costs call stack or extra memory. The last node made is
+    // freed first, the order the allocator copes with best.
+    cXmlNode* pending = nullptr;
+    auto push = [&pending](cXmlNode* list) {
+        while (list != nullptr)
         {
-            pending.push_back(node);
+            cXmlNode* following = list->next;
+            list->next = pending;
+            pending = list;
+            list = following;
         }
     };
-    take(firstChild);
-    take(firstAttribute);
+    push(firstChild);
+    push(firstAttribute);
     firstChild = nullptr;
     firstAttribute = nullptr;
-    while (!pending.empty())
+    while (pending != nullptr)
     {
-        cXmlNode* node = pending.back();
-        pending.pop_back();
-        take(node->firstChild);
-        take(node->firstAttribute);
+        cXmlNode* node = pending;
+        pending = node->next;
+        push(node->firstChild);
+        push(node->firstAttribute);
         // Detached and emptied here, so its own destructor has nothing left
         // to walk.
         node->firstChild = nullptr;
@@ -46,6 +58,16 @@ void cXmlNode::Clear()
         node->previous = nullptr;
         delete node;
     }
+}
+
+int cXmlNode::GetInt() const
+{
+    return ParseInt(value);
+}
+
+float cXmlNode::GetFloat() const
+{
+    return StringToFloat(value);
 }
 
 void cXmlNode::Unlink()
@@ -314,19 +336,49 @@ bool cXmlNode::Write(cStream& stream, const std::string& indentation) const
 namespace
 {
 
+// Byte classes of the tokenizer.
+enum : uint8_t
+{
+    kWhitespace = 1,
+    kDelimiter = 2,
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char c : {'\0', '\t', '\n', '\r', ' '})
+    {
+        classes[c] |= kWhitespace;
+    }
+    for (const unsigned char c : {'\t', ' ', '"', '/', '<', '=', '>'})
+    {
+        classes[c] |= kDelimiter;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
 bool IsWhitespace(char c)
 {
-    return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ';
+    return (kClasses[static_cast<unsigned char>(c)] & kWhitespace) != 0;
 }
 
 bool IsDelimiter(char c)
 {
-    return c == '\t' || c == ' ' || c == '"' || c == '/' || c == '<' || c == '=' || c == '>';
+    return (kClasses[static_cast<unsigned char>(c)] & kDelimiter) != 0;
 }
 
-bool StartsWith(const std::string& text, const char* prefix, size_t length)
+bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= length && text.compare(0, length, prefix, length) == 0;
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The first c in [from, to), or to.
+const char* Find(const char* from, const char* to, char c)
+{
+    const void* found = from != to ? std::memchr(from, c, static_cast<size_t>(to - from)) : nullptr;
+    return found != nullptr ? static_cast<const char*>(found) : to;
 }
 
 } // namespace
@@ -335,61 +387,73 @@ cXmlParser::cXmlParser(cStream& source) : stream(&source)
 {
 }
 
-bool cXmlParser::Advance()
+cXmlNode* cXmlParser::Parse()
 {
-    if (atEnd)
+    // Exactly a memory stream: its bytes are used where they lie. A derived
+    // stream may read differently, so it goes the general way.
+    if (typeid(*stream) == typeid(cMemoryStream))
+    {
+        cMemoryStream* memory = static_cast<cMemoryStream*>(stream);
+        const uint32_t start = memory->Seek(0, 1);
+        const char* data = reinterpret_cast<const char*>(memory->GetData());
+        position = data + start;
+        end = data + memory->GetSize();
+        cXmlNode* root = ParseBytes();
+        memory->Seek(position - data, 0);
+        return root;
+    }
+    std::vector<char> bytes;
+    size_t length = 0;
+    for (;;)
+    {
+        constexpr size_t kChunk = 65536;
+        bytes.resize(length + kChunk);
+        const uint32_t got = stream->Read(bytes.data() + length, kChunk);
+        if (got == 0)
+        {
+            break;
+        }
+        length += std::min<size_t>(got, kChunk);
+    }
+    position = bytes.data();
+    end = bytes.data() + length;
+    return ParseBytes();
+}
+
+bool cXmlParser::NextToken(std::string_view& token)
+{
+    while (position != end && IsWhitespace(*position))
+    {
+        ++position;
+    }
+    if (position == end)
     {
         return false;
     }
-    if (bufferPosition == bufferLength)
+    const char* start = position;
+    if (IsDelimiter(*position))
     {
-        bufferLength = stream->Read(buffer, sizeof(buffer));
-        bufferPosition = 0;
-        if (bufferLength == 0)
+        ++position;
+    }
+    else
+    {
+        while (position != end && !IsDelimiter(*position))
         {
-            atEnd = true;
-            current = 0;
-            return false;
+            ++position;
         }
     }
-    current = buffer[bufferPosition++];
+    token = std::string_view(start, static_cast<size_t>(position - start));
     return true;
 }
 
-bool cXmlParser::NextToken(std::string& token)
+void cXmlParser::SkipPast(char c)
 {
-    while (!atEnd && IsWhitespace(current))
+    // A delimiter is a token of its own and never part of another, so
+    // skipping tokens up to it is skipping bytes up to it.
+    position = Find(position, end, c);
+    if (position != end)
     {
-        Advance();
-    }
-    if (atEnd)
-    {
-        return false;
-    }
-    token.clear();
-    if (IsDelimiter(current))
-    {
-        token.push_back(current);
-        Advance();
-        return true;
-    }
-    while (!atEnd && !IsDelimiter(current))
-    {
-        token.push_back(current);
-        Advance();
-    }
-    return true;
-}
-
-void cXmlParser::SkipTokensTo(const char* end)
-{
-    std::string token;
-    while (NextToken(token))
-    {
-        if (token == end)
-        {
-            return;
-        }
+        ++position;
     }
 }
 
@@ -397,73 +461,71 @@ void cXmlParser::SkipComment()
 {
     // Up to and including the first "--" after the opening token, then on to
     // the next ">".
-    bool previousDash = false;
-    while (!atEnd)
+    for (;;)
     {
-        const char c = current;
-        Advance();
-        if (c == '-')
+        position = Find(position, end, '-');
+        if (position == end)
         {
-            if (previousDash)
-            {
-                break;
-            }
-            previousDash = true;
+            return;
         }
-        else
+        ++position;
+        if (position != end && *position == '-')
         {
-            previousDash = false;
+            ++position;
+            break;
         }
     }
-    SkipTokensTo(">");
+    SkipPast('>');
 }
 
 void cXmlParser::ReadText(std::string& text)
 {
-    while (!atEnd && IsWhitespace(current))
+    // Trimming removes every byte up to 0x20, the skipped whitespace among
+    // them.
+    const char* stop = Find(position, end, '<');
+    const char* first = position;
+    const char* last = stop;
+    position = stop;
+    while (first != last && static_cast<unsigned char>(*first) <= 0x20)
     {
-        Advance();
+        ++first;
     }
-    text.clear();
-    while (!atEnd && current != '<')
+    while (last != first && static_cast<unsigned char>(last[-1]) <= 0x20)
     {
-        text.push_back(current);
-        Advance();
+        --last;
     }
-    TrimString(text);
-    ReplaceAll(text, "&amp;", "&");
-    ReplaceAll(text, "&quot;", "\"");
+    text.assign(first, static_cast<size_t>(last - first));
+    if (Find(first, last, '&') != last)
+    {
+        ReplaceAll(text, "&amp;", "&");
+        ReplaceAll(text, "&quot;", "\"");
+    }
 }
 
 void cXmlParser::ReadAttributeValue(std::string& text)
 {
     text.clear();
-    while (!atEnd && IsWhitespace(current))
-    {
-        Advance();
-    }
-    while (!atEnd && current != '"')
-    {
-        Advance();
-    }
-    if (atEnd)
+    // Whatever comes before the opening quote is skipped.
+    position = Find(position, end, '"');
+    if (position == end)
     {
         return;
     }
-    Advance();
-    while (!atEnd && current != '"')
+    ++position;
+    const char* stop = Find(position, end, '"');
+    text.assign(position, static_cast<size_t>(stop - position));
+    const bool entities = Find(position, stop, '&') != stop;
+    position = stop != end ? stop + 1 : end;
+    if (entities)
     {
-        text.push_back(current);
-        Advance();
+        ReplaceAll(text, "&amp;", "&");
+        ReplaceAll(text, "&quot;", "\"");
+        ReplaceAll(text, "&#xA;", "");
+        ReplaceAll(text, "&#xD;", "\n");
     }
-    Advance();
-    ReplaceAll(text, "&amp;", "&");
-    ReplaceAll(text, "&quot;", "\"");
-    ReplaceAll(text, "&#xA;", "");
-    ReplaceAll(text, "&#xD;", "\n");
 }
 
-cXmlNode* cXmlParser::Parse()
+cXmlNode* cXmlParser::ParseBytes()
 {
     std::unique_ptr<cXmlNode> root(new cXmlNode(std::string()));
     // The open elements, outermost first, with the ends of their lists. The
@@ -476,11 +538,12 @@ cXmlNode* cXmlParser::Parse()
         cXmlNode* lastAttribute;
     };
     std::vector<Frame> frames;
+    frames.reserve(16);
     frames.push_back({root.get(), nullptr, nullptr});
     size_t depth = 0;
 
     int state = 0;
-    std::string token;
+    std::string_view token;
     while (NextToken(token))
     {
         switch (state)
@@ -490,13 +553,13 @@ cXmlNode* cXmlParser::Parse()
             {
                 state = 1;
             }
-            else if (!StartsWith(token, "\xEF\xBB\xBF", 3))
+            else if (!StartsWith(token, "\xEF\xBB\xBF"))
             {
                 return nullptr;
             }
             break;
         case 1:
-            if (StartsWith(token, "!--", 3))
+            if (StartsWith(token, "!--"))
             {
                 SkipComment();
                 state = 0;
@@ -505,16 +568,16 @@ cXmlNode* cXmlParser::Parse()
             {
                 state = 2;
             }
-            else if (StartsWith(token, "?xml", 4))
+            else if (StartsWith(token, "?xml"))
             {
-                SkipTokensTo(">");
+                SkipPast('>');
                 state = 0;
             }
             else
             {
                 if (depth == 0)
                 {
-                    root->name = token;
+                    root->name.assign(token);
                 }
                 else
                 {
@@ -523,7 +586,8 @@ cXmlNode* cXmlParser::Parse()
                         return nullptr;
                     }
                     Frame& open = frames[depth - 1];
-                    cXmlNode* element = new cXmlNode(token);
+                    cXmlNode* element = new cXmlNode;
+                    element->name.assign(token);
                     element->parent = open.node;
                     if (open.lastChild == nullptr)
                     {
@@ -548,7 +612,7 @@ cXmlNode* cXmlParser::Parse()
                 return nullptr;
             }
             --depth;
-            SkipTokensTo(">");
+            SkipPast('>');
             state = 0;
             break;
         default:
@@ -574,7 +638,8 @@ cXmlNode* cXmlParser::Parse()
             }
             else
             {
-                cXmlNode* attribute = new cXmlNode(token);
+                cXmlNode* attribute = new cXmlNode;
+                attribute->name.assign(token);
                 attribute->parent = open.node;
                 if (open.lastAttribute == nullptr)
                 {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/shared_pointer.h"
@@ -59,6 +60,12 @@ public:
     // Deletes the children and the attributes; keeps the name and value.
     void Clear();
 
+    // The value read as a leading decimal integer (atoi: leading blanks, a
+    // sign, digits; saturated beyond the int range) or as a float (atof,
+    // always with "." as the decimal point); 0 when it is no number.
+    int GetInt() const;
+    float GetFloat() const;
+
     std::string name;
     std::string value;
     cXmlNode* parent = nullptr;
@@ -77,7 +84,9 @@ private:
     void MoveContentTo(cXmlNode& target);
 };
 
-// The parser. One use per instance.
+// The parser. One use per instance. It works on the bytes in place: a plain
+// memory stream is read where it lies, any other stream is read whole first
+// (up to the first read that returns nothing).
 class cXmlParser
 {
 public:
@@ -90,21 +99,17 @@ public:
     cXmlNode* Parse();
 
 private:
-    bool Advance();
-    bool NextToken(std::string& token);
-    void SkipTokensTo(const char* end);
+    cXmlNode* ParseBytes();
+    bool NextToken(std::string_view& token);
+    void SkipPast(char c);
     void SkipComment();
     void ReadText(std::string& text);
     void ReadAttributeValue(std::string& text);
 
     cStream* stream;
-    // Bytes read ahead from the stream.
-    char buffer[4096];
-    size_t bufferLength = 0;
-    size_t bufferPosition = 0;
-    // The lookahead byte; 0 before the first read.
-    char current = 0;
-    bool atEnd = false;
+    // The unread bytes; position is the lookahead.
+    const char* position = nullptr;
+    const char* end = nullptr;
 };
 
 class cXmlDocument

@@ -241,6 +241,7 @@ cSubStream::cSubStream(cStream& sourceStream, uint32_t offsetValue, uint32_t siz
         offset = sourceSize;
     }
     size = std::min(size, sourceSize - offset);
+    sourceWindow = dynamic_cast<cSubStream*>(&sourceStream);
 }
 
 cSubStream::~cSubStream() = default;
@@ -262,15 +263,24 @@ bool cSubStream::SetSize(uint32_t)
 
 uint32_t cSubStream::Read(void* buffer, uint32_t count)
 {
-    const uint32_t n = std::min(count, size - position);
+    const uint32_t got = ReadAt(position, buffer, count);
+    position += got;
+    return got;
+}
+
+uint32_t cSubStream::ReadAt(uint32_t at, void* buffer, uint32_t count)
+{
+    const uint32_t n = at < size ? std::min(count, size - at) : 0;
     if (n == 0)
     {
         return 0;
     }
-    source->Seek(static_cast<int64_t>(offset) + position, 0);
-    const uint32_t got = std::min(source->Read(buffer, n), n);
-    position += got;
-    return got;
+    if (sourceWindow != nullptr)
+    {
+        return std::min(sourceWindow->ReadAt(offset + at, buffer, n), n);
+    }
+    source->Seek(static_cast<int64_t>(offset) + at, 0);
+    return std::min(source->Read(buffer, n), n);
 }
 
 uint32_t cSubStream::Write(const void*, uint32_t)

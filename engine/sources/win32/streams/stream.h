@@ -99,11 +99,19 @@ public:
     // As for cMemoryStream, clamped to [0, size].
     uint32_t Seek(int64_t offset, int origin) override;
 
+    // Reads from `at` within the window (cut to its end) without moving any
+    // position, neither this window's nor a source window's: one window
+    // shared by several readers is read by each through a window of its own.
+    // Answers the bytes read.
+    virtual uint32_t ReadAt(uint32_t at, void* buffer, uint32_t count);
+
 protected:
     uint32_t offset;
     uint32_t size;
     uint32_t position = 0;
     cStream* source;
+    // The source when it is a window too: read through its ReadAt.
+    cSubStream* sourceWindow = nullptr;
 };
 
 // One goal of a running level as the progress record stores it.
