@@ -194,8 +194,7 @@ namespace
 
 static_assert(std::endian::native == std::endian::little, "sample bytes are read in place as little-endian");
 
-// Frames decoded at a time, into a local array the compiler knows nothing
-// else points at, so the adding loops vectorise.
+// Frames added by one loop of a fixed count.
 constexpr uint32_t kBlock = 256;
 
 // A sample layout: interleaved channels of one sample type. Values stay in
@@ -268,33 +267,36 @@ void AddFrames(const uint8_t* bytes, uint32_t frames, float factor, float* into)
     AddSamples<L>(bytes + size_t(done) * L::kFrameBytes, frames - done, factor, into + 2 * size_t(done));
 }
 
+// Adds the point at fraction t from frame p toward frame next, times factor,
+// to one stereo frame of the mix. With t 0 the sum is frame p itself.
 template <class L>
-void ReadFrame(const uint8_t* p, float& left, float& right)
+void AddBetween(const uint8_t* p, const uint8_t* next, float t, float factor, float* out)
 {
-    typename L::Type raw[L::kChannels];
-    std::memcpy(raw, p, L::kFrameBytes);
-    left = L::Value(raw[0]);
-    right = L::Value(raw[L::kChannels - 1]);
+    typename L::Type a[L::kChannels];
+    typename L::Type b[L::kChannels];
+    std::memcpy(a, p, L::kFrameBytes);
+    std::memcpy(b, next, L::kFrameBytes);
+    const float left = L::Value(a[0]);
+    const float right = L::Value(a[L::kChannels - 1]);
+    out[0] += (left + (L::Value(b[0]) - left) * t) * factor;
+    out[1] += (right + (L::Value(b[L::kChannels - 1]) - right) * t) * factor;
+}
+
+float Fraction(uint64_t cursor)
+{
+    return float(uint32_t(cursor)) * (1.0f / 4294967296.0f);
 }
 
 // Adds count frames interpolated between each frame and the next, starting
 // at cursor (32.32 frames) and advancing by step; every frame read lies
-// inside the ring. With a zero fraction the sum is the frame itself.
+// inside the ring.
 template <class L>
 void AddInterpolated(const uint8_t* data, uint64_t cursor, uint64_t step, uint32_t count, float factor, float* into)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint8_t* p = data + size_t(cursor >> 32) * L::kFrameBytes;
-        const float t = float(uint32_t(cursor)) * (1.0f / 4294967296.0f);
-        float left;
-        float right;
-        float nextLeft;
-        float nextRight;
-        ReadFrame<L>(p, left, right);
-        ReadFrame<L>(p + L::kFrameBytes, nextLeft, nextRight);
-        into[2 * i] += (left + (nextLeft - left) * t) * factor;
-        into[2 * i + 1] += (right + (nextRight - right) * t) * factor;
+        AddBetween<L>(p, p + L::kFrameBytes, Fraction(cursor), factor, into + 2 * size_t(i));
         cursor += step;
     }
 }
@@ -338,15 +340,8 @@ void Mixer::MixBuffer(SoundBuffer& b, float* into, uint32_t count)
             // The last frame leans toward the first when looping; at the end
             // of a one-shot it is held.
             const uint32_t next = b.looping ? 0 : frame;
-            const float t = float(uint32_t(b.cursor)) * (1.0f / 4294967296.0f);
-            float left;
-            float right;
-            float nextLeft;
-            float nextRight;
-            ReadFrame<L>(data + size_t(frame) * L::kFrameBytes, left, right);
-            ReadFrame<L>(data + size_t(next) * L::kFrameBytes, nextLeft, nextRight);
-            into[2 * i] += (left + (nextLeft - left) * t) * factor;
-            into[2 * i + 1] += (right + (nextRight - right) * t) * factor;
+            AddBetween<L>(data + size_t(frame) * L::kFrameBytes, data + size_t(next) * L::kFrameBytes,
+                          Fraction(b.cursor), factor, into + 2 * size_t(i));
             ++i;
             b.cursor += step;
         }
