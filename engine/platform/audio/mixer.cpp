@@ -408,14 +408,18 @@ void Mixer::MixGeneric(SoundBuffer& b, float* into, uint32_t count)
 namespace
 {
 
-// Adding and taking away 1.5 x 2^23 rounds a float of this range to the
-// nearest integer, ties to even, as lrint does, without a library call.
+// Adding and taking away 1.5 x 2^23 rounds a float below 2^22 to the nearest
+// integer, ties to even, as lrint does, without a library call; a larger one
+// stays beyond the limits, so rounding before the clamp gives what rounding
+// after it would. The clamp is written in the form of the processor's
+// minimum and maximum, so the loop vectorises.
 void ToDeviceSamples(const float* mixed, size_t n, int16_t* out)
 {
     for (size_t i = 0; i < n; ++i)
     {
-        float v = std::clamp(mixed[i] * 32768.0f, -32768.0f, 32767.0f);
-        v = (v + 12582912.0f) - 12582912.0f;
+        float v = (mixed[i] * 32768.0f + 12582912.0f) - 12582912.0f;
+        v = v > -32768.0f ? v : -32768.0f;
+        v = v < 32767.0f ? v : 32767.0f;
         out[i] = int16_t(int32_t(v));
     }
 }
