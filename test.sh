@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test, then runs the tests again
-# in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs each libFuzzer target briefly.
+# in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, runs
+# the threaded tests (CTest label "tsan") in a clang build with
+# ThreadSanitizer, and runs each libFuzzer target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,6 +26,16 @@ cmake --build build/asan -j "$jobs"
 echo "== tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== build (clang, thread sanitizer, the tests labelled tsan)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DENGINE_SANITIZE=thread -DENGINE_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target tsan_tests
+echo "== tests (thread sanitizer)"
+# The suppressions file and the other options come with each test's
+# environment (cmake/EngineTargets.cmake).
+ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
 echo "== fuzzers (${fuzz_seconds}s each)"
 shopt -s nullglob

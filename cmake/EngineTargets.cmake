@@ -29,6 +29,15 @@ set(ENGINE_TEST_ENV
   "LC_ALL=C"
   "ENGINE_INSTANCE_NAME=${PROJECT_BINARY_DIR}")
 
+# ThreadSanitizer's options in the tests' environment. The suppressions cover
+# only Mesa's software rasteriser, whose own threads it cannot follow.
+set(ENGINE_TSAN_OPTIONS
+  "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1")
+
+# Tests labelled "tsan" (those with a second thread) are gathered in the
+# target tsan_tests, so the ThreadSanitizer build compiles only what they need.
+add_custom_target(tsan_tests)
+
 # engine_test(name SOURCES ... DEPS ... [LABELS ...])
 function(engine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -45,12 +54,19 @@ function(engine_test name)
   # gtest_discover_tests splits a list-valued property into separate words,
   # so the environment and labels are set by a file CTest reads after the
   # discovered tests.
+  set(test_env ${ENGINE_TEST_ENV})
+  if(ENGINE_SANITIZE MATCHES "thread")
+    list(APPEND test_env "TSAN_OPTIONS=${ENGINE_TSAN_OPTIONS}")
+  endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props_file}
     "foreach(test_name IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${test_name}\" PROPERTIES ENVIRONMENT \"${ENGINE_TEST_ENV}\" LABELS \"${ARG_LABELS}\")\n"
+    "  set_tests_properties(\"\${test_name}\" PROPERTIES ENVIRONMENT \"${test_env}\" LABELS \"${ARG_LABELS}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # engine_fuzzer(name SOURCES ... DEPS ...): a libFuzzer target; test.sh runs

@@ -66,4 +66,69 @@ TEST(SoundThreadSmoke, RefillsKeepUpWithTheDevice)
     delete manager;
 }
 
+// The main thread's calls while the sound thread refills and the device
+// pulls the mix: each takes the locks it needs (the ThreadSanitizer run
+// checks the interleavings), and the lists stay consistent.
+TEST(SoundThreadSmoke, MainThreadCallsMeetTheRunningThread)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    cSettings::Instance()->Set("sound_volume", "1.0");
+    cSettings::Instance()->Set("music_volume", "1.0");
+    SoundManagerOptions options;
+    const auto start = std::chrono::steady_clock::now();
+    options.clock = [start]
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    options.focus = [] { return true; };
+    options.listenToFocusChanges = false;
+    cSoundManager::SetOptions(options);
+    cSoundManager* manager = cSoundManager::Instance();
+    ASSERT_TRUE(manager->GetOutput().IsInitialised());
+
+    std::vector<uint8_t> shortWav =
+        soundtest::MakeWav(soundtest::WavShape{}, soundtest::SinePcm(4410, 2, 16, 880.0, 44100, 6000.0));
+    std::vector<uint8_t> musicWav =
+        soundtest::MakeWav(soundtest::WavShape{}, soundtest::SinePcm(44100, 2, 16, 220.0, 44100, 6000.0));
+    cStreamSound effect(new cMemoryStream(shortWav.data(), uint32_t(shortWav.size())), true);
+    cStreamSound musicA(new cMemoryStream(musicWav.data(), uint32_t(musicWav.size())), true);
+    cStreamSound musicB(new cMemoryStream(musicWav.data(), uint32_t(musicWav.size())), true);
+    for (cStreamSound* sound : {&effect, &musicA, &musicB})
+    {
+        sound->AddRefResource();
+    }
+
+    // Over a second: several sound-thread passes and device callbacks.
+    cStreamSound* music = &musicA;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    {
+        cSoundChannel* channel = manager->Play(&effect, false);
+        ASSERT_NE(channel, nullptr);
+        channel->Start(round % 2 == 0);
+        if (round % 20 == 0)
+        {
+            music = music == &musicA ? &musicB : &musicA;
+            manager->PlayMusic(music);
+        }
+        manager->SetSoundVolume(50 + round % 50);
+        manager->SetMusicVolume(100 - round % 50);
+        manager->OnActivate(round % 3 != 0);
+        manager->Update(0.01f);
+        {
+            cScopedLock guard(manager->GetOutput().GetLock());
+            EXPECT_GE(channel->GetState(), cSoundChannel::kFadingIn);
+        }
+        manager->StopChannel(channel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    manager->OnActivate(1);
+
+    {
+        cScopedLock guard(manager->GetOutput().GetLock());
+        EXPECT_TRUE(manager->GetSoundChannels().empty());
+        ASSERT_FALSE(manager->GetMusicChannels().empty());
+        EXPECT_EQ(manager->GetMusicChannels().back()->GetDecoder(), music->GetDecoder());
+    }
+    delete manager;
+}
+
 } // namespace

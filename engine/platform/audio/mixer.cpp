@@ -1,6 +1,7 @@
 #include "engine/platform/audio/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -191,98 +192,156 @@ float Mixer::GainFromVolume(int32_t hundredthsOfDecibel)
 namespace
 {
 
-// Frame readers: one frame of a buffer's bytes as stereo floats in -1..1.
-struct Stereo16
+static_assert(std::endian::native == std::endian::little, "sample bytes are read in place as little-endian");
+
+// Frames added by one loop of a fixed count.
+constexpr uint32_t kBlock = 256;
+
+// A sample layout: interleaved channels of one sample type. Values stay in
+// sample units (8-bit data centred on 0); the factor that brings them to
+// -1..1 is a power of two, so folding it into the gain rounds exactly as
+// scaling each sample first would.
+template <class Sample, uint32_t Channels>
+struct Layout
 {
-    static void Read(const uint8_t* p, float& left, float& right)
+    using Type = Sample;
+    static constexpr uint32_t kChannels = Channels;
+    static constexpr uint32_t kFrameBytes = Channels * sizeof(Sample);
+    static constexpr float kScale = sizeof(Sample) == 1 ? 1.0f / 128.0f : 1.0f / 32768.0f;
+    static float Value(Sample s)
     {
-        left = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
-        right = float(int16_t(uint16_t(p[2] | p[3] << 8))) * (1.0f / 32768.0f);
+        if constexpr (sizeof(Sample) == 1)
+        {
+            return float(int(s) - 128);
+        }
+        else
+        {
+            return float(s);
+        }
     }
 };
 
-struct Mono16
-{
-    static void Read(const uint8_t* p, float& left, float& right)
-    {
-        left = right = float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
-    }
-};
+using Stereo16 = Layout<int16_t, 2>;
+using Mono16 = Layout<int16_t, 1>;
+using Stereo8 = Layout<uint8_t, 2>;
+using Mono8 = Layout<uint8_t, 1>;
 
-struct Stereo8
+// Adds n frames at bytes, times factor, to the stereo mix. The samples are
+// read where they lie; __restrict tells the compiler the mix is elsewhere.
+template <class L>
+void AddSamples(const uint8_t* __restrict bytes, uint32_t n, float factor, float* __restrict o)
 {
-    static void Read(const uint8_t* p, float& left, float& right)
+    if constexpr (L::kChannels == 2)
     {
-        left = float(int(p[0]) - 128) * (1.0f / 128.0f);
-        right = float(int(p[1]) - 128) * (1.0f / 128.0f);
+        for (uint32_t k = 0; k < 2 * n; ++k)
+        {
+            typename L::Type s;
+            std::memcpy(&s, bytes + k * sizeof(s), sizeof(s));
+            o[k] += L::Value(s) * factor;
+        }
     }
-};
+    else
+    {
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            typename L::Type s;
+            std::memcpy(&s, bytes + k * sizeof(s), sizeof(s));
+            const float v = L::Value(s) * factor;
+            o[2 * k] += v;
+            o[2 * k + 1] += v;
+        }
+    }
+}
 
-struct Mono8
+// Adds frames whole frames at bytes, times factor, to the stereo mix. Whole
+// blocks go through a loop of a fixed count, which the compiler vectorises
+// even at a cost model that refuses a scalar remainder.
+template <class L>
+void AddFrames(const uint8_t* bytes, uint32_t frames, float factor, float* into)
 {
-    static void Read(const uint8_t* p, float& left, float& right)
+    uint32_t done = 0;
+    for (; done + kBlock <= frames; done += kBlock)
     {
-        left = right = float(int(p[0]) - 128) * (1.0f / 128.0f);
+        AddSamples<L>(bytes + size_t(done) * L::kFrameBytes, kBlock, factor, into + 2 * size_t(done));
     }
-};
+    AddSamples<L>(bytes + size_t(done) * L::kFrameBytes, frames - done, factor, into + 2 * size_t(done));
+}
+
+// Adds the point at fraction t from frame p toward frame next, times factor,
+// to one stereo frame of the mix. With t 0 the sum is frame p itself.
+template <class L>
+void AddBetween(const uint8_t* p, const uint8_t* next, float t, float factor, float* out)
+{
+    typename L::Type a[L::kChannels];
+    typename L::Type b[L::kChannels];
+    std::memcpy(a, p, L::kFrameBytes);
+    std::memcpy(b, next, L::kFrameBytes);
+    const float left = L::Value(a[0]);
+    const float right = L::Value(a[L::kChannels - 1]);
+    out[0] += (left + (L::Value(b[0]) - left) * t) * factor;
+    out[1] += (right + (L::Value(b[L::kChannels - 1]) - right) * t) * factor;
+}
+
+float Fraction(uint64_t cursor)
+{
+    return float(uint32_t(cursor)) * (1.0f / 4294967296.0f);
+}
+
+// Adds count frames interpolated between each frame and the next, starting
+// at cursor (32.32 frames) and advancing by step; every frame read lies
+// inside the ring.
+template <class L>
+void AddInterpolated(const uint8_t* data, uint64_t cursor, uint64_t step, uint32_t count, float factor, float* into)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* p = data + size_t(cursor >> 32) * L::kFrameBytes;
+        AddBetween<L>(p, p + L::kFrameBytes, Fraction(cursor), factor, into + 2 * size_t(i));
+        cursor += step;
+    }
+}
 
 } // namespace
 
-template <class Reader>
+template <class L>
 void Mixer::MixBuffer(SoundBuffer& b, float* into, uint32_t count)
 {
     const uint64_t one = uint64_t(1) << 32;
     const uint64_t step = (uint64_t(b.format.rate) << 32) / deviceRate;
     const uint64_t end = uint64_t(b.frames) << 32;
-    const uint32_t align = b.format.blockAlign;
+    // The last position whose next frame needs no wrap.
+    const uint64_t lastInside = uint64_t(b.frames - 1) << 32;
     const uint8_t* data = b.data.data();
-    const float gain = b.gain;
+    const float factor = b.gain * L::kScale;
     uint32_t i = 0;
     while (i < count)
     {
+        const uint32_t frame = uint32_t(b.cursor >> 32);
         if (step == one)
         {
             // Same rate: a straight run up to the end of the ring.
-            uint32_t frame = uint32_t(b.cursor >> 32);
-            uint32_t run = std::min(count - i, b.frames - frame);
-            const uint8_t* p = data + size_t(frame) * align;
-            float* o = into + 2 * size_t(i);
-            for (uint32_t k = 0; k < run; ++k)
-            {
-                float left;
-                float right;
-                Reader::Read(p + size_t(k) * align, left, right);
-                o[2 * k] += left * gain;
-                o[2 * k + 1] += right * gain;
-            }
+            const uint32_t run = std::min(count - i, b.frames - frame);
+            AddFrames<L>(data + size_t(frame) * L::kFrameBytes, run, factor, into + 2 * size_t(i));
             i += run;
             b.cursor += uint64_t(run) << 32;
         }
+        else if (b.cursor < lastInside)
+        {
+            // Another rate: linear interpolation toward the next frame, in a
+            // run that stops before the last frame of the ring.
+            const uint64_t reach = (lastInside - b.cursor + step - 1) / step;
+            const uint32_t run = uint32_t(std::min<uint64_t>(count - i, reach));
+            AddInterpolated<L>(data, b.cursor, step, run, factor, into + 2 * size_t(i));
+            i += run;
+            b.cursor += uint64_t(run) * step;
+        }
         else
         {
-            // Another rate: linear interpolation toward the next frame; at the
-            // end of a one-shot the last frame is held.
-            uint32_t frame = uint32_t(b.cursor >> 32);
-            uint32_t fraction = uint32_t(b.cursor);
-            float left;
-            float right;
-            Reader::Read(data + size_t(frame) * align, left, right);
-            if (fraction != 0)
-            {
-                uint32_t next = frame + 1;
-                if (next >= b.frames)
-                {
-                    next = b.looping ? 0 : frame;
-                }
-                float nextLeft;
-                float nextRight;
-                Reader::Read(data + size_t(next) * align, nextLeft, nextRight);
-                float t = float(fraction) * (1.0f / 4294967296.0f);
-                left += (nextLeft - left) * t;
-                right += (nextRight - right) * t;
-            }
-            into[2 * i] += left * gain;
-            into[2 * i + 1] += right * gain;
+            // The last frame leans toward the first when looping; at the end
+            // of a one-shot it is held.
+            const uint32_t next = b.looping ? 0 : frame;
+            AddBetween<L>(data + size_t(frame) * L::kFrameBytes, data + size_t(next) * L::kFrameBytes,
+                          Fraction(b.cursor), factor, into + 2 * size_t(i));
             ++i;
             b.cursor += step;
         }
@@ -346,6 +405,27 @@ void Mixer::MixGeneric(SoundBuffer& b, float* into, uint32_t count)
     }
 }
 
+namespace
+{
+
+// Adding and taking away 1.5 x 2^23 rounds a float below 2^22 to the nearest
+// integer, ties to even, as lrint does, without a library call; a larger one
+// stays beyond the limits, so rounding before the clamp gives what rounding
+// after it would. The clamp is written in the form of the processor's
+// minimum and maximum, so the loop vectorises.
+void ToDeviceSamples(const float* mixed, size_t n, int16_t* out)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        float v = (mixed[i] * 32768.0f + 12582912.0f) - 12582912.0f;
+        v = v > -32768.0f ? v : -32768.0f;
+        v = v < 32767.0f ? v : 32767.0f;
+        out[i] = int16_t(int32_t(v));
+    }
+}
+
+} // namespace
+
 void Mixer::Render(int16_t* out, uint32_t count)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -377,12 +457,14 @@ void Mixer::Render(int16_t* out, uint32_t count)
             break;
         }
     }
-    for (size_t i = 0; i < scratch.size(); ++i)
+    const float* mixed = scratch.data();
+    const size_t samples = scratch.size();
+    size_t done = 0;
+    for (; done + 2 * kBlock <= samples; done += 2 * kBlock)
     {
-        float v = scratch[i] * 32768.0f;
-        v = std::clamp(v, -32768.0f, 32767.0f);
-        out[i] = int16_t(std::lrint(v));
+        ToDeviceSamples(mixed + done, 2 * kBlock, out + done);
     }
+    ToDeviceSamples(mixed + done, samples - done, out + done);
 }
 
 } // namespace audio
