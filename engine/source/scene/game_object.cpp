@@ -165,9 +165,12 @@ void cChildList::SetParent(cGameObject* newParent, bool keepWorld)
     const Matrix4 savedWorld = owner->transform.world;
     if (parent != nullptr)
     {
+        // Not there when the update walk took it out to delete it.
         cChildList* oldList = parent->childList;
-        ErasePointer(oldList->children, owner);
-        oldList->NoteChange();
+        if (ErasePointer(oldList->children, owner))
+        {
+            oldList->NoteChange();
+        }
         owner->transform.parent = nullptr;
         parent = nullptr;
     }
@@ -372,11 +375,10 @@ void cGameObject::Update(float dt)
         cGameObject* child = list.children[position];
         if (child->pendingDelete)
         {
-            // Removed here, so its destructor finds nothing to detach and
-            // the removal does not end the walk; what its handlers change does.
+            // Taken out here, so the removal does not end the walk; what
+            // its destructor's handlers change does. It still knows its
+            // parent while its "on_delete" runs.
             list.children.erase(list.children.begin() + static_cast<std::ptrdiff_t>(position));
-            child->childList->parent = nullptr;
-            child->transform.parent = nullptr;
             list.NoteChange();
             mark = list.ChangeCount();
             delete child;
