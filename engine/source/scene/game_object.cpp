@@ -66,7 +66,11 @@ void SortRenderList(RenderList& list)
 
 cChildList::~cChildList()
 {
-    // Each child's destructor takes it out of the vector.
+    DeleteChildren();
+}
+
+void cChildList::DeleteChildren()
+{
     while (!children.empty())
     {
         delete children.back();
@@ -260,12 +264,10 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : childList(nullptr), state(this), onDeleteHandler(EventEntry(*this, "on_delete")),
-      onInputHandler(EventEntry(*this, "on_input"))
+    : childList(&ownChildList), state(this), onDeleteHandler(EventEntry(*this, "on_delete")),
+      onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
+      motionAnimator(&ownMotionAnimator)
 {
-    childList = new cChildList(this);
-    modelAnimator = new cModelAnimator(this);
-    motionAnimator = new cMotionAnimator(this);
     name = objectName;
     if (parent != nullptr)
     {
@@ -291,14 +293,12 @@ cGameObject::~cGameObject()
     {
         cObjectManager::Instance()->SetModalEntry(this, false);
     }
-    delete motionAnimator;
-    motionAnimator = nullptr;
-    delete modelAnimator;
-    modelAnimator = nullptr;
+    delete ownMotionAnimator.player;
+    ownMotionAnimator.player = nullptr;
     delete graphicNode;
     graphicNode = nullptr;
-    delete childList;
-    childList = nullptr;
+    events.clear();
+    childList->DeleteChildren();
 }
 
 void cGameObject::OnCreated() {}

@@ -19,11 +19,10 @@
 #include "engine/source/math/bounding_box.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
+#include "engine/source/scene/animators.h"
 
 class cGameObject;
 class cGraphicNode;
-class cModelAnimator;
-class cMotionAnimator;
 
 // One entry of a render list: the object and the view camera in force for
 // it. The sort key, the world depth and the collection order are taken at
@@ -46,8 +45,12 @@ class cChildList
 {
 public:
     explicit cChildList(cGameObject* listOwner) : owner(listOwner) {}
-    // Deletes the children still in the list, the last one first.
+    // Deletes the children still in the list.
     virtual ~cChildList();
+
+    // Deletes the children, the last one first; each one's destructor takes
+    // it out of the vector.
+    void DeleteChildren();
     cChildList(const cChildList&) = delete;
     cChildList& operator=(const cChildList&) = delete;
 
@@ -99,8 +102,8 @@ public:
     // the next world propagation.
     void SetEnabled(bool on);
 
+    // The flags first: the frame walks read them, the table they rarely do.
     cGameObject* owner;
-    cPropertyTable properties;
     bool enabled = true;
     bool visible = true;
     bool effectivelyVisible = false;
@@ -108,6 +111,7 @@ public:
     // Set while an object just shown has not been updated yet: it takes no
     // input and is not drawn.
     bool waitingForFirstUpdate = false;
+    cPropertyTable properties;
 };
 
 struct ObjectColor
@@ -145,22 +149,23 @@ public:
     // The world translation's z: the depth the render sort uses.
     float GetDepth() const { return world._43; }
 
+    // What the world propagation reads and writes comes first, together.
     cTransform* parent = nullptr;
-    BoundingBox worldBounds;
-    bool boundsDirty = true;
-    Matrix4 world;
-    Matrix4 local;
-    BoundingBox localBounds;
-    Matrix4 inverseWorld;
-    bool inverseValid = false;
     bool localDirty = true;
     bool colorDirty = true;
+    bool boundsDirty = true;
+    bool inverseValid = false;
     // Marks for consumers that cache what follows from the world matrix or
     // the colour; they read and clear them.
     bool worldChanged = false;
     bool colorChanged = false;
     ObjectColor ownColor;
     ObjectColor effectiveColor;
+    Matrix4 world;
+    Matrix4 local;
+    BoundingBox worldBounds;
+    BoundingBox localBounds;
+    Matrix4 inverseWorld;
 };
 
 class cGameObject
@@ -216,13 +221,14 @@ public:
     // "root/camera/menu": the names from the topmost ancestor down.
     std::string GetPath() const;
 
+private:
+    // The storage behind childList and the animators: in the object itself
+    // and first, beside the flags, so the frame walks touch few cache lines.
+    cChildList ownChildList{this};
+    cMotionAnimator ownMotionAnimator{this};
+
+public:
     cChildList* childList;
-    std::string name;
-    std::map<std::string, SharedPointer<cDelegate>, std::less<>> events;
-    cObjectState state;
-    cTransform transform;
-    SharedPointer<cDelegate>& onDeleteHandler;
-    SharedPointer<cDelegate>& onInputHandler;
     int32_t sortKey = 0;
     bool pendingDelete = false;
     // Enters the render list without a graphic node.
@@ -231,10 +237,19 @@ public:
     bool suppressDraw = false;
     bool lightRec = false;
     cGraphicNode* graphicNode = nullptr;
-    cModelAnimator* modelAnimator = nullptr;
-    cMotionAnimator* motionAnimator = nullptr;
+    cObjectState state;
+    cTransform transform;
+    std::string name;
+    std::map<std::string, SharedPointer<cDelegate>, std::less<>> events;
+    SharedPointer<cDelegate>& onDeleteHandler;
+    SharedPointer<cDelegate>& onInputHandler;
+    cModelAnimator* modelAnimator;
+    cMotionAnimator* motionAnimator;
 
 protected:
     // Replaces the graphic node (owned); the old one is deleted.
     void SetGraphicNode(cGraphicNode* node);
+
+private:
+    cModelAnimator ownModelAnimator{this};
 };
