@@ -38,7 +38,10 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     // Input for the next frame. Keys are DirectInput key codes; buttons 0
-    // left, 1 right, 2 middle; the cursor in client pixels (y down).
+    // left, 1 right, 2 middle; the cursor in client pixels (y down). Typed
+    // text belongs to the key that went down last. As with the mouse reader
+    // of the game, a button's release shows one frame after the frame it
+    // was queued for (the press was latched at the end of that frame).
     void KeyDown(uint8_t key);
     void KeyUp(uint8_t key);
     void MouseDown(int button = 0);

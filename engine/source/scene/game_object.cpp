@@ -552,6 +552,11 @@ void cGameObject::SetSortKey(int32_t key)
 
 void cGameObject::SetModal(bool on)
 {
+    // Leaving needs no manager; one made during shut-down would outlive the rest.
+    if (!on && !cObjectManager::IsAlive())
+    {
+        return;
+    }
     cObjectManager::Instance()->SetModalEntry(this, on);
 }
 
