@@ -63,10 +63,10 @@ cCameraObject::cCameraObject(const std::string& objectName, cGameObject* parent)
                               Setter(this, &cCameraObject::SetOffsetText));
     const SharedPointer<cDelegate> none;
     table.BindBoolDelegates("ortho", none, Setter(this, &cCameraObject::SetOrthoText));
-    table.BindFloatDelegates("aspect", none, Setter(this, &cCameraObject::SetAspectText));
-    table.BindFloatDelegates("fov", none, Setter(this, &cCameraObject::SetFovText));
-    table.BindFloatDelegates("znear", none, Setter(this, &cCameraObject::SetZNearText));
-    table.BindFloatDelegates("zfar", none, Setter(this, &cCameraObject::SetZFarText));
+    table.BindFloatDelegates("aspect", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::aspect>));
+    table.BindFloatDelegates("fov", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::fov>));
+    table.BindFloatDelegates("znear", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::znear>));
+    table.BindFloatDelegates("zfar", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::zfar>));
 }
 
 cCameraObject::~cCameraObject()
@@ -169,30 +169,10 @@ int cCameraObject::SetOrthoText(intptr_t value)
     return 0;
 }
 
-int cCameraObject::SetAspectText(intptr_t value)
+template <float cCameraObject::*Field>
+int cCameraObject::SetLensText(intptr_t value)
 {
-    aspect = *reinterpret_cast<const float*>(value);
-    projectionDirty = true;
-    return 0;
-}
-
-int cCameraObject::SetFovText(intptr_t value)
-{
-    fov = *reinterpret_cast<const float*>(value);
-    projectionDirty = true;
-    return 0;
-}
-
-int cCameraObject::SetZNearText(intptr_t value)
-{
-    znear = *reinterpret_cast<const float*>(value);
-    projectionDirty = true;
-    return 0;
-}
-
-int cCameraObject::SetZFarText(intptr_t value)
-{
-    zfar = *reinterpret_cast<const float*>(value);
+    this->*Field = *reinterpret_cast<const float*>(value);
     projectionDirty = true;
     return 0;
 }

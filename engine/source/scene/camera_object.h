@@ -36,10 +36,9 @@ public:
 
 private:
     int SetOrthoText(intptr_t value);
-    int SetAspectText(intptr_t value);
-    int SetFovText(intptr_t value);
-    int SetZNearText(intptr_t value);
-    int SetZFarText(intptr_t value);
+    // "aspect", "fov", "znear", "zfar": each stores and dirties the projection.
+    template <float cCameraObject::*Field>
+    int SetLensText(intptr_t value);
     int GetOffsetText(intptr_t text);
     int SetOffsetText(intptr_t text);
 };

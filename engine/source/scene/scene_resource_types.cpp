@@ -5,6 +5,21 @@
 
 #include "engine/source/log/log.h"
 
+namespace
+{
+
+// Loading succeeds with nothing read; the first load of each type says so.
+bool LoadNothing(std::atomic<bool>& said, const char* kind, const char* what, const std::string& name)
+{
+    if (!said.exchange(true))
+    {
+        LOGF(1, "%s ['%s'] not loaded: %s are not read yet", kind, name.c_str(), what);
+    }
+    return true;
+}
+
+} // namespace
+
 cSceneResource::cSceneResource(const std::string& resourceName, const ResourceSource& resourceSource)
     : cResource(resourceName, resourceSource)
 {
@@ -13,11 +28,7 @@ cSceneResource::cSceneResource(const std::string& resourceName, const ResourceSo
 bool cSceneResource::Load()
 {
     static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-    {
-        LOGF(1, "Scene ['%s'] not loaded: scene descriptions are not read yet", name.c_str());
-    }
-    return true;
+    return LoadNothing(said, "Scene", "scene descriptions", name);
 }
 
 std::string cSceneResource::GetTypeName()
@@ -33,11 +44,7 @@ cMotionResource::cMotionResource(const std::string& resourceName, const Resource
 bool cMotionResource::Load()
 {
     static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-    {
-        LOGF(1, "Motion ['%s'] not loaded: motion files are not read yet", name.c_str());
-    }
-    return true;
+    return LoadNothing(said, "Motion", "motion files", name);
 }
 
 std::string cMotionResource::GetTypeName()
