@@ -1,6 +1,5 @@
 #include "engine/source/scene/scene_resource_types.h"
 
-#include <atomic>
 #include <new>
 
 #include "engine/source/log/log.h"
@@ -8,13 +7,11 @@
 namespace
 {
 
-// Loading succeeds with nothing read; the first load of each type says so.
-bool LoadNothing(std::atomic<bool>& said, const char* kind, const char* what, const std::string& name)
+// Loading succeeds with nothing read, and says so; a resource loads once
+// per first reference, so the lines stay few.
+bool LoadNothing(const char* kind, const char* what, const std::string& name)
 {
-    if (!said.exchange(true))
-    {
-        LOGF(1, "%s ['%s'] not loaded: %s are not read yet", kind, name.c_str(), what);
-    }
+    LOGF(1, "%s ['%s'] not loaded: %s are not read yet", kind, name.c_str(), what);
     return true;
 }
 
@@ -27,8 +24,7 @@ cSceneResource::cSceneResource(const std::string& resourceName, const ResourceSo
 
 bool cSceneResource::Load()
 {
-    static std::atomic<bool> said{false};
-    return LoadNothing(said, "Scene", "scene descriptions", name);
+    return LoadNothing("Scene", "scene descriptions", name);
 }
 
 std::string cSceneResource::GetTypeName()
@@ -43,8 +39,7 @@ cMotionResource::cMotionResource(const std::string& resourceName, const Resource
 
 bool cMotionResource::Load()
 {
-    static std::atomic<bool> said{false};
-    return LoadNothing(said, "Motion", "motion files", name);
+    return LoadNothing("Motion", "motion files", name);
 }
 
 std::string cMotionResource::GetTypeName()

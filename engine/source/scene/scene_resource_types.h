@@ -2,7 +2,7 @@
 
 // The resource types "scene_resource" and "motion_resource". Their readers
 // come with the scene descriptions and the motion player; until then they
-// load nothing and say so once.
+// load nothing and say so.
 
 #include <string>
 
