@@ -348,7 +348,7 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
     {
         list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
     }
-    for (cGameObject* child : childList->children)
+    for (cGameObject* child : ownChildList.children)
     {
         if (child->state.visible && !child->state.waitingForFirstUpdate)
         {
@@ -364,11 +364,11 @@ void cGameObject::Update(float dt)
     {
         graphicNode->Update(dt);
     }
-    if (motionAnimator->IsPlaying())
+    if (ownMotionAnimator.IsPlaying())
     {
-        motionAnimator->player->Update(dt);
+        ownMotionAnimator.player->Update(dt);
     }
-    cChildList& list = *childList;
+    cChildList& list = ownChildList;
     uint32_t mark = list.ChangeCount();
     for (size_t position = 0; position < list.children.size();)
     {
@@ -410,7 +410,7 @@ void cGameObject::DrawImmediate()
     {
         graphicNode->Draw();
     }
-    for (cGameObject* child : childList->children)
+    for (cGameObject* child : ownChildList.children)
     {
         if (child->state.visible && !child->state.waitingForFirstUpdate)
         {
@@ -439,7 +439,7 @@ void cGameObject::DispatchInput(bool blocked)
     {
         blocked = HandleInput();
     }
-    cChildList& list = *childList;
+    cChildList& list = ownChildList;
     const uint32_t mark = list.ChangeCount();
     for (size_t position = 0; position < list.children.size(); ++position)
     {
@@ -461,13 +461,28 @@ void cGameObject::DispatchInput(bool blocked)
 
 void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
 {
+    const cGameObject* parent = childList->parent;
+    if (parent == nullptr)
+    {
+        PropagateWorld(matrixChanged, colorChanged, nullptr, true, true);
+        return;
+    }
+    PropagateWorld(matrixChanged, colorChanged, &parent->transform, parent->state.effectivelyVisible,
+                   parent->state.effectivelyEnabled);
+}
+
+// The parent's transform and effective flags come as arguments, so a visit
+// does not load them again through the child list.
+void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above,
+                                 bool aboveVisible, bool aboveEnabled)
+{
     cTransform& t = transform;
     if (matrixChanged || t.localDirty)
     {
         t.localDirty = false;
-        if (t.parent != nullptr)
+        if (above != nullptr)
         {
-            t.local.Multiply(t.parent->world, t.world);
+            t.local.Multiply(above->world, t.world);
         }
         else
         {
@@ -480,13 +495,13 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     }
     if (colorChanged || t.colorDirty)
     {
-        if (t.parent != nullptr)
+        if (above != nullptr)
         {
-            const ObjectColor& above = t.parent->effectiveColor;
-            t.effectiveColor.red = std::min(above.red, t.ownColor.red);
-            t.effectiveColor.green = std::min(above.green, t.ownColor.green);
-            t.effectiveColor.blue = std::min(above.blue, t.ownColor.blue);
-            t.effectiveColor.alpha = std::min(above.alpha, t.ownColor.alpha);
+            const ObjectColor& inherited = above->effectiveColor;
+            t.effectiveColor.red = std::min(inherited.red, t.ownColor.red);
+            t.effectiveColor.green = std::min(inherited.green, t.ownColor.green);
+            t.effectiveColor.blue = std::min(inherited.blue, t.ownColor.blue);
+            t.effectiveColor.alpha = std::min(inherited.alpha, t.ownColor.alpha);
         }
         else
         {
@@ -496,12 +511,13 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
         t.colorChanged = true;
         colorChanged = true;
     }
-    const cGameObject* parent = childList->parent;
-    state.effectivelyVisible = state.visible && (parent == nullptr || parent->state.effectivelyVisible);
-    state.effectivelyEnabled = state.enabled && (parent == nullptr || parent->state.effectivelyEnabled);
-    for (cGameObject* child : childList->children)
+    const bool visible = state.visible && aboveVisible;
+    const bool enabled = state.enabled && aboveEnabled;
+    state.effectivelyVisible = visible;
+    state.effectivelyEnabled = enabled;
+    for (cGameObject* child : ownChildList.children)
     {
-        child->UpdateWorld(matrixChanged, colorChanged);
+        child->PropagateWorld(matrixChanged, colorChanged, &t, visible, enabled);
     }
 }
 
@@ -544,7 +560,7 @@ void cGameObject::MarkForDelete()
 void cGameObject::SetSortKey(int32_t key)
 {
     sortKey = key;
-    for (cGameObject* child : childList->children)
+    for (cGameObject* child : ownChildList.children)
     {
         child->SetSortKey(key);
     }
@@ -592,7 +608,7 @@ bool cGameObject::HitTestMouse()
     {
         return true;
     }
-    for (cGameObject* child : childList->children)
+    for (cGameObject* child : ownChildList.children)
     {
         if (child->state.visible && child->state.enabled && child->HitTestMouse())
         {

@@ -228,7 +228,8 @@ private:
     cMotionAnimator ownMotionAnimator{this};
 
 public:
-    cChildList* childList;
+    // Always the object's own list.
+    cChildList* const childList;
     int32_t sortKey = 0;
     bool pendingDelete = false;
     // Enters the render list without a graphic node.
@@ -251,5 +252,8 @@ protected:
     void SetGraphicNode(cGraphicNode* node);
 
 private:
+    void PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
+                        bool aboveEnabled);
+
     cModelAnimator ownModelAnimator{this};
 };
