@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/system/files/debug_output.h"
+#include "tests/support/log_capture.h"
 
 namespace resource_test
 {
@@ -73,36 +74,7 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Collects what the log sends to the debugger output while it exists.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        plat::SetDebugOutputCapture(&LogCapture::Append, this);
-    }
-
-    ~LogCapture()
-    {
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
-
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool Contains(const std::string& piece) const
-    {
-        return text.find(piece) != std::string::npos;
-    }
-
-    std::string text;
-
-private:
-    static void Append(void* context, const char* data, size_t length)
-    {
-        static_cast<LogCapture*>(context)->text.append(data, length);
-    }
-};
+using ::LogCapture;
 
 // Switches LC_NUMERIC to a locale with a decimal comma, built for the test
 // with localedef, for as long as it lives; Active() is false where no such

@@ -10,51 +10,7 @@
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/sources/win32/streams/stream.h"
-
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        plat::SetDebugOutputCapture(&LogCapture::Append, this);
-    }
-
-    ~LogCapture()
-    {
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
-
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return text;
-    }
-
-    void Clear()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        text.clear();
-    }
-
-    bool Contains(const std::string& part)
-    {
-        return Text().find(part) != std::string::npos;
-    }
-
-private:
-    static void Append(void* context, const char* bytes, size_t length)
-    {
-        LogCapture* self = static_cast<LogCapture*>(context);
-        std::lock_guard<std::mutex> guard(self->mutex);
-        self->text.append(bytes, length);
-    }
-
-    std::mutex mutex;
-    std::string text;
-};
+#include "tests/support/log_capture.h"
 
 inline void RunSource(cScriptInterface& scriptInterface, const std::string& source)
 {

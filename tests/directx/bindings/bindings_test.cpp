@@ -23,6 +23,7 @@
 #include "tests/platform/gfx/gfx_test_util.h"
 #include "tests/platform/gfx/support/image_compare.h"
 #include "tools/model_writer/model_file_writer.h"
+#include "tests/support/pixel_frame.h"
 
 #include <stb/stb_image_write.h>
 
@@ -128,17 +129,8 @@ protected:
 
     static gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry)
     {
+        PixelFrame frame(graphics, -1, 2, 64);
         gfx::Device& device = *gDeviceBlock.Device;
-        graphics->BeginFrame();
-        cViewCamera camera;
-        Matrix4 placement;
-        placement.SetTranslation(Vector3(0, 0, -5));
-        camera.SetWorldMatrix(placement);
-        camera.SetOrtho(-1, -1, 2, 2, 0.1f, 10.0f);
-        camera.Apply();
-        device.SetViewport({0, 0, 64, 64, 0.0f, 1.0f});
-        device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-        device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
         graphics->SetLighting(false);
         graphics->SetWorldTransform(Matrix4());
         geometry.Draw(1, 1, 1, 1);

@@ -7,6 +7,7 @@
 #include "engine/source/directx/device/view_camera.h"
 #include "tests/directx/geometry/geometry_fixture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/support/pixel_frame.h"
 
 namespace geometry_test
 {
@@ -225,17 +226,8 @@ ModelFileData MovedQuadModel()
 
 gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry, const Matrix4& world)
 {
+    PixelFrame frame(graphics, -1, 2, 64);
     gfx::Device& device = *gDeviceBlock.Device;
-    graphics->BeginFrame();
-    cViewCamera camera;
-    Matrix4 placement;
-    placement.SetTranslation(Vector3(0, 0, -5));
-    camera.SetWorldMatrix(placement);
-    camera.SetOrtho(-1, -1, 2, 2, 0.1f, 10.0f);
-    camera.Apply();
-    device.SetViewport({0, 0, 64, 64, 0.0f, 1.0f});
-    device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-    device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
     graphics->SetLighting(false);
     graphics->SetWorldTransform(world);
     geometry.Draw(1, 1, 1, 1);

@@ -17,6 +17,7 @@
 #include "engine/source/directx/shader/directx_shader_effect.h"
 #include "tests/directx/geometry/geometry_fixture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/support/pixel_frame.h"
 
 namespace skinning_test
 {
@@ -81,17 +82,8 @@ PlayRequest Request(const char* name)
 // the unlit colours.
 gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry, int lights = 0)
 {
+    PixelFrame frame(graphics, -1.5f, 3.0f, kSize);
     gfx::Device& device = *gDeviceBlock.Device;
-    graphics->BeginFrame();
-    cViewCamera camera;
-    Matrix4 placement;
-    placement.SetTranslation(Vector3(0, 0, -5));
-    camera.SetWorldMatrix(placement);
-    camera.SetOrtho(-1.5f, -1.5f, 3.0f, 3.0f, 0.1f, 10.0f);
-    camera.Apply();
-    device.SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f});
-    device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-    device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
     // Smooth sampling of a smooth texture: a rounding difference in a
     // texture coordinate moves a colour by far less than the tolerance.
     device.SetSamplerState(0, gfx::SAMP::MinFilter, gfx::kFilterLinear);

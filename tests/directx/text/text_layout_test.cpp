@@ -10,34 +10,10 @@
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/directx/text/text_layout.h"
 #include "tests/directx/text/text_test_font.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
-
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        plat::SetDebugOutputCapture(&LogCapture::Append, this);
-    }
-
-    ~LogCapture()
-    {
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
-
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text;
-
-private:
-    static void Append(void* context, const char* data, size_t length)
-    {
-        static_cast<LogCapture*>(context)->text.append(data, length);
-    }
-};
 
 // A loaded test font.
 class TextLayoutTest : public ::testing::Test

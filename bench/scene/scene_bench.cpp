@@ -1,0 +1,223 @@
+// Update + UpdateWorld + CollectRenderList + sort over a tree of 10 000
+// objects of mixed depth, a tenth with graphic nodes, every world matrix
+// recomputed, against a flat loop doing the same products and the same sort
+// over arrays. The counter "ratio" is tree time over flat time.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/matrix4.h"
+#include "engine/source/scene/game_object.h"
+
+namespace
+{
+
+constexpr int kObjects = 10000;
+constexpr int kNodeEvery = 10;
+// Screens, windows, panels, controls and their parts: at most this deep.
+constexpr int kMaxDepth = 10;
+
+// The parent of each object: one made before it, picked by a hash, moved up
+// while it is too deep, so depths from 1 to kMaxDepth mix.
+const std::vector<int>& Parents()
+{
+    static const std::vector<int> parents = [] {
+        std::vector<int> result(kObjects, 0);
+        std::vector<int> depth(kObjects, 0);
+        for (int i = 1; i < kObjects; ++i)
+        {
+            const uint32_t hash = static_cast<uint32_t>(i) * 2654435761u;
+            // Mostly near the object before, as a scene file lists them.
+            int parent = (hash >> 7) % 4 != 0 ? i - 1 : static_cast<int>((hash >> 9) % static_cast<uint32_t>(i));
+            while (depth[static_cast<size_t>(parent)] >= kMaxDepth)
+            {
+                parent = result[static_cast<size_t>(parent)];
+            }
+            result[static_cast<size_t>(i)] = parent;
+            depth[static_cast<size_t>(i)] = depth[static_cast<size_t>(parent)] + 1;
+        }
+        return result;
+    }();
+    return parents;
+}
+
+int ParentOf(int index)
+{
+    return Parents()[static_cast<size_t>(index)];
+}
+
+Matrix4 LocalOf(int index)
+{
+    Matrix4 turn;
+    turn.SetRotationZ(0.001f * static_cast<float>(index % 13));
+    turn._41 = static_cast<float>(index % 7);
+    turn._42 = static_cast<float>(index % 5);
+    turn._43 = static_cast<float>((index * 37) % 100) * 0.01f;
+    return turn;
+}
+
+int SortKeyOf(int index)
+{
+    return index % 3;
+}
+
+struct Scene
+{
+    Scene()
+    {
+        objects.reserve(kObjects);
+        objects.push_back(root.get());
+        for (int i = 1; i < kObjects; ++i)
+        {
+            cGameObject* object = new cGameObject("o", objects[static_cast<size_t>(ParentOf(i))]);
+            object->transform.SetLocalMatrix(LocalOf(i));
+            object->sortKey = SortKeyOf(i);
+            if (i % kNodeEvery == 0)
+            {
+                object->graphicNode = new cDefaultGraphicNode(object);
+            }
+            objects.push_back(object);
+        }
+        list.reserve(kObjects);
+    }
+
+    void Frame()
+    {
+        // Every product, as when the root moves.
+        root->transform.localDirty = true;
+        root->Update(1.0f / 60.0f);
+        root->UpdateWorld(false, false);
+        list.clear();
+        root->CollectRenderList(list, nullptr);
+        SortRenderList(list);
+    }
+
+    std::unique_ptr<cGameObject> root = std::make_unique<cGameObject>("root", nullptr);
+    std::vector<cGameObject*> objects;
+    RenderList list;
+};
+
+struct Flat
+{
+    Flat()
+    {
+        for (int i = 0; i < kObjects; ++i)
+        {
+            parents.push_back(i == 0 ? 0 : ParentOf(i));
+            locals.push_back(i == 0 ? Matrix4() : LocalOf(i));
+            keys.push_back(i == 0 ? 0 : SortKeyOf(i));
+        }
+        worlds.resize(kObjects);
+        list.reserve(kObjects);
+    }
+
+    void Frame()
+    {
+        worlds[0] = locals[0];
+        for (size_t i = 1; i < locals.size(); ++i)
+        {
+            locals[i].Multiply(worlds[static_cast<size_t>(parents[i])], worlds[i]);
+        }
+        list.clear();
+        for (size_t i = kNodeEvery; i < locals.size(); i += kNodeEvery)
+        {
+            list.push_back({nullptr, nullptr, keys[i], worlds[i]._43, static_cast<uint32_t>(list.size())});
+        }
+        SortRenderList(list);
+    }
+
+    std::vector<int> parents;
+    std::vector<Matrix4> locals;
+    std::vector<Matrix4> worlds;
+    std::vector<int32_t> keys;
+    RenderList list;
+};
+
+double Seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_SceneTreeFrame(benchmark::State& state)
+{
+    Scene scene;
+    Flat flat;
+    double treeSeconds = 0.0;
+    double flatSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        scene.Frame();
+        const auto middle = std::chrono::steady_clock::now();
+        flat.Frame();
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene.list.data());
+        benchmark::DoNotOptimize(flat.list.data());
+        treeSeconds += Seconds(middle - start);
+        flatSeconds += Seconds(end - middle);
+        state.SetIterationTime(Seconds(middle - start));
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["tree_us"] = treeSeconds / iterations * 1e6;
+    state.counters["flat_us"] = flatSeconds / iterations * 1e6;
+    state.counters["ratio"] = flatSeconds > 0.0 ? treeSeconds / flatSeconds : 0.0;
+    state.counters["drawn"] = static_cast<double>(scene.list.size());
+}
+BENCHMARK(BM_SceneTreeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The passes one by one, for where the time goes.
+Scene& SharedScene()
+{
+    static Scene* scene = new Scene;
+    return *scene;
+}
+
+void BM_TreeUpdate(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    for (auto _ : state)
+    {
+        scene.root->Update(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_TreeUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeUpdateWorldAllDirty(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    for (auto _ : state)
+    {
+        scene.root->transform.localDirty = true;
+        scene.root->UpdateWorld(false, false);
+    }
+}
+BENCHMARK(BM_TreeUpdateWorldAllDirty)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeUpdateWorldClean(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    for (auto _ : state)
+    {
+        scene.root->UpdateWorld(false, false);
+    }
+}
+BENCHMARK(BM_TreeUpdateWorldClean)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeCollectAndSort(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    for (auto _ : state)
+    {
+        scene.list.clear();
+        scene.root->CollectRenderList(scene.list, nullptr);
+        SortRenderList(scene.list);
+    }
+}
+BENCHMARK(BM_TreeCollectAndSort)->Unit(benchmark::kMicrosecond);
+
+} // namespace

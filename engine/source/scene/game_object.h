@@ -1,0 +1,259 @@
+#pragma once
+
+// The base of everything in the scene: plain objects, cameras, controls,
+// windows, buildings, walkers. An object owns its children, keeps a
+// transform and an inherited colour, named properties and named events, an
+// optional graphic node and two animators, and offers the hooks the object
+// manager's input, update and render passes call.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/source/core/delegate.h"
+#include "engine/source/core/property_table.h"
+#include "engine/source/core/shared_pointer.h"
+#include "engine/source/directx/device/view_camera.h"
+#include "engine/source/math/bounding_box.h"
+#include "engine/source/math/matrix4.h"
+#include "engine/source/math/vector3.h"
+#include "engine/source/scene/animators.h"
+
+class cGameObject;
+class cGraphicNode;
+
+// One entry of a render list: the object and the view camera in force for
+// it. The sort key, the world depth and the collection order are taken at
+// collection so the sort reads no object; the order makes equal entries
+// keep tree order instead of flickering between frames.
+struct RenderEntry
+{
+    cGameObject* object = nullptr;
+    cViewCamera* camera = nullptr;
+    int32_t sortKey = 0;
+    float depth = 0.0f;
+    uint32_t order = 0;
+};
+using RenderList = std::vector<RenderEntry>;
+
+// Ascending sort key; for equal keys the deeper object first.
+void SortRenderList(RenderList& list);
+
+class cChildList
+{
+public:
+    explicit cChildList(cGameObject* listOwner) : owner(listOwner) {}
+    // Deletes the children still in the list.
+    virtual ~cChildList();
+
+    // Deletes the children, the last one first; each one's destructor takes
+    // it out of the vector.
+    void DeleteChildren();
+    cChildList(const cChildList&) = delete;
+    cChildList& operator=(const cChildList&) = delete;
+
+    cGameObject* FindChild(std::string_view childName) const;
+    // Names separated by "/"; the first child of a name is followed, with
+    // no backtracking to a later sibling of the same name.
+    cGameObject* FindByPath(std::string_view path) const;
+    // Depth first, each child before its own subtree.
+    cGameObject* FindDescendant(std::string_view childName) const;
+    // prefix + first, prefix + (first + 1), ... until one is missing.
+    void CollectNumbered(std::vector<cGameObject*>& out, const std::string& prefix, int first) const;
+    // One entry per name, null for a missing one.
+    void FindChildren(std::vector<cGameObject*>& out, const std::vector<std::string>& names) const;
+    cGameObject* FindByProperty(const std::string& propertyName, const std::string& text) const;
+
+    // Moves the owner under `newParent` (null detaches). A parent inside the
+    // owner's own subtree is refused with a log line.
+    void SetParent(cGameObject* newParent, bool keepWorld);
+
+    // Every insertion, removal or move counts. A walk notes the count
+    // before it starts and stops when it differs after a child: the vector
+    // may have been changed under it. A count rather than a flag, so a walk
+    // nested inside a handler cannot hide a change from the walk outside.
+    uint32_t ChangeCount() const { return changes; }
+    bool IsUnchangedSince(uint32_t mark) const { return changes == mark; }
+    void NoteChange() { ++changes; }
+
+    cGameObject* parent = nullptr;
+    cGameObject* owner;
+    std::vector<cGameObject*> children;
+
+private:
+    uint32_t changes = 0;
+};
+
+class cObjectState
+{
+public:
+    explicit cObjectState(cGameObject* stateOwner) : owner(stateOwner) {}
+    virtual ~cObjectState() = default;
+    cObjectState(const cObjectState&) = delete;
+    cObjectState& operator=(const cObjectState&) = delete;
+
+    void SetProperty(const std::string& name, const std::string& text);
+    // "" for an unknown name.
+    std::string GetProperty(const std::string& name);
+    void SetPropertyString(const std::string& name, std::u16string_view text);
+    // Stores the flag and tells the owner; the effective flag follows at
+    // the next world propagation.
+    void SetEnabled(bool on);
+
+    // The flags first: the frame walks read them, the table they rarely do.
+    cGameObject* owner;
+    bool enabled = true;
+    bool visible = true;
+    bool effectivelyVisible = false;
+    bool effectivelyEnabled = false;
+    // Set while an object just shown has not been updated yet: it takes no
+    // input and is not drawn.
+    bool waitingForFirstUpdate = false;
+    cPropertyTable properties;
+};
+
+struct ObjectColor
+{
+    float red = 1.0f;
+    float green = 1.0f;
+    float blue = 1.0f;
+    float alpha = 1.0f;
+};
+
+class cTransform
+{
+public:
+    cTransform() = default;
+    virtual ~cTransform() = default;
+    cTransform(const cTransform&) = delete;
+    cTransform& operator=(const cTransform&) = delete;
+
+    // Makes the world matrix the given one by recomputing the local one.
+    void SetWorldMatrix(const Matrix4& matrix);
+    const Matrix4& GetInverseWorld();
+    // The local box through the world matrix.
+    void UpdateBounds();
+
+    void SetLocalMatrix(const Matrix4& matrix)
+    {
+        local = matrix;
+        localDirty = true;
+    }
+    void SetOwnColor(const ObjectColor& color)
+    {
+        ownColor = color;
+        colorDirty = true;
+    }
+    // The world translation's z: the depth the render sort uses.
+    float GetDepth() const { return world._43; }
+
+    // What the world propagation reads and writes comes first, together.
+    cTransform* parent = nullptr;
+    bool localDirty = true;
+    bool colorDirty = true;
+    bool boundsDirty = true;
+    bool inverseValid = false;
+    // Marks for consumers that cache what follows from the world matrix or
+    // the colour; they read and clear them.
+    bool worldChanged = false;
+    bool colorChanged = false;
+    ObjectColor ownColor;
+    ObjectColor effectiveColor;
+    Matrix4 world;
+    Matrix4 local;
+    BoundingBox worldBounds;
+    BoundingBox localBounds;
+    Matrix4 inverseWorld;
+};
+
+class cGameObject
+{
+public:
+    cGameObject(const std::string& objectName, cGameObject* parent);
+
+    // Hooks, in this order.
+    virtual void OnCreated();
+    // Every object the input pass reaches, even while input is blocked.
+    virtual void PreInput();
+    // Fires "on_input"; true blocks the descendants' HandleInput.
+    virtual bool HandleInput();
+    virtual void OnEnableChanged();
+    virtual void SetModel(const char* modelName);
+    virtual const char* GetTypeName() const;
+    virtual ~cGameObject();
+    virtual void Draw();
+    virtual void CollectRenderList(RenderList& list, cViewCamera* camera);
+    virtual void Update(float dt);
+    // The subtree in list order, without sorting (render targets).
+    virtual void DrawImmediate();
+    virtual void CompleteLoading();
+
+    cGameObject(const cGameObject&) = delete;
+    cGameObject& operator=(const cGameObject&) = delete;
+
+    // The input walk of the object manager's input pass.
+    void DispatchInput(bool blocked);
+    // Recomputes what changed: world matrices, colours, effective flags.
+    void UpdateWorld(bool matrixChanged, bool colorChanged);
+
+    // Within the parent's list: to the front or to the end.
+    void Reorder(bool toFront);
+    // The parent's next update deletes the object; marking twice deletes once.
+    void MarkForDelete();
+    // On the object and every descendant.
+    void SetSortKey(int32_t key);
+    void SetModal(bool on);
+
+    void SetEventHandler(const std::string& eventName, const SharedPointer<cDelegate>& handler);
+    void FireEvent(const std::string& eventName);
+
+    // The object manager's world mouse ray in this object's local space.
+    CameraRay GetMouseRay();
+    bool HitTestMouse();
+    bool NodeHitTest(const CameraRay& localRay);
+
+    cGameObject* GetParent() const { return childList->parent; }
+    const std::vector<cGameObject*>& GetChildren() const { return childList->children; }
+    const std::string& GetName() const { return name; }
+    bool IsMarkedForDelete() const { return pendingDelete; }
+    // "root/camera/menu": the names from the topmost ancestor down.
+    std::string GetPath() const;
+
+private:
+    // The storage behind childList and the animators: in the object itself
+    // and first, beside the flags, so the frame walks touch few cache lines.
+    cChildList ownChildList{this};
+    cMotionAnimator ownMotionAnimator{this};
+
+public:
+    // Always the object's own list.
+    cChildList* const childList;
+    int32_t sortKey = 0;
+    bool pendingDelete = false;
+    // Enters the render list without a graphic node.
+    bool customDraw = false;
+    // Neither drawn nor collected, subtree included.
+    bool suppressDraw = false;
+    bool lightRec = false;
+    cGraphicNode* graphicNode = nullptr;
+    cObjectState state;
+    cTransform transform;
+    std::string name;
+    std::map<std::string, SharedPointer<cDelegate>, std::less<>> events;
+    SharedPointer<cDelegate>& onDeleteHandler;
+    SharedPointer<cDelegate>& onInputHandler;
+    cModelAnimator* modelAnimator;
+    cMotionAnimator* motionAnimator;
+
+protected:
+    // Replaces the graphic node (owned); the old one is deleted.
+    void SetGraphicNode(cGraphicNode* node);
+
+private:
+    void PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
+                        bool aboveEnabled);
+
+    cModelAnimator ownModelAnimator{this};
+};

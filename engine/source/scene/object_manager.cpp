@@ -1,0 +1,285 @@
+#include "engine/source/scene/object_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/source/directx/device/device_block.h"
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/device/directx_light.h"
+#include "engine/source/resource/resource_manager.h"
+#include "engine/source/scene/camera_object.h"
+#include "engine/source/scene/clear_z_object.h"
+#include "engine/source/scene/scene_resource_types.h"
+
+namespace
+{
+
+struct BaseType
+{
+    const char* name;
+    // Null while the type's class is still to come: the name keeps its id,
+    // and creating it gives no object.
+    ObjectCreator creator;
+    bool needsShaders;
+};
+
+// The engine's types in the order that fixes their ids.
+const BaseType kBaseTypes[] = {
+    {"object", &CreateSceneObject<cGameObject>, false},
+    {"geometry", nullptr, false},
+    {"camera", &CreateSceneObject<cCameraObject>, false},
+    {"button", nullptr, false},
+    {"anim_button", nullptr, false},
+    {"text", nullptr, false},
+    {"flash", nullptr, false},
+    {"slider", nullptr, false},
+    {"checkbox", nullptr, false},
+    {"render_target", nullptr, false},
+    {"psystem", nullptr, false},
+    {"editbox", nullptr, false},
+    {"button_text", nullptr, false},
+    {"menu_item", nullptr, false},
+    {"emitter", nullptr, false},
+    {"clip_rect", nullptr, false},
+    {"sound_control", nullptr, false},
+    {"target_object", nullptr, false},
+    {"clear_z", &CreateSceneObject<cClearZObject>, false},
+    {"posteffect", nullptr, true},
+    {"motionblur", nullptr, true},
+    {"radio", nullptr, false},
+    {"scene_light", nullptr, false},
+    {"water2d", nullptr, false},
+    {"focus_group", nullptr, false},
+};
+
+} // namespace
+
+// ---- factory ----
+
+void cObjectFactory::Register(const std::string& typeName, ObjectCreator creator)
+{
+    if (typeIds.find(typeName) != typeIds.end())
+    {
+        return;
+    }
+    creators.push_back(creator);
+    typeIds[typeName] = static_cast<int>(creators.size()) - 1;
+}
+
+int cObjectFactory::GetObjectTypeId(const std::string& typeName) const
+{
+    auto entry = typeIds.find(typeName);
+    return entry != typeIds.end() ? entry->second : -1;
+}
+
+std::string cObjectFactory::GetObjectTypeName(int id) const
+{
+    for (const auto& [typeName, typeId] : typeIds)
+    {
+        if (typeId == id)
+        {
+            return typeName;
+        }
+    }
+    return "";
+}
+
+cGameObject* cObjectFactory::Create(int id, SceneNode* description, cGameObject* parent) const
+{
+    if (id < 0 || static_cast<size_t>(id) >= creators.size() || creators[static_cast<size_t>(id)] == nullptr)
+    {
+        return nullptr;
+    }
+    return creators[static_cast<size_t>(id)](description, parent);
+}
+
+// ---- manager ----
+
+cObjectManager::cObjectManager()
+{
+    RegisterBaseTypes();
+    RegisterResourceTypes();
+    renderList.reserve(kRenderListReserve);
+    camera = new cCameraObject("camera", &root);
+    alive = true;
+}
+
+cObjectManager::~cObjectManager()
+{
+    alive = false;
+    std::vector<AttachEntry> waiting;
+    {
+        cScopedLock lock(sceneLock);
+        waiting.swap(attachQueue);
+    }
+    // Never attached: nobody else owns them.
+    for (AttachEntry& entry : waiting)
+    {
+        if (entry.child != nullptr && entry.child->GetParent() == nullptr)
+        {
+            delete entry.child;
+        }
+    }
+    waiting.clear();
+    renderList.clear();
+    modalList.clear();
+    // The root's subtree goes before the lock and the lights it may use.
+    while (!root.GetChildren().empty())
+    {
+        delete root.GetChildren().back();
+    }
+    camera = nullptr;
+    for (SceneLight& entry : sceneLights)
+    {
+        delete entry.light;
+    }
+    sceneLights.clear();
+}
+
+void cObjectManager::RegisterBaseTypes()
+{
+    // The renderer decides whether the shader-only types exist.
+    cDirectXGraphics::Instance();
+    const bool shaders = gDeviceBlock.ShadersEnabled;
+    for (const BaseType& type : kBaseTypes)
+    {
+        if (type.needsShaders && !shaders)
+        {
+            continue;
+        }
+        factory.Register(type.name, type.creator);
+    }
+}
+
+void cObjectManager::RegisterResourceTypes()
+{
+    cResourceManager* resources = cResourceManager::Instance();
+    resources->RegisterExtension("motion", "motion_resource");
+    resources->RegisterType("scene_resource", &NewSceneResource);
+    resources->RegisterType("motion_resource", &NewMotionResource);
+}
+
+void cObjectManager::ProcessInput()
+{
+    cScopedLock lock(sceneLock);
+    inputConsumed = false;
+    const bool blocked = !modalList.empty();
+    root.DispatchInput(blocked);
+}
+
+void cObjectManager::Update(float dt)
+{
+    cScopedLock lock(sceneLock);
+    if (!attachQueue.empty())
+    {
+        // Entries queued while these run wait for the next pass.
+        std::vector<AttachEntry> entries;
+        entries.swap(attachQueue);
+        for (AttachEntry& entry : entries)
+        {
+            if (entry.child != nullptr)
+            {
+                entry.child->childList->SetParent(entry.parent, false);
+            }
+            if (entry.completion)
+            {
+                entry.completion->Invoke(reinterpret_cast<intptr_t>(entry.child));
+            }
+        }
+    }
+    root.Update(dt);
+    root.UpdateWorld(false, false);
+}
+
+void cObjectManager::Render()
+{
+    cScopedLock lock(sceneLock);
+    renderList.clear();
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    lightingAtFrameStart = graphics->lighting;
+    ResetSceneLights();
+    DrawList(&root, renderList, nullptr);
+    graphics->SetLighting(lightingAtFrameStart);
+}
+
+void cObjectManager::DrawList(cGameObject* subtreeRoot, RenderList& list, cViewCamera* viewCamera)
+{
+    if (subtreeRoot == nullptr)
+    {
+        return;
+    }
+    subtreeRoot->CollectRenderList(list, viewCamera);
+    EnableSceneLights();
+    SortRenderList(list);
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    cViewCamera* applied = graphics->currentCamera;
+    bool lightingSet = graphics->lighting;
+    for (const RenderEntry& entry : list)
+    {
+        if (entry.camera != nullptr && entry.camera != applied)
+        {
+            entry.camera->Apply();
+            applied = entry.camera;
+        }
+        if (lightingAtFrameStart)
+        {
+            const bool wanted = entry.object->lightRec && gDeviceBlock.EnabledLightCount > 0;
+            if (wanted != lightingSet)
+            {
+                graphics->SetLighting(wanted);
+                lightingSet = wanted;
+            }
+        }
+        entry.object->Draw();
+    }
+}
+
+void cObjectManager::QueueAttach(cGameObject* child, cGameObject* parent, const SharedPointer<cDelegate>& completion)
+{
+    cScopedLock lock(sceneLock);
+    attachQueue.push_back({child, parent, completion});
+}
+
+void cObjectManager::SetModalEntry(cGameObject* object, bool on)
+{
+    if (!alive)
+    {
+        return;
+    }
+    ErasePointer(modalList, object);
+    if (on)
+    {
+        modalList.push_back(object);
+    }
+}
+
+void cObjectManager::UpdateTransforms(cGameObject* object)
+{
+    if (object != nullptr)
+    {
+        object->UpdateWorld(true, true);
+    }
+}
+
+void cObjectManager::ResetSceneLights()
+{
+    for (SceneLight& entry : sceneLights)
+    {
+        entry.used = false;
+    }
+}
+
+void cObjectManager::EnableSceneLights()
+{
+    for (SceneLight& entry : sceneLights)
+    {
+        if (entry.used)
+        {
+            entry.light->Enable();
+        }
+        else if (entry.light->slot >= 0)
+        {
+            entry.light->Disable();
+        }
+    }
+}

@@ -1,0 +1,146 @@
+#include "tests/support/game_harness.h"
+
+#include <vector>
+
+#include "engine/platform/gfx/adapter.h"
+#include "engine/source/core/singleton.h"
+#include "engine/source/core/thread.h"
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/input/input_manager.h"
+#include "engine/source/scene/camera_object.h"
+#include "engine/source/scene/object_manager.h"
+#include "engine/sources/win32/application/win32_application.h"
+
+GameHarness::GameHarness(const std::string& instanceName)
+{
+    app = cWin32Application::Instance();
+    app->SetEventSource(&events);
+    app->SetClock(&clock);
+    AppStartInfo info;
+    info.singleInstance = false;
+    if (!app->CreateAppWindow(info, instanceName, "scene test"))
+    {
+        return;
+    }
+
+    graphics = cDirectXGraphics::Instance();
+    const std::vector<gfx::DisplayMode> modes = {{800, 600, 60, gfx::Format::X8R8G8B8},
+                                                 {1024, 768, 60, gfx::Format::X8R8G8B8}};
+    graphics->SetAdapter(gfx::CreateFakeAdapter(modes, {1280, 1024, 60, gfx::Format::X8R8G8B8}, gfx::Caps{}));
+    gfx::DeviceDesc description;
+    description.backend = gfx::BackendKind::Recording;
+    graphics->SetDeviceDescription(description);
+    graphics->SetScreenRect(0, 0, kScreenWidth, kScreenHeight);
+    VideoSettings video;
+    video.width = kScreenWidth;
+    video.height = kScreenHeight;
+    video.window = true;
+    if (!graphics->Create(video))
+    {
+        return;
+    }
+    graphics->InitShaders(0x200, 0x200);
+
+    input = cInputManager::Instance();
+    if (!input->Init())
+    {
+        return;
+    }
+    // Only the frames' own reads: what a test queues is what a frame sees.
+    input->reader->paused = true;
+    app->active = true;
+    app->looping = true;
+    Send(plat::MakeEvent(plat::EventKind::MouseEnter));
+    input->Update(0.0f);
+
+    manager = cObjectManager::Instance();
+    // As the game's main sets it.
+    manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, static_cast<float>(kScreenWidth),
+                                         static_cast<float>(kScreenHeight), 1.0f, 2000.0f);
+    ready = true;
+}
+
+GameHarness::~GameHarness()
+{
+    cThread::StopAll();
+    cSingleton::DestroyAll();
+}
+
+void GameHarness::Send(const plat::Event& event)
+{
+    app->WindowProc(event);
+}
+
+void GameHarness::KeyDown(uint8_t key)
+{
+    events.Push(plat::MakeKeyEvent(key, true));
+}
+
+void GameHarness::KeyUp(uint8_t key)
+{
+    events.Push(plat::MakeKeyEvent(key, false));
+}
+
+void GameHarness::MouseDown(int button)
+{
+    events.Push(plat::MakeMouseButton(button, true));
+}
+
+void GameHarness::MouseUp(int button)
+{
+    events.Push(plat::MakeMouseButton(button, false));
+}
+
+void GameHarness::MoveMouse(int x, int y)
+{
+    events.Push(plat::MakeMouseMove(x, y, x - mouseX, y - mouseY));
+    mouseX = x;
+    mouseY = y;
+}
+
+void GameHarness::MoveMouseToScreen(float x, float y)
+{
+    MoveMouse(static_cast<int>(x), kScreenHeight - static_cast<int>(y));
+}
+
+void GameHarness::Type(const char* utf8)
+{
+    events.Push(plat::MakeTextEvent(utf8));
+}
+
+void GameHarness::Frame(float dt)
+{
+    if (!ready)
+    {
+        return;
+    }
+    clock.Advance(dt);
+    plat::Event event;
+    while (events.Poll(event))
+    {
+        if (event.kind != plat::EventKind::Quit)
+        {
+            Send(event);
+        }
+    }
+    input->Update(dt);
+    manager->ProcessInput();
+    manager->Update(dt);
+    graphics->BeginFrame();
+    manager->Render();
+    graphics->EndFrame();
+    ++frames;
+}
+
+void GameHarness::Frames(int count, float dt)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Frame(dt);
+    }
+}
+
+std::string GameHarness::Dump(const SceneDumpExtra& extra) const
+{
+    return manager != nullptr ? DumpSceneTree(manager->root, extra) : std::string();
+}
