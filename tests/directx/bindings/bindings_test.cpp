@@ -4,6 +4,7 @@
 // the reload of the referenced textures when the texture quality changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,27 @@ Bytes TwoColourPng()
         for (int x = 0; x < 8; ++x)
         {
             const uint32_t colour = x < 4 ? kLeft : kRight;
+            rgb.push_back(static_cast<uint8_t>(colour >> 16));
+            rgb.push_back(static_cast<uint8_t>(colour >> 8));
+            rgb.push_back(static_cast<uint8_t>(colour));
+        }
+    }
+    Bytes png;
+    stbi_write_png_to_func(Append, &png, 8, 8, 3, rgb.data(), 8 * 3);
+    return png;
+}
+
+// An 8x8 PNG of four quadrants in four colours: no turn or mirror of it
+// looks the same.
+Bytes QuadrantPng()
+{
+    const uint32_t colours[4] = {0xFFE02010u, 0xFF1040D0u, 0xFF20C040u, 0xFFF0E060u};
+    Bytes rgb;
+    for (int y = 0; y < 8; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint32_t colour = colours[(x / 4) + 2 * (y / 4)];
             rgb.push_back(static_cast<uint8_t>(colour >> 16));
             rgb.push_back(static_cast<uint8_t>(colour >> 8));
             rgb.push_back(static_cast<uint8_t>(colour));
@@ -126,7 +148,9 @@ protected:
             name, ResourceSource::FromPath(std::string(EFFECT_DATA_DIR) + "/" + name + ".fx")));
     }
 
-    static gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry)
+    // Under the device's default culling unless told otherwise.
+    static gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry,
+                                      const Matrix4& world = Matrix4(), bool culling = true)
     {
         gfx::Device& device = *gDeviceBlock.Device;
         graphics->BeginFrame();
@@ -138,9 +162,9 @@ protected:
         camera.Apply();
         device.SetViewport({0, 0, 64, 64, 0.0f, 1.0f});
         device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-        device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
+        device.SetRenderState(gfx::RS::CullMode, culling ? gfx::kCullCcw : gfx::kCullNone);
         graphics->SetLighting(false);
-        graphics->SetWorldTransform(Matrix4());
+        graphics->SetWorldTransform(world);
         geometry.Draw(1, 1, 1, 1);
         gfx::test::Image image = gfx::test::ReadBack(device, graphics->backBuffer.Get());
         graphics->EndFrame();
@@ -188,6 +212,48 @@ TEST_F(BindingsTest, ModelTextureAndEffectComeFromTheirResources)
     }
     EXPECT_EQ(bark->GetReferenceCount(), 0) << "the sub-mesh releases its texture";
     EXPECT_FALSE(bark->IsLoaded());
+}
+
+// The shipped models seen turned, under the default culling and the depth
+// test: what shows must be their near faces, as when nothing is culled and
+// the depth test alone decides. A model wound inside out shows its far faces
+// instead, which a texture of four different quadrants gives away.
+TEST_F(BindingsTest, ShippedModelsShowTheirNearFacesUnderTheDefaultCulling)
+{
+    const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    Add(std::make_unique<cResourceTexture>("model_grid", FromBytes(QuadrantPng())));
+    for (const char* name : {"quad", "box", "sprite", "morph", "skinned"})
+    {
+        SCOPED_TRACE(name);
+        Add(std::make_unique<cResourceModel>(
+            name, ResourceSource::FromPath(std::string(MODEL_DATA_DIR) + "/" + name + ".model")));
+        ModelHandle handle;
+        handle.Set(name);
+        ASSERT_TRUE(handle && handle->GetModel() != nullptr);
+        cGeometry geometry;
+        geometry.SetModel(handle);
+        // Centred, fitted into the view and turned so that three sides of a
+        // box face the camera.
+        const BoundingBox& bounds = handle->GetModel()->bounds;
+        const Vector3 size = bounds.max - bounds.min;
+        const float scale = 1.2f / std::max({size.x, size.y, size.z});
+        Matrix4 centre;
+        centre.SetTranslation((bounds.min + bounds.max) * -0.5f);
+        Matrix4 fit;
+        fit._11 = fit._22 = fit._33 = scale;
+        Matrix4 turn;
+        turn.SetRotationAxis(Vector3(0, 1, 0), 0.6f);
+        turn.RotateAxis(Vector3(1, 0, 0), 0.45f);
+        const Matrix4 world = centre * fit * turn;
+
+        const gfx::test::Image culled = DrawFrame(graphics, geometry, world, true);
+        const gfx::test::Image depthOnly = DrawFrame(graphics, geometry, world, false);
+        EXPECT_NE(culled.At(32, 32), 0xFF000000u) << "the model covers the middle";
+        // Silhouette pixels may go either way.
+        EXPECT_TRUE(gfx::test::ImagesMatch(std::string("shipped_") + name, culled, depthOnly, 2, 40));
+    }
 }
 
 TEST_F(BindingsTest, PostEffectChainFindsTheShippedEffects)

@@ -235,7 +235,6 @@ gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry, cons
     camera.Apply();
     device.SetViewport({0, 0, 64, 64, 0.0f, 1.0f});
     device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-    device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
     graphics->SetLighting(false);
     graphics->SetWorldTransform(world);
     geometry.Draw(1, 1, 1, 1);

@@ -67,7 +67,6 @@ protected:
         ScreenCamera(*device, kSize, kSize);
         device->SetRenderState(RS::Lighting, 0);
         device->SetRenderState(RS::ZEnable, 0);
-        device->SetRenderState(RS::CullMode, 1);
         device->SetSamplerState(0, SAMP::MinFilter, kFilterPoint);
         device->SetSamplerState(0, SAMP::MagFilter, kFilterPoint);
         device->SetSamplerState(0, SAMP::AddressU, kAddressClamp);

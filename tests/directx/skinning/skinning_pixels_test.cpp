@@ -91,7 +91,6 @@ gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry, int 
     camera.Apply();
     device.SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f});
     device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-    device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
     // Smooth sampling of a smooth texture: a rounding difference in a
     // texture coordinate moves a colour by far less than the tolerance.
     device.SetSamplerState(0, gfx::SAMP::MinFilter, gfx::kFilterLinear);
