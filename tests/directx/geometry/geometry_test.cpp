@@ -149,6 +149,12 @@ TEST_F(GeometryTest, HitTestNeedsTheTriangleAheadWhileRayPickCountsItBehind)
         {"ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 1}, true, true, {0.1f, 0.1f, 0.0f}},
         {"behind the origin", {0.1f, 0.1f, 0.5f}, {0, 0, 1}, false, true, {0.1f, 0.1f, 0.0f}},
         {"line misses", {0.8f, 0.8f, -0.5f}, {0, 0, 1}, false, false, {0.8f, 0.8f, 100000.0f - 0.5f}},
+        // Mouse rays are not normalised: the point is the same for any length.
+        {"long ray ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 1000}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long slanted ray", {-0.9f, 0.1f, -0.5f}, {600, 0, 300}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long ray behind", {0.1f, 0.1f, 0.5f}, {0, 0, 2000}, false, true, {0.1f, 0.1f, 0.0f}},
+        {"short ray ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 0.25f}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long ray misses", {0.8f, 0.8f, -0.5f}, {0, 0, 500}, false, false, {0.8f, 0.8f, 100000.0f - 0.5f}},
     };
     for (const Case& c : cases)
     {

@@ -654,6 +654,7 @@ bool cGeometry::IntersectRay(const GeometryRay& ray, Vector3& point) const
         const uint32_t stride = currentVertexBuffer->stride;
         const uint32_t vertexCount = currentVertexBuffer->count;
         const uint32_t triangles = indexBuffer->count / 3;
+        const float directionLength = ray.direction.Length();
         for (uint32_t t = 0; t < triangles; ++t)
         {
             const uint16_t i0 = indices[t * 3];
@@ -687,7 +688,9 @@ bool cGeometry::IntersectRay(const GeometryRay& ray, Vector3& point) const
             {
                 continue;
             }
-            const float distance = Dot(edge2, qvec) * inverse;
+            // t counts in lengths of the direction, which mouse rays do not
+            // normalise; the point below is taken along the unit direction.
+            const float distance = Dot(edge2, qvec) * inverse * directionLength;
             if (distance < best)
             {
                 best = distance;
