@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/platform/gfx/gfx_types.h"
 #include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
 
@@ -430,26 +431,12 @@ uint32_t FvfVertexStride(uint32_t fvf)
 
 uint32_t DeclarationTypeSize(uint8_t type)
 {
-    static constexpr uint8_t kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 0};
-    return type < sizeof(kSizes) ? kSizes[type] : 0;
+    return gfx::DeclTypeSize(type);
 }
 
 uint32_t DeclarationVertexStride(const std::vector<ModelVertexElement>& declaration)
 {
-    uint32_t stride = 0;
-    for (const ModelVertexElement& element : declaration)
-    {
-        if (element.stream == 0xFF)
-        {
-            break; // the end marker
-        }
-        const uint32_t end = static_cast<uint32_t>(element.offset) + DeclarationTypeSize(element.type);
-        if (end > stride)
-        {
-            stride = end;
-        }
-    }
-    return stride;
+    return gfx::DeclarationStride(declaration.data(), declaration.size());
 }
 
 int32_t ModelComponentOffset(const ModelFileData& model, uint32_t component)
