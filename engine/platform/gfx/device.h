@@ -75,6 +75,7 @@ struct RecordedDraw
     uint32_t samplerStates[kStageCount][kSamplerStateCount];
     Matrix world, view, projection;
     Matrix texture[kStageCount];
+    float clipPlanes[6][4];
     FfKey key;
     uint64_t frame;
 };

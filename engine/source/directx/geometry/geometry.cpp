@@ -564,23 +564,16 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
         device->SetTextureStageState(0, gfx::TSS::ColorArg2, gfx::kTaTFactor);
         device->SetTextureStageState(0, gfx::TSS::AlphaArg2, gfx::kTaTFactor);
     }
-    // Fixed function reads clip planes in world space.
-    const bool worldPlanes = graphics != nullptr && graphics->clipBoxEnabled && gDeviceBlock.ShadersEnabled;
-    if (worldPlanes)
     {
-        graphics->EnableClipPlanes(true, false);
-    }
-    for (cSubMesh& subMesh : subMeshes)
-    {
-        subMesh.BindTextures();
-        gDeviceBlock.DrawCallCount += 1;
-        gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
-        device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
-                                     subMesh.triangleCount);
-    }
-    if (worldPlanes)
-    {
-        graphics->EnableClipPlanes(true, true);
+        const cFixedFunctionClipPlanes planes;
+        for (cSubMesh& subMesh : subMeshes)
+        {
+            subMesh.BindTextures();
+            gDeviceBlock.DrawCallCount += 1;
+            gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
+            device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
+                                         subMesh.triangleCount);
+        }
     }
     for (uint32_t stage = 1; stage < static_cast<uint32_t>(kTextureStages); ++stage)
     {
