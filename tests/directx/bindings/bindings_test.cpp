@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/geometry/geometry.h"
@@ -254,6 +255,35 @@ TEST_F(BindingsTest, ShippedModelsShowTheirNearFacesUnderTheDefaultCulling)
         // Silhouette pixels may go either way.
         EXPECT_TRUE(gfx::test::ImagesMatch(std::string("shipped_") + name, culled, depthOnly, 2, 40));
     }
+}
+
+// An effect whose GLSL does not compile is a failed effect: the geometry
+// gets no effect and draws through fixed function, and the log says why.
+TEST_F(BindingsTest, AnEffectThatDoesNotCompileLeavesTheGeometryToFixedFunction)
+{
+    const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    std::string logged;
+    plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
+                                { static_cast<std::string*>(context)->append(bytes, length); },
+                                &logged);
+    Add(std::make_unique<cResourceTexture>("bark", FromBytes(TwoColourPng())));
+    const std::string broken = "glfx 1\nparam float4x4 g_mWorldViewProj\ntechnique T\n  pass\n    vs main\n"
+                               "    fs main\nglsl main\nvoid main()\n{\n#ifdef FX_VERTEX\n"
+                               "    gl_Position = g_mWorldViewProj * fx_Position;\n#else\n"
+                               "    fx_FragColor = undeclared;\n#endif\n}\nend\n";
+    Add(std::make_unique<cResourceEffect>("broken", FromBytes(Bytes(broken.begin(), broken.end()))));
+    cGeometry geometry;
+    geometry.SetModel(Model("broken_effect_quad", MakeQuadModel("Data\\Tex\\Bark.png")));
+    const gfx::test::Image fixed = DrawFrame(graphics, geometry);
+    ASSERT_LE(gfx::test::ColorDelta(fixed.At(24, 32), kLeft), 2u);
+
+    geometry.SetEffect("broken");
+    EXPECT_EQ(geometry.GetEffect(), nullptr);
+    EXPECT_TRUE(gfx::test::ImagesMatch("broken_effect_quad", DrawFrame(graphics, geometry), fixed, 2));
+    plat::SetDebugOutputCapture(nullptr, nullptr);
+    EXPECT_NE(logged.find("broken/T/0, fragment stage failed to compile"), std::string::npos) << logged;
 }
 
 TEST_F(BindingsTest, PostEffectChainFindsTheShippedEffects)

@@ -519,9 +519,10 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
     }
     // The controller first: on its first effect a skeletal controller moves
     // the geometry back to the shared vertices, which must be the ones bound.
+    cGeometryEffect* drawEffect = effect != nullptr && effect->IsUsable() ? effect : nullptr;
     if (controller != nullptr)
     {
-        controller->ApplyToShader(effect);
+        controller->ApplyToShader(drawEffect);
     }
     if (currentVertexBuffer == nullptr)
     {
@@ -530,15 +531,15 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
     currentVertexBuffer->Bind();
     indexBuffer->Bind();
     const uint32_t vertexCount = currentVertexBuffer->count;
-    if (effect != nullptr)
+    if (drawEffect != nullptr)
     {
-        effect->SetColor(red, green, blue, alpha);
+        drawEffect->SetColor(red, green, blue, alpha);
         for (cSubMesh& subMesh : subMeshes)
         {
-            subMesh.BindTexturesToEffect(effect);
+            subMesh.BindTexturesToEffect(drawEffect);
             gDeviceBlock.DrawCallCount += 1;
             gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
-            while (effect->NextPass())
+            while (drawEffect->NextPass())
             {
                 device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
                                              subMesh.triangleCount);
