@@ -43,30 +43,10 @@ void Append(void* context, void* data, int size)
     out->insert(out->end(), bytes, bytes + size);
 }
 
-// An 8x8 PNG: the left half kLeft, the right half kRight.
-Bytes TwoColourPng()
+// An 8x8 PNG of its four quadrants' colours (top left, top right, bottom
+// left, bottom right).
+Bytes QuadrantPng(const uint32_t (&colours)[4])
 {
-    Bytes rgb;
-    for (int y = 0; y < 8; ++y)
-    {
-        for (int x = 0; x < 8; ++x)
-        {
-            const uint32_t colour = x < 4 ? kLeft : kRight;
-            rgb.push_back(static_cast<uint8_t>(colour >> 16));
-            rgb.push_back(static_cast<uint8_t>(colour >> 8));
-            rgb.push_back(static_cast<uint8_t>(colour));
-        }
-    }
-    Bytes png;
-    stbi_write_png_to_func(Append, &png, 8, 8, 3, rgb.data(), 8 * 3);
-    return png;
-}
-
-// An 8x8 PNG of four quadrants in four colours: no turn or mirror of it
-// looks the same.
-Bytes QuadrantPng()
-{
-    const uint32_t colours[4] = {0xFFE02010u, 0xFF1040D0u, 0xFF20C040u, 0xFFF0E060u};
     Bytes rgb;
     for (int y = 0; y < 8; ++y)
     {
@@ -81,6 +61,18 @@ Bytes QuadrantPng()
     Bytes png;
     stbi_write_png_to_func(Append, &png, 8, 8, 3, rgb.data(), 8 * 3);
     return png;
+}
+
+// The left half kLeft, the right half kRight.
+Bytes TwoColourPng()
+{
+    return QuadrantPng({kLeft, kRight, kLeft, kRight});
+}
+
+// Four colours: no turn or mirror of it looks the same.
+Bytes FourColourPng()
+{
+    return QuadrantPng({0xFFE02010u, 0xFF1040D0u, 0xFF20C040u, 0xFFF0E060u});
 }
 
 ResourceSource FromBytes(const Bytes& bytes)
@@ -224,7 +216,7 @@ TEST_F(BindingsTest, ShippedModelsShowTheirNearFacesUnderTheDefaultCulling)
     const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
     cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
     REQUIRE_GL(graphics);
-    Add(std::make_unique<cResourceTexture>("model_grid", FromBytes(QuadrantPng())));
+    Add(std::make_unique<cResourceTexture>("model_grid", FromBytes(FourColourPng())));
     for (const char* name : {"quad", "box", "sprite", "morph", "skinned"})
     {
         SCOPED_TRACE(name);
