@@ -2,18 +2,9 @@
 
 #include <cstring>
 
-#include "engine/sources/win32/streams/stream.h"
-
 cBinaryReader::cBinaryReader(const uint8_t* bytes, size_t count)
     : data(bytes), size(bytes != nullptr ? count : 0)
 {
-}
-
-cBinaryReader::cBinaryReader(cStream& source) : stream(&source)
-{
-    const uint32_t total = source.GetSize();
-    const uint32_t start = source.Seek(0, 1);
-    size = total > start ? total - start : 0;
 }
 
 void cBinaryReader::Fail(const char* what)
@@ -52,18 +43,7 @@ bool cBinaryReader::Take(void* out, size_t count, const char* what)
     }
     // Streams count in 32 bits; size already keeps count below that.
     const uint32_t wanted = static_cast<uint32_t>(count);
-    if (out == nullptr)
-    {
-        const uint32_t from = stream->Seek(0, 1);
-        if (stream->Seek(static_cast<int64_t>(wanted), 1) - from != wanted)
-        {
-            Fail(what);
-            return false;
-        }
-        position += count;
-        return true;
-    }
-    const uint32_t got = stream->Read(out, wanted);
+    const uint32_t got = pull(stream, out, wanted);
     if (got != wanted)
     {
         Fail(what);

@@ -24,16 +24,21 @@
 #include "engine/source/math/quaternion.h"
 #include "engine/source/math/vector3.h"
 
-class cStream;
-
 class cBinaryReader
 {
 public:
     // Reads the given bytes, which must outlive the reader.
     cBinaryReader(const uint8_t* data, size_t size);
-    // Reads the stream from its position; its end is the end of the data.
-    // The stream must outlive the reader.
-    explicit cBinaryReader(cStream& stream);
+    // Reads a stream (a cStream, or anything with its GetSize, Seek and
+    // Read) from its position; its end is the end of the data. The stream
+    // must outlive the reader.
+    template <class Stream>
+    explicit cBinaryReader(Stream& source) : stream(&source), pull(&Pull<Stream>)
+    {
+        const uint32_t total = source.GetSize();
+        const uint32_t start = source.Seek(0, 1);
+        size = total > start ? total - start : 0;
+    }
     cBinaryReader(const cBinaryReader&) = delete;
     cBinaryReader& operator=(const cBinaryReader&) = delete;
 
@@ -81,12 +86,27 @@ public:
     uint32_t ReadCount(size_t minItemSize, const char* what);
 
 private:
+    // Reads count bytes of the stream into out, or moves past them when out
+    // is null; answers how many it read or passed.
+    template <class Stream>
+    static uint32_t Pull(void* source, void* out, uint32_t count)
+    {
+        Stream& from = *static_cast<Stream*>(source);
+        if (out != nullptr)
+        {
+            return from.Read(out, count);
+        }
+        const uint32_t start = from.Seek(0, 1);
+        return from.Seek(static_cast<int64_t>(start) + count, 0) - start;
+    }
+
     // Takes count bytes into out (or past them when out is null); false and
     // failed when they are not all there.
     bool Take(void* out, size_t count, const char* what);
 
     const uint8_t* data = nullptr;
-    cStream* stream = nullptr;
+    void* stream = nullptr;
+    uint32_t (*pull)(void* source, void* out, uint32_t count) = nullptr;
     size_t size = 0;
     size_t position = 0;
     bool failed = false;

@@ -5,6 +5,7 @@
 
 #include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
+#include "engine/sources/win32/streams/stream.h"
 
 namespace
 {
