@@ -85,7 +85,31 @@ public:
     // fit (and failed).
     uint32_t ReadCount(size_t minItemSize, const char* what);
 
+    // The same reads into a variable, for readers that test field by field:
+    // each answers false once the reader has failed and then leaves the
+    // variable as it was.
+    bool Read(uint8_t& value, const char* what = nullptr) { return Keep(value, ReadU8(what)); }
+    bool Read(uint32_t& value, const char* what = nullptr) { return Keep(value, ReadU32(what)); }
+    bool Read(int32_t& value, const char* what = nullptr) { return Keep(value, ReadI32(what)); }
+    bool Read(float& value, const char* what = nullptr) { return Keep(value, ReadF32(what)); }
+    bool Read(std::string& value, const char* what = nullptr) { return Keep(value, ReadString(what)); }
+    bool Read(std::u16string& value, const char* what = nullptr) { return Keep(value, ReadWideString(what)); }
+    bool ReadCount(uint32_t& count, size_t minItemSize, const char* what = nullptr)
+    {
+        return Keep(count, ReadCount(minItemSize, what));
+    }
+
 private:
+    template <class T>
+    bool Keep(T& target, T&& value)
+    {
+        if (failed)
+        {
+            return false;
+        }
+        target = static_cast<T&&>(value);
+        return true;
+    }
     // Reads count bytes of the stream into out, or moves past them when out
     // is null; answers how many it read or passed.
     template <class Stream>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
 namespace
@@ -41,10 +41,10 @@ void PutTrack(std::vector<uint8_t>& bytes, const std::vector<MotionVector>& trac
     }
 }
 
-bool ReadTrack(cByteReader& reader, std::vector<MotionVector>& track)
+bool ReadTrack(cBinaryReader& reader, std::vector<MotionVector>& track)
 {
     uint32_t count = 0;
-    if (!reader.Count(count, kRecordBytes))
+    if (!reader.ReadCount(count, kRecordBytes))
     {
         return false;
     }
@@ -53,7 +53,7 @@ bool ReadTrack(cByteReader& reader, std::vector<MotionVector>& track)
     {
         for (float& value : record)
         {
-            reader.F32(value);
+            reader.Read(value);
         }
     }
     return true;
@@ -86,7 +86,7 @@ void WriteMotionData(cStream& stream, const MotionData& data)
 bool ReadMotionData(const uint8_t* bytes, size_t size, MotionData& data)
 {
     data = MotionData();
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     if (!ReadTrack(reader, data.translations))
     {
         return false;
@@ -106,14 +106,14 @@ bool ReadMotionData(const uint8_t* bytes, size_t size, MotionData& data)
         return false;
     }
     uint32_t count = 0;
-    if (!reader.Count(count, 4))
+    if (!reader.ReadCount(count, 4))
     {
         return false;
     }
     data.times.resize(count);
     for (float& time : data.times)
     {
-        reader.F32(time);
+        reader.Read(time);
     }
     return true;
 }

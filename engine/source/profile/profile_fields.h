@@ -2,7 +2,7 @@
 
 // The writing side of the profile files' fields: little-endian numbers, a
 // one-byte bool (1 or 0) and a UTF-16 name (u32 code-unit count, then the
-// units). The reading side is cByteReader.
+// units). The reading side is cBinaryReader.
 
 #include <cstdint>
 #include <cstring>

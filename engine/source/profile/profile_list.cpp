@@ -1,7 +1,7 @@
 #include "engine/source/profile/profile_list.h"
 
 #include "engine/source/profile/profile_fields.h"
-#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
 using profile_fields::WriteU32;
@@ -10,19 +10,19 @@ using profile_fields::WriteWide;
 ProfileListStatus ReadProfileList(const uint8_t* data, size_t size, ProfileList& list)
 {
     list = ProfileList();
-    cByteReader reader(data, size);
+    cBinaryReader reader(data, size);
     uint32_t magic = 0;
-    if (!reader.U32(magic) || magic != kProfileListMagic)
+    if (!reader.Read(magic) || magic != kProfileListMagic)
     {
         return ProfileListStatus::kForeign;
     }
-    if (!reader.U32(list.version))
+    if (!reader.Read(list.version))
     {
         return ProfileListStatus::kTruncated;
     }
     list.hasVersion = true;
     uint32_t count = 0;
-    if (!reader.U32(count))
+    if (!reader.Read(count))
     {
         return ProfileListStatus::kTruncated;
     }
@@ -31,13 +31,13 @@ ProfileListStatus ReadProfileList(const uint8_t* data, size_t size, ProfileList&
     for (uint32_t index = 0; index < count; ++index)
     {
         std::u16string name;
-        if (!reader.Wide(name))
+        if (!reader.Read(name))
         {
             return ProfileListStatus::kTruncated;
         }
         list.names.push_back(std::move(name));
     }
-    if (!reader.Wide(list.current))
+    if (!reader.Read(list.current))
     {
         list.current.clear();
         return ProfileListStatus::kTruncated;

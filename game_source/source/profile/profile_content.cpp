@@ -10,10 +10,10 @@ using profile_fields::WriteU32;
 namespace
 {
 
-bool ReadBool(cByteReader& reader, bool& value)
+bool ReadBool(cBinaryReader& reader, bool& value)
 {
     uint8_t raw = 0;
-    if (!reader.Byte(raw))
+    if (!reader.Read(raw))
     {
         return false;
     }
@@ -23,18 +23,18 @@ bool ReadBool(cByteReader& reader, bool& value)
 
 // Entries are taken one at a time while the bytes last, so a huge count
 // reserves nothing.
-bool ReadStringList(cByteReader& reader, std::vector<std::string>& strings)
+bool ReadStringList(cBinaryReader& reader, std::vector<std::string>& strings)
 {
     strings.clear();
     uint32_t count = 0;
-    if (!reader.U32(count))
+    if (!reader.Read(count))
     {
         return false;
     }
     for (uint32_t index = 0; index < count; ++index)
     {
         std::string text;
-        if (!reader.Name(text))
+        if (!reader.Read(text))
         {
             return false;
         }
@@ -43,28 +43,28 @@ bool ReadStringList(cByteReader& reader, std::vector<std::string>& strings)
     return true;
 }
 
-bool ReadTaskRecord(cByteReader& reader, TaskRecord& task)
+bool ReadTaskRecord(cBinaryReader& reader, TaskRecord& task)
 {
-    return reader.Name(task.kind) && ReadBool(reader, task.done) && reader.U32(task.current) &&
-           reader.U32(task.target) && reader.U32(task.indicator) && reader.Name(task.textId);
+    return reader.Read(task.kind) && ReadBool(reader, task.done) && reader.Read(task.current) &&
+           reader.Read(task.target) && reader.Read(task.indicator) && reader.Read(task.textId);
 }
 
-bool ReadLevelResult(cByteReader& reader, LevelResult& result)
+bool ReadLevelResult(cBinaryReader& reader, LevelResult& result)
 {
-    return reader.I32(result.medal) && reader.I32(result.tourists);
+    return reader.Read(result.medal) && reader.Read(result.tourists);
 }
 
-bool ReadStringValue(cByteReader& reader, std::string& text)
+bool ReadStringValue(cBinaryReader& reader, std::string& text)
 {
-    return reader.Name(text);
+    return reader.Read(text);
 }
 
 template <class Value, class ReadValue>
-bool ReadMap(cByteReader& reader, std::map<std::string, Value>& map, ReadValue readValue)
+bool ReadMap(cBinaryReader& reader, std::map<std::string, Value>& map, ReadValue readValue)
 {
     map.clear();
     uint32_t count = 0;
-    if (!reader.U32(count))
+    if (!reader.Read(count))
     {
         return false;
     }
@@ -72,7 +72,7 @@ bool ReadMap(cByteReader& reader, std::map<std::string, Value>& map, ReadValue r
     {
         std::string key;
         Value value{};
-        if (!reader.Name(key) || !readValue(reader, value))
+        if (!reader.Read(key) || !readValue(reader, value))
         {
             return false;
         }
@@ -102,7 +102,7 @@ void WriteStringPairMap(cStream& stream, const std::map<std::string, LevelResult
     });
 }
 
-bool ReadStringPairMap(cByteReader& reader, std::map<std::string, LevelResult>& map)
+bool ReadStringPairMap(cBinaryReader& reader, std::map<std::string, LevelResult>& map)
 {
     return ReadMap(reader, map, ReadLevelResult);
 }
@@ -112,7 +112,7 @@ void WriteStringBoolMap(cStream& stream, const std::map<std::string, bool>& map)
     WriteMap(stream, map, WriteBool);
 }
 
-bool ReadStringBoolMap(cByteReader& reader, std::map<std::string, bool>& map)
+bool ReadStringBoolMap(cBinaryReader& reader, std::map<std::string, bool>& map)
 {
     return ReadMap(reader, map, ReadBool);
 }
@@ -122,7 +122,7 @@ void WriteTaskMap(cStream& stream, const std::map<std::string, TaskRecord>& map)
     WriteMap(stream, map, WriteTask);
 }
 
-bool ReadTaskMap(cByteReader& reader, std::map<std::string, TaskRecord>& map)
+bool ReadTaskMap(cBinaryReader& reader, std::map<std::string, TaskRecord>& map)
 {
     return ReadMap(reader, map, ReadTaskRecord);
 }
@@ -132,7 +132,7 @@ void WriteStringMap(cStream& stream, const std::map<std::string, std::string>& m
     WriteMap(stream, map, WriteString);
 }
 
-bool ReadStringMap(cByteReader& reader, std::map<std::string, std::string>& map)
+bool ReadStringMap(cBinaryReader& reader, std::map<std::string, std::string>& map)
 {
     return ReadMap(reader, map, ReadStringValue);
 }
@@ -142,7 +142,7 @@ void WriteStringListMap(cStream& stream, const std::map<std::string, std::vector
     WriteMap(stream, map, WriteStringTable);
 }
 
-bool ReadStringListMap(cByteReader& reader, std::map<std::string, std::vector<std::string>>& map)
+bool ReadStringListMap(cBinaryReader& reader, std::map<std::string, std::vector<std::string>>& map)
 {
     return ReadMap(reader, map, ReadStringList);
 }
@@ -172,14 +172,14 @@ void WriteGameProfileContent(cStream& stream, const cGameProfile& profile)
 
 bool ReadGameProfileContent(const uint8_t* data, size_t size, cGameProfile& profile)
 {
-    cByteReader reader(data, size);
-    return reader.F32(profile.levelTime) && reader.F32(profile.incomeTimer) && reader.U32(profile.reserved) &&
-           reader.I32(profile.wealth) && ReadStringPairMap(reader, profile.levelResults) &&
+    cBinaryReader reader(data, size);
+    return reader.Read(profile.levelTime) && reader.Read(profile.incomeTimer) && reader.Read(profile.reserved) &&
+           reader.Read(profile.wealth) && ReadStringPairMap(reader, profile.levelResults) &&
            ReadStringBoolMap(reader, profile.research) && ReadBool(reader, profile.researchRunning) &&
-           reader.Name(profile.researchItem) && reader.F32(profile.researchElapsed) &&
-           ReadBool(reader, profile.avatarMale) && reader.I32(profile.avatarLogo) &&
+           reader.Read(profile.researchItem) && reader.Read(profile.researchElapsed) &&
+           ReadBool(reader, profile.avatarMale) && reader.Read(profile.avatarLogo) &&
            ReadStringList(reader, profile.appliedBonuses) && ReadTaskMap(reader, profile.tasks) &&
            ReadStringMap(reader, profile.questProgress) && ReadStringList(reader, profile.activeQuests) &&
            ReadStringListMap(reader, profile.characterQuests) && ReadStringList(reader, profile.enabledCharacters) &&
-           reader.I32(profile.researchPoints) && ReadStringMap(reader, profile.questStartup);
+           reader.Read(profile.researchPoints) && ReadStringMap(reader, profile.questStartup);
 }

@@ -5,7 +5,7 @@
 // a u32 count and the strings; a map a u32 count, then each key string and
 // its value in ascending byte order of the keys.
 //
-// The readers go through cByteReader, so every count and length is checked
+// The readers go through cBinaryReader, so every count and length is checked
 // against the bytes left. Each map reader empties its map first; one that
 // meets the end of the bytes keeps the entries before it and answers false.
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/profile/game_profile.h"
 
@@ -25,12 +25,12 @@ void WriteGameProfileContent(cStream& stream, const cGameProfile& profile);
 bool ReadGameProfileContent(const uint8_t* data, size_t size, cGameProfile& profile);
 
 void WriteStringPairMap(cStream& stream, const std::map<std::string, LevelResult>& map);
-bool ReadStringPairMap(cByteReader& reader, std::map<std::string, LevelResult>& map);
+bool ReadStringPairMap(cBinaryReader& reader, std::map<std::string, LevelResult>& map);
 void WriteStringBoolMap(cStream& stream, const std::map<std::string, bool>& map);
-bool ReadStringBoolMap(cByteReader& reader, std::map<std::string, bool>& map);
+bool ReadStringBoolMap(cBinaryReader& reader, std::map<std::string, bool>& map);
 void WriteTaskMap(cStream& stream, const std::map<std::string, TaskRecord>& map);
-bool ReadTaskMap(cByteReader& reader, std::map<std::string, TaskRecord>& map);
+bool ReadTaskMap(cBinaryReader& reader, std::map<std::string, TaskRecord>& map);
 void WriteStringMap(cStream& stream, const std::map<std::string, std::string>& map);
-bool ReadStringMap(cByteReader& reader, std::map<std::string, std::string>& map);
+bool ReadStringMap(cBinaryReader& reader, std::map<std::string, std::string>& map);
 void WriteStringListMap(cStream& stream, const std::map<std::string, std::vector<std::string>>& map);
-bool ReadStringListMap(cByteReader& reader, std::map<std::string, std::vector<std::string>>& map);
+bool ReadStringListMap(cBinaryReader& reader, std::map<std::string, std::vector<std::string>>& map);

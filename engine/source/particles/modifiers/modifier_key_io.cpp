@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/source/directx/model/bounded_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
 #include "engine/source/particles/modifiers/modifier_curves.h"
 #include "engine/sources/win32/streams/stream.h"
@@ -34,7 +34,7 @@ bool TakeKeyLists(cStream& stream, int lists, size_t keySize, std::vector<uint8_
         {
             return false;
         }
-        const uint32_t count = cBoundedReader(countBytes, kCountSize).ReadU32("key count");
+        const uint32_t count = cBinaryReader(countBytes, kCountSize).ReadU32("key count");
         const uint32_t size = stream.GetSize();
         const uint32_t position = stream.Seek(0, 1);
         const size_t left = size > position ? size - position : 0;
@@ -66,12 +66,12 @@ bool ParseFromStream(cStream& stream, int lists, size_t keySize, const KeyListFo
              format.kindName);
         return false;
     }
-    cBoundedReader reader(bytes.data(), bytes.size());
+    cBinaryReader reader(bytes.data(), bytes.size());
     return parse(reader);
 }
 
 // The checks every list passes before it replaces the old one.
-bool Accept(const cBoundedReader& reader, const KeyListFormat& format, size_t count)
+bool Accept(const cBinaryReader& reader, const KeyListFormat& format, size_t count)
 {
     if (reader.Failed())
     {
@@ -96,7 +96,7 @@ bool Accept(const cBoundedReader& reader, const KeyListFormat& format, size_t co
 // Reads a count and that many keys, each through readKey, and replaces the
 // list when they pass.
 template <class Key, class ReadKey>
-bool ParseList(cBoundedReader& reader, const KeyListFormat& format, size_t keySize, const char* what,
+bool ParseList(cBinaryReader& reader, const KeyListFormat& format, size_t keySize, const char* what,
                ReadKey readKey, std::vector<Key>& keys)
 {
     std::vector<Key> read(reader.ReadCount(keySize, what));
@@ -113,21 +113,21 @@ bool ParseList(cBoundedReader& reader, const KeyListFormat& format, size_t keySi
     return true;
 }
 
-bool ParseScalarKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ScalarKey>& keys)
+bool ParseScalarKeys(cBinaryReader& reader, const KeyListFormat& format, std::vector<ScalarKey>& keys)
 {
     return ParseList(
         reader, format, kScalarKeySize, "scalar keys",
         [&](float& value) { value = reader.ReadF32("scalar keys"); }, keys);
 }
 
-bool ParseVectorKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<VectorKey>& keys)
+bool ParseVectorKeys(cBinaryReader& reader, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
     return ParseList(
         reader, format, kVectorKeySize, "vector keys",
         [&](Vector3& value) { value = reader.ReadVector3("vector keys"); }, keys);
 }
 
-bool ParseColorKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
+bool ParseColorKeys(cBinaryReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseList(
         reader, format, kColorKeySize, "colour keys",
@@ -141,7 +141,7 @@ bool ParseColorKeys(cBoundedReader& reader, const KeyListFormat& format, std::ve
         keys);
 }
 
-bool ParseColorSourceKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
+bool ParseColorSourceKeys(cBinaryReader& reader, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseList(
         reader, format, kColorSourceKeySize, "colour keys",
@@ -166,7 +166,7 @@ Vector3 EvalAxes(const std::vector<ScalarKey> (&axes)[3], float t)
     return Vector3(EvalScalarCurve(axes[0], t), EvalScalarCurve(axes[1], t), EvalScalarCurve(axes[2], t));
 }
 
-bool ParseVectorSourceKeys(cBoundedReader& reader, const KeyListFormat& format, std::vector<VectorKey>& keys)
+bool ParseVectorSourceKeys(cBinaryReader& reader, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
     std::vector<ScalarKey> axes[3];
     std::vector<float> times;
@@ -250,19 +250,19 @@ void WriteList(cStream& stream, const std::vector<Key>& keys, size_t keySize, Pu
 bool ReadScalarKeys(cStream& stream, const KeyListFormat& format, std::vector<ScalarKey>& keys)
 {
     return ParseFromStream(stream, 1, kScalarKeySize, format,
-                           [&](cBoundedReader& reader) { return ParseScalarKeys(reader, format, keys); });
+                           [&](cBinaryReader& reader) { return ParseScalarKeys(reader, format, keys); });
 }
 
 bool ReadVectorKeys(cStream& stream, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
     return ParseFromStream(stream, 1, kVectorKeySize, format,
-                           [&](cBoundedReader& reader) { return ParseVectorKeys(reader, format, keys); });
+                           [&](cBinaryReader& reader) { return ParseVectorKeys(reader, format, keys); });
 }
 
 bool ReadColorKeys(cStream& stream, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseFromStream(stream, 1, kColorKeySize, format,
-                           [&](cBoundedReader& reader) { return ParseColorKeys(reader, format, keys); });
+                           [&](cBinaryReader& reader) { return ParseColorKeys(reader, format, keys); });
 }
 
 void WriteScalarKeys(cStream& stream, const std::vector<ScalarKey>& keys)
@@ -312,14 +312,14 @@ bool ReadAngleSourceKeys(cStream& stream, const KeyListFormat& format, std::vect
 bool ReadColorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseFromStream(stream, 1, kColorSourceKeySize, format,
-                           [&](cBoundedReader& reader)
+                           [&](cBinaryReader& reader)
                            { return ParseColorSourceKeys(reader, format, keys); });
 }
 
 bool ReadVectorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<VectorKey>& keys)
 {
     return ParseFromStream(stream, 3, kScalarKeySize, format,
-                           [&](cBoundedReader& reader)
+                           [&](cBinaryReader& reader)
                            { return ParseVectorSourceKeys(reader, format, keys); });
 }
 

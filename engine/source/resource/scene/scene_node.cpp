@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/source/xml/xml.h"
-#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
 // cObjectTypeList
@@ -225,16 +225,16 @@ constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
 
 // `headerRead` tells whether the fields up to the flags were all read: a
 // node cut short before that is left out.
-bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
+bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
 {
     headerRead = false;
     std::string typeName;
-    if (!reader.Name(node.name) || !reader.Name(typeName))
+    if (!reader.Read(node.name) || !reader.Read(typeName))
     {
         return false;
     }
     node.typeId = types.GetObjectTypeId(typeName);
-    if (!reader.Name(node.model) || !reader.Name(node.motion))
+    if (!reader.Read(node.model) || !reader.Read(node.motion))
     {
         return false;
     }
@@ -243,7 +243,7 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
     {
         for (int column = 0; column < 3; ++column)
         {
-            if (!reader.F32(local(row, column)))
+            if (!reader.Read(local(row, column)))
             {
                 return false;
             }
@@ -253,14 +253,14 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
     uint8_t visible = 0;
     uint8_t enable = 0;
     uint32_t count = 0;
-    if (!reader.Byte(visible) || !reader.Byte(enable))
+    if (!reader.Read(visible) || !reader.Read(enable))
     {
         return false;
     }
     node.visible = visible != 0;
     node.enable = enable != 0;
     headerRead = true;
-    if (!reader.Count(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
+    if (!reader.ReadCount(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
     {
         return false;
     }
@@ -278,33 +278,33 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
             return false;
         }
     }
-    if (!reader.Count(count, kAnimationBytes))
+    if (!reader.ReadCount(count, kAnimationBytes))
     {
         return false;
     }
     for (uint32_t index = 0; index < count; ++index)
     {
         AnimationSpeedDesc animation;
-        if (!reader.Name(animation.name) || !reader.F32(animation.speed))
+        if (!reader.Read(animation.name) || !reader.Read(animation.speed))
         {
             return false;
         }
         node.animations.push_back(std::move(animation));
     }
-    if (!reader.Count(count, kPropertyBytes))
+    if (!reader.ReadCount(count, kPropertyBytes))
     {
         return false;
     }
     for (uint32_t index = 0; index < count; ++index)
     {
         PropertyPairDesc property;
-        if (!reader.Name(property.name) || !reader.Name(property.value))
+        if (!reader.Read(property.name) || !reader.Read(property.value))
         {
             return false;
         }
         node.properties.push_back(std::move(property));
     }
-    if (!reader.Count(count, kClipBytes))
+    if (!reader.ReadCount(count, kClipBytes))
     {
         return false;
     }
@@ -312,8 +312,8 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
     {
         MotionClipDesc clip;
         uint8_t loop = 0;
-        if (!reader.Byte(loop) || !reader.F32(clip.first) || !reader.F32(clip.last) || !reader.F32(clip.length) ||
-            !reader.Name(clip.target) || !reader.Name(clip.name))
+        if (!reader.Read(loop) || !reader.Read(clip.first) || !reader.Read(clip.last) || !reader.Read(clip.length) ||
+            !reader.Read(clip.target) || !reader.Read(clip.name))
         {
             return false;
         }
@@ -321,8 +321,8 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
         node.motions.push_back(std::move(clip));
     }
     std::array<float, 4> argb{};
-    if (!reader.I32(node.shaderRequirement) || !reader.F32(argb[0]) || !reader.F32(argb[1]) || !reader.F32(argb[2]) ||
-        !reader.F32(argb[3]))
+    if (!reader.Read(node.shaderRequirement) || !reader.Read(argb[0]) || !reader.Read(argb[1]) || !reader.Read(argb[2]) ||
+        !reader.Read(argb[3]))
     {
         return false;
     }
@@ -420,7 +420,7 @@ void WriteSceneBinary(cStream& stream, const SceneNode& root, const cObjectTypeT
 bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const cObjectTypeTable& types)
 {
     root = SceneNode();
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     bool headerRead = false;
     return ReadNode(reader, root, types, 0, headerRead);
 }
