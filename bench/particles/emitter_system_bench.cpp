@@ -34,7 +34,8 @@ const char* const kEffect = "name bench\nloop 1\n"
 
 const EmitterData& BenchData()
 {
-    static const std::unique_ptr<EmitterData> data = [] {
+    static const std::unique_ptr<EmitterData> data = []
+    {
         std::string text = kEffect;
         const std::string definition = text.substr(text.find("definition"));
         for (int i = 1; i < 4; ++i)

@@ -50,9 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     // Names with spaces or line breaks have no text form.
-    const auto plain = [](const std::string& text) {
-        return text.find_first_of(" \t\r\n#") == std::string::npos && (text.empty() || text[0] != '|');
-    };
+    const auto plain = [](const std::string& text)
+    { return text.find_first_of(" \t\r\n#") == std::string::npos && (text.empty() || text[0] != '|'); };
     std::string text;
     std::string error;
     if (!plain(emitterData.name) || emitterData.name.empty() || !plain(emitterData.textureName) ||

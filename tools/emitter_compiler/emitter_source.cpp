@@ -10,6 +10,7 @@
 #include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/source/particles/modifiers/modifier_registry.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tools/model_writer/byte_writer.h"
 
 namespace
 {
@@ -18,8 +19,8 @@ namespace
 const char* const kChannelNames[] = {PARTICLE_CHANNEL_LIST(CHANNEL_NAME)};
 #undef CHANNEL_NAME
 
-const char* const kKindNames[] = {"Curve",       "RandomCurve",   "JitterCurve",
-                                  "Event",       "RandomEvent",   "JitterEvent",
+const char* const kKindNames[] = {"Curve",         "RandomCurve",         "JitterCurve",
+                                  "Event",         "RandomEvent",         "JitterEvent",
                                   "ParticleCurve", "ParticleRandomCurve", "ParticleJitterCurve"};
 
 static_assert(sizeof(kChannelNames) / sizeof(kChannelNames[0]) == kParticleChannelCount);
@@ -65,34 +66,6 @@ int32_t Find(const char* const* names, int32_t count, const std::string& name)
     }
     return -1;
 }
-
-class cBytes
-{
-public:
-    void U8(uint8_t value) { bytes.push_back(value); }
-    void U32(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            U8(static_cast<uint8_t>(value >> shift));
-        }
-    }
-    void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
-    void F32(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        U32(bits);
-    }
-    void String(const std::string& text)
-    {
-        U32(static_cast<uint32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-    }
-    void Append(const std::vector<uint8_t>& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
-
-    std::vector<uint8_t> bytes;
-};
 
 // The shortest decimal that reads back as the same float, without an
 // exponent where a few decimals do.
@@ -163,7 +136,10 @@ public:
     void Finish();
 
 private:
-    void Error(const std::string& message) { result.errors.push_back("line " + std::to_string(lineNumber) + ": " + message); }
+    void Error(const std::string& message)
+    {
+        result.errors.push_back("line " + std::to_string(lineNumber) + ": " + message);
+    }
     void Warning(const std::string& message)
     {
         result.warnings.push_back("line " + std::to_string(lineNumber) + ": " + message);
@@ -173,10 +149,17 @@ private:
     bool Groups(const std::vector<std::string>& tokens, size_t first, size_t last,
                 std::vector<std::vector<std::string>>& groups);
     bool CheckTimes(const std::vector<float>& times, bool pairs, const char* what);
-    bool StoredKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs, cBytes& out);
-    bool ScalarList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs, cBytes& out,
-                    const char* what);
-    bool SourceKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs, cBytes& out);
+    // A count and the keys: parseKey checks one key's words, writes it and
+    // gives its time.
+    template <class ParseKey>
+    bool KeyList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs,
+                 const char* what, cByteWriter& out, ParseKey parseKey);
+    bool StoredKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
+                    cByteWriter& out);
+    bool ScalarList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs,
+                    cByteWriter& out, const char* what);
+    bool SourceKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
+                    cByteWriter& out);
 
     EmitterCompileResult& result;
     int lineNumber = 0;
@@ -292,49 +275,9 @@ bool cCompiler::CheckTimes(const std::vector<float>& times, bool pairs, const ch
     return true;
 }
 
-bool cCompiler::StoredKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
-                           cBytes& out)
-{
-    std::vector<std::vector<std::string>> groups;
-    if (!Groups(tokens, first, tokens.size(), groups))
-    {
-        return false;
-    }
-    std::vector<float> times;
-    cBytes keys;
-    for (const std::vector<std::string>& group : groups)
-    {
-        if (group.size() != 1 + ValuesPerKey(type))
-        {
-            Error("a key takes " + std::to_string(1 + ValuesPerKey(type)) + " numbers");
-            return false;
-        }
-        for (size_t i = 0; i < group.size(); ++i)
-        {
-            float value = 0.0f;
-            if (!ParseFloat(group[i], value))
-            {
-                Error("'" + group[i] + "' is not a number");
-                return false;
-            }
-            if (i == 0)
-            {
-                times.push_back(value);
-            }
-            keys.F32(value);
-        }
-    }
-    if (!CheckTimes(times, pairs, ""))
-    {
-        return false;
-    }
-    out.U32(static_cast<uint32_t>(groups.size()));
-    out.Append(keys.bytes);
-    return true;
-}
-
-bool cCompiler::ScalarList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs,
-                           cBytes& out, const char* what)
+template <class ParseKey>
+bool cCompiler::KeyList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs,
+                        const char* what, cByteWriter& out, ParseKey parseKey)
 {
     std::vector<std::vector<std::string>> groups;
     if (!Groups(tokens, first, last, groups))
@@ -342,31 +285,72 @@ bool cCompiler::ScalarList(const std::vector<std::string>& tokens, size_t first,
         return false;
     }
     std::vector<float> times;
-    cBytes keys;
+    cByteWriter keys;
     for (const std::vector<std::string>& group : groups)
     {
         float time = 0.0f;
-        float value = 0.0f;
-        if (group.size() != 2 || !ParseFloat(group[0], time) || !ParseFloat(group[1], value))
+        if (!parseKey(group, keys, time))
         {
-            Error(std::string(what) + "a key takes a time and a value");
             return false;
         }
         times.push_back(time);
-        keys.F32(time);
-        keys.F32(value);
     }
     if (!CheckTimes(times, pairs, what))
     {
         return false;
     }
     out.U32(static_cast<uint32_t>(groups.size()));
-    out.Append(keys.bytes);
+    out.Bytes(keys.bytes.data(), keys.bytes.size());
     return true;
 }
 
+bool cCompiler::StoredKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
+                           cByteWriter& out)
+{
+    const size_t numbers = 1 + ValuesPerKey(type);
+    return KeyList(tokens, first, tokens.size(), pairs, "", out,
+                   [&](const std::vector<std::string>& group, cByteWriter& keys, float& time)
+                   {
+                       if (group.size() != numbers)
+                       {
+                           Error("a key takes " + std::to_string(numbers) + " numbers");
+                           return false;
+                       }
+                       for (size_t i = 0; i < group.size(); ++i)
+                       {
+                           float value = 0.0f;
+                           if (!ParseFloat(group[i], value))
+                           {
+                               Error("'" + group[i] + "' is not a number");
+                               return false;
+                           }
+                           time = i == 0 ? value : time;
+                           keys.F32(value);
+                       }
+                       return true;
+                   });
+}
+
+bool cCompiler::ScalarList(const std::vector<std::string>& tokens, size_t first, size_t last, bool pairs,
+                           cByteWriter& out, const char* what)
+{
+    return KeyList(tokens, first, last, pairs, what, out,
+                   [&](const std::vector<std::string>& group, cByteWriter& keys, float& time)
+                   {
+                       float value = 0.0f;
+                       if (group.size() != 2 || !ParseFloat(group[0], time) || !ParseFloat(group[1], value))
+                       {
+                           Error(std::string(what) + "a key takes a time and a value");
+                           return false;
+                       }
+                       keys.F32(time);
+                       keys.F32(value);
+                       return true;
+                   });
+}
+
 bool cCompiler::SourceKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
-                           cBytes& out)
+                           cByteWriter& out)
 {
     if (type == KeyType::Scalar)
     {
@@ -374,33 +358,19 @@ bool cCompiler::SourceKeys(const std::vector<std::string>& tokens, size_t first,
     }
     if (type == KeyType::Color)
     {
-        std::vector<std::vector<std::string>> groups;
-        if (!Groups(tokens, first, tokens.size(), groups))
-        {
-            return false;
-        }
-        std::vector<float> times;
-        cBytes keys;
-        for (const std::vector<std::string>& group : groups)
-        {
-            float time = 0.0f;
-            uint32_t argb = 0;
-            if (group.size() != 2 || !ParseFloat(group[0], time) || !ParseArgb(group[1], argb))
-            {
-                Error("a source colour key takes a time and 0xAARRGGBB");
-                return false;
-            }
-            times.push_back(time);
-            keys.F32(time);
-            keys.U32(argb);
-        }
-        if (!CheckTimes(times, pairs, ""))
-        {
-            return false;
-        }
-        out.U32(static_cast<uint32_t>(groups.size()));
-        out.Append(keys.bytes);
-        return true;
+        return KeyList(tokens, first, tokens.size(), pairs, "", out,
+                       [&](const std::vector<std::string>& group, cByteWriter& keys, float& time)
+                       {
+                           uint32_t argb = 0;
+                           if (group.size() != 2 || !ParseFloat(group[0], time) || !ParseArgb(group[1], argb))
+                           {
+                               Error("a source colour key takes a time and 0xAARRGGBB");
+                               return false;
+                           }
+                           keys.F32(time);
+                           keys.U32(argb);
+                           return true;
+                       });
     }
     const char* const axes[] = {"x:", "y:", "z:"};
     size_t at = first;
@@ -459,13 +429,14 @@ void cCompiler::ModifierLine(const std::vector<std::string>& tokens)
     at += source ? 1 : 0;
     const auto modifierKind = static_cast<ModifierKind>(kind);
     const bool pairs = IsRangeKind(modifierKind);
-    cBytes keys;
+    cByteWriter keys;
     const KeyType type = KeyTypeOf(property);
     if (!(source ? SourceKeys(tokens, at, type, pairs, keys) : StoredKeys(tokens, at, type, pairs, keys)))
     {
         return;
     }
-    std::unique_ptr<cParticleModifier> modifier = cModifierRegistry::Instance()->Create(kind, property, alternative);
+    std::unique_ptr<cParticleModifier> modifier =
+        cModifierRegistry::Instance()->Create(kind, property, alternative);
     cMemoryStream stream(keys.bytes.data(), static_cast<uint32_t>(keys.bytes.size()));
     if (!modifier || !(source ? modifier->ReadSourceKeys(stream) : modifier->ReadKeys(stream)))
     {
@@ -473,8 +444,9 @@ void cCompiler::ModifierLine(const std::vector<std::string>& tokens)
         return;
     }
     const auto channel = static_cast<ParticleChannel>(property);
-    if (IsParticleKind(modifierKind) && (channel == ParticleChannel::EmissionRate || channel == ParticleChannel::Life ||
-                                         channel == ParticleChannel::SpawnBox))
+    if (IsParticleKind(modifierKind) &&
+        (channel == ParticleChannel::EmissionRate || channel == ParticleChannel::Life ||
+         channel == ParticleChannel::SpawnBox))
     {
         Warning(std::string("a particle kind on ") + kChannelNames[property] + " does nothing");
     }
@@ -509,7 +481,8 @@ void cCompiler::Finish()
         for (const Modifier& entry : definitions[i].particleList)
         {
             particleSlots +=
-                static_cast<ModifierKind>(entry.modifier->GetKind()) == ModifierKind::ParticleRandomCurve ? 1 : 0;
+                static_cast<ModifierKind>(entry.modifier->GetKind()) == ModifierKind::ParticleRandomCurve ? 1
+                                                                                                          : 0;
         }
         if (emitterSlots > kStoredRandomValues || particleSlots > kStoredRandomValues)
         {
@@ -521,7 +494,7 @@ void cCompiler::Finish()
     {
         return;
     }
-    cBytes out;
+    cByteWriter out;
     out.U32(static_cast<uint32_t>(definitions.size()));
     for (const Definition& definition : definitions)
     {
@@ -535,7 +508,7 @@ void cCompiler::Finish()
                 out.U8(entry.modifier->IsAlternative() ? 1 : 0);
                 cMemoryStream keys;
                 entry.modifier->WriteKeys(keys);
-                out.Append(std::vector<uint8_t>(keys.GetData(), keys.GetData() + keys.GetSize()));
+                out.Bytes(keys.GetData(), keys.GetSize());
             }
         }
     }
@@ -552,7 +525,8 @@ std::string FormatKeys(const cParticleModifier& modifier)
     cMemoryStream stream;
     modifier.WriteKeys(stream);
     const uint8_t* data = stream.GetData();
-    const auto word = [&](size_t index) {
+    const auto word = [&](size_t index)
+    {
         uint32_t bits = 0;
         std::memcpy(&bits, data + 4 * index, 4);
         return bits;
@@ -623,7 +597,8 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
             {
                 out += list == &definition->emitterModifiers ? "  emitter " : "  particle ";
                 out += modifier->IsAlternative() ? "alt " : "";
-                out += std::string(kChannelNames[modifier->GetProperty()]) + " " + kKindNames[modifier->GetKind()];
+                out += std::string(kChannelNames[modifier->GetProperty()]) + " " +
+                       kKindNames[modifier->GetKind()];
                 out += FormatKeys(*modifier) + "\n";
             }
         }
@@ -632,7 +607,9 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
             out += "  # duration " + FormatFloat(definition->duration) + "\n  # channels";
             for (int32_t channel = 0; channel < kParticleChannelCount; ++channel)
             {
-                out += definition->channelMask.test(static_cast<size_t>(channel)) ? std::string(" ") + kChannelNames[channel] : "";
+                out += definition->channelMask.test(static_cast<size_t>(channel))
+                           ? std::string(" ") + kChannelNames[channel]
+                           : "";
             }
             out += "\n";
             for (const auto* list : {&definition->emitterModifiers, &definition->particleModifiers})
@@ -640,9 +617,11 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
                 for (size_t i = 0; i < list->size(); ++i)
                 {
                     const cParticleModifier& modifier = *(*list)[i];
-                    out += std::string("  # ") + (list == &definition->emitterModifiers ? "emitter " : "particle ") +
-                           std::to_string(i + 1) + ": random slot " + std::to_string(modifier.GetRandomSlot()) +
-                           ", alternative " + std::to_string(modifier.GetAlternativeIndex()) + "\n";
+                    out += std::string("  # ") +
+                           (list == &definition->emitterModifiers ? "emitter " : "particle ") +
+                           std::to_string(i + 1) + ": random slot " +
+                           std::to_string(modifier.GetRandomSlot()) + ", alternative " +
+                           std::to_string(modifier.GetAlternativeIndex()) + "\n";
                 }
             }
         }

@@ -71,10 +71,12 @@ TEST_F(EmitterFile, TheBuiltSparkleFileLoadsToItsSourceValues)
                                      {ParticleChannel::Size, ModifierKind::ParticleCurve, 2}};
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(definition.emitterModifiers[i]->GetProperty(), static_cast<int32_t>(emitterList[i].channel));
+        EXPECT_EQ(definition.emitterModifiers[i]->GetProperty(),
+                  static_cast<int32_t>(emitterList[i].channel));
         EXPECT_EQ(definition.emitterModifiers[i]->GetKind(), static_cast<int32_t>(emitterList[i].kind));
         EXPECT_EQ(definition.emitterModifiers[i]->GetKeyCount(), emitterList[i].keys);
-        EXPECT_EQ(definition.particleModifiers[i]->GetProperty(), static_cast<int32_t>(particleList[i].channel));
+        EXPECT_EQ(definition.particleModifiers[i]->GetProperty(),
+                  static_cast<int32_t>(particleList[i].channel));
         EXPECT_EQ(definition.particleModifiers[i]->GetKind(), static_cast<int32_t>(particleList[i].kind));
         EXPECT_EQ(definition.particleModifiers[i]->GetKeyCount(), particleList[i].keys);
         EXPECT_EQ(definition.particleModifiers[i]->GetAlternativeIndex(), -1);
@@ -217,9 +219,15 @@ TEST_F(EmitterFile, DamagedFilesLeaveNoDataAndSaySo)
         EXPECT_NE(log.find("test"), std::string::npos) << size;
     }
 
-    const auto oneModifier = [](int32_t property, int32_t kind, uint32_t keys) {
+    const auto oneModifier = [](int32_t property, int32_t kind, uint32_t keys)
+    {
         cFileBytes file;
-        file.U32(1).U32(1).U32(static_cast<uint32_t>(property)).U32(static_cast<uint32_t>(kind)).U8(0).U32(keys);
+        file.U32(1)
+            .U32(1)
+            .U32(static_cast<uint32_t>(property))
+            .U32(static_cast<uint32_t>(kind))
+            .U8(0)
+            .U32(keys);
         for (uint32_t key = 0; key < keys; ++key)
         {
             file.F32(0.0f).F32(1.0f);
@@ -247,7 +255,8 @@ TEST_F(EmitterFile, DamagedFilesLeaveNoDataAndSaySo)
 
 TEST_F(EmitterFile, ThirtyThreeRandomModifiersInOneListAreRefused)
 {
-    for (const char* line : {"  emitter Size RandomCurve 0 1 | 0 2\n", "  particle Size ParticleRandomCurve 0 1 | 0 2\n"})
+    for (const char* line :
+         {"  emitter Size RandomCurve 0 1 | 0 2\n", "  particle Size ParticleRandomCurve 0 1 | 0 2\n"})
     {
         std::string text = "name x\ndefinition\n";
         for (int i = 0; i < 32; ++i)
@@ -330,7 +339,8 @@ TEST_F(EmitterFile, SourceFormKeysAreConverted)
     ASSERT_NE(data, nullptr);
     std::string text;
     std::string error;
-    ASSERT_TRUE(DumpEmitterFile(Compile("name x\ndefinition\n  emitter Angle Curve source 0 90\n"), text, error));
+    ASSERT_TRUE(
+        DumpEmitterFile(Compile("name x\ndefinition\n  emitter Angle Curve source 0 90\n"), text, error));
     EXPECT_NE(text.find("emitter Angle Curve 0 1.5707964"), std::string::npos) << text;
     EXPECT_EQ(data->definitions[0]->particleModifiers[1]->GetKeyCount(), 3u) << "times 0, 0.5 and 1";
 }

@@ -195,7 +195,8 @@ TEST_F(EmitterRuntime, TheStepCombinesBothSourcesAndFacesTheCamera)
         EXPECT_NEAR(particle.vertices[k].x, centre.x + corners[k].x, 1e-5f) << k;
         EXPECT_NEAR(particle.vertices[k].y, centre.y + corners[k].y, 1e-5f) << k;
         EXPECT_NEAR(particle.vertices[k].z, centre.z, 1e-5f) << k;
-        EXPECT_EQ(particle.vertices[k].color, PackColor(0.8f, 0.5f, 0.5f, 0.2f)) << "never brighter than either";
+        EXPECT_EQ(particle.vertices[k].color, PackColor(0.8f, 0.5f, 0.5f, 0.2f))
+            << "never brighter than either";
     }
     EXPECT_FALSE(StepEmitterParticle(particle, emitterValues, frame, 1.0f)) << "age 2 reaches life 2";
 

@@ -247,8 +247,8 @@ TEST_F(ParticleSystemDrawing, TheNodeSkipsItsFirstUpdateAndDrawsOneBatch)
 {
     cDirectXGraphics* graphics = Created(FullScreen(1024, 768));
     const std::vector<uint8_t> bytes = WritePsysFile(BaseDef());
-    cResourceParticle resource("spray",
-                               ResourceSource(new cMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())), ""));
+    cResourceParticle resource(
+        "spray", ResourceSource(new cMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())), ""));
     resource.Register();
     {
         cParticleSystemNode node(nullptr, nullptr);

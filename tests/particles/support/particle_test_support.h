@@ -9,27 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/particles/support/log_capture.h"
 #include "tools/emitter_compiler/emitter_source.h"
 
 class ParticleTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
-                                    { static_cast<std::string*>(context)->append(bytes, length); },
-                                    &log);
-    }
-
-    void TearDown() override
-    {
-        cSingleton::DestroyAll();
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
+    void TearDown() override { cSingleton::DestroyAll(); }
 
     static std::vector<uint8_t> Compile(const std::string& text)
     {
@@ -48,5 +37,6 @@ protected:
 
     static std::unique_ptr<EmitterData> FromText(const std::string& text) { return Load(Compile(text)); }
 
-    std::string log;
+    cParticleLogCapture capture;
+    std::string& log = capture.text;
 };

@@ -22,13 +22,6 @@ const std::string kSparkleFile = std::string(EMITTER_DATA_DIR) + "/sparkle.emitt
 class EmitterSystemTest : public renderer_test::RendererTest
 {
 protected:
-    void SetUp() override
-    {
-        plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
-                                    { static_cast<std::string*>(context)->append(bytes, length); },
-                                    &log);
-    }
-
     void TearDown() override
     {
         node.reset();
@@ -36,7 +29,6 @@ protected:
         resource.reset();
         RendererTest::TearDown();
         cSingleton::DestroyAll();
-        plat::SetDebugOutputCapture(nullptr, nullptr);
     }
 
     // The sparkle resource, registered under its name.
@@ -66,7 +58,8 @@ protected:
         return data;
     }
 
-    std::string log;
+    cParticleLogCapture capture;
+    std::string& log = capture.text;
     std::unique_ptr<cResourceEmitter> resource;
     std::unique_ptr<cEmitterNode> node;
     std::unique_ptr<EmitterData> data;
@@ -229,7 +222,8 @@ TEST_F(EmitterSystemTest, MoreQuadsThanSixteenBitIndicesAddressAreDrawnInBatches
 
 TEST_F(EmitterSystemTest, ADamagedFileBuildsNoSystem)
 {
-    const EmitterCompileResult compiled = CompileEmitterSource("name x\ndefinition\n  emitter Size Curve 0 1\n");
+    const EmitterCompileResult compiled =
+        CompileEmitterSource("name x\ndefinition\n  emitter Size Curve 0 1\n");
     const std::vector<uint8_t> bytes(compiled.bytes.begin(), compiled.bytes.end() - 6);
     resource = std::make_unique<cResourceEmitter>(
         "cut", ResourceSource(new cMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())), ""));

@@ -14,6 +14,13 @@ constexpr size_t kModifierRecordMin = 4 + 4 + 1 + 4;
 
 constexpr float kDefaultEmissionRate = 100.0f;
 
+struct ScalarDefault
+{
+    ParticleChannel channel;
+    float EmitterParticle::*field;
+    float value;
+};
+
 size_t Bit(ParticleChannel channel)
 {
     return static_cast<size_t>(channel);
@@ -53,7 +60,8 @@ bool EmitterDefinition::ReadModifiers(cStream& stream, std::vector<std::unique_p
             LOGF(2, "Emitter definition: modifier %u is cut short (%s)", i, reader.GetFailure());
             return false;
         }
-        std::unique_ptr<cParticleModifier> modifier = cModifierRegistry::Instance()->Create(kind, property, flag);
+        std::unique_ptr<cParticleModifier> modifier =
+            cModifierRegistry::Instance()->Create(kind, property, flag);
         if (!modifier)
         {
             LOGF(2, "Emitter definition: modifier %u has no class for kind %d and property %d", i, kind,
@@ -121,29 +129,20 @@ bool EmitterDefinition::Finalize()
 
 void EmitterDefinition::InitChannelDefaults(EmitterParticle& values) const
 {
-    if (!Writes(ParticleChannel::AccelerationFactor))
+    const ScalarDefault defaults[] = {
+        {ParticleChannel::AccelerationFactor, &EmitterParticle::accelerationFactor, 1.0f},
+        {ParticleChannel::Size, &EmitterParticle::size, 100.0f},
+        {ParticleChannel::Life, &EmitterParticle::life, 1.0f},
+        {ParticleChannel::Angle, &EmitterParticle::angle, 0.0f},
+        {ParticleChannel::Spin, &EmitterParticle::spin, 0.0f},
+        {ParticleChannel::SpinAcceleration, &EmitterParticle::spinAcceleration, 0.0f},
+    };
+    for (const ScalarDefault& scalar : defaults)
     {
-        values.accelerationFactor = 1.0f;
-    }
-    if (!Writes(ParticleChannel::Size))
-    {
-        values.size = 100.0f;
-    }
-    if (!Writes(ParticleChannel::Life))
-    {
-        values.life = 1.0f;
-    }
-    if (!Writes(ParticleChannel::Angle))
-    {
-        values.angle = 0.0f;
-    }
-    if (!Writes(ParticleChannel::Spin))
-    {
-        values.spin = 0.0f;
-    }
-    if (!Writes(ParticleChannel::SpinAcceleration))
-    {
-        values.spinAcceleration = 0.0f;
+        if (!Writes(scalar.channel))
+        {
+            values.*scalar.field = scalar.value;
+        }
     }
     struct VectorChannel
     {
@@ -177,7 +176,8 @@ void EmitterDefinition::InitChannelDefaults(EmitterParticle& values) const
 void EmitterDefinition::ResetChannels(EmitterParticle& values, float& accumulator, float step,
                                       const ParticleColor& color) const
 {
-    const auto anyWritten = [this](ParticleChannel whole, ParticleChannel first) {
+    const auto anyWritten = [this](ParticleChannel whole, ParticleChannel first)
+    {
         return channelMask.test(Bit(whole)) || channelMask.test(Bit(first)) ||
                channelMask.test(Bit(first) + 1) || channelMask.test(Bit(first) + 2);
     };

@@ -45,7 +45,8 @@ struct EmitterDefinition
     void InitChannelDefaults(EmitterParticle& values) const;
     // Before the modifiers of a frame: written channels start from 0, the
     // default emission when none is written, the colour from the system.
-    void ResetChannels(EmitterParticle& values, float& accumulator, float step, const ParticleColor& color) const;
+    void ResetChannels(EmitterParticle& values, float& accumulator, float step,
+                       const ParticleColor& color) const;
 
     bool Writes(ParticleChannel channel) const { return channelMask.test(static_cast<size_t>(channel)); }
 };

@@ -45,10 +45,12 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
     const float a = p.age;
     const float h = a * a * 0.5f;
 
-    const uint32_t color = PackColor(std::min(p.color.alpha, e.color.alpha), std::min(p.color.red, e.color.red),
-                                     std::min(p.color.green, e.color.green), std::min(p.color.blue, e.color.blue));
+    const uint32_t color =
+        PackColor(std::min(p.color.alpha, e.color.alpha), std::min(p.color.red, e.color.red),
+                  std::min(p.color.green, e.color.green), std::min(p.color.blue, e.color.blue));
     const float half = (e.size + p.size) * 0.5f;
-    const float angle = (e.spin + p.spin) * a + (e.angle + p.angle) + (e.spinAcceleration + p.spinAcceleration) * h;
+    const float angle =
+        (e.spin + p.spin) * a + (e.angle + p.angle) + (e.spinAcceleration + p.spinAcceleration) * h;
     const float factor = e.accelerationFactor + p.accelerationFactor;
     const Vector3 position = (e.offset + p.offset) + (e.velocity + p.velocity) * a +
                              (e.acceleration + p.acceleration) * (factor * h) + p.spawnPoint;
@@ -93,8 +95,8 @@ void cParticleEmitter::SetDefinition(const EmitterDefinition* emitterDefinition)
     duration = std::max(0.0f, definition->duration);
 }
 
-void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& frame, float dt, int32_t& liveCount,
-                              bool loop, const ParticleColor& color)
+void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& frame, float dt,
+                              int32_t& liveCount, bool loop, const ParticleColor& color)
 {
     frameStep = dt;
     elapsed += dt;
@@ -149,14 +151,12 @@ void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& fra
         }
     }
     const auto dead = std::remove_if(particles.begin(), particles.end(),
-                                     [&](const std::unique_ptr<EmitterParticle>& particle) {
-                                         return !StepEmitterParticle(*particle, channelValues, frame, dt);
-                                     });
+                                     [&](const std::unique_ptr<EmitterParticle>& particle)
+                                     { return !StepEmitterParticle(*particle, channelValues, frame, dt); });
     particles.erase(dead, particles.end());
     std::sort(particles.begin(), particles.end(),
-              [](const std::unique_ptr<EmitterParticle>& a, const std::unique_ptr<EmitterParticle>& b) {
-                  return a->depthKey < b->depthKey;
-              });
+              [](const std::unique_ptr<EmitterParticle>& a, const std::unique_ptr<EmitterParticle>& b)
+              { return a->depthKey < b->depthKey; });
     liveCount += static_cast<int32_t>(particles.size());
 }
 

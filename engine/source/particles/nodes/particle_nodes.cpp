@@ -228,8 +228,9 @@ void cEmitterNode::Update(float seconds)
         if (host != nullptr)
         {
             const Matrix4 world = host->GetWorldMatrix();
-            system->position = attach ? TranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
-                                      : TranslationOf(world);
+            system->position = attach
+                                   ? TranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
+                                   : TranslationOf(world);
             system->Update(seconds, host->GetEffectiveColor());
         }
         else

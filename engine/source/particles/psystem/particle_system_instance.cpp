@@ -112,7 +112,8 @@ void Particle::Init(const ParticleSystemDef* def, const Matrix4& worldMatrix, co
     size = Varied(def->size, u7);
     speed = def->speed.value * 10.0f * (1.0f + def->speed.variation * u8);
     velocity = direction * speed;
-    offset = Vector3(velocity.x * def->emissionPeriod, 0.0f, velocity.z * def->emissionPeriod) * u2 + delta * u2;
+    offset =
+        Vector3(velocity.x * def->emissionPeriod, 0.0f, velocity.z * def->emissionPeriod) * u2 + delta * u2;
 }
 
 float Particle::GetFade() const
@@ -281,9 +282,8 @@ void cParticleSystemInstance::Update(float dt)
                                      [&](const std::unique_ptr<Particle>& p) { return !p->Step(dt, frame); });
     particles.erase(dead, particles.end());
     std::sort(particles.begin(), particles.end(),
-              [](const std::unique_ptr<Particle>& a, const std::unique_ptr<Particle>& b) {
-                  return a->vertices[0].z < b->vertices[0].z;
-              });
+              [](const std::unique_ptr<Particle>& a, const std::unique_ptr<Particle>& b)
+              { return a->vertices[0].z < b->vertices[0].z; });
 }
 
 void cParticleSystemInstance::Burst()

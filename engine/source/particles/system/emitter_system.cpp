@@ -21,7 +21,8 @@ Matrix4 CurrentViewMatrix()
 
 } // namespace
 
-cEmitterSystem::cEmitterSystem(const EmitterData* emitterData) : cVertexBuffer(kParticleVertexFormat, nullptr, 0)
+cEmitterSystem::cEmitterSystem(const EmitterData* emitterData)
+    : cVertexBuffer(kParticleVertexFormat, nullptr, 0)
 {
     SetDynamic(true);
     SetEmitterData(emitterData);
