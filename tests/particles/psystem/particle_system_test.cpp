@@ -3,7 +3,10 @@
 // the psys reader's refusal of definitions the runtime cannot run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/source/directx/device/view_camera.h"
@@ -14,6 +17,7 @@
 #include "engine/source/particles/psystem/particle_system_instance.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/directx/device/renderer_fixture.h"
+#include "tools/emitter_compiler/psys_source.h"
 #include "tools/psys_writer/psys_file_writer.h"
 
 namespace
@@ -236,6 +240,39 @@ TEST(ParticleSystemInstance, TheReaderRefusesAZeroPeriodOrSequenceDuration)
         ParticleSystemDef read;
         EXPECT_EQ(read.Read(bytes.data(), bytes.size()), c.read) << c.name;
         EXPECT_EQ(read.sequences.empty(), !c.read) << c.name;
+    }
+}
+
+TEST(ParticleSystemInstance, TheDataSetSprayPlaysItsNamedSequence)
+{
+    std::ifstream sourceFile(std::string(PSYS_SOURCE_DIR) + "/spray.psystem", std::ios::binary);
+    std::stringstream source;
+    source << sourceFile.rdbuf();
+    const PsysCompileResult compiled = CompilePsysSource(source.str());
+    ASSERT_TRUE(compiled.ok);
+    std::ifstream builtFile(std::string(PSYS_DATA_DIR) + "/spray.psys", std::ios::binary);
+    const std::vector<uint8_t> built{std::istreambuf_iterator<char>(builtFile),
+                                     std::istreambuf_iterator<char>()};
+    EXPECT_EQ(built, WritePsysFile(compiled.definition));
+
+    ParticleSystemDef def;
+    ASSERT_TRUE(def.Read(built.data(), built.size()));
+    ASSERT_EQ(def.sequences.size(), 2u);
+    EXPECT_EQ(def.sequences[0], (ParticleSequence{"level_sfx", 4.0f, true}));
+    EXPECT_EQ(def.textureName, "spray");
+    cParticleSystemInstance spray(&def);
+    spray.Play("level_sfx");
+    for (int i = 0; i < 10; ++i)
+    {
+        spray.Update(0.05f);
+    }
+    EXPECT_TRUE(spray.active);
+    EXPECT_EQ(spray.particles.size(), 18u) << "bursts of 6 at 0.15, 0.3 and 0.45 s";
+
+    for (const char* refused :
+         {"period 0\nsequence s 1 0\n", "period 0.1\nsequence s 0 0\n", "period 0.1\nsize 1\n"})
+    {
+        EXPECT_FALSE(CompilePsysSource(refused).ok) << refused;
     }
 }
 
