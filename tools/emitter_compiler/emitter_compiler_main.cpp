@@ -3,11 +3,10 @@
 // Nothing is written when the source is refused.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/emitter_compiler/emitter_source.h"
+#include "tools/emitter_compiler/tool_files.h"
 
 int main(int argc, char** argv)
 {
@@ -16,15 +15,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: emitter_compiler <source> <output>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadToolFile("emitter_compiler", argv[1], text))
     {
-        std::fprintf(stderr, "emitter_compiler: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const EmitterCompileResult result = CompileEmitterSource(text.str());
+    const EmitterCompileResult result = CompileEmitterSource(text);
     for (const std::string& warning : result.warnings)
     {
         std::fprintf(stderr, "%s: warning: %s\n", argv[1], warning.c_str());
@@ -33,18 +29,5 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "%s: error: %s\n", argv[1], error.c_str());
     }
-    if (!result.ok)
-    {
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.bytes.data()),
-              static_cast<std::streamsize>(result.bytes.size()));
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "emitter_compiler: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return result.ok && WriteToolFile("emitter_compiler", argv[2], result.bytes) ? 0 : 1;
 }

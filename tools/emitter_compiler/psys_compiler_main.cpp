@@ -3,11 +3,10 @@
 // Nothing is written when the source is refused.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/emitter_compiler/psys_source.h"
+#include "tools/emitter_compiler/tool_files.h"
 #include "tools/psys_writer/psys_file_writer.h"
 
 int main(int argc, char** argv)
@@ -17,31 +16,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: psys_compiler <source> <output>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadToolFile("psys_compiler", argv[1], text))
     {
-        std::fprintf(stderr, "psys_compiler: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const PsysCompileResult result = CompilePsysSource(text.str());
+    const PsysCompileResult result = CompilePsysSource(text);
     for (const std::string& error : result.errors)
     {
         std::fprintf(stderr, "%s: error: %s\n", argv[1], error.c_str());
     }
-    if (!result.ok)
-    {
-        return 1;
-    }
-    const std::vector<uint8_t> bytes = WritePsysFile(result.definition);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "psys_compiler: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return result.ok && WriteToolFile("psys_compiler", argv[2], WritePsysFile(result.definition)) ? 0 : 1;
 }
