@@ -32,6 +32,11 @@ void BindParticleTexture(cDirectXTexture* texture)
     {
         gDeviceBlock.Device->SetTexture(0, nullptr);
     }
+    UnbindParticleStages();
+}
+
+void UnbindParticleStages()
+{
     for (uint32_t stage = 1; stage < static_cast<uint32_t>(kTextureStages); ++stage)
     {
         UnbindTextureStage(stage);
@@ -55,7 +60,7 @@ void DrawQuadBatches(cVertexBuffer& buffer, const std::vector<const EmitterVerte
     }
     else
     {
-        BindParticleTexture(nullptr);
+        UnbindParticleStages();
     }
     for (uint32_t first = 0; first < total; first += kMaxBatchQuads)
     {

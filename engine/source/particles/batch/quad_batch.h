@@ -16,10 +16,14 @@ class cDirectXShaderEffect;
 class cDirectXTexture;
 
 constexpr uint32_t kMaxBatchQuads = 16384;
+// Position, diffuse colour and one texture coordinate pair.
+constexpr int32_t kParticleVertexFormat = 322;
 
 // The texture on stage 0, or stage 0 unbound without one; stages 1 to 7
 // unbound.
 void BindParticleTexture(cDirectXTexture* texture);
+// Stages 1 to 7 unbound; stage 0 is left to an effect.
+void UnbindParticleStages();
 
 // Each entry points at a quad's four vertices. Draws nothing without quads.
 // Without an effect the texture goes to stage 0; with one, every batch runs

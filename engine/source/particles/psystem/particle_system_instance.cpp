@@ -16,7 +16,6 @@
 namespace
 {
 
-constexpr int32_t kParticleVertexFormat = 322;
 constexpr float kNoSpin = 0.00001f;
 constexpr float kPi = 3.1415927f;
 constexpr float kCornerU[4] = {1.0f, 1.0f, 0.0f, 0.0f};

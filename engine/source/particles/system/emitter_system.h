@@ -15,11 +15,9 @@
 #include "engine/source/directx/shader/effect_resources.h"
 #include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/math/vector3.h"
+#include "engine/source/particles/batch/quad_batch.h"
 #include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
-
-// Position, diffuse colour and one texture coordinate pair.
-constexpr int32_t kParticleVertexFormat = 322;
 
 class cEmitterSystem : public cVertexBuffer
 {
