@@ -11,29 +11,19 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/particles/modifiers/modifier_registry.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/particles/support/log_capture.h"
 #include "tools/model_writer/byte_writer.h"
 
 class ModifierTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
-                                    { static_cast<std::string*>(context)->append(bytes, length); },
-                                    &log);
-    }
+    void TearDown() override { cSingleton::DestroyAll(); }
 
-    void TearDown() override
-    {
-        cSingleton::DestroyAll();
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
-
-    std::string log;
+    cParticleLogCapture capture;
+    std::string& log = capture.text;
 };
 
 struct TimedScalar

@@ -73,6 +73,23 @@ bool ReadFrom(ParticleSystemDef& target, cBinaryReader& reader, const char* sour
              reader.GetFailureOffset());
         return false;
     }
+    // The runtime divides by the period and wraps its clock by the sequence
+    // durations.
+    if (!(def.emissionPeriod > 0.0f))
+    {
+        LOGF(2, "Particle file %s is refused: its emission period %g is not positive", name,
+             static_cast<double>(def.emissionPeriod));
+        return false;
+    }
+    for (const ParticleSequence& sequence : def.sequences)
+    {
+        if (!(sequence.duration > 0.0f))
+        {
+            LOGF(2, "Particle file %s is refused: sequence '%s' lasts %g s", name, sequence.name.c_str(),
+                 static_cast<double>(sequence.duration));
+            return false;
+        }
+    }
     target = std::move(def);
     return true;
 }

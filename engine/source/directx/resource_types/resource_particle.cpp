@@ -1,7 +1,8 @@
 #include "engine/source/directx/resource_types/resource_particle.h"
 
-#include <atomic>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
@@ -81,12 +82,24 @@ cResourceEmitter::~cResourceEmitter() = default;
 
 bool cResourceEmitter::Load()
 {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
+    cMemoryStream bytes;
+    if (!source.ReadAll(bytes))
     {
-        LOGF(1, "Emitter ['%s'] not loaded: emitter files are not read yet", name.c_str());
+        return false;
     }
-    return true;
+    auto read = std::make_unique<EmitterData>();
+    const bool readWhole = read->Read(bytes, name.c_str());
+    data.reset();
+    if (readWhole)
+    {
+        data = std::move(read);
+    }
+    return readWhole;
+}
+
+void cResourceEmitter::Unload()
+{
+    data.reset();
 }
 
 void cResourceEmitter::Register()

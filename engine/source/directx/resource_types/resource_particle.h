@@ -1,13 +1,14 @@
 #pragma once
 
 // "particle": a particle-system definition read from a "psys" file into the
-// one record the resource embeds; "emitter": emitter definitions, whose
-// reader comes with the particle effects (until then an emitter loads
-// nothing).
+// one record the resource embeds; "emitter": the emitter definitions of an
+// effect read from an "emitter" file.
 
+#include <memory>
 #include <string>
 
 #include "engine/source/directx/particles/particle_system_def.h"
+#include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/source/resource/resource.h"
 
 class cResourceParticle : public cResource
@@ -40,9 +41,12 @@ public:
     cResourceEmitter(const std::string& name, const ResourceSource& source);
     ~cResourceEmitter() override;
 
-    // Loads nothing until the emitter reader exists, and says so once.
+    // Reads the source into new data that replaces the old. A damaged file
+    // leaves the resource without data (the reader logs why), so no emitter
+    // system is built from it.
     bool Load() override;
-    void Unload() override {}
+    // Drops the data.
+    void Unload() override;
     void Register() override;
     void Unregister() override;
     std::string GetTypeName() override;
@@ -50,6 +54,12 @@ public:
     static ResourceRegistry& Registry();
     // "emitter", extension emitter.
     static void RegisterType();
+
+    // Null before loading, after a failed load and after Unload.
+    const EmitterData* GetData() const { return data.get(); }
+
+private:
+    std::unique_ptr<EmitterData> data;
 };
 
 using ParticleHandle = ResourceHandle<cResourceParticle>;

@@ -1,15 +1,201 @@
 #include "engine/source/particles/emitter/particle_emitter.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/random.h"
+#include "engine/source/particles/emitter/emitter_definition.h"
+#include "engine/source/particles/modifiers/particle_modifier.h"
+
 namespace
 {
 
 constexpr float kInitialLife = 3.0f;
+constexpr float kZeroDuration = 0.00001f;
+
+// One coordinate of a box spawn; no random number is drawn for a flat axis.
+float BoxCoordinate(float low, float high)
+{
+    return high > low ? low + RandomUnit() * (high - low) : low;
+}
 
 } // namespace
+
+BillboardFrame ComputeBillboardAxes(const Matrix4& view)
+{
+    BillboardFrame frame;
+    frame.right = Vector3(view._11, view._21, view._31);
+    frame.up = Vector3(view._12, view._22, view._32);
+    frame.forward = Vector3(view._13, view._23, view._33);
+    frame.origin = Vector3(view._14, view._24, view._34);
+    frame.corners[0] = -frame.right - frame.up;
+    frame.corners[1] = frame.up - frame.right;
+    frame.corners[2] = frame.up + frame.right;
+    frame.corners[3] = frame.right - frame.up;
+    return frame;
+}
+
+bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
+                         const BillboardFrame& frame, float dt)
+{
+    const EmitterParticle& e = emitterValues;
+    EmitterParticle& p = particle;
+    p.age += dt;
+    const float a = p.age;
+    const float h = a * a * 0.5f;
+
+    const uint32_t color =
+        PackColor(std::min(p.color.alpha, e.color.alpha), std::min(p.color.red, e.color.red),
+                  std::min(p.color.green, e.color.green), std::min(p.color.blue, e.color.blue));
+    const float half = (e.size + p.size) * 0.5f;
+    const float angle =
+        (e.spin + p.spin) * a + (e.angle + p.angle) + (e.spinAcceleration + p.spinAcceleration) * h;
+    const float factor = e.accelerationFactor + p.accelerationFactor;
+    const Vector3 position = (e.offset + p.offset) + (e.velocity + p.velocity) * a +
+                             (e.acceleration + p.acceleration) * (factor * h) + p.spawnPoint;
+    p.depthKey = Dot(position - frame.origin, frame.forward);
+
+    Matrix4 rotation;
+    rotation.SetRotationAxis(frame.forward, angle);
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
+        EmitterVertex& vertex = p.vertices[corner];
+        vertex.x = placed.x;
+        vertex.y = placed.y;
+        vertex.z = placed.z;
+        vertex.color = color;
+    }
+    return p.life > p.age;
+}
 
 cParticleEmitter::cParticleEmitter()
 {
     channelValues.Init(Vector3(), kStoredRandomValues, kInitialLife);
 }
 
+cParticleEmitter::cParticleEmitter(const EmitterDefinition* emitterDefinition) : cParticleEmitter()
+{
+    SetDefinition(emitterDefinition);
+}
+
 cParticleEmitter::~cParticleEmitter() = default;
+
+void cParticleEmitter::SetDefinition(const EmitterDefinition* emitterDefinition)
+{
+    definition = emitterDefinition;
+    spawnMode = kSpawnAtPoint;
+    if (definition == nullptr)
+    {
+        duration = 0.0f;
+        return;
+    }
+    definition->InitChannelDefaults(channelValues);
+    duration = std::max(0.0f, definition->duration);
+}
+
+void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& frame, float dt,
+                              int32_t& liveCount, bool loop, const ParticleColor& color)
+{
+    frameStep = dt;
+    elapsed += dt;
+    bool wrapped = false;
+    if (loop && duration <= elapsed)
+    {
+        if (std::fabs(duration) < kZeroDuration || duration <= elapsed - duration)
+        {
+            elapsed = dt;
+        }
+        else
+        {
+            elapsed -= duration;
+        }
+        frameStep = elapsed;
+        wrapped = true;
+    }
+    if (elapsed < duration || wrapped)
+    {
+        Spawn(position);
+    }
+    else
+    {
+        accumulator = 0.0f;
+    }
+    if (definition != nullptr)
+    {
+        definition->ResetChannels(channelValues, accumulator, frameStep, color);
+    }
+    for (const std::unique_ptr<EmitterParticle>& particle : particles)
+    {
+        EmitterParticle& p = *particle;
+        p.offset = Vector3();
+        p.velocity = Vector3();
+        p.acceleration = Vector3();
+        p.angle = 0.0f;
+        p.spin = 0.0f;
+        p.spinAcceleration = 0.0f;
+        p.size = 0.0f;
+        p.accelerationFactor = 0.0f;
+        p.color = ParticleColor();
+    }
+    if (definition != nullptr)
+    {
+        for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
+        {
+            modifier->Apply(*this);
+        }
+        for (const std::unique_ptr<cParticleModifier>& modifier : definition->particleModifiers)
+        {
+            modifier->Apply(*this);
+        }
+    }
+    const auto dead = std::remove_if(particles.begin(), particles.end(),
+                                     [&](const std::unique_ptr<EmitterParticle>& particle)
+                                     { return !StepEmitterParticle(*particle, channelValues, frame, dt); });
+    particles.erase(dead, particles.end());
+    std::sort(particles.begin(), particles.end(),
+              [](const std::unique_ptr<EmitterParticle>& a, const std::unique_ptr<EmitterParticle>& b)
+              { return a->depthKey < b->depthKey; });
+    liveCount += static_cast<int32_t>(particles.size());
+}
+
+void cParticleEmitter::Spawn(const Vector3& point)
+{
+    // Beyond what any frame can owe, and never undefined.
+    const float owed = std::min(accumulator, 1.0e6f);
+    const int32_t n = owed >= 1.0f ? static_cast<int32_t>(owed) : 0;
+    if (n <= 0)
+    {
+        return;
+    }
+    accumulator -= static_cast<float>(n);
+    size_t listed = 0;
+    if (definition != nullptr)
+    {
+        listed = definition->emitterModifiers.size() + definition->particleModifiers.size();
+    }
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(kStoredRandomValues, listed));
+    const Vector3 low = point - boxHalfExtents;
+    const Vector3 high = point + boxHalfExtents;
+    particles.reserve(particles.size() + static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        Vector3 spawnAt = point;
+        if (spawnMode == kSpawnInBox)
+        {
+            spawnAt.z = BoxCoordinate(low.z, high.z);
+            spawnAt.y = BoxCoordinate(low.y, high.y);
+            spawnAt.x = BoxCoordinate(low.x, high.x);
+        }
+        auto particle = std::make_unique<EmitterParticle>();
+        particle->Init(spawnAt, count, channelValues.life);
+        for (int32_t channel = 0; channel < kParticleChannelCount; ++channel)
+        {
+            const size_t alternatives = definition != nullptr ? definition->channelLists[channel].size() : 0;
+            particle->channelChoices[channel] =
+                alternatives > 0 ? static_cast<int32_t>(static_cast<size_t>(Random()) % alternatives) : -1;
+        }
+        particles.push_back(std::move(particle));
+    }
+}

@@ -2,12 +2,15 @@
 
 // The state of one running emitter that its definition's modifiers read and
 // write every frame: the emitter's time and frame step, its own channel
-// values, the emission accumulator, the spawn box and its live particles.
+// values, the emission accumulator, the spawn box and its live particles;
+// and the frame that spawns, applies the modifiers, steps the particles,
+// builds their camera-facing quads and sorts them by depth.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/particles/emitter/emitter_particle.h"
 
@@ -17,15 +20,55 @@ struct EmitterDefinition;
 constexpr int32_t kSpawnAtPoint = 0;
 constexpr int32_t kSpawnInBox = 1;
 
+// The camera's axes and origin the quads face, and the four corner
+// directions of a quad.
+struct BillboardFrame
+{
+    Vector3 right{1.0f, 0.0f, 0.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
+    Vector3 forward{0.0f, 0.0f, 1.0f};
+    Vector3 origin;
+    Vector3 corners[4];
+};
+
+// From a view matrix transposed: right, up, forward and origin are the first
+// three components of its rows 1 to 4.
+BillboardFrame ComputeBillboardAxes(const Matrix4& view);
+
+// One frame of a particle under the emitter's values: ages it, combines its
+// channels with the emitter's, writes its quad and depth key. False when it
+// dies.
+bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
+                         const BillboardFrame& frame, float dt);
+
 class cParticleEmitter
 {
 public:
     // Time 0, no particles, point spawning; the channel values hold 32 random
     // values drawn now and kept for the emitter's life, and life 3.
     cParticleEmitter();
+    // As above, then SetDefinition.
+    explicit cParticleEmitter(const EmitterDefinition* emitterDefinition);
     cParticleEmitter(const cParticleEmitter&) = delete;
     cParticleEmitter& operator=(const cParticleEmitter&) = delete;
     ~cParticleEmitter();
+
+    // A new definition for a running emitter: its defaults and duration,
+    // point spawning. Time, accumulator, random values, box and particles
+    // stay.
+    void SetDefinition(const EmitterDefinition* emitterDefinition);
+
+    // One frame at the system's position; dt is already scaled by the
+    // system's speed. Adds the live particles to liveCount.
+    void Update(const Vector3& position, const BillboardFrame& frame, float dt, int32_t& liveCount, bool loop,
+                const ParticleColor& color);
+    // Spawns the whole particles the accumulator owes at the point (or in
+    // the box around it).
+    void Spawn(const Vector3& point);
+    // Back to the start of the emitter's time.
+    void Restart() { elapsed = 0.0f; }
+
+    bool IsDone() const { return duration <= elapsed; }
 
     float duration = 0.0f;
     // Emitter time in seconds since the start or the last loop wrap.

@@ -1,0 +1,42 @@
+#pragma once
+
+// Shared by the particle effect tests: log capture and emitter data made
+// from the text form.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/source/core/singleton.h"
+#include "engine/source/particles/emitter/emitter_data.h"
+#include "engine/sources/win32/streams/stream.h"
+#include "tests/particles/support/log_capture.h"
+#include "tools/emitter_compiler/emitter_source.h"
+
+class ParticleTest : public testing::Test
+{
+protected:
+    void TearDown() override { cSingleton::DestroyAll(); }
+
+    static std::vector<uint8_t> Compile(const std::string& text)
+    {
+        const EmitterCompileResult result = CompileEmitterSource(text);
+        EXPECT_TRUE(result.ok) << (result.errors.empty() ? std::string() : result.errors[0]);
+        return result.bytes;
+    }
+
+    // Null when the reader refuses the bytes.
+    static std::unique_ptr<EmitterData> Load(const std::vector<uint8_t>& bytes)
+    {
+        cMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        auto data = std::make_unique<EmitterData>();
+        return data->Read(stream, "test") ? std::move(data) : nullptr;
+    }
+
+    static std::unique_ptr<EmitterData> FromText(const std::string& text) { return Load(Compile(text)); }
+
+    cParticleLogCapture capture;
+    std::string& log = capture.text;
+};
