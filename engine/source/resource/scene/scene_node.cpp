@@ -1,7 +1,6 @@
 #include "engine/source/resource/scene/scene_node.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/source/xml/xml.h"
@@ -73,7 +72,7 @@ std::string AttributeText(const cXmlNode& element, const char* attributeName)
 float AttributeFloat(const cXmlNode& element, const char* attributeName, float defaultValue)
 {
     const cXmlNode* attribute = element.FindAttribute(attributeName);
-    return attribute != nullptr ? static_cast<float>(std::atof(attribute->value.c_str())) : defaultValue;
+    return attribute != nullptr ? attribute->GetFloat() : defaultValue;
 }
 
 void ParseMotionClip(const cXmlNode& element, SceneNode& node)
