@@ -3,7 +3,8 @@
 // The frame a renderer pixel test draws into: begun on the renderer, a
 // camera at z -5 looking along +z through the square orthographic box from
 // (origin, origin) with the given size, a square viewport, cleared to
-// opaque black with depth 1, culling off. The camera lives as long as the
+// opaque black with depth 1, under the device's default culling unless
+// told otherwise. The camera lives as long as the
 // object, so keep it until the frame ends.
 
 #include <cstdint>
@@ -17,7 +18,8 @@
 class PixelFrame
 {
 public:
-    PixelFrame(cDirectXGraphics* graphics, float boxOrigin, float boxSize, uint32_t viewportSize)
+    PixelFrame(cDirectXGraphics* graphics, float boxOrigin, float boxSize, uint32_t viewportSize,
+               bool culling = true)
     {
         gfx::Device& device = *gDeviceBlock.Device;
         graphics->BeginFrame();
@@ -28,7 +30,7 @@ public:
         camera.Apply();
         device.SetViewport({0, 0, viewportSize, viewportSize, 0.0f, 1.0f});
         device.Clear(gfx::kClearTarget | gfx::kClearZ, 0xFF000000, 1.0f, 0);
-        device.SetRenderState(gfx::RS::CullMode, gfx::kCullNone);
+        device.SetRenderState(gfx::RS::CullMode, culling ? gfx::kCullCcw : gfx::kCullNone);
     }
     PixelFrame(const PixelFrame&) = delete;
     PixelFrame& operator=(const PixelFrame&) = delete;

@@ -296,8 +296,11 @@ ModelFileData MakeBoxModel(const Vector3& size, const std::string& textureName)
                 vertex.v = (corner & 2) != 0 ? 1.0f : 0.0f;
                 vertices.push_back(vertex);
             }
-            // Keep the winding facing outwards on both sides.
-            if (sign > 0.0f)
+            // Front faces are clockwise as seen from outside: the edges'
+            // cross product points along the outward normal.
+            const Vector3 edge1 = vertices[first + 1u].position - vertices[first].position;
+            const Vector3 edge2 = vertices[first + 2u].position - vertices[first].position;
+            if (Dot(Cross(edge1, edge2), vertices[first].normal) > 0.0f)
             {
                 AddQuadIndices(model.indices, first);
             }

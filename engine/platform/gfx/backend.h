@@ -104,6 +104,10 @@ public:
     virtual bool WantsCalls() const { return false; }
     virtual void Call(std::string /*text*/) {}
     virtual uint32_t ProgramsBuilt() const { return 0; }
+    // Builds an effect program now rather than at its first draw; false with
+    // the compiler's and linker's log in `errors` when it does not build. A
+    // back-end without shaders has nothing to build.
+    virtual bool BuildUserProgram(const UserProgram& /*program*/, std::string& /*errors*/) { return true; }
 };
 
 } // namespace gfx

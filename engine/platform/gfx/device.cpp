@@ -972,6 +972,20 @@ Result Device::SetUserProgram(UserProgram* program)
     return Result::Ok;
 }
 
+Result Device::BuildUserProgram(const UserProgram& program, std::string& errors)
+{
+    Lock lock(core->mutex);
+    if (!backend)
+    {
+        return Result::Ok;
+    }
+    if (!core->OnOwnerThread())
+    {
+        return Result::NotAvailable;
+    }
+    return backend->BuildUserProgram(program, errors) ? Result::Ok : Result::InvalidData;
+}
+
 UserProgram::UserProgram() : id([] {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1);

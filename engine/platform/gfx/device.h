@@ -75,6 +75,7 @@ struct RecordedDraw
     uint32_t samplerStates[kStageCount][kSamplerStateCount];
     Matrix world, view, projection;
     Matrix texture[kStageCount];
+    float clipPlanes[6][4];
     FfKey key;
     uint64_t frame;
 };
@@ -139,6 +140,11 @@ public:
     // follow; null returns to fixed-function emulation.
     Result SetUserProgram(UserProgram* program);
     UserProgram* GetUserProgram() const { return userProgram.Get(); }
+    // Not of Direct3D: builds a program now instead of at its first draw.
+    // InvalidData with the compiler's log in `errors` when it does not
+    // build; NotAvailable off the device's thread, where nothing can be
+    // built (the program then builds at its first draw).
+    Result BuildUserProgram(const UserProgram& program, std::string& errors);
 
     // geometry
     Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,

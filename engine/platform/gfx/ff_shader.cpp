@@ -224,29 +224,6 @@ std::string OpExpr(uint32_t op, const std::string& a1, const std::string& a2, ui
     }
 }
 
-const char* CompareExpr(uint32_t func)
-{
-    switch (func)
-    {
-    case kCmpNever:
-        return "false";
-    case kCmpLess:
-        return "a < r";
-    case kCmpEqual:
-        return "a == r";
-    case kCmpLessEqual:
-        return "a <= r";
-    case kCmpGreater:
-        return "a > r";
-    case kCmpNotEqual:
-        return "a != r";
-    case kCmpGreaterEqual:
-        return "a >= r";
-    default:
-        return "true";
-    }
-}
-
 std::string MaterialExpr(uint32_t source, const char* material)
 {
     if (source == kMcsColor1)
@@ -481,11 +458,34 @@ FfSource GenerateFfShader(const FfKey& key)
     if (key.alphaFunc != kCmpAlways)
     {
         f += "    {\n        float a = floor(current.a * 255.0 + 0.5);\n        float r = u_alphaRef;\n";
-        f += std::string("        if (!(") + CompareExpr(key.alphaFunc) +
+        f += std::string("        if (!(") + AlphaCompareExpr(key.alphaFunc) +
              "))\n        {\n            discard;\n        }\n    }\n";
     }
     f += "    o_color = current;\n}\n";
     return out;
+}
+
+const char* AlphaCompareExpr(uint32_t func)
+{
+    switch (func)
+    {
+    case kCmpNever:
+        return "false";
+    case kCmpLess:
+        return "a < r";
+    case kCmpEqual:
+        return "a == r";
+    case kCmpLessEqual:
+        return "a <= r";
+    case kCmpGreater:
+        return "a > r";
+    case kCmpNotEqual:
+        return "a != r";
+    case kCmpGreaterEqual:
+        return "a >= r";
+    default:
+        return "true";
+    }
 }
 
 } // namespace gfx

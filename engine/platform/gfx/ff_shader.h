@@ -64,6 +64,10 @@ struct FfSource
 // Pure: the same key always gives the same text.
 FfSource GenerateFfShader(const FfKey& key);
 
+// The GLSL condition under which the alpha test of a compare function keeps
+// a fragment, over its alpha `a` and the reference `r`, both 0..255.
+const char* AlphaCompareExpr(uint32_t func);
+
 // Uniform names shared by the generator and the back-ends.
 namespace ffu
 {
@@ -79,5 +83,10 @@ constexpr const char* kAlphaRef = "u_alphaRef";
 constexpr const char* kFixup = "u_fixup";
 constexpr const char* kTexture = "u_tex";
 } // namespace ffu
+
+// The effect wrapper's alpha test: the compare function (kCmpAlways while the
+// device's alpha test is off) and the reference.
+constexpr const char* kFxAlphaFunc = "u_fxAlphaFunc";
+constexpr const char* kFxAlphaRef = "u_fxAlphaRef";
 
 } // namespace gfx

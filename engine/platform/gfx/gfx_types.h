@@ -2,6 +2,7 @@
 // Direct3D 9's numbers so that code written against its semantics reads 1:1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -462,6 +463,31 @@ struct VertexElement
     uint8_t usageIndex;
 };
 constexpr VertexElement kDeclEnd = {0xFF, 0, kDeclUnused, 0, 0, 0};
+
+// Bytes of one element of a declaration type; 0 for kDeclUnused and
+// unknown types.
+constexpr uint32_t DeclTypeSize(uint8_t type)
+{
+    constexpr uint8_t kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 0};
+    return type < sizeof(kSizes) ? kSizes[type] : 0;
+}
+
+// Bytes of one vertex of a declaration: each element sits at its own offset,
+// so the vertex ends where its furthest element ends and gaps between
+// elements belong to it. Elements after the stream-0xFF terminator, or past
+// count, do not count. Every reader of vertex data sizes vertices by this
+// rule (any element list with these field names).
+template <class Element>
+constexpr uint32_t DeclarationStride(const Element* elements, size_t count)
+{
+    uint32_t stride = 0;
+    for (size_t i = 0; elements != nullptr && i < count && elements[i].stream != 0xFF; ++i)
+    {
+        const uint32_t end = static_cast<uint32_t>(elements[i].offset) + DeclTypeSize(elements[i].type);
+        stride = end > stride ? end : stride;
+    }
+    return stride;
+}
 
 struct Color4
 {

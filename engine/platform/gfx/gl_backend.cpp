@@ -1135,7 +1135,7 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
         {
             char info[2048] = {};
             gl.GetShaderInfoLog(shader, sizeof(info), nullptr, info);
-            Log(2, "gfx: effect %s, %s stage failed to compile: %s", source.label.c_str(), stage, info);
+            p.errors += "effect " + source.label + ", " + stage + " stage failed to compile: " + info;
             gl.DeleteShader(shader);
             return 0;
         }
@@ -1167,7 +1167,7 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
     {
         char info[2048] = {};
         gl.GetProgramInfoLog(id, sizeof(info), nullptr, info);
-        Log(2, "gfx: effect %s failed to link: %s", source.label.c_str(), info);
+        p.errors = "effect " + source.label + " failed to link: " + info;
         gl.DeleteProgram(id);
         return nullptr;
     }
@@ -1179,6 +1179,8 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
     }
     p.clipPlane = gl.GetUniformLocation(id, "u_fxClip");
     p.fixup = gl.GetUniformLocation(id, "u_fxFixup");
+    p.alphaFunc = gl.GetUniformLocation(id, kFxAlphaFunc);
+    p.alphaRef = gl.GetUniformLocation(id, kFxAlphaRef);
     gl.UseProgram(id);
     currentProgram = id;
     for (const auto& [name, unit] : source.samplers)
@@ -1190,6 +1192,18 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
         }
     }
     return &p;
+}
+
+bool GlBackend::BuildUserProgram(const UserProgram& program, std::string& errors)
+{
+    if (UserProgramFor(program) != nullptr)
+    {
+        return true;
+    }
+    UserGlProgram& failed = userPrograms[program.id];
+    failed.reported = true;
+    errors = failed.errors;
+    return false;
 }
 
 void GlBackend::BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates)
@@ -1234,6 +1248,13 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
     UserGlProgram* program = UserProgramFor(source);
     if (!program)
     {
+        // Said once; a program built when its effect loaded was reported there.
+        UserGlProgram& failed = userPrograms[source.id];
+        if (!failed.reported)
+        {
+            failed.reported = true;
+            Log(2, "gfx: %s", failed.errors.c_str());
+        }
         return;
     }
     if (currentProgram != program->id)
@@ -1288,6 +1309,18 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
     {
         gl.Uniform2f(program->fixup, 1.0f / static_cast<float>(std::max(s.viewport.width, 1u)),
                      1.0f / static_cast<float>(std::max(s.viewport.height, 1u)));
+    }
+    // The alpha test follows the shader's output, as for fixed function.
+    if (program->alphaFunc >= 0)
+    {
+        const bool test = s.renderStates[static_cast<uint32_t>(RS::AlphaTestEnable)] != 0;
+        gl.Uniform1i(program->alphaFunc,
+                     static_cast<GLint>(test ? s.renderStates[static_cast<uint32_t>(RS::AlphaFunc)] : kCmpAlways));
+    }
+    if (program->alphaRef >= 0)
+    {
+        gl.Uniform1f(program->alphaRef,
+                     static_cast<float>(s.renderStates[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF));
     }
     // A missing colour is opaque white, as for fixed function.
     gl.VertexAttrib4f(kLocColor0, 1, 1, 1, 1);

@@ -31,6 +31,7 @@ public:
     void Present(Surface& backBuffer) override;
     Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
     uint32_t ProgramsBuilt() const override { return programsBuilt; }
+    bool BuildUserProgram(const UserProgram& program, std::string& errors) override;
 
     const GlFunctions& Gl() const { return gl; }
 
@@ -62,8 +63,10 @@ private:
     {
         GLuint id = 0;
         std::vector<GLint> locations;
-        GLint clipPlane = -1, fixup = -1;
+        GLint clipPlane = -1, fixup = -1, alphaFunc = -1, alphaRef = -1;
         std::weak_ptr<const bool> alive;
+        std::string errors; // why it did not build
+        bool reported = false;
     };
 
     explicit GlBackend(GlContext& context);

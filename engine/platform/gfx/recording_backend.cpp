@@ -56,6 +56,7 @@ void RecordingBackend::Draw(const DrawCall& draw)
     r.world = s.world[0];
     r.view = s.view;
     r.projection = s.projection;
+    std::memcpy(r.clipPlanes, s.clipPlanes, sizeof(r.clipPlanes));
     r.key = draw.key;
     r.frame = recording.frame;
     recording.draws.push_back(r);

@@ -6,12 +6,6 @@
 namespace gfx
 {
 
-uint32_t DeclTypeSize(uint8_t type)
-{
-    static const uint8_t sizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 0};
-    return type < sizeof(sizes) ? sizes[type] : 0;
-}
-
 uint32_t DeclTypeComponents(uint8_t type)
 {
     static const uint8_t counts[] = {1, 2, 3, 4, 4, 4, 2, 4, 4, 2, 4, 2, 4, 3, 3, 2, 4, 0};
@@ -140,7 +134,6 @@ Ref<VertexLayout> VertexLayout::FromElements(const VertexElement* elements)
     }
     Ref<VertexLayout> layout(new VertexLayout);
     layout->fvf = 0;
-    uint32_t stride = 0;
     for (int i = 0; i < 64 && elements[i].stream != 0xFF; ++i)
     {
         const VertexElement& e = elements[i];
@@ -182,8 +175,6 @@ Ref<VertexLayout> VertexLayout::FromElements(const VertexElement* elements)
         default:
             break;
         }
-        // Each element keeps its own offset; the stride covers the furthest one.
-        stride = std::max(stride, static_cast<uint32_t>(e.offset) + DeclTypeSize(e.type));
         if (location < 0 || layout->Find(static_cast<uint8_t>(location)))
         {
             continue;
@@ -191,7 +182,7 @@ Ref<VertexLayout> VertexLayout::FromElements(const VertexElement* elements)
         layout->attributes.push_back({static_cast<uint8_t>(location), e.type, e.offset});
     }
     layout->elements.push_back(kDeclEnd);
-    layout->stride = stride;
+    layout->stride = DeclarationStride(layout->elements.data(), layout->elements.size());
     return layout;
 }
 

@@ -33,7 +33,6 @@ struct VertexAttribute
     uint16_t offset = 0;
 };
 
-uint32_t DeclTypeSize(uint8_t type);
 uint32_t DeclTypeComponents(uint8_t type);
 
 class VertexLayout : public RefCounted

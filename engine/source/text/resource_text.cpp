@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
-#include "engine/sources/win32/streams/byte_reader.h"
 
 namespace
 {
@@ -27,44 +27,41 @@ void WriteName(cStream& stream, const std::string& name)
 // A chapter, a section and a phrase each take at least two u32 fields.
 constexpr size_t kSmallestEntry = 8;
 
-bool ReadTable(cByteReader& reader, TextTable& table)
+bool ReadTable(cBinaryReader& reader, TextTable& table)
 {
-    uint32_t chapterCount = 0;
-    if (!reader.Count(chapterCount, kSmallestEntry))
+    const uint32_t chapterCount = reader.ReadCount(kSmallestEntry, "chapter count");
+    for (uint32_t chapter = 0; chapter < chapterCount && !reader.Failed(); ++chapter)
     {
-        return false;
-    }
-    std::string name;
-    for (uint32_t chapter = 0; chapter < chapterCount; ++chapter)
-    {
-        uint32_t sectionCount = 0;
-        if (!reader.Name(name) || !reader.Count(sectionCount, kSmallestEntry))
+        std::string name = reader.ReadString("chapter name");
+        const uint32_t sectionCount = reader.ReadCount(kSmallestEntry, "section count");
+        if (reader.Failed())
         {
-            return false;
+            break;
         }
         TextSections& sections = table[name];
         sections.clear();
-        for (uint32_t section = 0; section < sectionCount; ++section)
+        for (uint32_t section = 0; section < sectionCount && !reader.Failed(); ++section)
         {
-            uint32_t phraseCount = 0;
-            if (!reader.Name(name) || !reader.Count(phraseCount, kSmallestEntry))
+            name = reader.ReadString("section name");
+            const uint32_t phraseCount = reader.ReadCount(kSmallestEntry, "phrase count");
+            if (reader.Failed())
             {
-                return false;
+                break;
             }
             TextPhrases& phrases = sections[name];
             phrases.clear();
-            for (uint32_t phrase = 0; phrase < phraseCount; ++phrase)
+            for (uint32_t phrase = 0; phrase < phraseCount && !reader.Failed(); ++phrase)
             {
-                std::u16string text;
-                if (!reader.Name(name) || !reader.Wide(text))
+                name = reader.ReadString("phrase name");
+                std::u16string text = reader.ReadWideString("phrase text");
+                if (!reader.Failed())
                 {
-                    return false;
+                    phrases[name] = std::move(text);
                 }
-                phrases[name] = std::move(text);
             }
         }
     }
-    return true;
+    return !reader.Failed();
 }
 
 std::string Attribute(const cXmlNode& element, const char* attributeName, const char* defaultValue)
@@ -106,11 +103,7 @@ void WriteTextTable(cStream& stream, const TextTable& table)
 bool ReadTextTable(const uint8_t* bytes, size_t size, TextTable& table)
 {
     table.clear();
-    if (bytes == nullptr)
-    {
-        size = 0;
-    }
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     if (!ReadTable(reader, table))
     {
         table.clear();

@@ -4,11 +4,13 @@
 // the reload of the referenced textures when the texture quality changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/geometry/geometry.h"
@@ -42,15 +44,16 @@ void Append(void* context, void* data, int size)
     out->insert(out->end(), bytes, bytes + size);
 }
 
-// An 8x8 PNG: the left half kLeft, the right half kRight.
-Bytes TwoColourPng()
+// An 8x8 PNG of its four quadrants' colours (top left, top right, bottom
+// left, bottom right).
+Bytes QuadrantPng(const uint32_t (&colours)[4])
 {
     Bytes rgb;
     for (int y = 0; y < 8; ++y)
     {
         for (int x = 0; x < 8; ++x)
         {
-            const uint32_t colour = x < 4 ? kLeft : kRight;
+            const uint32_t colour = colours[(x / 4) + 2 * (y / 4)];
             rgb.push_back(static_cast<uint8_t>(colour >> 16));
             rgb.push_back(static_cast<uint8_t>(colour >> 8));
             rgb.push_back(static_cast<uint8_t>(colour));
@@ -59,6 +62,18 @@ Bytes TwoColourPng()
     Bytes png;
     stbi_write_png_to_func(Append, &png, 8, 8, 3, rgb.data(), 8 * 3);
     return png;
+}
+
+// The left half kLeft, the right half kRight.
+Bytes TwoColourPng()
+{
+    return QuadrantPng({kLeft, kRight, kLeft, kRight});
+}
+
+// Four colours: no turn or mirror of it looks the same.
+Bytes FourColourPng()
+{
+    return QuadrantPng({0xFFE02010u, 0xFF1040D0u, 0xFF20C040u, 0xFFF0E060u});
 }
 
 ResourceSource FromBytes(const Bytes& bytes)
@@ -127,12 +142,14 @@ protected:
             name, ResourceSource::FromPath(std::string(EFFECT_DATA_DIR) + "/" + name + ".fx")));
     }
 
-    static gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry)
+    // Under the device's default culling unless told otherwise.
+    static gfx::test::Image DrawFrame(cDirectXGraphics* graphics, cGeometry& geometry,
+                                      const Matrix4& world = Matrix4(), bool culling = true)
     {
-        PixelFrame frame(graphics, -1, 2, 64);
+        PixelFrame frame(graphics, -1, 2, 64, culling);
         gfx::Device& device = *gDeviceBlock.Device;
         graphics->SetLighting(false);
-        graphics->SetWorldTransform(Matrix4());
+        graphics->SetWorldTransform(world);
         geometry.Draw(1, 1, 1, 1);
         gfx::test::Image image = gfx::test::ReadBack(device, graphics->backBuffer.Get());
         graphics->EndFrame();
@@ -180,6 +197,77 @@ TEST_F(BindingsTest, ModelTextureAndEffectComeFromTheirResources)
     }
     EXPECT_EQ(bark->GetReferenceCount(), 0) << "the sub-mesh releases its texture";
     EXPECT_FALSE(bark->IsLoaded());
+}
+
+// The shipped models seen turned, under the default culling and the depth
+// test: what shows must be their near faces, as when nothing is culled and
+// the depth test alone decides. A model wound inside out shows its far faces
+// instead, which a texture of four different quadrants gives away.
+TEST_F(BindingsTest, ShippedModelsShowTheirNearFacesUnderTheDefaultCulling)
+{
+    const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    Add(std::make_unique<cResourceTexture>("model_grid", FromBytes(FourColourPng())));
+    for (const char* name : {"quad", "box", "sprite", "morph", "skinned"})
+    {
+        SCOPED_TRACE(name);
+        Add(std::make_unique<cResourceModel>(
+            name, ResourceSource::FromPath(std::string(MODEL_DATA_DIR) + "/" + name + ".model")));
+        ModelHandle handle;
+        handle.Set(name);
+        ASSERT_TRUE(handle && handle->GetModel() != nullptr);
+        cGeometry geometry;
+        geometry.SetModel(handle);
+        // Centred, fitted into the view and turned so that three sides of a
+        // box face the camera.
+        const BoundingBox& bounds = handle->GetModel()->bounds;
+        const Vector3 size = bounds.max - bounds.min;
+        const float scale = 1.2f / std::max({size.x, size.y, size.z});
+        Matrix4 centre;
+        centre.SetTranslation((bounds.min + bounds.max) * -0.5f);
+        Matrix4 fit;
+        fit._11 = fit._22 = fit._33 = scale;
+        Matrix4 turn;
+        turn.SetRotationAxis(Vector3(0, 1, 0), 0.6f);
+        turn.RotateAxis(Vector3(1, 0, 0), 0.45f);
+        const Matrix4 world = centre * fit * turn;
+
+        const gfx::test::Image culled = DrawFrame(graphics, geometry, world, true);
+        const gfx::test::Image depthOnly = DrawFrame(graphics, geometry, world, false);
+        EXPECT_NE(culled.At(32, 32), 0xFF000000u) << "the model covers the middle";
+        // Silhouette pixels may go either way.
+        EXPECT_TRUE(gfx::test::ImagesMatch(std::string("shipped_") + name, culled, depthOnly, 2, 40));
+    }
+}
+
+// An effect whose GLSL does not compile is a failed effect: the geometry
+// gets no effect and draws through fixed function, and the log says why.
+TEST_F(BindingsTest, AnEffectThatDoesNotCompileLeavesTheGeometryToFixedFunction)
+{
+    const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    std::string logged;
+    plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
+                                { static_cast<std::string*>(context)->append(bytes, length); },
+                                &logged);
+    Add(std::make_unique<cResourceTexture>("bark", FromBytes(TwoColourPng())));
+    const std::string broken = "glfx 1\nparam float4x4 g_mWorldViewProj\ntechnique T\n  pass\n    vs main\n"
+                               "    fs main\nglsl main\nvoid main()\n{\n#ifdef FX_VERTEX\n"
+                               "    gl_Position = g_mWorldViewProj * fx_Position;\n#else\n"
+                               "    fx_FragColor = undeclared;\n#endif\n}\nend\n";
+    Add(std::make_unique<cResourceEffect>("broken", FromBytes(Bytes(broken.begin(), broken.end()))));
+    cGeometry geometry;
+    geometry.SetModel(Model("broken_effect_quad", MakeQuadModel("Data\\Tex\\Bark.png")));
+    const gfx::test::Image fixed = DrawFrame(graphics, geometry);
+    ASSERT_LE(gfx::test::ColorDelta(fixed.At(24, 32), kLeft), 2u);
+
+    geometry.SetEffect("broken");
+    EXPECT_EQ(geometry.GetEffect(), nullptr);
+    EXPECT_TRUE(gfx::test::ImagesMatch("broken_effect_quad", DrawFrame(graphics, geometry), fixed, 2));
+    plat::SetDebugOutputCapture(nullptr, nullptr);
+    EXPECT_NE(logged.find("broken/T/0, fragment stage failed to compile"), std::string::npos) << logged;
 }
 
 TEST_F(BindingsTest, PostEffectChainFindsTheShippedEffects)

@@ -328,6 +328,63 @@ TEST_F(RendererTest, ClipBoxPlanesKeepTheInside)
     EXPECT_FALSE(graphics->clipBoxEnabled);
 }
 
+// Fixed function reads the planes in world space; shaders in clip space.
+TEST_F(RendererTest, FixedFunctionDrawsInsideAClipBoxUseTheWorldPlanes)
+{
+    cDirectXGraphics* graphics = Created(FullScreen(1024, 768));
+    gfx::Device& device = *gDeviceBlock.Device;
+    gDeviceBlock.ShadersEnabled = true;
+    gDeviceBlock.ViewProjectionMatrix = OrthoOffCenterLH(0, 100, 0, 100, 0, 10);
+    graphics->BeginFrame();
+    graphics->SetClipBox(true, BoundingBox(Vector3(0, 0, 0), Vector3(10, 20, 5)));
+    ASSERT_NE(graphics->clipPlanes[1].a, graphics->worldClipPlanes[1].a) << "the two sets differ";
+    gfx::Ref<gfx::UserProgram> program(new gfx::UserProgram);
+    cVertexBuffer vertices(0x002, nullptr, 0); // XYZ
+    const float corners[12] = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+    vertices.Assign(corners, 4);
+    vertices.Bind();
+    graphics->quadIndexBuffer.Bind();
+    struct Case
+    {
+        const char* what;
+        bool effectPass;
+        bool indexed;
+        const Plane* expected;
+    };
+    const Case cases[] = {
+        {"indexed triangles", false, true, graphics->worldClipPlanes},
+        {"triangles", false, false, graphics->worldClipPlanes},
+        {"indexed triangles in an effect pass", true, true, graphics->clipPlanes},
+        {"triangles in an effect pass", true, false, graphics->clipPlanes},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device.SetUserProgram(c.effectPass ? program.Get() : nullptr);
+        Calls().Clear();
+        if (c.indexed)
+        {
+            graphics->DrawIndexedTriangles(4, 2);
+        }
+        else
+        {
+            graphics->DrawTriangles(0, 2, 1, 1, 1, 1);
+        }
+        ASSERT_EQ(Calls().draws.size(), 1u);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(Calls().draws[0].clipPlanes[i][0], c.expected[i].a) << "plane " << i;
+            EXPECT_EQ(Calls().draws[0].clipPlanes[i][3], c.expected[i].d) << "plane " << i;
+        }
+        EXPECT_EQ(device.State().clipPlanes[1][0], graphics->clipPlanes[1].a) << "the clip-space set is back";
+        EXPECT_EQ(device.GetRenderState(gfx::RS::ClipPlaneEnable), 15u);
+    }
+    device.SetUserProgram(nullptr);
+    graphics->SetClipBox(false, BoundingBox());
+    gDeviceBlock.ShadersEnabled = false;
+    graphics->EndFrame();
+}
+
 TEST_F(RendererTest, DrawsSetTheirStatesAndCount)
 {
     cDirectXGraphics* graphics = Created(FullScreen(1024, 768));

@@ -2,6 +2,7 @@
 // offset, hit test and ray pick, copies, and the controller a model's
 // content chooses.
 #include <cmath>
+#include <cstring>
 
 #include "tests/directx/geometry/geometry_fixture.h"
 
@@ -149,6 +150,12 @@ TEST_F(GeometryTest, HitTestNeedsTheTriangleAheadWhileRayPickCountsItBehind)
         {"ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 1}, true, true, {0.1f, 0.1f, 0.0f}},
         {"behind the origin", {0.1f, 0.1f, 0.5f}, {0, 0, 1}, false, true, {0.1f, 0.1f, 0.0f}},
         {"line misses", {0.8f, 0.8f, -0.5f}, {0, 0, 1}, false, false, {0.8f, 0.8f, 100000.0f - 0.5f}},
+        // Mouse rays are not normalised: the point is the same for any length.
+        {"long ray ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 1000}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long slanted ray", {-0.9f, 0.1f, -0.5f}, {600, 0, 300}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long ray behind", {0.1f, 0.1f, 0.5f}, {0, 0, 2000}, false, true, {0.1f, 0.1f, 0.0f}},
+        {"short ray ahead", {0.1f, 0.1f, -0.5f}, {0, 0, 0.25f}, true, true, {0.1f, 0.1f, 0.0f}},
+        {"long ray misses", {0.8f, 0.8f, -0.5f}, {0, 0, 500}, false, false, {0.8f, 0.8f, 100000.0f - 0.5f}},
     };
     for (const Case& c : cases)
     {
@@ -174,6 +181,46 @@ TEST_F(GeometryTest, HitTestNeedsTheTriangleAheadWhileRayPickCountsItBehind)
     EXPECT_EQ(empty.LockVertices(), nullptr);
     EXPECT_EQ(empty.LockIndices(), nullptr);
     empty.Draw(1, 1, 1, 1); // nothing to draw, no crash
+}
+
+// Declaration elements sit at their own offsets; gaps between them belong
+// to the vertex. The reader and the buffer count the same stride, so every
+// vertex arrives and picks read the positions where they are.
+TEST_F(GeometryTest, AModelWhoseDeclarationHasGapsLoadsEveryVertex)
+{
+    Recording();
+    ModelFileData model = MakeQuadModel("");
+    const std::vector<ModelToolVertex> quad = GetToolVertices(model);
+    model.fvf = kModelDeclarationFvf;
+    model.declaration = {
+        {0, 0, gfx::kDeclFloat3, 0, gfx::kUsagePosition, 0},
+        {0, 16, gfx::kDeclD3dColor, 0, gfx::kUsageColor, 0}, // after a 4-byte gap
+        {0, 24, gfx::kDeclFloat2, 0, gfx::kUsageTexCoord, 0}, // after another
+        {0xFF, 0, gfx::kDeclUnused, 0, 0, 0},
+    };
+    constexpr uint32_t kStride = 32;
+    model.vertexStride = kStride;
+    model.vertexCount = static_cast<uint32_t>(quad.size());
+    model.vertices.assign(quad.size() * kStride, 0xAB);
+    for (size_t i = 0; i < quad.size(); ++i)
+    {
+        std::memcpy(&model.vertices[i * kStride], &quad[i].position, sizeof(Vector3));
+    }
+    ModelHandle handle = Load(model);
+    ASSERT_TRUE(handle);
+    const cVertexBuffer& vertices = handle->GetModel()->vertexBuffer;
+    EXPECT_EQ(vertices.stride, kStride);
+    EXPECT_EQ(vertices.count, quad.size());
+
+    cGeometry geometry;
+    geometry.SetModel(handle);
+    Vector3 point;
+    EXPECT_TRUE(geometry.IntersectRay(GeometryRay{{0.25f, -0.25f, -1.0f}, {0, 0, 1}}, point));
+    EXPECT_NEAR(point.z, 0.0f, 1e-4f);
+    Calls().Clear();
+    geometry.Draw(1, 1, 1, 1);
+    ASSERT_EQ(Calls().draws.size(), 1u);
+    EXPECT_EQ(LastDraw().numVertices, quad.size());
 }
 
 TEST_F(GeometryTest, ControllerFollowsTheModelsContent)

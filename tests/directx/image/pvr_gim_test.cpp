@@ -549,8 +549,8 @@ TEST(PvrDecoder, TextureBytesInTheFormatOfTheCode)
         std::vector<uint8_t> texel;     // as the Direct3D level holds it
     };
     const Case cases[] = {
-        // red 0x10, green 0x20, blue 0x30, alpha 0x40 with red in the highest byte
-        {"8888", 18, {0x40, 0x30, 0x20, 0x10}, {0x30, 0x20, 0x10, 0x40}},
+        // bytes red 0x10, green 0x20, blue 0x30, alpha 0x40, as for 888
+        {"8888", 18, {0x10, 0x20, 0x30, 0x40}, {0x30, 0x20, 0x10, 0x40}},
         // 4444: red 1, green 2, blue 3, alpha 4 from high to low -> A4R4G4B4 0x4123
         {"4444", 16, {0x34, 0x12}, {0x23, 0x41}},
         // 565 keeps its layout
@@ -577,6 +577,54 @@ TEST(PvrDecoder, TextureBytesInTheFormatOfTheCode)
     ASSERT_TRUE(PvrToTextureBytes(image, texels));
     ASSERT_EQ(texels.size(), 8u * 8 * 4);
     EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.begin() + 4), std::vector<uint8_t>({0, 0, 0xFF, 0xFF}));
+}
+
+// Blocks follow the PowerVR twiddle order: the bits of y and x interleaved
+// with y's lowest, the rest of the longer side's coordinate above them. One
+// red block among black ones shows at the centre of the block its address
+// names, and not where x and y are swapped.
+TEST(PvrDecoder, PvrtcBlocksFollowTheTwiddleOrderWithYLowest)
+{
+    struct Block
+    {
+        uint32_t address, x, y;
+    };
+    struct Case
+    {
+        const char* name;
+        bool twoBpp;
+        uint32_t width, height;
+        std::vector<Block> blocks;
+    };
+    const Case cases[] = {
+        {"4bpp 4 x 2 blocks", false, 16, 8,
+         {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}, {5, 2, 1}, {6, 3, 0}, {7, 3, 1}}},
+        {"4bpp 2 x 4 blocks", false, 8, 16, {{1, 0, 1}, {2, 1, 0}, {4, 0, 2}, {5, 0, 3}, {6, 1, 2}, {7, 1, 3}}},
+        {"2bpp 2 x 4 blocks", true, 16, 16, {{1, 0, 1}, {2, 1, 0}, {4, 0, 2}, {6, 1, 2}}},
+        {"4bpp 4 x 4 blocks", false, 16, 16, {{1, 0, 1}, {2, 1, 0}, {6, 1, 2}, {8, 2, 0}, {9, 2, 1}, {13, 2, 3}}},
+    };
+    const uint32_t kRed = 0xFC00, kBlack = 0x8000;
+    for (const Case& c : cases)
+    {
+        const uint32_t blockWidth = c.twoBpp ? 8 : 4;
+        const size_t count = PvrtcDataSize(c.twoBpp, c.width, c.height) / 8;
+        for (const Block& block : c.blocks)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", address " + std::to_string(block.address));
+            std::vector<uint8_t> data = PvrtcBlocks(count, 0, kBlack);
+            Put32(data, block.address * 8 + 4, kRed);
+            std::vector<uint8_t> rgba;
+            ASSERT_TRUE(DecompressPvrtc(data.data(), data.size(), c.twoBpp, c.width, c.height, rgba));
+            auto centre = [&](uint32_t bx, uint32_t by)
+            { return Rgba(rgba, (by * 4 + 2) * c.width + bx * blockWidth + blockWidth / 2); };
+            EXPECT_EQ(centre(block.x, block.y), 0xFF0000FFu);
+            const uint32_t gridX = c.width / blockWidth, gridY = c.height / 4;
+            if (block.x != block.y && block.y < gridX && block.x < gridY)
+            {
+                EXPECT_EQ(centre(block.y, block.x), 0x000000FFu) << "swapped";
+            }
+        }
+    }
 }
 
 TEST(PvrDecoder, PvrtcColoursBlendBetweenBlockCentres)

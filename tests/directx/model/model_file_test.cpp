@@ -349,3 +349,47 @@ TEST(ModelFile, TheDataSetModelsRead)
         EXPECT_EQ(TextureResourceName(model.subMeshes[0].textureNames.at(0)), "model_grid");
     }
 }
+
+// Front faces are clockwise as seen (the default culling drops the others),
+// so in the left-handed frame the cross product of a triangle's edges points
+// back at the viewer: along the normals of its vertices.
+TEST(ModelFile, TheDataSetModelsWindWithTheirNormals)
+{
+    for (const char* name : {"quad", "box", "sprite", "morph", "skinned"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(MODEL_DATA_DIR) + "/" + name + ".model";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        ModelFileData model;
+        ASSERT_TRUE(Read(bytes, model));
+        const int32_t positionAt = ModelComponentOffset(model, kMorphPosition);
+        const int32_t normalAt = ModelComponentOffset(model, kMorphNormal);
+        ASSERT_GE(positionAt, 0);
+        ASSERT_GE(normalAt, 0);
+        auto vector = [&](uint16_t index, int32_t offset)
+        {
+            Vector3 v;
+            std::memcpy(&v, model.vertices.data() + static_cast<size_t>(index) * model.vertexStride + offset,
+                        sizeof(v));
+            return v;
+        };
+        size_t triangles = 0;
+        for (const ModelSubMeshRecord& subMesh : model.subMeshes)
+        {
+            for (uint32_t t = 0; t < subMesh.triangleCount; ++t)
+            {
+                const uint16_t* i = &model.indices[subMesh.startIndex + 3 * t];
+                const Vector3 p0 = vector(i[0], positionAt);
+                const Vector3 facing = Cross(vector(i[1], positionAt) - p0, vector(i[2], positionAt) - p0);
+                const Vector3 normal =
+                    vector(i[0], normalAt) + vector(i[1], normalAt) + vector(i[2], normalAt);
+                ASSERT_GT(Dot(facing, normal), 0.0f)
+                    << "triangle " << t << " from index " << subMesh.startIndex;
+                ++triangles;
+            }
+        }
+        EXPECT_GT(triangles, 0u);
+    }
+}

@@ -123,6 +123,24 @@ TEST(ParticleSystemDef, WrittenDefinitionsReadBackAndAnyLoopByteLoops)
     EXPECT_EQ(read.textureName, "");
 }
 
+TEST(ParticleSystemDef, AStreamIsReadFromItsPositionAndLeftRightAfterTheRecord)
+{
+    // A record inside other data, as a container format would hold it.
+    const std::vector<uint8_t> record = WritePsysFile(MakeSparksDef());
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    bytes.insert(bytes.end(), {7, 8});
+    cMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(3, 0);
+    ParticleSystemDef def;
+    ASSERT_TRUE(def.Read(stream, "inner"));
+    EXPECT_EQ(def, MakeSparksDef());
+    EXPECT_EQ(stream.Seek(0, 1), 3 + record.size());
+    uint8_t after[2] = {};
+    EXPECT_EQ(stream.Read(after, 2), 2u);
+    EXPECT_EQ(after[0], 7);
+}
+
 TEST(ParticleSystemDef, TruncatedAndDamagedFilesAreRefusedWithoutChangingTheRecord)
 {
     LogCapture log;

@@ -67,7 +67,6 @@ protected:
         ScreenCamera(*device, kSize, kSize);
         device->SetRenderState(RS::Lighting, 0);
         device->SetRenderState(RS::ZEnable, 0);
-        device->SetRenderState(RS::CullMode, 1);
         device->SetSamplerState(0, SAMP::MinFilter, kFilterPoint);
         device->SetSamplerState(0, SAMP::MagFilter, kFilterPoint);
         device->SetSamplerState(0, SAMP::AddressU, kAddressClamp);
@@ -305,9 +304,13 @@ TEST_F(EffectPixels, EveryTechniqueOfEveryShippedEffectCompiles)
     {
         SCOPED_TRACE(name);
         std::string errors;
+        const GfxStats made = device->GetStats();
         std::unique_ptr<Effect> effect = Effect::Create(device.Get(), ReadEffect(name), name, errors);
         ASSERT_NE(effect, nullptr) << errors;
+        EXPECT_TRUE(effect->IsBuilt());
         const GfxStats before = device->GetStats();
+        EXPECT_GE(before.programsBuilt - made.programsBuilt, effect->Desc().techniques.size())
+            << "built with the effect";
         for (int technique = 1; technique <= static_cast<int>(effect->Desc().techniques.size()); ++technique)
         {
             effect->SetTechnique(technique);
@@ -321,8 +324,100 @@ TEST_F(EffectPixels, EveryTechniqueOfEveryShippedEffectCompiles)
             effect->End();
         }
         EXPECT_EQ(device->GetStats().draws - before.draws, effect->Desc().techniques.size());
-        EXPECT_EQ(device->GetStats().programsBuilt - before.programsBuilt, effect->Desc().techniques.size());
+        EXPECT_EQ(device->GetStats().programsBuilt, before.programsBuilt) << "the draws build nothing more";
     }
+}
+
+// GLSL that parses as glfx but does not compile fails the effect when it is
+// made, with the compiler's words, rather than drawing nothing later.
+TEST_F(EffectPixels, AnEffectWhoseGlslDoesNotCompileIsNotMade)
+{
+    struct Broken
+    {
+        const char* what;
+        const char* glsl;
+    };
+    const Broken cases[] = {
+        {"an unknown name", "void main()\n{\n#ifdef FX_VERTEX\n    gl_Position = nowhere;\n#else\n"
+                            "    fx_FragColor = vec4(1.0);\n#endif\n}\n"},
+        {"a fragment stage error only", "void main()\n{\n#ifdef FX_VERTEX\n    gl_Position = fx_Position;\n"
+                                        "#else\n    fx_FragColor = 1;\n#endif\n}\n"},
+    };
+    for (const Broken& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("glfx 1\ntechnique T\n  pass\n    vs main\n    fs main\nglsl main\n") +
+                                 c.glsl + "end\n";
+        std::string errors;
+        EXPECT_EQ(Effect::Create(device.Get(), text, "broken", errors), nullptr);
+        EXPECT_NE(errors.find("failed to compile"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("broken/T/0"), std::string::npos) << "names the pass: " << errors;
+    }
+}
+
+// The device's alpha test keeps or drops what the effect's pixel stage
+// writes, exactly as for fixed function.
+TEST_F(EffectPixels, TheAlphaTestAppliesToWhatAnEffectDraws)
+{
+    std::string errors;
+    std::unique_ptr<Effect> effect = Effect::Create(device.Get(), ReadEffect("default"), "default", errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    const float white[4] = {1, 1, 1, 1};
+    device->SetRenderState(RS::AlphaBlendEnable, 0);
+    device->SetRenderState(RS::TextureFactor, 0xFFFFFFFFu);
+    struct AlphaTest
+    {
+        bool test;
+        uint32_t func;
+        uint32_t reference;
+        bool kept[4]; // quadrants of alpha FF, 80, 40, C0
+    };
+    const AlphaTest cases[] = {
+        {true, kCmpGreater, 0x80, {true, false, false, true}},
+        {true, kCmpLessEqual, 0x80, {false, true, true, false}},
+        {true, kCmpEqual, 0x40, {false, false, true, false}},
+        {true, kCmpNever, 0, {false, false, false, false}},
+        {false, kCmpNever, 0, {true, true, true, true}},
+    };
+    for (const AlphaTest& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "func " << c.func << " ref " << c.reference << " test " << c.test);
+        device->SetRenderState(RS::AlphaTestEnable, c.test ? 1 : 0);
+        device->SetRenderState(RS::AlphaFunc, c.func);
+        device->SetRenderState(RS::AlphaRef, c.reference);
+
+        Background();
+        device->SetTexture(0, texture.Get());
+        device->SetTextureStageState(0, TSS::ColorOp, kTopModulate);
+        device->SetTextureStageState(0, TSS::ColorArg1, kTaTexture);
+        device->SetTextureStageState(0, TSS::ColorArg2, kTaTFactor);
+        device->SetTextureStageState(0, TSS::AlphaOp, kTopModulate);
+        device->SetTextureStageState(0, TSS::AlphaArg1, kTaTexture);
+        device->SetTextureStageState(0, TSS::AlphaArg2, kTaTFactor);
+        Quad(Vertices::Textured);
+        const Image expected = ReadBack(*device);
+        device->SetTexture(0, nullptr);
+
+        Background();
+        effect->SetMatrix(effect->GetParameterByName("g_mWorldViewProj"),
+                          OrthoOffCenterLH(0, float(kSize), float(kSize), 0, 0, 1));
+        effect->SetTexture(effect->GetParameterByName("g_Texture0"), texture.Get());
+        effect->SetVector(effect->GetParameterByName("g_cColor"), white);
+        uint32_t passes = 0;
+        ASSERT_TRUE(effect->Begin(passes));
+        ASSERT_TRUE(effect->Pass(0));
+        Quad(Vertices::Textured);
+        effect->End();
+        const Image actual = ReadBack(*device);
+
+        EXPECT_EQ(CompareImages(actual, expected, 2, false).badPixels, 0u);
+        const uint32_t centres[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
+        for (int q = 0; q < 4; ++q)
+        {
+            EXPECT_EQ(actual.At(centres[q][0], centres[q][1]) == 0xFF306090u, !c.kept[q]) << "quadrant " << q;
+        }
+    }
+    device->SetRenderState(RS::AlphaTestEnable, 0);
 }
 
 } // namespace

@@ -231,9 +231,9 @@ TEST_F(TextureTest, EveryImageTypeGivesTheExpectedPixels)
     Bytes gimPixels;
     for (uint32_t c : alpha)
     {
-        // PVR 8888 holds alpha, blue, green, red from the lowest byte up.
-        pvrPixels.insert(pvrPixels.end(), {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c),
-                                           static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)});
+        // PVR 8888 holds the bytes red, green, blue, alpha.
+        pvrPixels.insert(pvrPixels.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                           static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 24)});
         gimPixels.insert(gimPixels.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                                            static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 24)});
     }

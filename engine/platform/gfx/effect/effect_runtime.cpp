@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/gfx/ff_shader.h"
 #include "engine/platform/gfx/vertex_layout.h"
 
 namespace gfx
@@ -134,7 +135,16 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
     }
     else
     {
-        s += "void main()\n{\n    fx_user_main();\n}\n";
+        // The device's alpha test, on what the user's main wrote.
+        s += std::string("uniform int ") + kFxAlphaFunc + ";\nuniform float " + kFxAlphaRef + ";\n";
+        s += "void main()\n{\n    fx_user_main();\n";
+        s += std::string("    float a = floor(fx_FragColor.a * 255.0 + 0.5);\n    float r = ") + kFxAlphaRef + ";\n";
+        for (uint32_t func = kCmpNever; func < kCmpAlways; ++func)
+        {
+            s += "    if (" + std::string(kFxAlphaFunc) + " == " + std::to_string(func) + " && !(" +
+                 AlphaCompareExpr(func) + "))\n    {\n        discard;\n    }\n";
+        }
+        s += "}\n";
     }
     return s;
 }
@@ -172,7 +182,50 @@ std::unique_ptr<Effect> Effect::Create(Device* device, std::string_view text, co
         }
     }
     effect->BuildPrograms();
+    if (!effect->Build(errors))
+    {
+        return nullptr;
+    }
     return effect;
+}
+
+bool Effect::Build(std::string& errors)
+{
+    if (failed)
+    {
+        errors = "effect " + name + " did not build";
+        return false;
+    }
+    if (built || device == nullptr)
+    {
+        built = built || device == nullptr;
+        return true;
+    }
+    for (const auto* set : {&programs, &skinnedPrograms})
+    {
+        for (const std::vector<Ref<UserProgram>>& passes : *set)
+        {
+            for (const Ref<UserProgram>& program : passes)
+            {
+                if (!program)
+                {
+                    continue;
+                }
+                const Result result = device->BuildUserProgram(*program, errors);
+                if (result == Result::NotAvailable)
+                {
+                    return true;
+                }
+                if (result != Result::Ok)
+                {
+                    failed = true;
+                    return false;
+                }
+            }
+        }
+    }
+    built = true;
+    return true;
 }
 
 Effect::~Effect()
@@ -187,15 +240,21 @@ void Effect::BuildPrograms()
 {
     programs.clear();
     skinnedPrograms.clear();
+    // Skinned variants of GLSL that reads FX_SKINNED differ from the plain
+    // ones, so they are built (and checked) with the effect.
+    const bool skins = std::any_of(desc.glsl.begin(), desc.glsl.end(), [](const EffectGlslBlock& block)
+                                   { return block.source.find("FX_SKINNED") != std::string::npos; });
     for (size_t t = 0; t < desc.techniques.size(); ++t)
     {
         std::vector<Ref<UserProgram>> passes;
+        std::vector<Ref<UserProgram>> skinned;
         for (size_t p = 0; p < desc.techniques[t].passes.size(); ++p)
         {
             passes.push_back(BuildProgram(t, p, false));
+            skinned.push_back(skins ? BuildProgram(t, p, true) : Ref<UserProgram>());
         }
         programs.push_back(std::move(passes));
-        skinnedPrograms.emplace_back(desc.techniques[t].passes.size());
+        skinnedPrograms.push_back(std::move(skinned));
     }
 }
 
@@ -433,9 +492,19 @@ void Effect::BindTextures()
 bool Effect::Begin(uint32_t& passes)
 {
     passes = 0;
-    if (begun || device == nullptr || GetPassCount(technique) == 0)
+    if (begun || device == nullptr || GetPassCount(technique) == 0 || failed)
     {
         return false;
+    }
+    if (!built)
+    {
+        // Made on another thread: the programs build on the device's.
+        std::string errors;
+        if (!Build(errors))
+        {
+            Log(2, "gfx: effect %s does not build: %s", name.c_str(), errors.c_str());
+            return false;
+        }
     }
     if (lost && !warnedLost)
     {

@@ -23,8 +23,10 @@ namespace gfx
 class Effect
 {
 public:
-    // Parses the text; null with `errors` filled when it is no valid glfx.
-    // Programs are built by the device at their first draw.
+    // Parses the text and builds the programs of every pass; null with
+    // `errors` filled when it is no valid glfx or a program does not build.
+    // Made on another thread than the device's, the programs build at the
+    // first Begin instead (see Build).
     static std::unique_ptr<Effect> Create(Device* device, std::string_view text, const std::string& name,
                                           std::string& errors);
     ~Effect();
@@ -51,7 +53,15 @@ public:
     const std::vector<float>* GetValue(int handle) const;
     Texture* GetTexture(int handle) const;
 
-    // Refuses when already begun; answers the pass count.
+    // Builds the programs not built yet; false with the errors when one
+    // does not build, after which the effect refuses to begin. Off the
+    // device's thread nothing builds: true, and IsBuilt stays false.
+    bool Build(std::string& errors);
+    bool IsBuilt() const { return built; }
+    bool HasFailed() const { return failed; }
+
+    // Refuses when already begun, or when its programs do not build (the
+    // errors are logged); answers the pass count.
     bool Begin(uint32_t& passes);
     // Applies pass `index` of the current technique; false past the last.
     bool Pass(uint32_t index);
@@ -62,8 +72,9 @@ public:
     void OnResetDevice() { lost = false; }
 
     const EffectDesc& Desc() const { return desc; }
-    // The program of a pass (for tests and diagnostics); the skinned one is
-    // null until a pass ran with a skinned layout.
+    // The program of a pass (for tests and diagnostics); the skinned one of
+    // an effect whose GLSL never names FX_SKINNED is null until a pass ran
+    // with a skinned layout (the others are built with the effect).
     UserProgram* GetProgram(int techniqueHandle, uint32_t pass, bool skinned = false) const;
     // The texture unit of a texture param, or -1.
     int TextureUnit(int handle) const;
@@ -104,6 +115,8 @@ private:
     bool inPass = false;
     bool lost = false;
     bool warnedLost = false;
+    bool built = false;
+    bool failed = false;
     uint32_t passCount = 0;
     Captured captured;
 };

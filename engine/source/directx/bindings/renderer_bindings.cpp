@@ -36,6 +36,10 @@ public:
     {
         return Effect()->NextPass();
     }
+    bool IsUsable() override
+    {
+        return Effect()->IsUsable();
+    }
     bool End() override
     {
         return Effect()->End();
@@ -81,7 +85,7 @@ cResourceEffect* AcquireEffectResource(const std::string& name)
         return nullptr;
     }
     AddRefResource(resource);
-    if (resource->GetEffect() == nullptr || resource->GetEffect()->GetEffect() == nullptr)
+    if (resource->GetEffect() == nullptr || !resource->GetEffect()->IsUsable())
     {
         ReleaseResource(resource);
         return nullptr;

@@ -810,12 +810,35 @@ void cDirectXGraphics::EnableClipPlanes(bool on, bool clipSpace)
     SetPlanes(*device, clipSpace && gDeviceBlock.ShadersEnabled ? clipPlanes : worldClipPlanes);
 }
 
+cFixedFunctionClipPlanes::cFixedFunctionClipPlanes()
+{
+    if (!gDeviceBlock.ShadersEnabled || !cDirectXGraphics::IsAlive())
+    {
+        return;
+    }
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    if (graphics->clipBoxEnabled && graphics->device && graphics->device->GetUserProgram() == nullptr)
+    {
+        graphics->EnableClipPlanes(true, false);
+        switched = true;
+    }
+}
+
+cFixedFunctionClipPlanes::~cFixedFunctionClipPlanes()
+{
+    if (switched && cDirectXGraphics::IsAlive())
+    {
+        cDirectXGraphics::Instance()->EnableClipPlanes(true, true);
+    }
+}
+
 void cDirectXGraphics::DrawIndexedTriangles(int vertexCount, int triangleCount)
 {
     if (!device)
     {
         return;
     }
+    const cFixedFunctionClipPlanes planes;
     device->SetRenderState(gfx::RS::DiffuseMaterialSource, gfx::kMcsColor1);
     device->SetTextureStageState(0, gfx::TSS::ColorOp, gfx::kTopModulate);
     device->SetTextureStageState(0, gfx::TSS::ColorArg2, gfx::kTaDiffuse);
@@ -850,6 +873,7 @@ void cDirectXGraphics::DrawTriangles(int firstVertex, int triangleCount, float r
         device->SetTextureStageState(0, gfx::TSS::ColorArg2, gfx::kTaTFactor);
         device->SetTextureStageState(0, gfx::TSS::AlphaArg2, gfx::kTaTFactor);
     }
+    const cFixedFunctionClipPlanes planes;
     device->DrawPrimitive(gfx::Prim::TriangleList, static_cast<uint32_t>(std::max(firstVertex, 0)),
                           static_cast<uint32_t>(std::max(triangleCount, 0)));
 }

@@ -44,6 +44,23 @@ struct VideoSettings
 // nothing is reloaded).
 void SetTextureReloadHook(void (*hook)());
 
+// Fixed function reads the device's user clip planes in world space and
+// shaders in clip space. While a clip box is on with shaders enabled, the
+// device holds the clip-space set; a scope of fixed-function draws puts the
+// world set there and the clip-space set back at its end. Inside an effect
+// pass (the draws run its program) it changes nothing.
+class cFixedFunctionClipPlanes
+{
+public:
+    cFixedFunctionClipPlanes();
+    ~cFixedFunctionClipPlanes();
+    cFixedFunctionClipPlanes(const cFixedFunctionClipPlanes&) = delete;
+    cFixedFunctionClipPlanes& operator=(const cFixedFunctionClipPlanes&) = delete;
+
+private:
+    bool switched = false;
+};
+
 class cDirectXGraphics : public cDeviceResource, public cSingletonOf<cDirectXGraphics>
 {
 public:

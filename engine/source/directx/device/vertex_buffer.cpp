@@ -96,11 +96,10 @@ void cVertexBuffer::SetFormat(int32_t vertexFormat, const gfx::VertexElement* el
                 break;
             }
             list.push_back(elements[i]);
-            // The two types the stride rule names, and every other type at
-            // its real size so that strides never come out short.
-            stride += gfx::DeclTypeSize(elements[i].type);
         }
         list.push_back(gfx::kDeclEnd);
+        // The rule the model reader sizes its vertices by.
+        stride = gfx::DeclarationStride(list.data(), list.size());
         if (gDeviceBlock.Device != nullptr)
         {
             gDeviceBlock.Device->CreateVertexDeclaration(list.data(), declaration);

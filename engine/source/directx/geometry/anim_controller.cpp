@@ -357,6 +357,13 @@ void cSkeletalAnimController::ApplyToShader(cGeometryEffect* effect)
         }
         return;
     }
+    if (shaderSkinning && geometry->ownVertexBuffer != nullptr)
+    {
+        // The effect is gone (it did not build): skin on the CPU again.
+        shaderSkinning = false;
+        geometry->currentVertexBuffer = geometry->ownVertexBuffer;
+        SkinOnCpu();
+    }
     if (!hardwareBlending || !cDirectXGraphics::IsAlive())
     {
         return;

@@ -519,9 +519,10 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
     }
     // The controller first: on its first effect a skeletal controller moves
     // the geometry back to the shared vertices, which must be the ones bound.
+    cGeometryEffect* drawEffect = effect != nullptr && effect->IsUsable() ? effect : nullptr;
     if (controller != nullptr)
     {
-        controller->ApplyToShader(effect);
+        controller->ApplyToShader(drawEffect);
     }
     if (currentVertexBuffer == nullptr)
     {
@@ -530,15 +531,15 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
     currentVertexBuffer->Bind();
     indexBuffer->Bind();
     const uint32_t vertexCount = currentVertexBuffer->count;
-    if (effect != nullptr)
+    if (drawEffect != nullptr)
     {
-        effect->SetColor(red, green, blue, alpha);
+        drawEffect->SetColor(red, green, blue, alpha);
         for (cSubMesh& subMesh : subMeshes)
         {
-            subMesh.BindTexturesToEffect(effect);
+            subMesh.BindTexturesToEffect(drawEffect);
             gDeviceBlock.DrawCallCount += 1;
             gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
-            while (effect->NextPass())
+            while (drawEffect->NextPass())
             {
                 device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
                                              subMesh.triangleCount);
@@ -564,23 +565,16 @@ void cGeometry::Draw(float red, float green, float blue, float alpha)
         device->SetTextureStageState(0, gfx::TSS::ColorArg2, gfx::kTaTFactor);
         device->SetTextureStageState(0, gfx::TSS::AlphaArg2, gfx::kTaTFactor);
     }
-    // Fixed function reads clip planes in world space.
-    const bool worldPlanes = graphics != nullptr && graphics->clipBoxEnabled && gDeviceBlock.ShadersEnabled;
-    if (worldPlanes)
     {
-        graphics->EnableClipPlanes(true, false);
-    }
-    for (cSubMesh& subMesh : subMeshes)
-    {
-        subMesh.BindTextures();
-        gDeviceBlock.DrawCallCount += 1;
-        gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
-        device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
-                                     subMesh.triangleCount);
-    }
-    if (worldPlanes)
-    {
-        graphics->EnableClipPlanes(true, true);
+        const cFixedFunctionClipPlanes planes;
+        for (cSubMesh& subMesh : subMeshes)
+        {
+            subMesh.BindTextures();
+            gDeviceBlock.DrawCallCount += 1;
+            gDeviceBlock.TriangleCount += static_cast<int32_t>(subMesh.triangleCount);
+            device->DrawIndexedPrimitive(gfx::Prim::TriangleList, 0, 0, vertexCount, subMesh.startIndex,
+                                         subMesh.triangleCount);
+        }
     }
     for (uint32_t stage = 1; stage < static_cast<uint32_t>(kTextureStages); ++stage)
     {
@@ -654,6 +648,7 @@ bool cGeometry::IntersectRay(const GeometryRay& ray, Vector3& point) const
         const uint32_t stride = currentVertexBuffer->stride;
         const uint32_t vertexCount = currentVertexBuffer->count;
         const uint32_t triangles = indexBuffer->count / 3;
+        const float directionLength = ray.direction.Length();
         for (uint32_t t = 0; t < triangles; ++t)
         {
             const uint16_t i0 = indices[t * 3];
@@ -687,7 +682,9 @@ bool cGeometry::IntersectRay(const GeometryRay& ray, Vector3& point) const
             {
                 continue;
             }
-            const float distance = Dot(edge2, qvec) * inverse;
+            // t counts in lengths of the direction, which mouse rays do not
+            // normalise; the point below is taken along the unit direction.
+            const float distance = Dot(edge2, qvec) * inverse * directionLength;
             if (distance < best)
             {
                 best = distance;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/sources/win32/streams/stream.h"
 
@@ -43,14 +44,16 @@ void cModelData::BuildBuffers()
     {
         vertexBuffer.SetFormat(file.fvf, nullptr, 0);
     }
-    // The reader sized the vertices by the same stride rule; a buffer whose
-    // stride disagrees is not filled rather than over-read.
+    // The reader sized the vertices by the buffer's stride rule; a buffer
+    // whose stride still disagrees is left empty rather than over-read.
     if (vertexBuffer.stride == file.vertexStride)
     {
         vertexBuffer.Assign(file.vertices.data(), file.vertexCount);
     }
     else
     {
+        LOGF(2, "Model %s: vertices of %u bytes do not fit its %u-byte vertex buffer; it has no vertices",
+             file.name.c_str(), file.vertexStride, vertexBuffer.stride);
         vertexBuffer.Assign(nullptr, 0);
     }
     indexBuffer.Assign(file.indices.data(), static_cast<uint32_t>(file.indices.size()));

@@ -50,8 +50,9 @@ Rgba ColorB(uint32_t color)
             static_cast<int>((color >> 27) & 0xE)};
 }
 
-// Block address in twiddled (Morton) order: x in the even bits, y in the
-// odd ones, the rest of the longer side above them.
+// Block address in the PowerVR twiddled (Morton) order: y in the even bits
+// (its lowest bit is the address's lowest), x in the odd ones, the rest of
+// the longer side above them.
 uint32_t Twiddle(uint32_t blocksX, uint32_t blocksY, uint32_t x, uint32_t y)
 {
     uint32_t minDimension = std::min(blocksX, blocksY);
@@ -59,11 +60,11 @@ uint32_t Twiddle(uint32_t blocksX, uint32_t blocksY, uint32_t x, uint32_t y)
     uint32_t bit = 1, shift = 0;
     while (bit < minDimension)
     {
-        if (x & bit)
+        if (y & bit)
         {
             twiddled |= 1u << (2 * shift);
         }
-        if (y & bit)
+        if (x & bit)
         {
             twiddled |= 2u << (2 * shift);
         }
@@ -445,8 +446,9 @@ bool PvrToTextureBytes(const DecodedImage& image, std::vector<uint8_t>& out)
             rgba = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
                    static_cast<uint32_t>(p[2]) << 8 | 0xFF;
             break;
-        case 2:
-            rgba = ReadU32(p);
+        case 2: // bytes red, green, blue, alpha
+            rgba = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                   static_cast<uint32_t>(p[2]) << 8 | p[3];
             break;
         case 4: // red 11-15, green 5-10, blue 0-4
             rgba = gfx::x::WidenChannel(v16 >> 11, 5) << 24 |

@@ -2,8 +2,10 @@
 
 #include <utility>
 
-#include "engine/source/directx/model/bounded_reader.h"
+#include "engine/platform/gfx/gfx_types.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
+#include "engine/sources/win32/streams/stream.h"
 
 namespace
 {
@@ -61,7 +63,7 @@ uint32_t FvfTexCoordSize(uint32_t fvf, uint32_t set)
     }
 }
 
-void ReadStringList(cBoundedReader& reader, std::vector<std::string>& list, const char* what)
+void ReadStringList(cBinaryReader& reader, std::vector<std::string>& list, const char* what)
 {
     list.resize(reader.ReadCount(kStringMin, what));
     for (std::string& text : list)
@@ -70,7 +72,7 @@ void ReadStringList(cBoundedReader& reader, std::vector<std::string>& list, cons
     }
 }
 
-void ReadFloatList(cBoundedReader& reader, std::vector<float>& list, const char* what)
+void ReadFloatList(cBinaryReader& reader, std::vector<float>& list, const char* what)
 {
     list.resize(reader.ReadCount(4, what));
     for (float& value : list)
@@ -79,7 +81,7 @@ void ReadFloatList(cBoundedReader& reader, std::vector<float>& list, const char*
     }
 }
 
-void ReadVectorList(cBoundedReader& reader, std::vector<Vector3>& list, const char* what)
+void ReadVectorList(cBinaryReader& reader, std::vector<Vector3>& list, const char* what)
 {
     list.resize(reader.ReadCount(12, what));
     for (Vector3& value : list)
@@ -88,7 +90,7 @@ void ReadVectorList(cBoundedReader& reader, std::vector<Vector3>& list, const ch
     }
 }
 
-void ReadSubMesh(cBoundedReader& reader, ModelSubMeshRecord& record)
+void ReadSubMesh(cBinaryReader& reader, ModelSubMeshRecord& record)
 {
     record.startIndex = reader.ReadU32("sub-mesh start index");
     record.triangleCount = reader.ReadU32("sub-mesh triangle count");
@@ -122,7 +124,7 @@ void ReadSubMesh(cBoundedReader& reader, ModelSubMeshRecord& record)
     ReadStringList(reader, record.textureNames, "sub-mesh texture names");
 }
 
-void ReadBones(cBoundedReader& reader, std::vector<ModelBone>& bones, uint32_t depth)
+void ReadBones(cBinaryReader& reader, std::vector<ModelBone>& bones, uint32_t depth)
 {
     const uint32_t count = reader.ReadCount(kBoneMin, "bones");
     if (count != 0 && depth >= kMaxBoneDepth)
@@ -146,7 +148,7 @@ void ReadBones(cBoundedReader& reader, std::vector<ModelBone>& bones, uint32_t d
     }
 }
 
-void ReadClips(cBoundedReader& reader, std::map<std::string, ModelClip>& clips, const char* what)
+void ReadClips(cBinaryReader& reader, std::map<std::string, ModelClip>& clips, const char* what)
 {
     clips.clear();
     const uint32_t count = reader.ReadCount(kModelClipMin, what);
@@ -166,7 +168,7 @@ void ReadClips(cBoundedReader& reader, std::map<std::string, ModelClip>& clips, 
     }
 }
 
-bool ReadStructure(cBoundedReader& reader, ModelFileData& model)
+bool ReadStructure(cBinaryReader& reader, ModelFileData& model)
 {
     // Items 1 to 3.
     model.readBounds.min = reader.ReadVector3("bounds");
@@ -359,7 +361,7 @@ const char* CheckReferences(const ModelFileData& model)
     return nullptr;
 }
 
-bool ReadFrom(cBoundedReader& reader, ModelFileData& out, const char* sourceName)
+bool ReadFrom(cBinaryReader& reader, ModelFileData& out, const char* sourceName)
 {
     const char* name = sourceName != nullptr ? sourceName : "model";
     if (reader.Failed())
@@ -387,13 +389,13 @@ bool ReadFrom(cBoundedReader& reader, ModelFileData& out, const char* sourceName
 
 bool ReadModelFile(cStream& stream, ModelFileData& out, const char* sourceName)
 {
-    cBoundedReader reader(stream);
+    cBinaryReader reader(stream);
     return ReadFrom(reader, out, sourceName);
 }
 
 bool ReadModelFile(const uint8_t* data, size_t size, ModelFileData& out, const char* sourceName)
 {
-    cBoundedReader reader(data, size);
+    cBinaryReader reader(data, size);
     return ReadFrom(reader, out, sourceName);
 }
 
@@ -430,26 +432,12 @@ uint32_t FvfVertexStride(uint32_t fvf)
 
 uint32_t DeclarationTypeSize(uint8_t type)
 {
-    static constexpr uint8_t kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 0};
-    return type < sizeof(kSizes) ? kSizes[type] : 0;
+    return gfx::DeclTypeSize(type);
 }
 
 uint32_t DeclarationVertexStride(const std::vector<ModelVertexElement>& declaration)
 {
-    uint32_t stride = 0;
-    for (const ModelVertexElement& element : declaration)
-    {
-        if (element.stream == 0xFF)
-        {
-            break; // the end marker
-        }
-        const uint32_t end = static_cast<uint32_t>(element.offset) + DeclarationTypeSize(element.type);
-        if (end > stride)
-        {
-            stride = end;
-        }
-    }
-    return stride;
+    return gfx::DeclarationStride(declaration.data(), declaration.size());
 }
 
 int32_t ModelComponentOffset(const ModelFileData& model, uint32_t component)

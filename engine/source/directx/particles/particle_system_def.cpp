@@ -3,8 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/source/directx/model/bounded_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
+#include "engine/sources/win32/streams/stream.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ namespace
 constexpr size_t kColorKeySize = 20;
 constexpr size_t kSequenceMin = 4 + 4 + 1;
 
-ParticleRange ReadRange(cBoundedReader& reader, const char* what)
+ParticleRange ReadRange(cBinaryReader& reader, const char* what)
 {
     ParticleRange range;
     range.value = reader.ReadF32(what);
@@ -20,7 +21,7 @@ ParticleRange ReadRange(cBoundedReader& reader, const char* what)
     return range;
 }
 
-ParticleAngleRange ReadAngles(cBoundedReader& reader, const char* what)
+ParticleAngleRange ReadAngles(cBinaryReader& reader, const char* what)
 {
     ParticleAngleRange range;
     range.centre = reader.ReadF32(what);
@@ -28,13 +29,13 @@ ParticleAngleRange ReadAngles(cBoundedReader& reader, const char* what)
     return range;
 }
 
-void ReadPair(cBoundedReader& reader, uint32_t (&pair)[2], const char* what)
+void ReadPair(cBinaryReader& reader, uint32_t (&pair)[2], const char* what)
 {
     pair[0] = reader.ReadU32(what);
     pair[1] = reader.ReadU32(what);
 }
 
-bool ReadFrom(ParticleSystemDef& target, cBoundedReader& reader, const char* sourceName)
+bool ReadFrom(ParticleSystemDef& target, cBinaryReader& reader, const char* sourceName)
 {
     const char* name = sourceName != nullptr ? sourceName : "particle";
     if (reader.Failed())
@@ -80,17 +81,17 @@ bool ReadFrom(ParticleSystemDef& target, cBoundedReader& reader, const char* sou
 
 bool ParticleSystemDef::Read(cStream& stream, const char* sourceName)
 {
-    cBoundedReader reader(stream);
+    cBinaryReader reader(stream);
     return ReadFrom(*this, reader, sourceName);
 }
 
 bool ParticleSystemDef::Read(const uint8_t* data, size_t count, const char* sourceName)
 {
-    cBoundedReader reader(data, count);
+    cBinaryReader reader(data, count);
     return ReadFrom(*this, reader, sourceName);
 }
 
-bool ParticleSystemDef::ReadColorKeys(cBoundedReader& reader)
+bool ParticleSystemDef::ReadColorKeys(cBinaryReader& reader)
 {
     std::vector<ParticleColorKey> keys(reader.ReadCount(kColorKeySize, "colour keys"));
     for (ParticleColorKey& key : keys)
@@ -109,7 +110,7 @@ bool ParticleSystemDef::ReadColorKeys(cBoundedReader& reader)
     return true;
 }
 
-bool ParticleSystemDef::ReadSequences(cBoundedReader& reader)
+bool ParticleSystemDef::ReadSequences(cBinaryReader& reader)
 {
     std::vector<ParticleSequence> list(reader.ReadCount(kSequenceMin, "sequences"));
     for (ParticleSequence& sequence : list)

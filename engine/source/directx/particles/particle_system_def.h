@@ -15,7 +15,7 @@
 #include "engine/source/math/vector3.h"
 
 class cStream;
-class cBoundedReader;
+class cBinaryReader;
 
 // A value v and a relative variation r: v x (1 + r x u), u in -1..1.
 struct ParticleRange
@@ -100,8 +100,8 @@ struct ParticleSystemDef
 
     // The two lists, each a 32-bit count then the items; false when the
     // reader ran out (the lists are then left as they were).
-    bool ReadColorKeys(cBoundedReader& reader);
-    bool ReadSequences(cBoundedReader& reader);
+    bool ReadColorKeys(cBinaryReader& reader);
+    bool ReadSequences(cBinaryReader& reader);
 
     bool operator==(const ParticleSystemDef& other) const;
 };

@@ -92,6 +92,25 @@ cDirectXShaderEffect::cDirectXShaderEffect(cMemoryStream& stream, const std::str
     gDeviceBlock.DeviceResourceList.Add(this);
 }
 
+bool cDirectXShaderEffect::IsUsable() const
+{
+    if (!effect || effect->HasFailed())
+    {
+        return false;
+    }
+    if (!effect->IsBuilt())
+    {
+        std::string errors;
+        if (!effect->Build(errors))
+        {
+            // The errors are text, not a format.
+            LOGF(2, "%s", errors.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 cDirectXShaderEffect::~cDirectXShaderEffect()
 {
     cScopedLock guard(gDeviceBlock.DeviceResourceList.Lock());
@@ -101,7 +120,7 @@ cDirectXShaderEffect::~cDirectXShaderEffect()
 
 void cDirectXShaderEffect::PrepareDraw()
 {
-    if (!effect)
+    if (!IsUsable())
     {
         return;
     }
@@ -154,7 +173,7 @@ void cDirectXShaderEffect::PrepareDraw()
 
 bool cDirectXShaderEffect::NextPass()
 {
-    if (!effect)
+    if (!IsUsable())
     {
         return false;
     }
@@ -192,7 +211,7 @@ bool cDirectXShaderEffect::End()
 
 void cDirectXShaderEffect::SetTexture(uint32_t index, cDirectXTexture* texture)
 {
-    if (index >= static_cast<uint32_t>(kTextureCount) || !effect)
+    if (index >= static_cast<uint32_t>(kTextureCount) || !IsUsable())
     {
         return;
     }
@@ -219,7 +238,7 @@ void cDirectXShaderEffect::SetTexture(uint32_t index, cDirectXTexture* texture)
 
 void cDirectXShaderEffect::SetColor(float red, float green, float blue, float alpha)
 {
-    if (effect && colorParam.handle != 0)
+    if (IsUsable() && colorParam.handle != 0)
     {
         const float color[4] = {red, green, blue, alpha};
         effect->SetVector(colorParam.handle, color);
@@ -229,21 +248,21 @@ void cDirectXShaderEffect::SetColor(float red, float green, float blue, float al
 EffectParam cDirectXShaderEffect::GetParameter(const char* parameterName)
 {
     EffectParam param;
-    param.effect = effect.get();
-    param.handle = effect && parameterName != nullptr ? effect->GetParameterByName(parameterName) : 0;
+    param.effect = GetEffect();
+    param.handle = param.effect != nullptr && parameterName != nullptr ? effect->GetParameterByName(parameterName) : 0;
     return param;
 }
 
 uint32_t cDirectXShaderEffect::GetPassCount()
 {
-    return effect ? effect->GetPassCount(effect->GetCurrentTechnique()) : 0;
+    return IsUsable() ? effect->GetPassCount(effect->GetCurrentTechnique()) : 0;
 }
 
 EffectParam cDirectXShaderEffect::GetPassAnnotation(uint32_t pass, const char* annotationName)
 {
     EffectParam param;
-    param.effect = effect.get();
-    if (effect && annotationName != nullptr)
+    param.effect = GetEffect();
+    if (param.effect != nullptr && annotationName != nullptr)
     {
         param.annotation = effect->GetPassAnnotation(effect->GetCurrentTechnique(), pass, annotationName);
     }

@@ -59,10 +59,16 @@ public:
     void OnLostDevice() override;
     void OnResetDevice() override;
 
+    // Null when the effect did not build: callers then take their
+    // fixed-function path.
     gfx::Effect* GetEffect() const
     {
-        return effect.get();
+        return IsUsable() ? effect.get() : nullptr;
     }
+    // Whether the effect built. One made on another thread builds on the
+    // device's thread at its first use (this call included there); when it
+    // does not build its errors are logged and it counts as failed.
+    bool IsUsable() const;
     int GetLastTechnique() const
     {
         return lastTechnique;

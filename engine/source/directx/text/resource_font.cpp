@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
-#include "engine/sources/win32/streams/byte_reader.h"
 
 namespace
 {
@@ -37,30 +37,33 @@ void WriteF32(cStream& stream, float value)
 
 constexpr size_t kGlyphBytes = 24;
 
-bool ReadRecord(cByteReader& reader, FontRecord& record)
+bool ReadRecord(cBinaryReader& reader, FontRecord& record)
 {
-    uint32_t glyphCount = 0;
-    if (!reader.Name(record.textureName) || !reader.I32(record.lineHeight) || !reader.U32(glyphCount) ||
-        glyphCount > kMaxFontGlyphs || glyphCount > reader.Left() / kGlyphBytes)
+    record.textureName = reader.ReadString("texture name");
+    record.lineHeight = reader.ReadI32("line height");
+    const uint32_t glyphCount = reader.ReadCount(kGlyphBytes, "glyphs");
+    if (glyphCount > kMaxFontGlyphs)
+    {
+        reader.Fail("glyph count");
+    }
+    if (reader.Failed())
     {
         return false;
     }
     record.glyphs.resize(glyphCount);
     for (FontGlyph& glyph : record.glyphs)
     {
-        if (!reader.I32(glyph.x1) || !reader.I32(glyph.y1) || !reader.I32(glyph.x2) || !reader.I32(glyph.y2) ||
-            !reader.F32(glyph.left) || !reader.F32(glyph.right))
-        {
-            return false;
-        }
+        glyph.x1 = reader.ReadI32("glyph");
+        glyph.y1 = reader.ReadI32("glyph");
+        glyph.x2 = reader.ReadI32("glyph");
+        glyph.y2 = reader.ReadI32("glyph");
+        glyph.left = reader.ReadF32("glyph");
+        glyph.right = reader.ReadF32("glyph");
     }
-    uint8_t upper = 0;
-    if (!reader.I32(record.spaceWidth) || !reader.F32(record.scale) || !reader.Byte(upper))
-    {
-        return false;
-    }
-    record.upper = upper != 0;
-    return true;
+    record.spaceWidth = reader.ReadI32("space width");
+    record.scale = reader.ReadF32("scale");
+    record.upper = reader.ReadBool("upper");
+    return !reader.Failed();
 }
 
 // atoi's reading (leading blanks, a sign, digits; 0 without digits), but an
@@ -146,11 +149,7 @@ void WriteFontRecord(cStream& stream, const FontRecord& record)
 
 bool ReadFontRecord(const uint8_t* bytes, size_t size, FontRecord& record)
 {
-    if (bytes == nullptr)
-    {
-        size = 0;
-    }
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     if (!ReadRecord(reader, record))
     {
         record = FontRecord();

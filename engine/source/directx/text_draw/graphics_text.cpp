@@ -148,12 +148,7 @@ void cGraphicsText::DrawBatch(const TextColour& colour)
     vertexBuffer.Bind();
     graphics->quadIndexBuffer.Bind();
 
-    const bool clipping = graphics->clipBoxEnabled;
-    if (clipping)
-    {
-        // Fixed function reads the world-space planes.
-        graphics->EnableClipPlanes(true, false);
-    }
+    const cFixedFunctionClipPlanes planes;
     device->SetRenderState(gfx::RS::TextureFactor, PackTextColour(colour));
     device->SetTextureStageState(0, gfx::TSS::ColorOp, gfx::kTopModulate);
     device->SetTextureStageState(0, gfx::TSS::ColorArg1, gfx::kTaTexture);
@@ -180,9 +175,5 @@ void cGraphicsText::DrawBatch(const TextColour& colour)
         device->DrawIndexedPrimitive(gfx::Prim::TriangleList,
                                      static_cast<int32_t>(first * kTextVerticesPerGlyph), 0,
                                      piece * kTextVerticesPerGlyph, 0, piece * 2);
-    }
-    if (clipping)
-    {
-        graphics->EnableClipPlanes(true, true);
     }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/source/core/binary_reader.h"
+
 bool cStream::IsEof()
 {
     return false;
@@ -312,29 +314,10 @@ uint32_t cSubStream::Seek(int64_t offsetValue, int origin)
 namespace
 {
 
-uint32_t BytesLeft(cStream& stream)
-{
-    const uint32_t size = stream.GetSize();
-    const uint32_t position = stream.Seek(0, 1);
-    return size > position ? size - position : 0;
-}
-
 // Nothing after a failed length is to be trusted.
 void SkipToEnd(cStream& stream)
 {
     stream.Seek(stream.GetSize(), 0);
-}
-
-bool ReadU32(cStream& stream, uint32_t& value)
-{
-    uint8_t raw[4];
-    if (stream.Read(raw, 4) != 4)
-    {
-        return false;
-    }
-    value = static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
-            static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24;
-    return true;
 }
 
 void WriteU32(cStream& stream, uint32_t value)
@@ -344,23 +327,11 @@ void WriteU32(cStream& stream, uint32_t value)
     stream.Write(raw, 4);
 }
 
-// True when the string was read whole.
-bool ReadStringChecked(cStream& stream, std::string& text, uint32_t& got)
+// True when the reader read everything; otherwise the stream goes to its end.
+bool Finish(cStream& stream, const cBinaryReader& reader)
 {
-    got = 0;
-    uint32_t length = 0;
-    if (!ReadU32(stream, length) || length > BytesLeft(stream))
+    if (reader.Failed())
     {
-        text.clear();
-        SkipToEnd(stream);
-        return false;
-    }
-    text.assign(length, '\0');
-    got = length != 0 ? stream.Read(text.data(), length) : 0;
-    if (got != length)
-    {
-        text.clear();
-        got = 0;
         SkipToEnd(stream);
         return false;
     }
@@ -371,9 +342,9 @@ bool ReadStringChecked(cStream& stream, std::string& text, uint32_t& got)
 
 uint32_t ReadString(cStream& stream, std::string& text)
 {
-    uint32_t got = 0;
-    ReadStringChecked(stream, text, got);
-    return got;
+    cBinaryReader reader(stream);
+    text = reader.ReadString("string");
+    return Finish(stream, reader) ? static_cast<uint32_t>(text.size()) : 0;
 }
 
 void WriteString(cStream& stream, const std::string& text)
@@ -388,25 +359,9 @@ void WriteString(cStream& stream, const std::string& text)
 
 bool ReadStringTable(cStream& stream, std::vector<std::string>& strings)
 {
-    strings.clear();
-    uint32_t count = 0;
-    // Every string takes at least its four length bytes.
-    if (!ReadU32(stream, count) || count > BytesLeft(stream) / 4)
-    {
-        SkipToEnd(stream);
-        return false;
-    }
-    strings.resize(count);
-    for (std::string& text : strings)
-    {
-        uint32_t got = 0;
-        if (!ReadStringChecked(stream, text, got))
-        {
-            strings.clear();
-            return false;
-        }
-    }
-    return true;
+    cBinaryReader reader(stream);
+    strings = reader.ReadStringTable("string table");
+    return Finish(stream, reader);
 }
 
 void WriteStringTable(cStream& stream, const std::vector<std::string>& strings)
@@ -420,18 +375,18 @@ void WriteStringTable(cStream& stream, const std::vector<std::string>& strings)
 
 bool ReadTask(cStream& stream, TaskRecord& task)
 {
-    uint32_t got = 0;
-    uint8_t done = 0;
-    bool ok = ReadStringChecked(stream, task.kind, got) && stream.Read(&done, 1) == 1 &&
-              ReadU32(stream, task.current) && ReadU32(stream, task.target) && ReadU32(stream, task.indicator) &&
-              ReadStringChecked(stream, task.textId, got);
-    if (!ok)
+    cBinaryReader reader(stream);
+    task.kind = reader.ReadString("task kind");
+    task.done = reader.ReadBool("task done");
+    task.current = reader.ReadU32("task current");
+    task.target = reader.ReadU32("task target");
+    task.indicator = reader.ReadU32("task indicator");
+    task.textId = reader.ReadString("task text id");
+    if (!Finish(stream, reader))
     {
         task = TaskRecord();
-        SkipToEnd(stream);
         return false;
     }
-    task.done = done != 0;
     return true;
 }
 
