@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/sources/win32/streams/byte_reader.h"
+#include "engine/source/core/binary_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
 namespace
@@ -41,10 +41,10 @@ void PutTrack(std::vector<uint8_t>& bytes, const std::vector<MotionVector>& trac
     }
 }
 
-bool ReadTrack(cByteReader& reader, std::vector<MotionVector>& track)
+bool ReadTrack(cBinaryReader& reader, std::vector<MotionVector>& track)
 {
-    uint32_t count = 0;
-    if (!reader.Count(count, kRecordBytes))
+    const uint32_t count = reader.ReadCount(kRecordBytes, "track count");
+    if (reader.Failed())
     {
         return false;
     }
@@ -53,10 +53,10 @@ bool ReadTrack(cByteReader& reader, std::vector<MotionVector>& track)
     {
         for (float& value : record)
         {
-            reader.F32(value);
+            value = reader.ReadF32("track record");
         }
     }
-    return true;
+    return !reader.Failed();
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void WriteMotionData(cStream& stream, const MotionData& data)
 bool ReadMotionData(const uint8_t* bytes, size_t size, MotionData& data)
 {
     data = MotionData();
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     if (!ReadTrack(reader, data.translations))
     {
         return false;
@@ -105,17 +105,17 @@ bool ReadMotionData(const uint8_t* bytes, size_t size, MotionData& data)
     {
         return false;
     }
-    uint32_t count = 0;
-    if (!reader.Count(count, 4))
+    const uint32_t count = reader.ReadCount(4, "key count");
+    if (reader.Failed())
     {
         return false;
     }
     data.times.resize(count);
     for (float& time : data.times)
     {
-        reader.F32(time);
+        time = reader.ReadF32("key time");
     }
-    return true;
+    return !reader.Failed();
 }
 
 bool MotionTimesAscend(const MotionData& data)

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/source/core/binary_reader.h"
 #include "engine/source/xml/xml.h"
-#include "engine/sources/win32/streams/byte_reader.h"
 #include "engine/sources/win32/streams/stream.h"
 
 // cObjectTypeList
@@ -224,42 +224,27 @@ constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
 
 // `headerRead` tells whether the fields up to the flags were all read: a
 // node cut short before that is left out.
-bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
+bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
 {
     headerRead = false;
-    std::string typeName;
-    if (!reader.Name(node.name) || !reader.Name(typeName))
+    node.name = reader.ReadString("name");
+    const std::string typeName = reader.ReadString("type name");
+    node.model = reader.ReadString("model");
+    node.motion = reader.ReadString("motion");
+    const Matrix4 local = reader.ReadMatrix43("local");
+    const bool visible = reader.ReadBool("visible");
+    const bool enable = reader.ReadBool("enable");
+    if (reader.Failed())
     {
         return false;
     }
     node.typeId = types.GetObjectTypeId(typeName);
-    if (!reader.Name(node.model) || !reader.Name(node.motion))
-    {
-        return false;
-    }
-    Matrix4 local;
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-        {
-            if (!reader.F32(local(row, column)))
-            {
-                return false;
-            }
-        }
-    }
     node.local = local;
-    uint8_t visible = 0;
-    uint8_t enable = 0;
-    uint32_t count = 0;
-    if (!reader.Byte(visible) || !reader.Byte(enable))
-    {
-        return false;
-    }
-    node.visible = visible != 0;
-    node.enable = enable != 0;
+    node.visible = visible;
+    node.enable = enable;
     headerRead = true;
-    if (!reader.Count(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
+    uint32_t count = reader.ReadCount(kMinNodeBytes, "children");
+    if (reader.Failed() || (count > 0 && depth >= kMaxSceneDepth))
     {
         return false;
     }
@@ -277,54 +262,54 @@ bool ReadNode(cByteReader& reader, SceneNode& node, const cObjectTypeTable& type
             return false;
         }
     }
-    if (!reader.Count(count, kAnimationBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.ReadCount(kAnimationBytes, "animations");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         AnimationSpeedDesc animation;
-        if (!reader.Name(animation.name) || !reader.F32(animation.speed))
+        animation.name = reader.ReadString("animation name");
+        animation.speed = reader.ReadF32("animation speed");
+        if (!reader.Failed())
         {
-            return false;
+            node.animations.push_back(std::move(animation));
         }
-        node.animations.push_back(std::move(animation));
     }
-    if (!reader.Count(count, kPropertyBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.Failed() ? 0 : reader.ReadCount(kPropertyBytes, "properties");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         PropertyPairDesc property;
-        if (!reader.Name(property.name) || !reader.Name(property.value))
+        property.name = reader.ReadString("property name");
+        property.value = reader.ReadString("property value");
+        if (!reader.Failed())
         {
-            return false;
+            node.properties.push_back(std::move(property));
         }
-        node.properties.push_back(std::move(property));
     }
-    if (!reader.Count(count, kClipBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.Failed() ? 0 : reader.ReadCount(kClipBytes, "clips");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         MotionClipDesc clip;
-        uint8_t loop = 0;
-        if (!reader.Byte(loop) || !reader.F32(clip.first) || !reader.F32(clip.last) || !reader.F32(clip.length) ||
-            !reader.Name(clip.target) || !reader.Name(clip.name))
+        clip.loop = reader.ReadBool("clip loop");
+        clip.first = reader.ReadF32("clip first");
+        clip.last = reader.ReadF32("clip last");
+        clip.length = reader.ReadF32("clip length");
+        clip.target = reader.ReadString("clip target");
+        clip.name = reader.ReadString("clip name");
+        if (!reader.Failed())
         {
-            return false;
+            node.motions.push_back(std::move(clip));
         }
-        clip.loop = loop != 0;
-        node.motions.push_back(std::move(clip));
     }
+    const int32_t shaderRequirement = reader.ReadI32("shader requirement");
     std::array<float, 4> argb{};
-    if (!reader.I32(node.shaderRequirement) || !reader.F32(argb[0]) || !reader.F32(argb[1]) || !reader.F32(argb[2]) ||
-        !reader.F32(argb[3]))
+    for (float& component : argb)
+    {
+        component = reader.ReadF32("colour");
+    }
+    if (reader.Failed())
     {
         return false;
     }
+    node.shaderRequirement = shaderRequirement;
     node.color = {argb[1], argb[2], argb[3], argb[0]};
     return true;
 }
@@ -419,7 +404,7 @@ void WriteSceneBinary(cStream& stream, const SceneNode& root, const cObjectTypeT
 bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const cObjectTypeTable& types)
 {
     root = SceneNode();
-    cByteReader reader(bytes, size);
+    cBinaryReader reader(bytes, size);
     bool headerRead = false;
     return ReadNode(reader, root, types, 0, headerRead);
 }
