@@ -10,7 +10,9 @@
 #include "engine/source/core/singleton.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/motion/motion_resource.h"
 #include "engine/source/resource/resource_manager.h"
+#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -50,7 +52,8 @@ TEST(ObjectFactory, IdsFollowRegistrationOrderWithShaders)
     EXPECT_EQ(factory.GetObjectTypeId("touristmetr"), 25);
     EXPECT_EQ(factory.GetObjectTypeId("ignore_z"), 32);
 
-    SceneNode description{"made"};
+    SceneNode description;
+    description.name = "made";
     cGameObject* camera = factory.Create(2, &description, harness.manager->camera);
     ASSERT_NE(camera, nullptr);
     EXPECT_STREQ(camera->GetTypeName(), "camera");
@@ -91,10 +94,16 @@ TEST(ObjectManager, RegistersTheSceneAndMotionResourceTypes)
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(scene->GetTypeName(), "scene_resource");
     EXPECT_EQ(motion->GetTypeName(), "motion_resource");
+    ASSERT_NE(dynamic_cast<cSceneResource*>(scene), nullptr);
+    ASSERT_NE(dynamic_cast<cMotionResource*>(motion), nullptr);
     EXPECT_TRUE(scene->Load());
     EXPECT_TRUE(motion->Load());
-    EXPECT_TRUE(harness.log.Contains("Scene ['menu'] not loaded"));
-    EXPECT_TRUE(harness.log.Contains("Motion ['fade'] not loaded"));
+    EXPECT_EQ(static_cast<cSceneResource*>(scene)->GetRoot(), nullptr) << "no bytes, no tree";
+    ASSERT_NE(static_cast<cMotionResource*>(motion)->GetData(), nullptr);
+    EXPECT_TRUE(static_cast<cMotionResource*>(motion)->GetData()->times.empty());
+    // Scenes read and write type names through the factory.
+    EXPECT_EQ(&GetSceneObjectTypes(), &harness.manager->factory);
+    EXPECT_EQ(GetSceneObjectTypes().GetObjectTypeId("camera"), 2);
     delete scene;
     delete motion;
 }

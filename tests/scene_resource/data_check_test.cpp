@@ -55,8 +55,9 @@ TEST_F(DataCheckTest, CleanDataSetPassesEveryCheck)
 {
     const DataCheckResult result = CheckDataSet(folder.path);
     EXPECT_TRUE(result.problems.empty()) << result.problems.front();
-    // The node, its model, click sound, motion, keys and one clip.
-    EXPECT_EQ(result.checks, 7);
+    // The node, its model, click sound, motion, keys, one clip and the
+    // scene's build.
+    EXPECT_EQ(result.checks, 8);
 }
 
 TEST_F(DataCheckTest, EachProblemNamesTheScenePath)

@@ -9,6 +9,8 @@
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
+#include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_manager.h"
 #include "engine/source/script/resource_script.h"
 #include "engine/source/text/resource_text.h"
 
@@ -97,8 +99,23 @@ private:
         else
         {
             CheckNode(*scene->GetRoot(), scene->GetName(), true);
+            Build(*scene->GetRoot());
         }
         ReleaseResource(scene);
+    }
+
+    // The scene built as the game builds it, detached, then dropped: what
+    // its models and motions do when they are bound must not bring the
+    // game down.
+    void Build(const SceneNode& root)
+    {
+        if (!cObjectManager::IsAlive())
+        {
+            return;
+        }
+        ++result.checks;
+        cGameObject top(root.name, nullptr);
+        top.BuildFromScene(root);
     }
 
     void CheckNode(const SceneNode& node, const std::string& path, bool isRoot)
@@ -202,6 +219,9 @@ void CheckResources(const std::vector<cResource*>& resources, DataCheckResult& r
 
 DataCheckResult CheckDataSet(const std::string& runtimeFolder)
 {
+    // Its factory names the object types while the scenes are read, so it
+    // comes before the groups.
+    SetSceneObjectTypes(&cObjectManager::Instance()->factory);
     cResourceManager* manager = cResourceManager::Instance();
     std::vector<std::string> paths;
     std::vector<cResource*> resources;

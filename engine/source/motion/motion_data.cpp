@@ -43,8 +43,8 @@ void PutTrack(std::vector<uint8_t>& bytes, const std::vector<MotionVector>& trac
 
 bool ReadTrack(cBinaryReader& reader, std::vector<MotionVector>& track)
 {
-    uint32_t count = 0;
-    if (!reader.ReadCount(count, kRecordBytes))
+    const uint32_t count = reader.ReadCount(kRecordBytes, "track count");
+    if (reader.Failed())
     {
         return false;
     }
@@ -53,10 +53,10 @@ bool ReadTrack(cBinaryReader& reader, std::vector<MotionVector>& track)
     {
         for (float& value : record)
         {
-            reader.Read(value);
+            value = reader.ReadF32("track record");
         }
     }
-    return true;
+    return !reader.Failed();
 }
 
 } // namespace
@@ -105,17 +105,17 @@ bool ReadMotionData(const uint8_t* bytes, size_t size, MotionData& data)
     {
         return false;
     }
-    uint32_t count = 0;
-    if (!reader.ReadCount(count, 4))
+    const uint32_t count = reader.ReadCount(4, "key count");
+    if (reader.Failed())
     {
         return false;
     }
     data.times.resize(count);
     for (float& time : data.times)
     {
-        reader.Read(time);
+        time = reader.ReadF32("key time");
     }
-    return true;
+    return !reader.Failed();
 }
 
 bool MotionTimesAscend(const MotionData& data)

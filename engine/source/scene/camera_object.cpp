@@ -5,6 +5,7 @@
 #include "engine/source/core/critical_section.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/input/input_manager.h"
+#include "engine/source/resource/scene/scene_node.h"
 #include "engine/source/scene/animators.h"
 #include "engine/source/scene/object_manager.h"
 
@@ -27,26 +28,6 @@ cGameObject* TopOf(cGameObject* object)
 }
 
 } // namespace
-
-Matrix4 ParseMatrixText(const std::string& text)
-{
-    float values[12] = {};
-    std::string_view rest(text);
-    for (float& value : values)
-    {
-        const size_t start = rest.find_first_not_of(" \t\r\n");
-        if (start == std::string_view::npos)
-        {
-            break;
-        }
-        rest.remove_prefix(start);
-        const size_t end = rest.find_first_of(" \t\r\n");
-        value = StringToFloat(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    }
-    return Matrix4(values[0], values[1], values[2], 0.0f, values[3], values[4], values[5], 0.0f, values[6],
-                   values[7], values[8], 0.0f, values[9], values[10], values[11], 1.0f);
-}
 
 std::string FormatMatrixText(const Matrix4& m)
 {
@@ -124,7 +105,7 @@ void cCameraObject::CollectRenderList(RenderList& list, cViewCamera*)
 
 void cCameraObject::Update(float dt)
 {
-    const bool moving = motionAnimator->IsPlaying();
+    const bool moving = motionAnimator->IsOwnPlayerPlaying();
     cGameObject::Update(dt);
     bool rebuilt = false;
     if (projectionDirty)
@@ -185,6 +166,6 @@ int cCameraObject::GetOffsetText(intptr_t text)
 
 int cCameraObject::SetOffsetText(intptr_t text)
 {
-    offset = ParseMatrixText(*reinterpret_cast<const std::string*>(text));
+    offset = ParseSceneMatrix(*reinterpret_cast<const std::string*>(text));
     return 0;
 }

@@ -43,7 +43,6 @@ private:
     int SetOffsetText(intptr_t text);
 };
 
-// Twelve floats, the rows _11 _12 _13 to _41 _42 _43; the fourth column is
-// 0, 0, 0, 1. Missing numbers read as 0.
-Matrix4 ParseMatrixText(const std::string& text);
+// Twelve floats, the rows _11 _12 _13 to _41 _42 _43, as scenes write
+// "local" (read back with ParseSceneMatrix).
 std::string FormatMatrixText(const Matrix4& matrix);

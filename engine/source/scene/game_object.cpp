@@ -4,9 +4,11 @@
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
+#include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/animators.h"
+#include "engine/source/resource/scene/scene_node.h"
 #include "engine/source/scene/object_manager.h"
 
 namespace
@@ -364,7 +366,7 @@ void cGameObject::Update(float dt)
     {
         graphicNode->Update(dt);
     }
-    if (ownMotionAnimator.IsPlaying())
+    if (ownMotionAnimator.IsOwnPlayerPlaying())
     {
         ownMotionAnimator.player->Update(dt);
     }
@@ -631,6 +633,60 @@ std::string cGameObject::GetPath() const
         path = walk->name + "/" + path;
     }
     return path;
+}
+
+void cGameObject::BuildFromScene(const SceneNode& node)
+{
+    if (!node.model.empty())
+    {
+        SetModel(node.model.c_str());
+    }
+    if (graphicNode != nullptr)
+    {
+        for (const AnimationSpeedDesc& animation : node.animations)
+        {
+            graphicNode->SetAnimationSpeed(animation.name.c_str(), animation.speed);
+        }
+    }
+    transform.SetLocalMatrix(node.local);
+    transform.SetOwnColor({node.color[0], node.color[1], node.color[2], node.color[3]});
+    UpdateWorld(true, true);
+    if (!node.motion.empty())
+    {
+        ownMotionAnimator.SetMotion(node.motion);
+    }
+    if (ownMotionAnimator.player != nullptr)
+    {
+        ownMotionAnimator.player->AddClips(node.motions);
+    }
+    for (const PropertyPairDesc& property : node.properties)
+    {
+        state.SetProperty(property.name, property.value);
+    }
+    const int32_t wanted = gDeviceBlock.ShadersEnabled ? 1 : 2;
+    const cObjectFactory& factory = cObjectManager::Instance()->factory;
+    for (const SceneNode& description : node.children)
+    {
+        if (description.shaderRequirement != 0 && description.shaderRequirement != wanted)
+        {
+            continue;
+        }
+        // The creation functions take a mutable node but only read it.
+        cGameObject* child = factory.Create(description.typeId, const_cast<SceneNode*>(&description), this);
+        if (child == nullptr)
+        {
+            LOGF(2, "Parent: %s\n", name.c_str());
+            LOGF(2, "Create object failed: %s, %i \n", description.name.c_str(), description.typeId);
+            LOGF(2, "possible type: %s\n", factory.GetObjectTypeName(description.typeId).c_str());
+            continue;
+        }
+        child->state.SetEnabled(description.enable);
+        child->state.waitingForFirstUpdate =
+            !child->state.visible && !child->state.effectivelyVisible && description.visible;
+        child->state.visible = description.visible;
+        child->BuildFromScene(description);
+    }
+    OnCreated();
 }
 
 void cGameObject::SetGraphicNode(cGraphicNode* node)

@@ -23,6 +23,7 @@
 
 class cGameObject;
 class cGraphicNode;
+struct SceneNode;
 
 // One entry of a render list: the object and the view camera in force for
 // it. The sort key, the world depth and the collection order are taken at
@@ -192,6 +193,13 @@ public:
 
     cGameObject(const cGameObject&) = delete;
     cGameObject& operator=(const cGameObject&) = delete;
+
+    // Builds the object from its description: model, animation speeds,
+    // matrix and colour, motion and clips, properties, then the children
+    // (those whose shader requirement fits, through the factory), then
+    // OnCreated. The caller has given the object its name; the node's own
+    // name, flags and shader requirement are the caller's business.
+    void BuildFromScene(const SceneNode& node);
 
     // The input walk of the object manager's input pass.
     void DispatchInput(bool blocked);

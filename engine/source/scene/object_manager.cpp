@@ -6,10 +6,10 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
-#include "engine/source/resource/resource_manager.h"
+#include "engine/source/motion/motion_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
-#include "engine/source/scene/scene_resource_types.h"
+#include "engine/source/scene/model_node.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ struct BaseType
 // The engine's types in the order that fixes their ids.
 const BaseType kBaseTypes[] = {
     {"object", &CreateSceneObject<cGameObject>, false},
-    {"geometry", nullptr, false},
+    {"geometry", &CreateSceneObject<cGeometryObject>, false},
     {"camera", &CreateSceneObject<cCameraObject>, false},
     {"button", nullptr, false},
     {"anim_button", nullptr, false},
@@ -66,13 +66,13 @@ void cObjectFactory::Register(const std::string& typeName, ObjectCreator creator
     typeIds[typeName] = static_cast<int>(creators.size()) - 1;
 }
 
-int cObjectFactory::GetObjectTypeId(const std::string& typeName) const
+int32_t cObjectFactory::GetObjectTypeId(const std::string& typeName) const
 {
     auto entry = typeIds.find(typeName);
     return entry != typeIds.end() ? entry->second : -1;
 }
 
-std::string cObjectFactory::GetObjectTypeName(int id) const
+std::string cObjectFactory::GetObjectTypeName(int32_t id) const
 {
     for (const auto& [typeName, typeId] : typeIds)
     {
@@ -107,6 +107,7 @@ cObjectManager::cObjectManager()
 cObjectManager::~cObjectManager()
 {
     alive = false;
+    SetSceneObjectTypes(nullptr);
     std::vector<AttachEntry> waiting;
     {
         cScopedLock lock(sceneLock);
@@ -153,10 +154,10 @@ void cObjectManager::RegisterBaseTypes()
 
 void cObjectManager::RegisterResourceTypes()
 {
-    cResourceManager* resources = cResourceManager::Instance();
-    resources->RegisterExtension("motion", "motion_resource");
-    resources->RegisterType("scene_resource", &NewSceneResource);
-    resources->RegisterType("motion_resource", &NewMotionResource);
+    // XML scenes are read while their group mounts, so the factory's names
+    // must be in place before the types are.
+    SetSceneObjectTypes(&factory);
+    RegisterSceneDataResourceTypes();
 }
 
 void cObjectManager::ProcessInput()

@@ -18,7 +18,7 @@
 #include "engine/source/core/singleton.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/scene/game_object.h"
-#include "engine/source/scene/scene_node.h"
+#include "engine/source/resource/scene/scene_node.h"
 
 class cCameraObject;
 class cDirectXLight;
@@ -32,15 +32,16 @@ cGameObject* CreateSceneObject(SceneNode* description, cGameObject* parent)
     return new T(description != nullptr ? description->name : std::string(), parent);
 }
 
-class cObjectFactory
+// Also the type table scene descriptions are read and written with.
+class cObjectFactory : public cObjectTypeTable
 {
 public:
     // The first registration of a name wins; a later one changes nothing.
     void Register(const std::string& typeName, ObjectCreator creator);
     // -1 for an unknown name.
-    int GetObjectTypeId(const std::string& typeName) const;
+    int32_t GetObjectTypeId(const std::string& typeName) const override;
     // "" for an id no name has.
-    std::string GetObjectTypeName(int id) const;
+    std::string GetObjectTypeName(int32_t id) const override;
     // Null for an id out of range or a type whose class is not built.
     cGameObject* Create(int id, SceneNode* description, cGameObject* parent) const;
     size_t GetTypeCount() const { return creators.size(); }

@@ -336,6 +336,8 @@ TEST_F(BindingsTest, TextureQualityReloadsReferencedTexturesOnce)
     geometry.SetModel(Model("reload_quad", MakeQuadModel("held.png")));
     ASSERT_EQ(held->loads, 1);
     ASSERT_EQ(held->GetTexture()->formatCode, 2);
+    const cDirectXTexture* object = held->GetTexture();
+    ASSERT_EQ(geometry.subMeshes[0].GetTexture(0), object);
 
     struct Step
     {
@@ -355,17 +357,48 @@ TEST_F(BindingsTest, TextureQualityReloadsReferencedTexturesOnce)
         EXPECT_EQ(held->loads, step.loads);
         EXPECT_EQ(held->GetReferenceCount(), 2);
         ASSERT_NE(held->GetTexture(), nullptr);
+        EXPECT_EQ(held->GetTexture(), object) << "the object stays, its device texture is replaced";
         EXPECT_EQ(held->GetTexture()->formatCode, step.formatCode);
-        // The sub-mesh's texture follows the reload.
-        const cDirectXTexture* drawn = geometry.subMeshes[0].GetTexture(0);
-        ASSERT_NE(drawn, nullptr);
-        EXPECT_EQ(drawn->texture, held->GetTexture()->texture);
-        EXPECT_EQ(drawn->formatCode, step.formatCode);
+        // The sub-mesh holds the resource's own texture, which the reload
+        // keeps.
+        EXPECT_EQ(geometry.subMeshes[0].GetTexture(0), held->GetTexture());
         EXPECT_EQ(idle->loads, 0) << "unreferenced textures stay unloaded";
         EXPECT_FALSE(idle->IsLoaded());
     }
     geometry.SetModel(ModelHandle());
     EXPECT_EQ(held->GetReferenceCount(), 1) << "the sub-mesh's reference goes back";
+}
+
+// A model on screen while the quality changes: the sub-mesh keeps drawing
+// through the texture object it was given, now over the reloaded image.
+// Colours exact in 16 bits, so the compressed low quality shows them alike.
+TEST_F(BindingsTest, TextureQualityChangeKeepsTheModelsPicture)
+{
+    const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    auto* tiles = Add(std::make_unique<cCountingTexture>(
+        "tiles", FromBytes(QuadrantPng({0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u, 0xFFFFFFFFu}))));
+    cGeometry geometry;
+    geometry.SetModel(Model("quality_quad", MakeQuadModel("tiles.png")));
+    const cDirectXTexture* drawn = geometry.subMeshes[0].GetTexture(0);
+    ASSERT_NE(drawn, nullptr);
+    const gfx::test::Image before = DrawFrame(graphics, geometry);
+    EXPECT_NE(before.At(24, 24), 0xFF000000u) << "the quad is on screen";
+
+    int loads = tiles->loads;
+    for (const bool high : {false, true})
+    {
+        SCOPED_TRACE(high ? "high" : "low");
+        graphics->SetTextureQuality(high);
+        EXPECT_EQ(tiles->loads, ++loads) << "reloaded";
+        EXPECT_EQ(geometry.subMeshes[0].GetTexture(0), drawn);
+        EXPECT_EQ(tiles->GetTexture(), drawn);
+        const gfx::test::Image after = DrawFrame(graphics, geometry);
+        EXPECT_TRUE(gfx::test::ImagesMatch(high ? "quality_high_again" : "quality_low", after, before, 2));
+    }
+    geometry.SetModel(ModelHandle());
+    EXPECT_EQ(tiles->GetReferenceCount(), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "engine/source/directx/bindings/renderer_bindings.h"
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -93,10 +92,8 @@ cResourceEffect* AcquireEffectResource(const std::string& name)
     return resource;
 }
 
-// Sub-meshes keep the texture they were given until they release it, but a
-// reload replaces a resource's texture object. So they are given a view per
-// resource that shares the resource's device texture and is brought up to
-// date after every reload.
+// Sub-meshes hold the resource's own texture object, which a reload keeps;
+// the resource behind each held texture is remembered for the release.
 class cResourceGeometryResources : public cGeometryResources
 {
 public:
@@ -115,15 +112,10 @@ public:
             return nullptr;
         }
         std::lock_guard<std::mutex> lock(mutex);
-        HeldTexture& held = byResource[resource];
-        if (!held.view)
-        {
-            held.view = std::make_unique<cDirectXTexture>();
-            held.view->CopyFrom(*texture);
-            byView[held.view.get()] = resource;
-        }
+        HeldTexture& held = byTexture[texture];
+        held.resource = resource;
         ++held.count;
-        return held.view.get();
+        return texture;
     }
 
     void ReleaseTexture(cDirectXTexture* texture) override
@@ -131,37 +123,18 @@ public:
         cResourceITexture* resource = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            const auto found = byView.find(texture);
-            if (found == byView.end())
+            const auto found = byTexture.find(texture);
+            if (found == byTexture.end())
             {
                 return;
             }
-            resource = found->second;
-            HeldTexture& held = byResource[resource];
-            if (--held.count <= 0)
+            resource = found->second.resource;
+            if (--found->second.count <= 0)
             {
-                byView.erase(found);
-                byResource.erase(resource);
+                byTexture.erase(found);
             }
         }
         ReleaseResource(resource);
-    }
-
-    // After a reload: every view takes its resource's new texture.
-    void Refresh()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto& [resource, held] : byResource)
-        {
-            if (cDirectXTexture* texture = resource->GetTexture())
-            {
-                held.view->CopyFrom(*texture);
-            }
-            else
-            {
-                held.view->texture = nullptr;
-            }
-        }
     }
 
     cGeometryEffect* AcquireEffect(const std::string& resourceName) override
@@ -193,13 +166,12 @@ public:
 private:
     struct HeldTexture
     {
-        std::unique_ptr<cDirectXTexture> view;
+        cResourceITexture* resource = nullptr;
         int count = 0;
     };
 
     std::mutex mutex;
-    std::map<cResourceITexture*, HeldTexture> byResource;
-    std::map<const cDirectXTexture*, cResourceITexture*> byView;
+    std::map<const cDirectXTexture*, HeldTexture> byTexture;
 };
 
 cDirectXShaderEffect* ShaderOf(cResource* resource)
@@ -271,12 +243,6 @@ cResourceGeometryResources* GeometryResources()
     return resources;
 }
 
-void ReloadTextures()
-{
-    cResourceITexture::ReloadAll();
-    GeometryResources()->Refresh();
-}
-
 } // namespace
 
 void InstallRendererBindings()
@@ -285,5 +251,5 @@ void InstallRendererBindings()
     SetGeometryResources(GeometryResources());
     SetPostEffectAccess(postEffectAccess);
     SetTextTextureResolver(&ResolveFontTexture);
-    SetTextureReloadHook(&ReloadTextures);
+    SetTextureReloadHook(&cResourceITexture::ReloadAll);
 }

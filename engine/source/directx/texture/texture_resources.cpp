@@ -76,24 +76,30 @@ void cResourceITexture::ReloadAll()
     const std::vector<cResourceITexture*> live = LiveTextureResources();
     for (cResourceITexture* resource : live)
     {
-        if (Registry().Find(resource->GetName()) != resource)
+        // Unreferenced textures are not loaded; they load under the new
+        // format at their next reference.
+        if (Registry().Find(resource->GetName()) == resource && resource->GetReferenceCount() > 0)
         {
-            continue;
-        }
-        const int32_t count = resource->GetReferenceCount();
-        if (count <= 0)
-        {
-            continue;
-        }
-        for (int32_t i = 0; i < count; ++i)
-        {
-            ReleaseResource(resource);
-        }
-        for (int32_t i = 0; i < count; ++i)
-        {
-            AddRefResource(resource);
+            resource->Load();
         }
     }
+}
+
+void cResourceITexture::Adopt(cDirectXTexture* made)
+{
+    if (texture == nullptr)
+    {
+        texture = made;
+        return;
+    }
+    if (made == nullptr)
+    {
+        const cDirectXTexture none;
+        texture->CopyFrom(none);
+        return;
+    }
+    texture->CopyFrom(*made);
+    delete made;
 }
 
 bool cResourceTexture::Load()
@@ -105,8 +111,7 @@ bool cResourceTexture::Load()
     }
     cDirectXTexture* made = new cDirectXTexture;
     made->Load(bytes, 0, true);
-    delete texture;
-    texture = made;
+    Adopt(made);
     if (!texture->texture)
     {
         LOGF(2, "Texture ['%s'] loading failed.\n", name.c_str());
@@ -147,9 +152,7 @@ bool cResourceAlphaTexture::Load()
     {
         LOGF(2, "Texture ['%s' ] empty.\n", name.c_str());
     }
-    cDirectXTexture* made = CreateAlphaTexture(bytes);
-    delete texture;
-    texture = made;
+    Adopt(CreateAlphaTexture(bytes));
     if (texture == nullptr || !texture->texture)
     {
         LOGF(3, "Texture ['%s' ] empty.\n", name.c_str());

@@ -22,11 +22,19 @@ public:
     virtual cDirectXTexture* GetTexture();
 
     static ResourceRegistry& Registry();
-    // Reloads every referenced texture under the current default texture
-    // format; every reference count stays as it was.
+    // Loads every referenced texture again under the current default
+    // texture format. The texture objects stay (their device textures are
+    // replaced), so whoever holds one keeps a valid pointer; reference
+    // counts do not change.
     static void ReloadAll();
 
 protected:
+    // The texture read from the source becomes the resource's: the first
+    // one is kept as it is, a later one moves its device texture into the
+    // object already there. Null: no texture (none is dropped that a holder
+    // may point at).
+    void Adopt(cDirectXTexture* made);
+
     cDirectXTexture* texture = nullptr;
 };
 

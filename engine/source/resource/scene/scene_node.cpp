@@ -1,11 +1,10 @@
 #include "engine/source/resource/scene/scene_node.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "engine/source/xml/xml.h"
 #include "engine/source/core/binary_reader.h"
+#include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
 
 // cObjectTypeList
@@ -73,7 +72,7 @@ std::string AttributeText(const cXmlNode& element, const char* attributeName)
 float AttributeFloat(const cXmlNode& element, const char* attributeName, float defaultValue)
 {
     const cXmlNode* attribute = element.FindAttribute(attributeName);
-    return attribute != nullptr ? static_cast<float>(std::atof(attribute->value.c_str())) : defaultValue;
+    return attribute != nullptr ? attribute->GetFloat() : defaultValue;
 }
 
 void ParseMotionClip(const cXmlNode& element, SceneNode& node)
@@ -228,39 +227,24 @@ constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
 bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
 {
     headerRead = false;
-    std::string typeName;
-    if (!reader.Read(node.name) || !reader.Read(typeName))
+    node.name = reader.ReadString("name");
+    const std::string typeName = reader.ReadString("type name");
+    node.model = reader.ReadString("model");
+    node.motion = reader.ReadString("motion");
+    const Matrix4 local = reader.ReadMatrix43("local");
+    const bool visible = reader.ReadBool("visible");
+    const bool enable = reader.ReadBool("enable");
+    if (reader.Failed())
     {
         return false;
     }
     node.typeId = types.GetObjectTypeId(typeName);
-    if (!reader.Read(node.model) || !reader.Read(node.motion))
-    {
-        return false;
-    }
-    Matrix4 local;
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-        {
-            if (!reader.Read(local(row, column)))
-            {
-                return false;
-            }
-        }
-    }
     node.local = local;
-    uint8_t visible = 0;
-    uint8_t enable = 0;
-    uint32_t count = 0;
-    if (!reader.Read(visible) || !reader.Read(enable))
-    {
-        return false;
-    }
-    node.visible = visible != 0;
-    node.enable = enable != 0;
+    node.visible = visible;
+    node.enable = enable;
     headerRead = true;
-    if (!reader.ReadCount(count, kMinNodeBytes) || (count > 0 && depth >= kMaxSceneDepth))
+    uint32_t count = reader.ReadCount(kMinNodeBytes, "children");
+    if (reader.Failed() || (count > 0 && depth >= kMaxSceneDepth))
     {
         return false;
     }
@@ -278,54 +262,54 @@ bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& ty
             return false;
         }
     }
-    if (!reader.ReadCount(count, kAnimationBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.ReadCount(kAnimationBytes, "animations");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         AnimationSpeedDesc animation;
-        if (!reader.Read(animation.name) || !reader.Read(animation.speed))
+        animation.name = reader.ReadString("animation name");
+        animation.speed = reader.ReadF32("animation speed");
+        if (!reader.Failed())
         {
-            return false;
+            node.animations.push_back(std::move(animation));
         }
-        node.animations.push_back(std::move(animation));
     }
-    if (!reader.ReadCount(count, kPropertyBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.Failed() ? 0 : reader.ReadCount(kPropertyBytes, "properties");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         PropertyPairDesc property;
-        if (!reader.Read(property.name) || !reader.Read(property.value))
+        property.name = reader.ReadString("property name");
+        property.value = reader.ReadString("property value");
+        if (!reader.Failed())
         {
-            return false;
+            node.properties.push_back(std::move(property));
         }
-        node.properties.push_back(std::move(property));
     }
-    if (!reader.ReadCount(count, kClipBytes))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
+    count = reader.Failed() ? 0 : reader.ReadCount(kClipBytes, "clips");
+    for (uint32_t index = 0; index < count && !reader.Failed(); ++index)
     {
         MotionClipDesc clip;
-        uint8_t loop = 0;
-        if (!reader.Read(loop) || !reader.Read(clip.first) || !reader.Read(clip.last) || !reader.Read(clip.length) ||
-            !reader.Read(clip.target) || !reader.Read(clip.name))
+        clip.loop = reader.ReadBool("clip loop");
+        clip.first = reader.ReadF32("clip first");
+        clip.last = reader.ReadF32("clip last");
+        clip.length = reader.ReadF32("clip length");
+        clip.target = reader.ReadString("clip target");
+        clip.name = reader.ReadString("clip name");
+        if (!reader.Failed())
         {
-            return false;
+            node.motions.push_back(std::move(clip));
         }
-        clip.loop = loop != 0;
-        node.motions.push_back(std::move(clip));
     }
+    const int32_t shaderRequirement = reader.ReadI32("shader requirement");
     std::array<float, 4> argb{};
-    if (!reader.Read(node.shaderRequirement) || !reader.Read(argb[0]) || !reader.Read(argb[1]) || !reader.Read(argb[2]) ||
-        !reader.Read(argb[3]))
+    for (float& component : argb)
+    {
+        component = reader.ReadF32("colour");
+    }
+    if (reader.Failed())
     {
         return false;
     }
+    node.shaderRequirement = shaderRequirement;
     node.color = {argb[1], argb[2], argb[3], argb[0]};
     return true;
 }
