@@ -21,6 +21,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
+#include "engine/source/scene/object_manager.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
@@ -112,6 +113,9 @@ int GameMain(AppStartInfo& startInfo)
 
     cInputManager::Instance()->Init();
     cScriptServer::Instance();
+    // The object manager's factory is the type table that XML scenes are read
+    // against while the groups mount, so it comes first.
+    cObjectManager::Instance();
     cTextManager::Instance();
     // Starts the sound thread.
     cSoundManager::Instance();

@@ -14,7 +14,7 @@
 #include "engine/source/core/singleton.h"
 #include "engine/source/particles/modifiers/modifier_registry.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "tests/particles/support/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tools/model_writer/byte_writer.h"
 
 class ModifierTest : public testing::Test
@@ -22,7 +22,7 @@ class ModifierTest : public testing::Test
 protected:
     void TearDown() override { cSingleton::DestroyAll(); }
 
-    cParticleLogCapture capture;
+    LogCapture capture;
     std::string& log = capture.text;
 };
 

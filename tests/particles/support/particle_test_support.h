@@ -12,7 +12,7 @@
 #include "engine/source/core/singleton.h"
 #include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "tests/particles/support/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tools/emitter_compiler/emitter_source.h"
 
 class ParticleTest : public testing::Test
@@ -37,6 +37,6 @@ protected:
 
     static std::unique_ptr<EmitterData> FromText(const std::string& text) { return Load(Compile(text)); }
 
-    cParticleLogCapture capture;
+    LogCapture capture;
     std::string& log = capture.text;
 };

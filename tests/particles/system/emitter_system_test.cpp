@@ -58,7 +58,7 @@ protected:
         return data;
     }
 
-    cParticleLogCapture capture;
+    LogCapture capture;
     std::string& log = capture.text;
     std::unique_ptr<cResourceEmitter> resource;
     std::unique_ptr<cEmitterNode> node;
