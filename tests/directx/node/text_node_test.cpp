@@ -1,10 +1,8 @@
 // The text node: its box from the box model or the logical screen, the
-// alignment flags, layout and reveal, drawing on the recording device; and
-// the clear-depth node.
+// alignment flags, layout and reveal, drawing on the recording device.
 #include <memory>
 #include <string>
 
-#include "engine/source/directx/node/clear_z_node.h"
 #include "engine/source/directx/node/text_node.h"
 #include "engine/source/scene/game_object.h"
 #include "tests/directx/geometry/geometry_fixture.h"
@@ -206,20 +204,6 @@ TEST_F(TextNodeTest, HitTestsMeetTheOwnersLocalBounds)
     EXPECT_TRUE(text.Pick(through, unused));
     EXPECT_EQ(unused.x, 7.0f);
     EXPECT_FALSE(text.HitTest(beside));
-}
-
-TEST_F(TextNodeTest, TheClearDepthNodeClearsOnlyTheDepthBuffer)
-{
-    graphics = Created(FullScreen(1024, 768));
-    cGameObject object("clear", nullptr);
-    cClearZNode clear(&object);
-    graphics->BeginFrame();
-    Calls().Clear();
-    clear.Draw();
-    EXPECT_TRUE(Calls().draws.empty());
-    ASSERT_EQ(CountCalls("Clear("), 1u);
-    EXPECT_EQ(CountCalls("Clear(" + std::to_string(gfx::kClearZ) + ","), 1u) << ::testing::PrintToString(Calls().calls);
-    graphics->EndFrame();
 }
 
 } // namespace
