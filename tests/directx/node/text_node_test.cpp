@@ -5,6 +5,8 @@
 
 #include "engine/source/directx/node/text_node.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/xml/xml.h"
 #include "tests/directx/geometry/geometry_fixture.h"
 #include "tests/directx/text_draw/text_draw_support.h"
 
@@ -189,6 +191,25 @@ TEST_F(TextNodeTest, TheRevealAdvancesTwoVerticesAStepOnlyWithAnimText)
         EXPECT_EQ(owner->state.properties.Get("appear_text"), c.appearTextAfter ? "true" : "false");
         EXPECT_FALSE(text.IsPlaying());
     }
+}
+
+TEST_F(TextNodeTest, TextIdsComeFromTheTextManagerAndAFontSetLaterLaysTheTextOut)
+{
+    cTextNode& text = MakeNode();
+    cXmlDocument document;
+    const std::string table =
+        "<t><group><group name=\"texts\"><group name=\"default\"><group name=\"default\">"
+        "<phrase name=\"label_ok\" text=\"ABC\"/></group></group></group></group></t>";
+    cMemoryStream stream(table.data(), static_cast<uint32_t>(table.size()));
+    ASSERT_TRUE(document.Load(stream));
+    cTextManager::Instance()->LoadFromDocument(document);
+
+    text.SetTextId("label_ok");
+    EXPECT_EQ(text.GetText(), u"ABC");
+    EXPECT_EQ(text.GetTextLayout()->vertexCount, 0);
+    text.SetFont(0);
+    EXPECT_EQ(text.GetTextLayout()->vertexCount, 12);
+    delete cTextManager::Instance();
 }
 
 TEST_F(TextNodeTest, HitTestsMeetTheOwnersLocalBounds)
