@@ -266,6 +266,27 @@ ModelFileData MakeQuadModel(const std::string& textureName)
     return model;
 }
 
+ModelFileData MakeCursorModel(const std::string& textureName)
+{
+    ModelFileData model;
+    model.name = "cursor";
+    // A head and a tail, wound as the quad is, in pixels of the GUI screen.
+    const float corners[7][2] = {{0, 0}, {15, -15}, {0, -21}, {4, -16}, {8, -14}, {12, -26}, {8, -28}};
+    std::vector<ModelToolVertex> vertices(7);
+    for (int i = 0; i < 7; ++i)
+    {
+        vertices[i].position = Vector3(corners[i][0], corners[i][1], 0.0f);
+        vertices[i].normal = Vector3(0.0f, 0.0f, -1.0f);
+        vertices[i].u = corners[i][0] / 16.0f;
+        vertices[i].v = -corners[i][1] / 32.0f;
+    }
+    SetToolVertices(model, vertices);
+    model.indices = {0, 1, 2, 3, 4, 5, 3, 5, 6};
+    model.subMeshes.push_back(SubMesh(0, 3, textureName));
+    FinishBounds(model);
+    return model;
+}
+
 ModelFileData MakeBoxModel(const Vector3& size, const std::string& textureName)
 {
     ModelFileData model;

@@ -30,6 +30,9 @@ std::vector<ModelToolVertex> GetToolVertices(const ModelFileData& model);
 
 // A unit quad in the XY plane facing -Z, one sub-mesh with the texture.
 ModelFileData MakeQuadModel(const std::string& textureName);
+// A mouse-cursor arrow about 16 x 28 units with its tip at the origin and
+// its body towards -Y (the hot spot is the tip), one sub-mesh.
+ModelFileData MakeCursorModel(const std::string& textureName);
 // A box of the given size centred on the origin, one sub-mesh per face
 // pair (three), each with the texture.
 ModelFileData MakeBoxModel(const Vector3& size, const std::string& textureName);

@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         {"box.model", MakeBoxModel(Vector3(1.0f, 1.0f, 1.0f), kTexture)},
         {"sprite.model", MakeSpriteModel(kTexture, 4, 2)},
         {"morph.model", MakeMorphModel(kTexture)},
+        // Drawn in the cursor's colour: no texture.
+        {"cur_arrow.model", MakeCursorModel("")},
         // Blend data in the vertices, so that shaders skin it too.
         {"skinned.model", WithBlendData(MakeSkinnedModel(kTexture, 12, 8))},
     };

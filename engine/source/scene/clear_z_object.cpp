@@ -1,12 +1,5 @@
 #include "engine/source/scene/clear_z_object.h"
 
-#include "engine/source/directx/device/depth_surface.h"
-
-void cClearZNode::Draw()
-{
-    cDepthSurface::ClearDepth();
-}
-
 cClearZObject::cClearZObject(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
 {
     SetGraphicNode(new cClearZNode(this));

@@ -5,16 +5,8 @@
 
 #include <string>
 
-#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/directx/node/clear_z_node.h"
 #include "engine/source/scene/game_object.h"
-
-class cClearZNode : public cDefaultGraphicNode
-{
-public:
-    explicit cClearZNode(cGameObject* nodeOwner) : cDefaultGraphicNode(nodeOwner) {}
-
-    void Draw() override;
-};
 
 class cClearZObject : public cGameObject
 {
