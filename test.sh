@@ -25,6 +25,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON \
 cmake --build build/asan -j "$jobs"
 echo "== tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/platform/gfx/lsan.supp \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
 echo "== build (clang, thread sanitizer, the tests labelled tsan)"
