@@ -140,11 +140,14 @@ bool cEditBox::HandleInput()
     }
     std::u16string typed;
     input->GetTypedText(typed);
-    if (keyTimer > 0.0f || keys.IsDown(plat::kKeyBackspace))
+    const bool backspaceHeld = keys.IsDown(plat::kKeyBackspace);
+    if (keyTimer > 0.0f || backspaceHeld)
     {
-        if (typed.empty())
+        // No key is down: the next one is taken at once. Backspace types
+        // no character, so while it is held it must not count as a frame
+        // without keys, or its repeat would not wait.
+        if (typed.empty() && !backspaceHeld)
         {
-            // No key is down: the next one is taken at once.
             keyTimer = 0.0f;
         }
         return false;
