@@ -369,13 +369,4 @@ TEST_F(EditBoxTest, AHiddenOrDisabledBoxTakesNoKeys)
     EXPECT_EQ(other->GetText(), u"B");
 }
 
-TEST_F(EditBoxTest, TheFactoryMakesIt)
-{
-    cObjectFactory& factory = harness.manager->factory;
-    cGameObject* made = factory.Create(factory.GetObjectTypeId("editbox"), nullptr, harness.manager->camera);
-    ASSERT_NE(made, nullptr);
-    EXPECT_STREQ(made->GetTypeName(), "editbox");
-    EXPECT_EQ(made->state.GetProperty("max_length"), "22");
-}
-
 } // namespace

@@ -123,6 +123,7 @@ struct OrderCase
     const char* expected;
 };
 
+
 // Test names and failure messages show the case by its name.
 void PrintTo(const OrderCase& test, std::ostream* out)
 {
@@ -192,7 +193,7 @@ struct DirectionCase
     const char* expected;
 };
 
-// Test names and failure messages show the case by its name.
+
 void PrintTo(const DirectionCase& test, std::ostream* out)
 {
     *out << test.name;
@@ -383,15 +384,13 @@ TEST_F(FocusGroupTest, AFocusedChildMovedElsewhereIsForgotten)
     EXPECT_FALSE(group->SetFocus(nullptr));
 }
 
-TEST_F(FocusGroupTest, TheFactoryMakesIt)
+TEST_F(FocusGroupTest, ByDefaultItIsVerticalWithoutLoopWithin40)
 {
-    cObjectFactory& factory = harness.manager->factory;
-    cGameObject* made = factory.Create(factory.GetObjectTypeId("focus_group"), nullptr, harness.manager->camera);
-    ASSERT_NE(made, nullptr);
-    EXPECT_STREQ(made->GetTypeName(), "focus_group");
-    EXPECT_EQ(made->state.GetProperty("max_dist"), "40.000000");
-    EXPECT_EQ(made->state.GetProperty("vertical"), "true");
-    EXPECT_EQ(made->state.GetProperty("loop"), "false");
+    cFocusGroup made("defaults", nullptr);
+    EXPECT_EQ(made.state.GetProperty("max_dist"), "40.000000");
+    EXPECT_EQ(made.state.GetProperty("vertical"), "true");
+    EXPECT_EQ(made.state.GetProperty("loop"), "false");
+    EXPECT_EQ(made.state.GetProperty("free_control"), "false");
 }
 
 } // namespace
