@@ -47,10 +47,7 @@ public:
     TestSound& operator=(const TestSound&) = delete;
 
     // Starts since the player was made.
-    size_t Plays() const
-    {
-        return cSoundPlayer::IsAlive() ? cSoundPlayer::Instance()->InstanceCount() : 0;
-    }
+    size_t Plays() const { return cSoundPlayer::IsAlive() ? cSoundPlayer::Instance()->InstanceCount() : 0; }
 
     // 16-bit PCM, mono, 22050 Hz, with the canonical 44-byte header.
     static std::vector<uint8_t> MonoWav(uint32_t frames)
@@ -58,13 +55,15 @@ public:
         const uint32_t dataSize = frames * 2;
         std::vector<uint8_t> bytes(44 + dataSize);
         size_t at = 0;
-        auto put = [&](uint32_t value, int size) {
+        auto put = [&](uint32_t value, int size)
+        {
             for (int shift = 0; shift < 8 * size; shift += 8)
             {
                 bytes[at++] = static_cast<uint8_t>(value >> shift);
             }
         };
-        auto tag = [&](const char (&four)[5]) {
+        auto tag = [&](const char(&four)[5])
+        {
             for (int index = 0; index < 4; ++index)
             {
                 bytes[at++] = static_cast<uint8_t>(four[index]);

@@ -90,8 +90,10 @@ protected:
 
     void Watching()
     {
-        edit->SetEventHandler("on_change", SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnChange)));
-        edit->SetEventHandler("on_enter", SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnEnter)));
+        edit->SetEventHandler("on_change",
+                              SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnChange)));
+        edit->SetEventHandler("on_enter",
+                              SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnEnter)));
     }
 
     TestSound sound{"key_type"};
@@ -163,15 +165,7 @@ const EditCase kEditCases[] = {
     {"cut_to_max_length_without_sound", "AB", 3, {Down(kKeyC, "CD"), Up(kKeyC)}, "ABC", 0, 1, 0, {}},
     {"filling_the_last_place_is_silent", "AB", 3, {Down(kKeyC, "C"), Up(kKeyC)}, "ABC", 0, 1, 0, {}},
     {"below_max_length_plays_the_sound", "A", 3, {Down(kKeyC, "C"), Up(kKeyC)}, "AC", 1, 1, 0, {}},
-    {"a_full_box_keeps_its_text",
-     "ABC",
-     3,
-     {Down(kKeyC, "C"), Up(kKeyC)},
-     "ABC",
-     0,
-     1,
-     0,
-     {}},
+    {"a_full_box_keeps_its_text", "ABC", 3, {Down(kKeyC, "C"), Up(kKeyC)}, "ABC", 0, 1, 0, {}},
     {"one_sound_per_accepted_character",
      "",
      22,
@@ -212,7 +206,8 @@ const EditCase kEditCases[] = {
     {"backspace_on_an_empty_box_raises_nothing",
      "AB",
      22,
-     {Down(plat::kKeyBackspace, nullptr, 80), Up(plat::kKeyBackspace), Down(plat::kKeyBackspace), Up(plat::kKeyBackspace)},
+     {Down(plat::kKeyBackspace, nullptr, 80), Up(plat::kKeyBackspace), Down(plat::kKeyBackspace),
+      Up(plat::kKeyBackspace)},
      "",
      0,
      2,
@@ -247,7 +242,15 @@ const EditCase kEditCases[] = {
      0,
      {}},
     {"only_the_missing_characters_are_dropped", "A", 22, {Down(kKeyB, "bB."), Up(kKeyB)}, "AB.", 1, 1, 0, {}},
-    {"a_space_with_a_glyph_is_typed", "A", 22, {Down(plat::kKeySpace, " "), Up(plat::kKeySpace)}, "A ", 1, 1, 0, {}},
+    {"a_space_with_a_glyph_is_typed",
+     "A",
+     22,
+     {Down(plat::kKeySpace, " "), Up(plat::kKeySpace)},
+     "A ",
+     1,
+     1,
+     0,
+     {}},
 };
 
 TEST_P(EditBoxCases, TypingThroughTheInputManager)
@@ -282,13 +285,15 @@ TEST_P(EditBoxCases, TypingThroughTheInputManager)
     {
         for (size_t index = 0; index < test.changeTimes.size(); ++index)
         {
-            EXPECT_NEAR(watch.changes[index] - watch.changes[0], test.changeTimes[index], 1e-9) << "change " << index;
+            EXPECT_NEAR(watch.changes[index] - watch.changes[0], test.changeTimes[index], 1e-9)
+                << "change " << index;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditBox, EditBoxCases, ::testing::ValuesIn(kEditCases),
-                         [](const ::testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<EditCase>& param)
+                         { return std::string(param.param.name); });
 
 TEST_F(EditBoxTest, BeforeAnyLayoutEveryCharacterIsTaken)
 {

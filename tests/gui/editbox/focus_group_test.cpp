@@ -31,7 +31,10 @@ public:
     {
     }
 
-    void Play(const char* clipName) override { recorder->RecordObject(owner, std::string("play ") + clipName); }
+    void Play(const char* clipName) override
+    {
+        recorder->RecordObject(owner, std::string("play ") + clipName);
+    }
 
     EventRecorder* recorder;
 };
@@ -123,7 +126,6 @@ struct OrderCase
     const char* expected;
 };
 
-
 // Test names and failure messages show the case by its name.
 void PrintTo(const OrderCase& test, std::ostream* out)
 {
@@ -152,7 +154,13 @@ const OrderCase kOrderCases[] = {
     {"a_focus_name_not_focusable_focuses_nothing", false, true, "b", "b", {}, "none"},
     {"a_focus_name_of_no_child_focuses_nothing", false, true, "", "x", {}, "none"},
     {"nothing_focusable_stays_unfocused", true, true, "abcd", "", {plat::kKeyDown, plat::kKeyUp}, "none"},
-    {"horizontal_uses_left_and_right", false, false, "", "b", {plat::kKeyRight, plat::kKeyRight, plat::kKeyLeft}, "c"},
+    {"horizontal_uses_left_and_right",
+     false,
+     false,
+     "",
+     "b",
+     {plat::kKeyRight, plat::kKeyRight, plat::kKeyLeft},
+     "c"},
     {"horizontal_ignores_up_and_down", false, false, "", "b", {plat::kKeyDown, plat::kKeyUp}, "b"},
     {"vertical_ignores_left_and_right", false, true, "", "b", {plat::kKeyRight, plat::kKeyLeft}, "b"},
 };
@@ -177,7 +185,8 @@ TEST_P(FocusOrderCases, ArrowKeysMoveInChildOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(FocusGroup, FocusOrderCases, ::testing::ValuesIn(kOrderCases),
-                         [](const ::testing::TestParamInfo<OrderCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<OrderCase>& param)
+                         { return std::string(param.param.name); });
 
 // ---- directional moves ----
 
@@ -192,7 +201,6 @@ struct DirectionCase
     uint8_t key;
     const char* expected;
 };
-
 
 void PrintTo(const DirectionCase& test, std::ostream* out)
 {
@@ -212,7 +220,12 @@ const DirectionCase kDirectionCases[] = {
      "c",
      plat::kKeyRight,
      "near"},
-    {"left_goes_left", {{"c", 100, 100, false}, {"r", 130, 100, false}, {"l", 70, 100, false}}, "", "c", plat::kKeyLeft, "l"},
+    {"left_goes_left",
+     {{"c", 100, 100, false}, {"r", 130, 100, false}, {"l", 70, 100, false}},
+     "",
+     "c",
+     plat::kKeyLeft,
+     "l"},
     {"up_is_towards_higher_y",
      {{"c", 100, 100, false}, {"below", 100, 70, false}, {"above", 100, 130, false}},
      "",
@@ -225,8 +238,18 @@ const DirectionCase kDirectionCases[] = {
      "c",
      plat::kKeyDown,
      "below"},
-    {"beyond_max_dist_finds_nothing", {{"c", 100, 100, false}, {"r", 141, 100, false}}, "", "c", plat::kKeyRight, "c"},
-    {"a_wider_max_dist_reaches_it", {{"c", 100, 100, false}, {"r", 141, 100, false}}, "50", "c", plat::kKeyRight, "r"},
+    {"beyond_max_dist_finds_nothing",
+     {{"c", 100, 100, false}, {"r", 141, 100, false}},
+     "",
+     "c",
+     plat::kKeyRight,
+     "c"},
+    {"a_wider_max_dist_reaches_it",
+     {{"c", 100, 100, false}, {"r", 141, 100, false}},
+     "50",
+     "c",
+     plat::kKeyRight,
+     "r"},
     {"a_child_not_focused_is_passed_over",
      {{"c", 100, 100, false}, {"skip", 125, 100, true}, {"r", 135, 100, false}},
      "",
@@ -239,7 +262,12 @@ const DirectionCase kDirectionCases[] = {
      "c",
      plat::kKeyUp,
      "l"},
-    {"down_with_nothing_below_tries_left", {{"c", 100, 100, false}, {"r", 125, 100, false}}, "", "c", plat::kKeyDown, "c"},
+    {"down_with_nothing_below_tries_left",
+     {{"c", 100, 100, false}, {"r", 125, 100, false}},
+     "",
+     "c",
+     plat::kKeyDown,
+     "c"},
     {"the_larger_offset_decides_the_direction",
      {{"c", 100, 100, false}, {"diagonal", 130, 120, false}},
      "",
@@ -269,7 +297,8 @@ const DirectionCase kDirectionCases[] = {
 TEST_P(FocusDirectionCases, FreeControlMovesByDirection)
 {
     const DirectionCase& test = GetParam();
-    std::vector<std::pair<const char*, const char*>> properties = {{"free_control", "true"}, {"focus", test.start}};
+    std::vector<std::pair<const char*, const char*>> properties = {{"free_control", "true"},
+                                                                   {"focus", test.start}};
     if (test.maxDist[0] != '\0')
     {
         properties.emplace_back("max_dist", test.maxDist);
@@ -280,9 +309,8 @@ TEST_P(FocusDirectionCases, FreeControlMovesByDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(FocusGroup, FocusDirectionCases, ::testing::ValuesIn(kDirectionCases),
-                         [](const ::testing::TestParamInfo<DirectionCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<DirectionCase>& param)
+                         { return std::string(param.param.name); });
 
 // ---- states, events and clicks ----
 

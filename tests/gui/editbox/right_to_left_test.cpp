@@ -47,7 +47,8 @@ const ReorderCase kReorderCases[] = {
      u"  " + std::u16string{kBet, kAlef}},
     {"two_runs_each_reversed_in_place", std::u16string{kAlef, kBet} + u"1" + std::u16string{kGimel, kAlef},
      std::u16string{kBet, kAlef} + u"1" + std::u16string{kAlef, kGimel}},
-    {"presentation_forms_count", std::u16string{kYodHiriq, kLastForm, u'x'}, std::u16string{kLastForm, kYodHiriq, u'x'}},
+    {"presentation_forms_count", std::u16string{kYodHiriq, kLastForm, u'x'},
+     std::u16string{kLastForm, kYodHiriq, u'x'}},
     {"just_outside_the_ranges_is_left_to_right", std::u16string{0x058F, 0x0600, 0xFB1C, 0xFB41},
      std::u16string{0x058F, 0x0600, 0xFB1C, 0xFB41}},
     {"empty", u"", u""},
@@ -59,6 +60,7 @@ TEST_P(ReorderCases, RunsOfRightToLeftLettersAreReversed)
 }
 
 INSTANTIATE_TEST_SUITE_P(RightToLeft, ReorderCases, ::testing::ValuesIn(kReorderCases),
-                         [](const ::testing::TestParamInfo<ReorderCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ReorderCase>& param)
+                         { return std::string(param.param.name); });
 
 } // namespace

@@ -40,7 +40,8 @@ cEditBox::cEditBox(const std::string& objectName, cGameObject* parent)
     const SharedPointer<cDelegate> none;
     table.BindInt("max_length", &maxLength);
     table.BindStringDelegates("sound", none, Delegate(NewMethodDelegate(this, &cEditBox::SetSoundText)));
-    table.BindStringDelegates("alignment", none, Delegate(NewMethodDelegate(this, &cEditBox::SetAlignmentText)));
+    table.BindStringDelegates("alignment", none,
+                              Delegate(NewMethodDelegate(this, &cEditBox::SetAlignmentText)));
     table.BindStringDelegates("text_id", none, Delegate(NewMethodDelegate(this, &cEditBox::SetTextIdText)));
     // Write-only like the other text properties: a string kind without a
     // getter reads as empty text, an integer kind would read as "0".
