@@ -54,7 +54,7 @@ public:
     }
 };
 
-struct ItemSpec
+struct ItemPlace
 {
     const char* name;
     float x;
@@ -71,7 +71,7 @@ protected:
 
     // The group under the GUI camera with its items, built as a scene
     // would: properties, children, then OnCreated.
-    cFocusGroup* Build(const std::vector<ItemSpec>& items,
+    cFocusGroup* Build(const std::vector<ItemPlace>& items,
                        const std::vector<std::pair<const char*, const char*>>& properties)
     {
         group = new cFocusGroup("group", harness.manager->camera);
@@ -79,10 +79,10 @@ protected:
         {
             group->state.SetProperty(name, value);
         }
-        for (const ItemSpec& spec : items)
+        for (const ItemPlace& place : items)
         {
-            Item* item = new Item(spec.name, group, &recorder, spec.x, spec.y);
-            item->state.SetProperty("not_focused", spec.notFocused ? "true" : "false");
+            Item* item = new Item(place.name, group, &recorder, place.x, place.y);
+            item->state.SetProperty("not_focused", place.notFocused ? "true" : "false");
             recorder.Listen(item, "on_click");
         }
         group->OnCreated();
@@ -168,7 +168,7 @@ const OrderCase kOrderCases[] = {
 TEST_P(FocusOrderCases, ArrowKeysMoveInChildOrder)
 {
     const OrderCase& test = GetParam();
-    std::vector<ItemSpec> items;
+    std::vector<ItemPlace> items;
     for (const char* name : {"a", "b", "c", "d"})
     {
         const bool skipped = std::string(test.skipped).find(name) != std::string::npos;
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(FocusGroup, FocusOrderCases, ::testing::ValuesIn(kOrder
 struct DirectionCase
 {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemPlace> items;
     // "" keeps the default of 40.
     const char* maxDist;
     // Focus written first; "" for none.
