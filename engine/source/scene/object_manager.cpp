@@ -6,6 +6,8 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/gui/editbox/edit_box.h"
+#include "engine/source/gui/editbox/focus_group.h"
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
@@ -36,7 +38,7 @@ const BaseType kBaseTypes[] = {
     {"checkbox", nullptr, false},
     {"render_target", nullptr, false},
     {"psystem", nullptr, false},
-    {"editbox", nullptr, false},
+    {"editbox", &CreateSceneObject<cEditBox>, false},
     {"button_text", nullptr, false},
     {"menu_item", nullptr, false},
     {"emitter", nullptr, false},
@@ -49,7 +51,7 @@ const BaseType kBaseTypes[] = {
     {"radio", nullptr, false},
     {"scene_light", nullptr, false},
     {"water2d", nullptr, false},
-    {"focus_group", nullptr, false},
+    {"focus_group", &CreateSceneObject<cFocusGroup>, false},
 };
 
 } // namespace
