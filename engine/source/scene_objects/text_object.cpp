@@ -1,6 +1,7 @@
 #include "engine/source/scene_objects/text_object.h"
 
 #include "engine/source/core/delegate.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 
 namespace
@@ -24,7 +25,8 @@ cTextProperties::cTextProperties(cGameObject* propertyOwner, cTextNode* textNode
                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetAlignment)));
     table.BindStringDelegates("text_id", none,
                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetTextId)));
-    table.BindIntDelegates("font_id", none,
+    // A text binding, so the property reads empty like the others.
+    table.BindStringDelegates("font_id", none,
                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetFont)));
     table.BindStringDelegates("text", none,
                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetText)));
@@ -53,7 +55,7 @@ int cTextProperties::SetTextId(intptr_t value)
 
 int cTextProperties::SetFont(intptr_t value)
 {
-    node->SetFont(*reinterpret_cast<const int*>(value));
+    node->SetFont(ParseInt(TextAt(value)));
     return 0;
 }
 
