@@ -35,7 +35,8 @@ struct Lit
     int right = 0;
 };
 
-class ObjectPixelTest : public renderer_test::RendererTest
+// Shaders off: fixed-function draws; on: the emitter's effect draws.
+class ObjectPixelTest : public renderer_test::RendererTest, public testing::WithParamInterface<bool>
 {
 protected:
     void TearDown() override
@@ -62,16 +63,24 @@ protected:
     // The manager first: XML scenes are read against its type table.
     void Mount()
     {
+        gDeviceBlock.ShadersEnabled = GetParam();
         manager = cObjectManager::Instance();
         manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, kWidth, kHeight, -1.0f, 1.0f);
         RegisterGraphicsResourceTypes();
+        RegisterShaderEffectResourceType();
         data = folder.GetPath() + "/data";
-        for (const char* file : {"scenes/objects.resource", "models/quad.model", "particles/sparkle.emitter"})
+        for (const char* file : {"scenes/objects.resource", "models/quad.model", "particles/sparkle.emitter",
+                                 "effects/default_color_attr.fx"})
         {
             const std::filesystem::path target = std::filesystem::path(data) / file;
             std::filesystem::create_directories(target.parent_path());
             std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / file, target);
         }
+        // The sparkle names its texture "spark"; the data set's sprite goes by
+        // another name.
+        std::filesystem::create_directories(std::filesystem::path(data) / "textures");
+        std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "textures/particle_spark.png",
+                                   std::filesystem::path(data) / "textures/spark.png");
         cResourceManager::Instance()->AddGroup(data);
         mounted = true;
     }
@@ -133,17 +142,20 @@ protected:
     cGameObject* top = nullptr;
 };
 
-TEST_F(ObjectPixelTest, TheSparkleOfABuiltEmitterShows)
+TEST_P(ObjectPixelTest, TheSparkleOfABuiltEmitterShows)
 {
     cDirectXGraphics* graphics = CreateGl();
     REQUIRE_GL(graphics);
     Mount();
     const Lit lit = Count(Draw(graphics, "sparkle_free"));
+    auto* spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_TRUE(static_cast<bool>(spark->node->system->effect)) << "the node's effect, drawn through with shaders";
     EXPECT_GT(lit.left, 30);
     EXPECT_GT(lit.right, 30);
 }
 
-TEST_F(ObjectPixelTest, AClipRectangleCutsItsChildAtItsEdge)
+TEST_P(ObjectPixelTest, AClipRectangleCutsItsChildAtItsEdge)
 {
     cDirectXGraphics* graphics = CreateGl();
     REQUIRE_GL(graphics);
@@ -158,5 +170,10 @@ TEST_F(ObjectPixelTest, AClipRectangleCutsItsChildAtItsEdge)
     EXPECT_NEAR(clip->transform.worldBounds.min.x, 0.0f, 1e-3f);
     EXPECT_NEAR(clip->transform.worldBounds.max.x, 64.0f, 1e-3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, ObjectPixelTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& shaders) {
+                             return shaders.param ? "Effect" : "FixedFunction";
+                         });
 
 } // namespace
