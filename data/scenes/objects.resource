@@ -2,6 +2,7 @@
 	<!-- The text, flash, sound-control and particle object types together: a centred label, a flash hidden exactly 3 s between its shows, two sound keys on the walk cycle, the sea spray and the sale sparkle. -->
 	<resource name="object_types" type="scene_resource">
 		<text name="label" alignment="cc" text="Sale!" />
+		<text name="title" alignment="lt" text_id="sale_title" />
 		<flash name="blink" model="quad" local="16 0 0 0 16 0 0 0 1 100 700 0" random_min="3" random_max="3" />
 		<sound_control name="steps" motion="walk_cycle" sound1="0.5,step" sound2="1.0,splash,loop">
 			<add_motion name="walk" first="0" last="2" length="2" loop="0" />

@@ -14,6 +14,7 @@
 #include "engine/source/scene_objects/flash_object.h"
 #include "engine/source/scene_objects/particle_objects.h"
 #include "engine/source/scene_objects/text_object.h"
+#include "engine/source/text/text_manager.h"
 #include "tests/scene_objects/object_types_fixture.h"
 
 namespace
@@ -67,6 +68,26 @@ TEST_F(TextObjectTest, TheTextPropertiesAreWriteOnlyAndReachTheNode)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetStoredText(), u"Sale!");
     EXPECT_EQ(label->textNode->GetAlignmentFlags(), kTextAlignCenter | kTextAlignMiddle);
+}
+
+TEST_F(TextObjectTest, ATextIdTakesItsPhraseFromTheEnglishTable)
+{
+    const std::filesystem::path table = std::filesystem::path(data) / "texts_en.xml";
+    std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml", table);
+    Mount();
+    XmlResourceHandle texts;
+    texts.Set("texts_en");
+    ASSERT_TRUE(texts);
+    cTextManager::Instance()->LoadFromXml(texts);
+    cGameObject* top = Build("object_types");
+    ASSERT_NE(top, nullptr);
+    auto* title = dynamic_cast<cText*>(top->childList->FindChild("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetStoredText(), u"Sale");
+    title->state.SetProperty("text_id", "close");
+    EXPECT_EQ(title->GetStoredText(), u"Close");
+    title->state.SetProperty("text_id", "no_such_text");
+    EXPECT_EQ(title->GetStoredText(), u"");
 }
 
 class FlashObjectTest : public ObjectTypesTest
