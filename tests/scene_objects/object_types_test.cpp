@@ -197,15 +197,27 @@ class ParticleObjectTest : public ObjectTypesTest
 {
 protected:
     static gfx::Recording& Calls() { return *gDeviceBlock.Device->GetRecording(); }
+
+    // The test scene with its sparkle and its spray.
+    void BuildObjectTypes()
+    {
+        Mount();
+        top = Build("object_types");
+        if (top != nullptr)
+        {
+            spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
+            spray = dynamic_cast<cPSystemObject*>(top->childList->FindByPath("island/spray"));
+        }
+    }
+
+    cGameObject* top = nullptr;
+    cEmitterObject* spark = nullptr;
+    cPSystemObject* spray = nullptr;
 };
 
 TEST_F(ParticleObjectTest, TheSceneBuildsBothParticleTypesWithTheirProperties)
 {
-    Mount();
-    cGameObject* top = Build("object_types");
-    ASSERT_NE(top, nullptr);
-    auto* spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
-    auto* spray = dynamic_cast<cPSystemObject*>(top->childList->FindByPath("island/spray"));
+    BuildObjectTypes();
     ASSERT_NE(spark, nullptr);
     ASSERT_NE(spray, nullptr);
     ASSERT_NE(spark->node->system, nullptr);
@@ -242,7 +254,7 @@ TEST_F(ParticleObjectTest, SimOverParentAttachesToTheAncestor)
     Mount();
     auto* holder = new cGameObject("holder", harness.manager->camera);
     built.push_back(holder);
-    auto* spark = new cEmitterObject("spark", holder);
+    spark = new cEmitterObject("spark", holder);
     SceneNode description;
     description.name = "spark";
     description.properties.push_back({"sim_over_parent", "1"});
@@ -269,9 +281,9 @@ TEST_F(ParticleObjectTest, SimOverParentAttachesToTheAncestor)
 TEST_F(ParticleObjectTest, ABuiltEmitterDrawsOneBatchWithTheDepthTestOffAndRestored)
 {
     Mount();
-    cGameObject* top = Build("sparkle_free");
+    top = Build("sparkle_free");
     ASSERT_NE(top, nullptr);
-    auto* spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
+    spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
     ASSERT_NE(spark, nullptr);
     harness.Frame();
     top->modelAnimator->Play("sale_sfx");
@@ -295,11 +307,7 @@ TEST_F(ParticleObjectTest, ABuiltEmitterDrawsOneBatchWithTheDepthTestOffAndResto
 
 TEST_F(ParticleObjectTest, OneShotEffectsStopAndTheirNodesReportNotPlaying)
 {
-    Mount();
-    cGameObject* top = Build("object_types");
-    ASSERT_NE(top, nullptr);
-    auto* spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
-    auto* spray = dynamic_cast<cPSystemObject*>(top->childList->FindByPath("island/spray"));
+    BuildObjectTypes();
     ASSERT_NE(spark, nullptr);
     ASSERT_NE(spray, nullptr);
     harness.Frame();
