@@ -74,10 +74,12 @@ cPSystemObject::cPSystemObject(const std::string& objectName, cGameObject* paren
     BindWriteOnly(this, "mode", &cPSystemObject::SetEmitMode);
 }
 
+// The node goes first: it holds the host, a member of this part.
 cPSystemObject::~cPSystemObject()
 {
     state.properties.Unbind("particles");
     state.properties.Unbind("mode");
+    SetGraphicNode(nullptr);
 }
 
 const char* cPSystemObject::GetTypeName() const
@@ -111,6 +113,7 @@ cEmitterObject::~cEmitterObject()
 {
     state.properties.Unbind("emitter");
     state.properties.Unbind("shader");
+    SetGraphicNode(nullptr);
 }
 
 void cEmitterObject::OnCreated()
