@@ -10,11 +10,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
-#include "engine/source/scene_objects/clip_rect_object.h"
-#include "engine/source/scene_objects/flash_object.h"
-#include "engine/source/scene_objects/particle_objects.h"
-#include "engine/source/scene_objects/sound_control_object.h"
-#include "engine/source/scene_objects/text_object.h"
+#include "engine/source/scene_objects/scene_object_types.h"
 
 namespace
 {
