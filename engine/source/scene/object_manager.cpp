@@ -12,6 +12,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
+#include "engine/source/scene_objects/scene_object_types.h"
 
 namespace
 {
@@ -32,18 +33,18 @@ const BaseType kBaseTypes[] = {
     {"camera", &CreateSceneObject<cCameraObject>, false},
     {"button", nullptr, false},
     {"anim_button", nullptr, false},
-    {"text", nullptr, false},
-    {"flash", nullptr, false},
+    {"text", &CreateSceneObject<cText>, false},
+    {"flash", &CreateSceneObject<cFlashObject>, false},
     {"slider", nullptr, false},
     {"checkbox", nullptr, false},
     {"render_target", nullptr, false},
-    {"psystem", nullptr, false},
+    {"psystem", &CreateSceneObject<cPSystemObject>, false},
     {"editbox", &CreateSceneObject<cEditBox>, false},
     {"button_text", nullptr, false},
     {"menu_item", nullptr, false},
-    {"emitter", nullptr, false},
-    {"clip_rect", nullptr, false},
-    {"sound_control", nullptr, false},
+    {"emitter", &CreateSceneObject<cEmitterObject>, false},
+    {"clip_rect", &CreateSceneObject<cClipRectObject>, false},
+    {"sound_control", &CreateSoundControlObject, false},
     {"target_object", nullptr, false},
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
     {"posteffect", nullptr, true},
