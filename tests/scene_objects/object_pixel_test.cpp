@@ -70,17 +70,12 @@ protected:
         RegisterShaderEffectResourceType();
         data = folder.GetPath() + "/data";
         for (const char* file : {"scenes/objects.resource", "models/quad.model", "particles/sparkle.emitter",
-                                 "effects/default_color_attr.fx"})
+                                 "effects/default_color_attr.fx", "textures/particle_spark.png"})
         {
             const std::filesystem::path target = std::filesystem::path(data) / file;
             std::filesystem::create_directories(target.parent_path());
             std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / file, target);
         }
-        // The sparkle names its texture "spark"; the data set's sprite goes by
-        // another name.
-        std::filesystem::create_directories(std::filesystem::path(data) / "textures");
-        std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "textures/particle_spark.png",
-                                   std::filesystem::path(data) / "textures/spark.png");
         cResourceManager::Instance()->AddGroup(data);
         mounted = true;
     }
