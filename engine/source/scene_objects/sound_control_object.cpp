@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/motion/motion_data.h"
@@ -15,7 +16,7 @@ SoundKey ParseSoundKey(const std::string& text)
     {
         return key;
     }
-    key.time = static_cast<float>(std::atof(text.substr(0, comma).c_str()));
+    key.time = StringToFloat(text.substr(0, comma));
     std::string rest = text.substr(comma + 1);
     TrimString(rest);
     const size_t second = rest.find(',');
