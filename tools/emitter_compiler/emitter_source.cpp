@@ -545,7 +545,8 @@ std::string FormatKeys(const cParticleModifier& modifier)
             float value = 0.0f;
             const uint32_t bits = word(1 + key * perKey + i);
             std::memcpy(&value, &bits, 4);
-            text += " " + FormatFloat(value);
+            text += ' ';
+            text += FormatFloat(value);
         }
     }
     return text;

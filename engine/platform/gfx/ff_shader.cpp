@@ -149,30 +149,36 @@ std::string N(uint32_t n)
     return std::to_string(n);
 }
 
-std::string ArgExpr(uint32_t arg, uint32_t stage)
+// A named texture register: "t" and the stage.
+std::string StageName(uint32_t stage)
 {
-    std::string base;
+    std::string name("t");
+    name.append(N(stage));
+    return name;
+}
+
+std::string ArgBase(uint32_t arg, uint32_t stage)
+{
     switch (arg & kTaSelectMask)
     {
     case kTaDiffuse:
-        base = "v_diffuse";
-        break;
+        return "v_diffuse";
     case kTaCurrent:
-        base = "current";
-        break;
+        return "current";
     case kTaTexture:
-        base = "t" + N(stage);
-        break;
+        return StageName(stage);
     case kTaTFactor:
-        base = "u_tfactor";
-        break;
+        return "u_tfactor";
     case kTaSpecular:
-        base = "v_specular";
-        break;
+        return "v_specular";
     default: // temp and per-stage constants are not modelled: read as zero
-        base = "vec4(0.0)";
-        break;
+        return "vec4(0.0)";
     }
+}
+
+std::string ArgExpr(uint32_t arg, uint32_t stage)
+{
+    std::string base = ArgBase(arg, stage);
     if (arg & kTaComplement)
     {
         base = "(vec4(1.0) - " + base + ")";
@@ -186,7 +192,7 @@ std::string ArgExpr(uint32_t arg, uint32_t stage)
 
 std::string OpExpr(uint32_t op, const std::string& a1, const std::string& a2, uint32_t stage)
 {
-    std::string t = "t" + N(stage);
+    const std::string t = StageName(stage);
     switch (op)
     {
     case kTopSelectArg1:

@@ -75,7 +75,9 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
         s += std::string("uniform ") + GlslType(param.type) + " " + param.name;
         if (param.arraySize > 0)
         {
-            s += "[" + std::to_string(param.arraySize) + "]";
+            s += '[';
+            s += std::to_string(param.arraySize);
+            s += ']';
         }
         s += ";\n";
     }
