@@ -6,6 +6,9 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/gui/controls/button/button.h"
+#include "engine/source/gui/controls/checkbox/checkbox.h"
+#include "engine/source/gui/controls/slider/slider.h"
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
@@ -28,17 +31,17 @@ const BaseType kBaseTypes[] = {
     {"object", &CreateSceneObject<cGameObject>, false},
     {"geometry", &CreateSceneObject<cGeometryObject>, false},
     {"camera", &CreateSceneObject<cCameraObject>, false},
-    {"button", nullptr, false},
-    {"anim_button", nullptr, false},
+    {"button", &CreateSceneObject<cButton>, false},
+    {"anim_button", &CreateSceneObject<cAnimButton>, false},
     {"text", nullptr, false},
     {"flash", nullptr, false},
-    {"slider", nullptr, false},
-    {"checkbox", nullptr, false},
+    {"slider", &CreateSceneObject<cSlider>, false},
+    {"checkbox", &CreateSceneObject<cCheckbox>, false},
     {"render_target", nullptr, false},
     {"psystem", nullptr, false},
     {"editbox", nullptr, false},
-    {"button_text", nullptr, false},
-    {"menu_item", nullptr, false},
+    {"button_text", &CreateSceneObject<cButtonText>, false},
+    {"menu_item", &CreateSceneObject<cMenuItem>, false},
     {"emitter", nullptr, false},
     {"clip_rect", nullptr, false},
     {"sound_control", nullptr, false},
@@ -46,7 +49,7 @@ const BaseType kBaseTypes[] = {
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
     {"posteffect", nullptr, true},
     {"motionblur", nullptr, true},
-    {"radio", nullptr, false},
+    {"radio", &CreateSceneObject<cRadio>, false},
     {"scene_light", nullptr, false},
     {"water2d", nullptr, false},
     {"focus_group", nullptr, false},

@@ -1,0 +1,468 @@
+#include "engine/source/gui/controls/button/button.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/source/core/string_utils.h"
+#include "engine/source/directx/node/text_node.h"
+#include "engine/source/scene/model_node.h"
+#include "engine/source/scene/object_manager.h"
+
+namespace
+{
+
+const std::string& TextOf(intptr_t text)
+{
+    return *reinterpret_cast<const std::string*>(text);
+}
+
+// "%x": an optional "0x", then hexadecimal digits; 0 when there are none.
+uint32_t ParseHexColor(const std::string& text)
+{
+    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+std::string FormatUnsigned(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%" PRIu32, value);
+    return text;
+}
+
+cModelNode* AttachModelNode(cGameObject* object)
+{
+    return new cModelNode(object, true);
+}
+
+SharedPointer<cDelegate> Own(cDelegate* delegate)
+{
+    return SharedPointer<cDelegate>(delegate);
+}
+
+} // namespace
+
+// ---- button ----
+
+cButton::cButton(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent), onClick(events["on_click"]), onMouseDown(events["on_mouse_down"]),
+      onMouseUp(events["on_mouse_up"]), onMouseOver(events["on_mouse_over"]), onMouseOut(events["on_mouse_out"]),
+      sounds(state.properties), modelNode(AttachModelNode(this))
+{
+    SetGraphicNode(modelNode);
+}
+
+bool cButton::HandleInput()
+{
+    const bool previousHover = hover;
+    const bool now = gui::HoverTest(*this);
+    if (now != hover)
+    {
+        hover = now;
+        if (hover)
+        {
+            gui::PlayOnce(sounds.select);
+            gui::Raise(onMouseOver, this);
+        }
+        else
+        {
+            gui::Raise(onMouseOut, this);
+            pressed = false;
+        }
+        if (!pressed)
+        {
+            RefreshLook();
+        }
+    }
+    gui::Raise(onInputHandler, this);
+    if (hover && gui::LeftWentDown())
+    {
+        if (!pressed)
+        {
+            gui::PlayOnce(sounds.click);
+        }
+        gui::Raise(onMouseDown, this);
+        pressed = true;
+        armed = true;
+        RefreshLook();
+        return false;
+    }
+    if (gui::LeftWentUp())
+    {
+        pressed = false;
+        RefreshLook();
+        bool clicked = false;
+        if ((hover || previousHover) && armed)
+        {
+            gui::Raise(onClick, this);
+            cObjectManager::inputConsumed = true;
+            clicked = true;
+        }
+        armed = false;
+        gui::Raise(onMouseUp, this);
+        return clicked;
+    }
+    return false;
+}
+
+void cButton::OnEnableChanged()
+{
+    RefreshLook();
+}
+
+const char* cButton::GetTypeName() const
+{
+    return "button";
+}
+
+void cButton::RefreshLook()
+{
+    if (!state.enabled)
+    {
+        modelNode->SetTextureOffset(0.5f, 0.5f);
+    }
+    else if (pressed)
+    {
+        modelNode->SetTextureOffset(0.0f, 0.5f);
+    }
+    else if (hover)
+    {
+        modelNode->SetTextureOffset(0.5f, 0.0f);
+    }
+    else
+    {
+        modelNode->SetTextureOffset(0.0f, 0.0f);
+    }
+}
+
+// ---- animated button ----
+
+cAnimButton::cAnimButton(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent), onClick(events["on_click"]), onMouseDown(events["on_mouse_down"]),
+      onMouseUp(events["on_mouse_up"]), sounds(state.properties), modelNode(AttachModelNode(this))
+{
+    SetGraphicNode(modelNode);
+}
+
+bool cAnimButton::HandleInput()
+{
+    const bool now = gui::HoverTest(*this);
+    if (now != hover)
+    {
+        hover = now;
+        if (hover)
+        {
+            gui::PlayOnce(sounds.select);
+        }
+        else
+        {
+            pressed = false;
+        }
+        if (!pressed)
+        {
+            RefreshLook();
+        }
+    }
+    gui::Raise(onInputHandler, this);
+    if (hover && gui::LeftWentDown())
+    {
+        if (!pressed)
+        {
+            gui::PlayOnce(sounds.click);
+        }
+        gui::Raise(onMouseDown, this);
+        pressed = true;
+        armed = true;
+        RefreshLook();
+        return false;
+    }
+    if (gui::LeftWentUp())
+    {
+        pressed = false;
+        RefreshLook();
+        bool clicked = false;
+        if (hover && armed)
+        {
+            gui::Raise(onClick, this);
+            cObjectManager::inputConsumed = true;
+            clicked = true;
+        }
+        armed = false;
+        gui::Raise(onMouseUp, this);
+        return clicked;
+    }
+    return false;
+}
+
+void cAnimButton::OnEnableChanged()
+{
+    RefreshLook();
+}
+
+const char* cAnimButton::GetTypeName() const
+{
+    return "anim_button";
+}
+
+void cAnimButton::RefreshLook()
+{
+    if (!state.enabled)
+    {
+        PlayState("disabled");
+    }
+    else if (pressed)
+    {
+        PlayState("pushed");
+    }
+    else if (hover)
+    {
+        PlayState("mouse_over");
+    }
+    else
+    {
+        PlayState("normal");
+    }
+}
+
+void cAnimButton::PlayState(const std::string& stateName)
+{
+    if (modelNode->GetCurrentName() != stateName)
+    {
+        modelAnimator->Play(stateName);
+    }
+    if (motionAnimator->GetCurrentName() != stateName)
+    {
+        motionAnimator->Play(stateName);
+    }
+}
+
+// ---- text controls ----
+
+cTextControl::cTextControl(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent), onClick(events["on_click"]), textNode(new cTextNode(this))
+{
+    SetGraphicNode(textNode);
+    cPropertyTable& table = state.properties;
+    const SharedPointer<cDelegate> none;
+    table.BindInt("fontid_s", &fontHovered);
+    table.BindInt("fontid_n", &fontNormal);
+    table.BindStringDelegates("color_s", Own(NewMethodDelegate(this, &cTextControl::GetColorHovered)),
+                              Own(NewMethodDelegate(this, &cTextControl::SetColorHovered)));
+    table.BindStringDelegates("color_n", Own(NewMethodDelegate(this, &cTextControl::GetColorNormal)),
+                              Own(NewMethodDelegate(this, &cTextControl::SetColorNormal)));
+    table.BindStringDelegates("alignment", none, Own(NewMethodDelegate(this, &cTextControl::SetAlignmentText)));
+    table.BindStringDelegates("text_id", none, Own(NewMethodDelegate(this, &cTextControl::SetTextIdText)));
+    table.BindIntDelegates("font_id", Own(NewMethodDelegate(this, &cTextControl::GetFontId)),
+                           Own(NewMethodDelegate(this, &cTextControl::SetFontId)));
+    table.BindStringDelegates("text", none, Own(NewMethodDelegate(this, &cTextControl::SetTextText)));
+}
+
+void cTextControl::RefreshTextLook()
+{
+    if (!state.enabled)
+    {
+        return;
+    }
+    const int32_t font = hover ? fontHovered : fontNormal;
+    if (font != -1)
+    {
+        textNode->SetFont(font);
+    }
+    gui::ApplyArgb(*this, hover ? colorHovered : colorNormal);
+}
+
+int cTextControl::SetColorHovered(intptr_t text)
+{
+    colorHovered = ParseHexColor(TextOf(text));
+    return 0;
+}
+
+int cTextControl::GetColorHovered(intptr_t text)
+{
+    *reinterpret_cast<std::string*>(text) = FormatUnsigned(colorHovered);
+    return 0;
+}
+
+int cTextControl::SetColorNormal(intptr_t text)
+{
+    colorNormal = ParseHexColor(TextOf(text));
+    return 0;
+}
+
+int cTextControl::GetColorNormal(intptr_t text)
+{
+    *reinterpret_cast<std::string*>(text) = FormatUnsigned(colorNormal);
+    return 0;
+}
+
+int cTextControl::SetAlignmentText(intptr_t text)
+{
+    textNode->SetAlignment(TextOf(text));
+    return 0;
+}
+
+int cTextControl::SetTextIdText(intptr_t text)
+{
+    textNode->SetTextId(TextOf(text));
+    return 0;
+}
+
+int cTextControl::SetFontId(intptr_t value)
+{
+    textNode->SetFont(*reinterpret_cast<const int*>(value));
+    return 0;
+}
+
+int cTextControl::GetFontId(intptr_t value)
+{
+    *reinterpret_cast<int*>(value) = textNode->GetFont();
+    return 0;
+}
+
+int cTextControl::SetTextText(intptr_t text)
+{
+    textNode->SetText(Utf8ToWide(TextOf(text)));
+    return 0;
+}
+
+cButtonText::cButtonText(const std::string& objectName, cGameObject* parent) : cTextControl(objectName, parent) {}
+
+bool cButtonText::HandleInput()
+{
+    const bool now = gui::HoverTest(*this);
+    if (now != hover)
+    {
+        hover = now;
+        if (!hover)
+        {
+            pressed = false;
+        }
+        RefreshTextLook();
+    }
+    if (hover && gui::LeftWentDown())
+    {
+        pressed = true;
+        RefreshTextLook();
+        return false;
+    }
+    if (gui::LeftWentUp())
+    {
+        pressed = false;
+        if (hover)
+        {
+            gui::Raise(onClick, this);
+        }
+        RefreshTextLook();
+    }
+    return false;
+}
+
+void cButtonText::OnEnableChanged()
+{
+    RefreshTextLook();
+}
+
+const char* cButtonText::GetTypeName() const
+{
+    return "button_text";
+}
+
+// ---- menu item ----
+
+cMenuItem::cMenuItem(const std::string& objectName, cGameObject* parent) : cTextControl(objectName, parent)
+{
+    for (const char* property : {"menu_select", "checked"})
+    {
+        state.properties.BindBoolDelegates(property, Own(NewMethodDelegate(this, &cMenuItem::GetSelected)),
+                                           Own(NewMethodDelegate(this, &cMenuItem::SetSelected)));
+    }
+}
+
+void cMenuItem::OnCreated()
+{
+    selection = childList->FindChild("selection");
+    ApplySelection();
+}
+
+bool cMenuItem::HandleInput()
+{
+    const bool now = gui::HoverTest(*this);
+    if (now != hover)
+    {
+        hover = now;
+        if (!hover)
+        {
+            pressed = false;
+        }
+    }
+    if (hover && gui::LeftWentDown())
+    {
+        pressed = true;
+        return false;
+    }
+    if (gui::LeftWentUp())
+    {
+        pressed = false;
+        if (hover)
+        {
+            Select(true);
+            gui::Raise(onClick, this);
+        }
+    }
+    return false;
+}
+
+const char* cMenuItem::GetTypeName() const
+{
+    return "menu_item";
+}
+
+void cMenuItem::Select(bool on)
+{
+    if (on == selected)
+    {
+        return;
+    }
+    selected = on;
+    if (selected)
+    {
+        if (cGameObject* parent = GetParent())
+        {
+            const std::vector<cGameObject*> siblings = parent->GetChildren();
+            for (cGameObject* sibling : siblings)
+            {
+                if (sibling != this)
+                {
+                    sibling->state.SetProperty("menu_select", "false");
+                }
+            }
+        }
+    }
+    ApplySelection();
+}
+
+void cMenuItem::ApplySelection()
+{
+    if (selection == nullptr)
+    {
+        return;
+    }
+    if (selected && !selection->state.visible && !selection->state.effectivelyVisible)
+    {
+        selection->state.waitingForFirstUpdate = true;
+    }
+    selection->state.visible = selected;
+}
+
+int cMenuItem::SetSelected(intptr_t value)
+{
+    Select(*reinterpret_cast<const bool*>(value));
+    return 0;
+}
+
+int cMenuItem::GetSelected(intptr_t value)
+{
+    *reinterpret_cast<bool*>(value) = selected;
+    return 0;
+}
