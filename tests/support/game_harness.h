@@ -32,7 +32,9 @@ public:
     static constexpr int kScreenHeight = 768;
 
     // `instanceName` names the window class: each test program its own.
-    explicit GameHarness(const std::string& instanceName = "pl_scene_test");
+    // `realDevice`: the game's own OpenGL device on the window's context in
+    // place of the recording device, for pixel checks.
+    explicit GameHarness(const std::string& instanceName = "pl_scene_test", bool realDevice = false);
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;

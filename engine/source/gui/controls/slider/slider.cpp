@@ -55,32 +55,6 @@ void cSlider::OnCreated()
     modelAnimator->PauseIfCurrent("fill");
 }
 
-void cSlider::LeaveModal()
-{
-    if (knobHover)
-    {
-        knobHover = false;
-        SetModal(false);
-    }
-}
-
-void cSlider::PreInput()
-{
-    if (!state.effectivelyVisible)
-    {
-        LeaveModal();
-    }
-}
-
-void cSlider::Update(float dt)
-{
-    cGameObject::Update(dt);
-    if (!state.effectivelyVisible)
-    {
-        LeaveModal();
-    }
-}
-
 bool cSlider::HandleInput()
 {
     if (knob == nullptr)

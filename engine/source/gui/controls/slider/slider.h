@@ -22,10 +22,7 @@ public:
     cSlider(const std::string& objectName, cGameObject* parent);
 
     void OnCreated() override;
-    // A hidden slider gives up being modal.
-    void PreInput() override;
     bool HandleInput() override;
-    void Update(float dt) override;
     const char* GetTypeName() const override;
 
     // Clamps, moves the knob, raises "on_change" (not from inside its own
@@ -51,7 +48,6 @@ public:
     bool knobHover = false;
 
 private:
-    void LeaveModal();
     int SetCurValue(intptr_t value);
     int GetCurValue(intptr_t value);
     int SetMinValue(intptr_t value);
