@@ -151,6 +151,8 @@ TEST_F(ButtonTest, TheAtlasQuarterFollowsTheStateAndTheEnabledFlagAtOnce)
     EXPECT_EQ(offset(), "0.500000,0.000000");
     Run({Down()});
     EXPECT_EQ(offset(), "0.000000,0.500000");
+    // The click sound plays on the press.
+    EXPECT_TRUE(cSoundPlayer::Instance()->IsPlaying(button->sounds.click));
     button->state.SetEnabled(false);
     EXPECT_EQ(offset(), "0.500000,0.500000");
     button->state.SetEnabled(true);

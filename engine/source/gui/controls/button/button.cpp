@@ -31,11 +31,6 @@ std::string FormatUnsigned(uint32_t value)
     return text;
 }
 
-cModelNode* AttachModelNode(cGameObject* object)
-{
-    return new cModelNode(object, true);
-}
-
 SharedPointer<cDelegate> Own(cDelegate* delegate)
 {
     return SharedPointer<cDelegate>(delegate);
@@ -43,17 +38,21 @@ SharedPointer<cDelegate> Own(cDelegate* delegate)
 
 } // namespace
 
-// ---- button ----
+// ---- model buttons ----
 
-cButton::cButton(const std::string& objectName, cGameObject* parent)
+cModelButton::cModelButton(const std::string& objectName, cGameObject* parent)
     : cGameObject(objectName, parent), onClick(events["on_click"]), onMouseDown(events["on_mouse_down"]),
-      onMouseUp(events["on_mouse_up"]), onMouseOver(events["on_mouse_over"]), onMouseOut(events["on_mouse_out"]),
-      sounds(state.properties), modelNode(AttachModelNode(this))
+      onMouseUp(events["on_mouse_up"]), sounds(state.properties), modelNode(new cModelNode(this, true))
 {
     SetGraphicNode(modelNode);
 }
 
-bool cButton::HandleInput()
+void cModelButton::OnEnableChanged()
+{
+    RefreshLook();
+}
+
+bool cModelButton::RunInput(bool previousHoverClicks)
 {
     const bool previousHover = hover;
     const bool now = gui::HoverTest(*this);
@@ -63,11 +62,10 @@ bool cButton::HandleInput()
         if (hover)
         {
             gui::PlayOnce(sounds.select);
-            gui::Raise(onMouseOver, this);
         }
-        else
+        OnHoverChanged();
+        if (!hover)
         {
-            gui::Raise(onMouseOut, this);
             pressed = false;
         }
         if (!pressed)
@@ -78,6 +76,7 @@ bool cButton::HandleInput()
     gui::Raise(onInputHandler, this);
     if (hover && gui::LeftWentDown())
     {
+        // The click sound plays on the press, even one dragged off later.
         if (!pressed)
         {
             gui::PlayOnce(sounds.click);
@@ -88,27 +87,39 @@ bool cButton::HandleInput()
         RefreshLook();
         return false;
     }
-    if (gui::LeftWentUp())
+    if (!gui::LeftWentUp())
     {
-        pressed = false;
-        RefreshLook();
-        bool clicked = false;
-        if ((hover || previousHover) && armed)
-        {
-            gui::Raise(onClick, this);
-            cObjectManager::inputConsumed = true;
-            clicked = true;
-        }
-        armed = false;
-        gui::Raise(onMouseUp, this);
-        return clicked;
+        return false;
     }
-    return false;
+    pressed = false;
+    RefreshLook();
+    bool clicked = false;
+    if ((hover || (previousHoverClicks && previousHover)) && armed)
+    {
+        gui::Raise(onClick, this);
+        cObjectManager::inputConsumed = true;
+        clicked = true;
+    }
+    armed = false;
+    gui::Raise(onMouseUp, this);
+    return clicked;
 }
 
-void cButton::OnEnableChanged()
+// ---- button ----
+
+cButton::cButton(const std::string& objectName, cGameObject* parent)
+    : cModelButton(objectName, parent), onMouseOver(events["on_mouse_over"]), onMouseOut(events["on_mouse_out"])
 {
-    RefreshLook();
+}
+
+bool cButton::HandleInput()
+{
+    return RunInput(true);
+}
+
+void cButton::OnHoverChanged()
+{
+    gui::Raise(hover ? onMouseOver : onMouseOut, this);
 }
 
 const char* cButton::GetTypeName() const
@@ -138,66 +149,11 @@ void cButton::RefreshLook()
 
 // ---- animated button ----
 
-cAnimButton::cAnimButton(const std::string& objectName, cGameObject* parent)
-    : cGameObject(objectName, parent), onClick(events["on_click"]), onMouseDown(events["on_mouse_down"]),
-      onMouseUp(events["on_mouse_up"]), sounds(state.properties), modelNode(AttachModelNode(this))
-{
-    SetGraphicNode(modelNode);
-}
+cAnimButton::cAnimButton(const std::string& objectName, cGameObject* parent) : cModelButton(objectName, parent) {}
 
 bool cAnimButton::HandleInput()
 {
-    const bool now = gui::HoverTest(*this);
-    if (now != hover)
-    {
-        hover = now;
-        if (hover)
-        {
-            gui::PlayOnce(sounds.select);
-        }
-        else
-        {
-            pressed = false;
-        }
-        if (!pressed)
-        {
-            RefreshLook();
-        }
-    }
-    gui::Raise(onInputHandler, this);
-    if (hover && gui::LeftWentDown())
-    {
-        if (!pressed)
-        {
-            gui::PlayOnce(sounds.click);
-        }
-        gui::Raise(onMouseDown, this);
-        pressed = true;
-        armed = true;
-        RefreshLook();
-        return false;
-    }
-    if (gui::LeftWentUp())
-    {
-        pressed = false;
-        RefreshLook();
-        bool clicked = false;
-        if (hover && armed)
-        {
-            gui::Raise(onClick, this);
-            cObjectManager::inputConsumed = true;
-            clicked = true;
-        }
-        armed = false;
-        gui::Raise(onMouseUp, this);
-        return clicked;
-    }
-    return false;
-}
-
-void cAnimButton::OnEnableChanged()
-{
-    RefreshLook();
+    return RunInput(false);
 }
 
 const char* cAnimButton::GetTypeName() const
@@ -427,17 +383,7 @@ void cMenuItem::Select(bool on)
     selected = on;
     if (selected)
     {
-        if (cGameObject* parent = GetParent())
-        {
-            const std::vector<cGameObject*> siblings = parent->GetChildren();
-            for (cGameObject* sibling : siblings)
-            {
-                if (sibling != this)
-                {
-                    sibling->state.SetProperty("menu_select", "false");
-                }
-            }
-        }
+        gui::SetOnSiblings(*this, "menu_select", "false");
     }
     ApplySelection();
 }

@@ -16,50 +16,59 @@
 class cModelNode;
 class cTextNode;
 
-class cButton : public cGameObject
+// What "button" and "anim_button" share: a model, the click and select
+// sounds, and the input steps; they differ in the events over and out,
+// whether the previous frame's hover counts for a click, and the look.
+class cModelButton : public cGameObject
+{
+public:
+    cModelButton(const std::string& objectName, cGameObject* parent);
+
+    void OnEnableChanged() override;
+
+    SharedPointer<cDelegate>& onClick;
+    SharedPointer<cDelegate>& onMouseDown;
+    SharedPointer<cDelegate>& onMouseUp;
+    gui::cControlSounds sounds;
+    cModelNode* modelNode;
+    bool hover = false;
+    bool pressed = false;
+    bool armed = false;
+
+protected:
+    // The input steps; true when a click ended the input pass.
+    bool RunInput(bool previousHoverClicks);
+    // After the select sound on entering, before pressed is cleared on leaving.
+    virtual void OnHoverChanged() {}
+    virtual void RefreshLook() = 0;
+};
+
+class cButton : public cModelButton
 {
 public:
     cButton(const std::string& objectName, cGameObject* parent);
 
     bool HandleInput() override;
-    void OnEnableChanged() override;
     const char* GetTypeName() const override;
 
-    SharedPointer<cDelegate>& onClick;
-    SharedPointer<cDelegate>& onMouseDown;
-    SharedPointer<cDelegate>& onMouseUp;
     SharedPointer<cDelegate>& onMouseOver;
     SharedPointer<cDelegate>& onMouseOut;
-    gui::cControlSounds sounds;
-    cModelNode* modelNode;
-    bool hover = false;
-    bool pressed = false;
-    bool armed = false;
 
 private:
-    void RefreshLook();
+    void OnHoverChanged() override;
+    void RefreshLook() override;
 };
 
-class cAnimButton : public cGameObject
+class cAnimButton : public cModelButton
 {
 public:
     cAnimButton(const std::string& objectName, cGameObject* parent);
 
     bool HandleInput() override;
-    void OnEnableChanged() override;
     const char* GetTypeName() const override;
 
-    SharedPointer<cDelegate>& onClick;
-    SharedPointer<cDelegate>& onMouseDown;
-    SharedPointer<cDelegate>& onMouseUp;
-    gui::cControlSounds sounds;
-    cModelNode* modelNode;
-    bool hover = false;
-    bool pressed = false;
-    bool armed = false;
-
 private:
-    void RefreshLook();
+    void RefreshLook() override;
     // A state already running is not restarted.
     void PlayState(const std::string& stateName);
 };

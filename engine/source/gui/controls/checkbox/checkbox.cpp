@@ -1,7 +1,5 @@
 #include "engine/source/gui/controls/checkbox/checkbox.h"
 
-#include <vector>
-
 #include "engine/source/gui/controls/common/control_input.h"
 #include "engine/source/scene/model_node.h"
 
@@ -190,17 +188,7 @@ void cRadio::SetChecked(bool on)
     checked = on;
     if (checked)
     {
-        if (cGameObject* parent = GetParent())
-        {
-            const std::vector<cGameObject*> siblings = parent->GetChildren();
-            for (cGameObject* sibling : siblings)
-            {
-                if (sibling != this)
-                {
-                    sibling->state.SetProperty("radio", "false");
-                }
-            }
-        }
+        gui::SetOnSiblings(*this, "radio", "false");
     }
     RefreshLook();
     gui::Raise(onClick, this);

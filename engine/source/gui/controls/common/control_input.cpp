@@ -1,5 +1,7 @@
 #include "engine/source/gui/controls/common/control_input.h"
 
+#include <vector>
+
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/game_object.h"
@@ -63,6 +65,24 @@ void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object)
         // A handler may rebind the event: keep the delegate alive meanwhile.
         SharedPointer<cDelegate> handler = slot;
         handler->Invoke(reinterpret_cast<intptr_t>(object));
+    }
+}
+
+void SetOnSiblings(cGameObject& object, const std::string& property, const std::string& text)
+{
+    cGameObject* parent = object.GetParent();
+    if (parent == nullptr)
+    {
+        return;
+    }
+    // A copy: a sibling's handler may reorder the list.
+    const std::vector<cGameObject*> siblings = parent->GetChildren();
+    for (cGameObject* sibling : siblings)
+    {
+        if (sibling != &object)
+        {
+            sibling->state.SetProperty(property, text);
+        }
     }
 }
 

@@ -26,6 +26,8 @@ bool LeftIsDown();
 void PlayOnce(const SoundResourceHandle& sound);
 // Invokes the slot's delegate, if any, with the object.
 void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object);
+// Writes the property on every other child of the object's parent.
+void SetOnSiblings(cGameObject& object, const std::string& property, const std::string& text);
 // Sets the object's own colour from ARGB; 0 leaves it alone.
 void ApplyArgb(cGameObject& object, uint32_t argb);
 
