@@ -14,6 +14,7 @@
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/dsound/resource_sound.h"
+#include "engine/source/dsound/sound_manager.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
@@ -90,6 +91,10 @@ public:
         if (cSoundPlayer::IsAlive())
         {
             delete cSoundPlayer::Instance();
+        }
+        if (cSoundManager::IsAlive())
+        {
+            delete cSoundManager::Instance();
         }
         if (cGraphicsText::IsAlive())
         {

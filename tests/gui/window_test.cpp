@@ -196,6 +196,19 @@ TEST_F(WindowTest, AWindowDeletedWhenClosedGoesWithItsParentsNextUpdate)
     EXPECT_TRUE(harness.manager->camera->GetChildren().empty());
 }
 
+TEST_F(WindowTest, TheMusicIsSetByNameAndAShowWithItStillAppears)
+{
+    ProbeWindow* window = Build("plain");
+    window->SetMusic("button_click");
+    ASSERT_TRUE(window->music);
+    window->Show();
+    window->Show();
+    EXPECT_EQ(States(window, 2), "22");
+    // An unknown name leaves no music.
+    window->SetMusic("no_such_sound");
+    EXPECT_FALSE(window->music);
+}
+
 TEST_F(WindowTest, ChildEventsAreBoundByPathAndByName)
 {
     ProbeWindow* window = Build("options");
