@@ -59,7 +59,7 @@ inline Step Up()
 class GuiTest : public ::testing::Test
 {
 public:
-    explicit GuiTest(bool realDevice = false) : harness("pl_gui_test", realDevice) {}
+    explicit GuiTest(const gfx::DeviceDesc* device = nullptr) : harness("pl_gui_test", device) {}
 
     void SetUp() override
     {

@@ -1,4 +1,4 @@
-// The options window on the game's own GL device (offscreen video driver):
+// The options window on the game's GL device (offscreen video driver):
 // its panel's pixels where its model is, and the clear colour outside, and
 // the close click still closing it.
 
@@ -8,6 +8,7 @@
 #include "engine/source/directx/device/directx_graphics.h"
 #include "tests/gui/options_scene_support.h"
 #include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/platform/gfx/support/gl_test_context.h"
 
 namespace gui_test
 {
@@ -17,10 +18,27 @@ namespace
 class OptionsPixelTest : public GuiTest
 {
 protected:
-    OptionsPixelTest() : GuiTest(true) {}
+    OptionsPixelTest() : GuiTest(GlDevice()) {}
+
+    // The shared test context's OpenGL device; null without a context.
+    static const gfx::DeviceDesc* GlDevice()
+    {
+        static gfx::DeviceDesc description;
+        description.backend = gfx::BackendKind::OpenGL;
+        description.context = gfx::test::SharedGlContext();
+        return description.context != nullptr ? &description : nullptr;
+    }
 
     void SetUp() override
     {
+        if (GlDevice() == nullptr)
+        {
+            if (gfx::test::AllowNoGl())
+            {
+                GTEST_SKIP() << "no GL context";
+            }
+            FAIL() << "no GL context";
+        }
         GuiTest::SetUp();
         Mount();
     }
