@@ -23,7 +23,6 @@ constexpr float kOnY = 200.0f;
 constexpr float kOffX = 400.0f;
 constexpr float kOffY = 400.0f;
 
-
 class ButtonTest : public GuiTest
 {
 protected:
@@ -143,7 +142,8 @@ TEST_F(ButtonTest, TheAtlasQuarterFollowsTheStateAndTheEnabledFlagAtOnce)
 {
     auto* button = static_cast<cButton*>(MakeNamed("button", "b"));
     harness.Frame();
-    auto offset = [&] {
+    auto offset = [&]
+    {
         const cSubMesh& mesh = button->modelNode->holder.geometry.subMeshes.at(0);
         return std::to_string(mesh.offsetU) + "," + std::to_string(mesh.offsetV);
     };
@@ -166,7 +166,8 @@ TEST_F(ButtonTest, SelectingAMenuItemDeselectsItsSiblingsAndShowsOnlyItsIndicato
     std::vector<cMenuItem*> items;
     for (int i = 0; i < 3; ++i)
     {
-        auto* item = static_cast<cMenuItem*>(MakeNamed("menu_item", "item" + std::to_string(i), 200.0f + 100.0f * i));
+        auto* item =
+            static_cast<cMenuItem*>(MakeNamed("menu_item", "item" + std::to_string(i), 200.0f + 100.0f * i));
         auto* selection = new cGameObject("selection", item);
         selection->state.visible = false;
         item->OnCreated();

@@ -90,7 +90,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
 {
     const ValueCase cases[] = {
         {"a click toggles a check box once, on the release",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cCheckbox* box = t.MakeCheckbox("box", 300.0f);
              t.harness.Frame();
              t.Run({Move(300.0f, 200.0f), Down()});
@@ -100,7 +101,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "off true root/camera/box:on_click\n"},
         {"pressing, leaving and releasing outside toggles nothing",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cCheckbox* box = t.MakeCheckbox("box", 300.0f);
              t.harness.Frame();
              t.Run({Move(300.0f, 200.0f), Down(), Move(600.0f, 600.0f), Up()});
@@ -108,7 +110,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "false "},
         {"writing the value a check box has raises nothing; a change raises on_click",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cCheckbox* box = t.MakeCheckbox("box", 300.0f);
              box->state.SetProperty("checked", "true");
              t.recorder.Clear();
@@ -119,12 +122,15 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "[] root/camera/box:on_click\n"},
         {"the check-box atlas cell follows checked, hover and enabled",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cCheckbox* box = t.MakeCheckbox("box", 300.0f);
              t.harness.Frame();
-             auto cell = [box] {
+             auto cell = [box]
+             {
                  const cSubMesh& mesh = box->modelNode->holder.geometry.subMeshes.at(0);
-                 return std::to_string(mesh.offsetU).substr(0, 4) + "," + std::to_string(mesh.offsetV).substr(0, 3);
+                 return std::to_string(mesh.offsetU).substr(0, 4) + "," +
+                        std::to_string(mesh.offsetV).substr(0, 3);
              };
              std::string text;
              t.Run({Move(300.0f, 200.0f)});
@@ -140,7 +146,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "0.25,0.0 0.00,0.5 0.75,0.5 0.75,0.0"},
         {"checking a third radio unchecks the second first; clicking it again does nothing",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              std::vector<cRadio*> radios;
              for (int i = 1; i <= 3; ++i)
              {
@@ -160,7 +167,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "root/camera/r2:on_click\nroot/camera/r3:on_click\nagain: [] falsetrue"},
         {"dragging the knob to either end gives min and max",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s");
              slider->state.SetProperty("cur", "50");
              t.harness.Frame();
@@ -174,7 +182,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "0 100 knob at 662"},
         {"a vertical slider gives max at the low-y end",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s", true, true);
              t.Run({Move(kKnobStartX, kSliderY), Down(), Move(600.0f, 20.0f)});
              const std::string low = slider->state.GetProperty("cur");
@@ -185,16 +194,18 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "100 0"},
         {"cur beyond max stores max and puts the knob at the end",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s");
              slider->state.SetProperty("cur", "150");
              t.harness.Frame();
-             return slider->state.GetProperty("cur") + " " + std::to_string(static_cast<int>(KnobX(slider))) + " " +
-                    t.recorder.Text();
+             return slider->state.GetProperty("cur") + " " + std::to_string(static_cast<int>(KnobX(slider))) +
+                    " " + t.recorder.Text();
          },
          "100 662 root/camera/s:on_change\n"},
         {"lowering max below cur re-clamps and raises on_change",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s");
              slider->state.SetProperty("cur", "80");
              t.recorder.Clear();
@@ -203,11 +214,12 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "50 root/camera/s:on_change\n"},
         {"a handler writing cur raises no second on_change",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s");
              Reentry reentry;
-             slider->SetEventHandler("on_change",
-                                     SharedPointer<cDelegate>(NewMethodDelegate(&reentry, &Reentry::OnChange)));
+             slider->SetEventHandler(
+                 "on_change", SharedPointer<cDelegate>(NewMethodDelegate(&reentry, &Reentry::OnChange)));
              slider->state.SetProperty("cur", "70");
              const std::string result = reentry.log + " " + slider->state.GetProperty("cur");
              slider->SetEventHandler("on_change", SharedPointer<cDelegate>());
@@ -215,7 +227,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "70; 10"},
         {"the hovered knob makes the slider modal: a button elsewhere gets no input",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              cSlider* slider = t.MakeSlider("s");
              auto* button = t.Make<cButton>("b", "btn_48x48", 100.0f, 100.0f);
              t.recorder.Listen(button, "on_click");
@@ -226,11 +239,13 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
              t.Run({Move(100.0f, 100.0f)});
              const bool after = t.harness.manager->GetActiveModal() == slider;
              t.ClickAt(100.0f, 100.0f);
-             return std::string(modal ? "modal " : "free ") + (after ? "modal " : "free ") + t.recorder.Text();
+             return std::string(modal ? "modal " : "free ") + (after ? "modal " : "free ") +
+                    t.recorder.Text();
          },
          "modal free root/camera/b:on_click\nconsumed\n"},
         {"no travel: a drag changes nothing",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              // No track and no model of its own: an empty box to travel in.
              cSlider* slider = t.MakeSlider("s", false);
              slider->state.SetProperty("cur", "40");
@@ -240,7 +255,8 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          },
          "40 []"},
         {"a slider whose window stops working while its knob is hovered leaves the modal list",
-         [](ValueControlTest& t) {
+         [](ValueControlTest& t)
+         {
              auto* window = new cWindow("w", nullptr, true);
              window->Show();
              auto* slider = static_cast<cSlider*>(t.MakeSlider("s"));

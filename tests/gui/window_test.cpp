@@ -21,7 +21,8 @@ namespace
 class ProbeWindow : public cModalWindow
 {
 public:
-    ProbeWindow(const std::string& objectName, int* closedCount) : cModalWindow(objectName, nullptr, true), closed(closedCount)
+    ProbeWindow(const std::string& objectName, int* closedCount)
+        : cModalWindow(objectName, nullptr, true), closed(closedCount)
     {
     }
     void OnClosed() override { ++*closed; }

@@ -46,7 +46,8 @@ bool WriteImage(const std::string& path, int width, int height, const std::funct
         for (int x = 0; x < width; ++x)
         {
             const Rgba c = texel(x, y);
-            uint8_t* out = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* out =
+                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             out[0] = c.r;
             out[1] = c.g;
             out[2] = c.b;
@@ -84,7 +85,7 @@ Rgba CheckTexel(int x, int y)
 {
     const int cell = (y / 64) * 4 + x / 64;
     const bool checkedCells[8] = {false, false, false, true, true, true, false, true};
-    const Rgba fills[8] = {{50, 50, 60, 255},  {70, 70, 90, 255},  {30, 30, 40, 255},    {50, 50, 60, 255},
+    const Rgba fills[8] = {{50, 50, 60, 255}, {70, 70, 90, 255}, {30, 30, 40, 255},    {50, 50, 60, 255},
                            {70, 70, 90, 255}, {30, 30, 40, 255}, {100, 100, 100, 255}, {100, 100, 100, 255}};
     const int cx = x % 64;
     const int cy = y % 64;
@@ -183,7 +184,8 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const GuiQuad& quad : kGuiQuads)
     {
-        ok = WriteBytes(folder + "/models/" + quad.name + ".model", WriteModelFile(MakeGuiQuadModel(quad))) && ok;
+        ok = WriteBytes(folder + "/models/" + quad.name + ".model", WriteModelFile(MakeGuiQuadModel(quad))) &&
+             ok;
     }
     ok = WriteImage(folder + "/textures/tex_button.png", 256, 256, ButtonTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_check.png", 256, 128, CheckTexel) && ok;
@@ -191,7 +193,11 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "/textures/tex_knob.png", 32, 32, KnobTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_panel.png", 64, 64, PanelTexel) && ok;
     constexpr uint32_t kRate = 22050;
-    ok = WriteBytes(folder + "/sounds/button_click.wav", WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) && ok;
-    ok = WriteBytes(folder + "/sounds/key_type.wav", WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) && ok;
+    ok = WriteBytes(folder + "/sounds/button_click.wav",
+                    WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&
+         ok;
+    ok = WriteBytes(folder + "/sounds/key_type.wav",
+                    WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
+         ok;
     return ok ? 0 : 1;
 }

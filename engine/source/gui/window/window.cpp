@@ -98,7 +98,8 @@ void cWindow::Update(float dt)
 
 bool cWindow::IsAppearDone(float)
 {
-    return !waitingForAnimation || (!modelAnimator->IsPlaying("appear") && !motionAnimator->IsPlaying("appear"));
+    return !waitingForAnimation ||
+           (!modelAnimator->IsPlaying("appear") && !motionAnimator->IsPlaying("appear"));
 }
 
 bool cWindow::IsWorkDone(float)

@@ -31,11 +31,6 @@ std::string FormatUnsigned(uint32_t value)
     return text;
 }
 
-SharedPointer<cDelegate> Own(cDelegate* delegate)
-{
-    return SharedPointer<cDelegate>(delegate);
-}
-
 } // namespace
 
 // ---- model buttons ----
@@ -108,7 +103,8 @@ bool cModelButton::RunInput(bool previousHoverClicks)
 // ---- button ----
 
 cButton::cButton(const std::string& objectName, cGameObject* parent)
-    : cModelButton(objectName, parent), onMouseOver(events["on_mouse_over"]), onMouseOut(events["on_mouse_out"])
+    : cModelButton(objectName, parent), onMouseOver(events["on_mouse_over"]),
+      onMouseOut(events["on_mouse_out"])
 {
 }
 
@@ -149,7 +145,10 @@ void cButton::RefreshLook()
 
 // ---- animated button ----
 
-cAnimButton::cAnimButton(const std::string& objectName, cGameObject* parent) : cModelButton(objectName, parent) {}
+cAnimButton::cAnimButton(const std::string& objectName, cGameObject* parent)
+    : cModelButton(objectName, parent)
+{
+}
 
 bool cAnimButton::HandleInput()
 {
@@ -203,15 +202,17 @@ cTextControl::cTextControl(const std::string& objectName, cGameObject* parent)
     const SharedPointer<cDelegate> none;
     table.BindInt("fontid_s", &fontHovered);
     table.BindInt("fontid_n", &fontNormal);
-    table.BindStringDelegates("color_s", Own(NewMethodDelegate(this, &cTextControl::GetColorHovered)),
-                              Own(NewMethodDelegate(this, &cTextControl::SetColorHovered)));
-    table.BindStringDelegates("color_n", Own(NewMethodDelegate(this, &cTextControl::GetColorNormal)),
-                              Own(NewMethodDelegate(this, &cTextControl::SetColorNormal)));
-    table.BindStringDelegates("alignment", none, Own(NewMethodDelegate(this, &cTextControl::SetAlignmentText)));
-    table.BindStringDelegates("text_id", none, Own(NewMethodDelegate(this, &cTextControl::SetTextIdText)));
-    table.BindIntDelegates("font_id", Own(NewMethodDelegate(this, &cTextControl::GetFontId)),
-                           Own(NewMethodDelegate(this, &cTextControl::SetFontId)));
-    table.BindStringDelegates("text", none, Own(NewMethodDelegate(this, &cTextControl::SetTextText)));
+    table.BindStringDelegates("color_s", gui::Own(NewMethodDelegate(this, &cTextControl::GetColorHovered)),
+                              gui::Own(NewMethodDelegate(this, &cTextControl::SetColorHovered)));
+    table.BindStringDelegates("color_n", gui::Own(NewMethodDelegate(this, &cTextControl::GetColorNormal)),
+                              gui::Own(NewMethodDelegate(this, &cTextControl::SetColorNormal)));
+    table.BindStringDelegates("alignment", none,
+                              gui::Own(NewMethodDelegate(this, &cTextControl::SetAlignmentText)));
+    table.BindStringDelegates("text_id", none,
+                              gui::Own(NewMethodDelegate(this, &cTextControl::SetTextIdText)));
+    table.BindIntDelegates("font_id", gui::Own(NewMethodDelegate(this, &cTextControl::GetFontId)),
+                           gui::Own(NewMethodDelegate(this, &cTextControl::SetFontId)));
+    table.BindStringDelegates("text", none, gui::Own(NewMethodDelegate(this, &cTextControl::SetTextText)));
 }
 
 void cTextControl::RefreshTextLook()
@@ -282,7 +283,10 @@ int cTextControl::SetTextText(intptr_t text)
     return 0;
 }
 
-cButtonText::cButtonText(const std::string& objectName, cGameObject* parent) : cTextControl(objectName, parent) {}
+cButtonText::cButtonText(const std::string& objectName, cGameObject* parent)
+    : cTextControl(objectName, parent)
+{
+}
 
 bool cButtonText::HandleInput()
 {
@@ -330,8 +334,9 @@ cMenuItem::cMenuItem(const std::string& objectName, cGameObject* parent) : cText
 {
     for (const char* property : {"menu_select", "checked"})
     {
-        state.properties.BindBoolDelegates(property, Own(NewMethodDelegate(this, &cMenuItem::GetSelected)),
-                                           Own(NewMethodDelegate(this, &cMenuItem::SetSelected)));
+        state.properties.BindBoolDelegates(property,
+                                           gui::Own(NewMethodDelegate(this, &cMenuItem::GetSelected)),
+                                           gui::Own(NewMethodDelegate(this, &cMenuItem::SetSelected)));
     }
 }
 

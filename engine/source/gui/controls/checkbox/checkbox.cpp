@@ -3,16 +3,6 @@
 #include "engine/source/gui/controls/common/control_input.h"
 #include "engine/source/scene/model_node.h"
 
-namespace
-{
-
-SharedPointer<cDelegate> Own(cDelegate* delegate)
-{
-    return SharedPointer<cDelegate>(delegate);
-}
-
-} // namespace
-
 cCheckControl::cCheckControl(const std::string& objectName, cGameObject* parent)
     : cGameObject(objectName, parent), onClick(events["on_click"]), modelNode(new cModelNode(this, true))
 {
@@ -93,8 +83,8 @@ int cCheckControl::GetChecked(intptr_t value)
 
 cCheckbox::cCheckbox(const std::string& objectName, cGameObject* parent) : cCheckControl(objectName, parent)
 {
-    state.properties.BindBoolDelegates("checked", Own(NewMethodDelegate(this, &cCheckbox::GetChecked)),
-                                       Own(NewMethodDelegate(this, &cCheckbox::SetCheckedValue)));
+    state.properties.BindBoolDelegates("checked", gui::Own(NewMethodDelegate(this, &cCheckbox::GetChecked)),
+                                       gui::Own(NewMethodDelegate(this, &cCheckbox::SetCheckedValue)));
 }
 
 bool cCheckbox::HandleInput()
@@ -148,8 +138,8 @@ cRadio::cRadio(const std::string& objectName, cGameObject* parent) : cCheckContr
 {
     for (const char* property : {"checked", "radio"})
     {
-        state.properties.BindBoolDelegates(property, Own(NewMethodDelegate(this, &cRadio::GetChecked)),
-                                           Own(NewMethodDelegate(this, &cRadio::SetCheckedValue)));
+        state.properties.BindBoolDelegates(property, gui::Own(NewMethodDelegate(this, &cRadio::GetChecked)),
+                                           gui::Own(NewMethodDelegate(this, &cRadio::SetCheckedValue)));
     }
 }
 

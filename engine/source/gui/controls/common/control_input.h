@@ -24,6 +24,11 @@ bool LeftWentUp();
 bool LeftIsDown();
 // No loop, no fade-in; an empty handle plays nothing.
 void PlayOnce(const SoundResourceHandle& sound);
+// A shared holder for a delegate made for a property or an event.
+inline SharedPointer<cDelegate> Own(cDelegate* delegate)
+{
+    return SharedPointer<cDelegate>(delegate);
+}
 // Invokes the slot's delegate, if any, with the object.
 void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object);
 // Writes the property on every other child of the object's parent.

@@ -7,21 +7,6 @@
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
 
-namespace
-{
-
-SharedPointer<cDelegate> Own(cDelegate* delegate)
-{
-    return SharedPointer<cDelegate>(delegate);
-}
-
-bool KnobHovered(cGameObject& knob)
-{
-    return gui::HoverTest(knob);
-}
-
-} // namespace
-
 cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     : cGameObject(objectName, parent), onChange(events["on_change"]), modelNode(new cModelNode(this, true))
 {
@@ -29,10 +14,10 @@ cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     cPropertyTable& table = state.properties;
     const SharedPointer<cDelegate> none;
     table.BindBool("vertical", &vertical);
-    table.BindIntDelegates("min", none, Own(NewMethodDelegate(this, &cSlider::SetMinValue)));
-    table.BindIntDelegates("max", none, Own(NewMethodDelegate(this, &cSlider::SetMaxValue)));
-    table.BindIntDelegates("cur", Own(NewMethodDelegate(this, &cSlider::GetCurValue)),
-                           Own(NewMethodDelegate(this, &cSlider::SetCurValue)));
+    table.BindIntDelegates("min", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMinValue)));
+    table.BindIntDelegates("max", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMaxValue)));
+    table.BindIntDelegates("cur", gui::Own(NewMethodDelegate(this, &cSlider::GetCurValue)),
+                           gui::Own(NewMethodDelegate(this, &cSlider::SetCurValue)));
 }
 
 void cSlider::OnCreated()
@@ -63,7 +48,7 @@ bool cSlider::HandleInput()
     }
     if (!gui::LeftIsDown() || !knobHover)
     {
-        const bool now = KnobHovered(*knob);
+        const bool now = gui::HoverTest(*knob);
         if (now != knobHover)
         {
             knobHover = now;
@@ -113,8 +98,8 @@ void cSlider::SetValue(int32_t value)
     const float fraction = max == min ? 0.0f : static_cast<float>(cur - min) / static_cast<float>(max - min);
     if (knob != nullptr)
     {
-        const Vector3 target = vertical ? Vector3(0.0f, -(travel.y * fraction), 0.0f)
-                                        : Vector3(travel.x * fraction, 0.0f, 0.0f);
+        const Vector3 target =
+            vertical ? Vector3(0.0f, -(travel.y * fraction), 0.0f) : Vector3(travel.x * fraction, 0.0f, 0.0f);
         Matrix4 step;
         step.SetTranslation(target - knobOffset);
         knob->transform.SetLocalMatrix(knob->transform.local * step);
