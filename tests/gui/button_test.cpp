@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,12 +24,24 @@ constexpr float kOnY = 200.0f;
 constexpr float kOffX = 400.0f;
 constexpr float kOffY = 400.0f;
 
+// An animated button whose states are motion clips of the window fade.
+const char* const kAnimButtonScene = R"(<scenes>
+	<resource name="anim_button_test" type="scene_resource">
+		<anim_button name="ab" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 200 200 10" motion="window_fade">
+			<add_motion name="normal" first="0" last="0.25" length="1" loop="1" />
+			<add_motion name="mouse_over" first="0" last="0.5" length="2" loop="1" />
+		</anim_button>
+	</resource>
+</scenes>
+)";
+
 class ButtonTest : public GuiTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
+        std::ofstream(data + "/scenes/anim_button_test.resource") << kAnimButtonScene;
         Mount();
     }
 
@@ -204,6 +217,27 @@ TEST_F(ButtonTest, ATextButtonTakesItsHoverColourAndKeepsTheSceneColourForZero)
     Run({Move(kOffX, kOffY)});
     // 0: the colour is left as it was.
     EXPECT_FLOAT_EQ(text->transform.ownColor.green, 1.0f);
+}
+
+TEST_F(ButtonTest, ARunningStateAnimationIsNotRestartedByMovesWithinTheButton)
+{
+    const SceneNode* description = Scene("anim_button_test");
+    ASSERT_NE(description, nullptr);
+    auto* holder = new cGameObject("holder", harness.manager->camera);
+    holder->BuildFromScene(*description);
+    cGameObject* button = holder->childList->FindChild("ab");
+    ASSERT_NE(button, nullptr);
+    ASSERT_STREQ(button->GetTypeName(), "anim_button");
+    harness.Frame();
+    Run({Move(kOnX, kOnY)});
+    EXPECT_EQ(button->motionAnimator->GetCurrentName(), "mouse_over");
+    harness.Frames(30);
+    const float before = button->motionAnimator->GetMaxTime();
+    Run({Move(kOnX + 5, kOnY + 5)});
+    EXPECT_EQ(button->motionAnimator->GetCurrentName(), "mouse_over");
+    EXPECT_GT(button->motionAnimator->GetMaxTime(), before);
+    Run({Move(kOffX, kOffY)});
+    EXPECT_EQ(button->motionAnimator->GetCurrentName(), "normal");
 }
 
 } // namespace
