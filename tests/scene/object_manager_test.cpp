@@ -44,7 +44,7 @@ TEST(ObjectFactory, IdsFollowRegistrationOrderWithShaders)
 
     factory.Register("button", &CreateSceneObject<cClearZObject>);
     EXPECT_EQ(factory.GetObjectTypeId("button"), 3) << "the first registration wins";
-    EXPECT_EQ(factory.creators[3], nullptr);
+    EXPECT_NE(factory.creators[3], &CreateSceneObject<cClearZObject>);
     for (const char* name : kGameTypes)
     {
         factory.Register(name, &CreateSceneObject<cGameObject>);
@@ -58,7 +58,10 @@ TEST(ObjectFactory, IdsFollowRegistrationOrderWithShaders)
     ASSERT_NE(camera, nullptr);
     EXPECT_STREQ(camera->GetTypeName(), "camera");
     EXPECT_EQ(camera->GetPath(), "root/camera/made");
+    const ObjectCreator made = factory.creators[3];
+    factory.creators[3] = nullptr;
     EXPECT_EQ(factory.Create(3, &description, nullptr), nullptr) << "a type still to come makes nothing";
+    factory.creators[3] = made;
     EXPECT_EQ(factory.Create(33, &description, nullptr), nullptr);
     EXPECT_EQ(factory.Create(-1, &description, nullptr), nullptr);
 }

@@ -11,7 +11,7 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 
-GameHarness::GameHarness(const std::string& instanceName)
+GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc* device)
 {
     app = cWin32Application::Instance();
     app->SetEventSource(&events);
@@ -29,7 +29,7 @@ GameHarness::GameHarness(const std::string& instanceName)
     graphics->SetAdapter(gfx::CreateFakeAdapter(modes, {1280, 1024, 60, gfx::Format::X8R8G8B8}, gfx::Caps{}));
     gfx::DeviceDesc description;
     description.backend = gfx::BackendKind::Recording;
-    graphics->SetDeviceDescription(description);
+    graphics->SetDeviceDescription(device != nullptr ? *device : description);
     graphics->SetScreenRect(0, 0, kScreenWidth, kScreenHeight);
     VideoSettings video;
     video.width = kScreenWidth;

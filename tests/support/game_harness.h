@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/gfx/device.h"
 #include "engine/platform/window/clock.h"
 #include "engine/platform/window/events.h"
 #include "tests/support/event_recorder.h"
@@ -32,7 +33,10 @@ public:
     static constexpr int kScreenHeight = 768;
 
     // `instanceName` names the window class: each test program its own.
-    explicit GameHarness(const std::string& instanceName = "pl_scene_test");
+    // `device`: another device than the recording one (an OpenGL device
+    // for pixel checks).
+    explicit GameHarness(const std::string& instanceName = "pl_scene_test",
+                         const gfx::DeviceDesc* device = nullptr);
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;

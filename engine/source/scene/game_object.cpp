@@ -594,6 +594,24 @@ void cGameObject::FireEvent(const std::string& eventName)
     handler->Invoke(reinterpret_cast<intptr_t>(this));
 }
 
+void cGameObject::BindChildEvent(std::string_view path, const std::string& eventName,
+                                 const SharedPointer<cDelegate>& handler)
+{
+    if (cGameObject* child = childList->FindByPath(path))
+    {
+        child->SetEventHandler(eventName, handler);
+    }
+}
+
+void cGameObject::BindDescendantEvent(std::string_view childName, const std::string& eventName,
+                                      const SharedPointer<cDelegate>& handler)
+{
+    if (cGameObject* child = childList->FindDescendant(childName))
+    {
+        child->SetEventHandler(eventName, handler);
+    }
+}
+
 CameraRay cGameObject::GetMouseRay()
 {
     const cObjectManager* manager = cObjectManager::Instance();

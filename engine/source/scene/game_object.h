@@ -216,6 +216,13 @@ public:
 
     void SetEventHandler(const std::string& eventName, const SharedPointer<cDelegate>& handler);
     void FireEvent(const std::string& eventName);
+    // Binds the handler to the event of the object at the "/"-separated
+    // child path, or of the first descendant of that name; nothing when
+    // there is none.
+    void BindChildEvent(std::string_view path, const std::string& eventName,
+                        const SharedPointer<cDelegate>& handler);
+    void BindDescendantEvent(std::string_view childName, const std::string& eventName,
+                             const SharedPointer<cDelegate>& handler);
 
     // The object manager's world mouse ray in this object's local space.
     CameraRay GetMouseRay();

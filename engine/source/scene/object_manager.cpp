@@ -6,6 +6,9 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/gui/controls/button/button.h"
+#include "engine/source/gui/controls/checkbox/checkbox.h"
+#include "engine/source/gui/controls/slider/slider.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/gui/editbox/focus_group.h"
 #include "engine/source/motion/motion_resource.h"
@@ -31,17 +34,17 @@ const BaseType kBaseTypes[] = {
     {"object", &CreateSceneObject<cGameObject>, false},
     {"geometry", &CreateSceneObject<cGeometryObject>, false},
     {"camera", &CreateSceneObject<cCameraObject>, false},
-    {"button", nullptr, false},
-    {"anim_button", nullptr, false},
+    {"button", &CreateSceneObject<cButton>, false},
+    {"anim_button", &CreateSceneObject<cAnimButton>, false},
     {"text", &CreateSceneObject<cText>, false},
     {"flash", &CreateSceneObject<cFlashObject>, false},
-    {"slider", nullptr, false},
-    {"checkbox", nullptr, false},
+    {"slider", &CreateSceneObject<cSlider>, false},
+    {"checkbox", &CreateSceneObject<cCheckbox>, false},
     {"render_target", nullptr, false},
     {"psystem", &CreateSceneObject<cPSystemObject>, false},
     {"editbox", &CreateSceneObject<cEditBox>, false},
-    {"button_text", nullptr, false},
-    {"menu_item", nullptr, false},
+    {"button_text", &CreateSceneObject<cButtonText>, false},
+    {"menu_item", &CreateSceneObject<cMenuItem>, false},
     {"emitter", &CreateSceneObject<cEmitterObject>, false},
     {"clip_rect", &CreateSceneObject<cClipRectObject>, false},
     {"sound_control", &CreateSoundControlObject, false},
@@ -49,7 +52,7 @@ const BaseType kBaseTypes[] = {
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
     {"posteffect", nullptr, true},
     {"motionblur", nullptr, true},
-    {"radio", nullptr, false},
+    {"radio", &CreateSceneObject<cRadio>, false},
     {"scene_light", nullptr, false},
     {"water2d", nullptr, false},
     {"focus_group", &CreateSceneObject<cFocusGroup>, false},
