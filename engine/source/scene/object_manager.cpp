@@ -7,6 +7,7 @@
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
 #include "engine/source/motion/motion_resource.h"
+#include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
@@ -34,7 +35,7 @@ const BaseType kBaseTypes[] = {
     {"flash", nullptr, false},
     {"slider", nullptr, false},
     {"checkbox", nullptr, false},
-    {"render_target", nullptr, false},
+    {"render_target", &CreateSceneObject<cRenderTargetObject>, false},
     {"psystem", nullptr, false},
     {"editbox", nullptr, false},
     {"button_text", nullptr, false},
@@ -44,11 +45,11 @@ const BaseType kBaseTypes[] = {
     {"sound_control", nullptr, false},
     {"target_object", nullptr, false},
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
-    {"posteffect", nullptr, true},
-    {"motionblur", nullptr, true},
+    {"posteffect", &CreateSceneObject<cPostEffectObject>, true},
+    {"motionblur", &CreateSceneObject<cMotionBlurObject>, true},
     {"radio", nullptr, false},
-    {"scene_light", nullptr, false},
-    {"water2d", nullptr, false},
+    {"scene_light", &CreateSceneObject<cSceneLightObject>, false},
+    {"water2d", &CreateSceneObject<cWater2DObject>, false},
     {"focus_group", nullptr, false},
 };
 
