@@ -59,9 +59,9 @@ cTexturedQuadObject::cTexturedQuadObject(cGameObject* parent, cDirectXTexture* t
 {
     SetGraphicNode(new cTexturedQuadNode(this, texture));
     Matrix4 placement;
+    placement.SetTranslation(Vector3(x, y, 0.0f));
     placement._11 = width;
     placement._22 = height;
-    placement.SetTranslation(Vector3(x, y, 0.0f));
     transform.SetLocalMatrix(placement);
     UpdateWorld(true, true);
 }

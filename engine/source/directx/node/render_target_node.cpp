@@ -242,7 +242,17 @@ void cRenderTargetNode::DrawTexture(cDirectXTexture* texture)
     {
         BuildQuad();
     }
+    // Pixel centres sit half a pixel off the quad's corners; moving the
+    // lookup by half a texel samples each texel at its centre, so the
+    // capture comes back sharp instead of blurred across its neighbours.
+    const Matrix4 kept = texture->textureMatrix;
+    if (texture->description.width > 0 && texture->description.height > 0)
+    {
+        texture->textureMatrix._31 += 0.5f / static_cast<float>(texture->description.width);
+        texture->textureMatrix._32 += 0.5f / static_cast<float>(texture->description.height);
+    }
     texture->BindToStage(0);
+    texture->textureMatrix = kept;
     quad.Bind();
     graphics->DrawTriangles(0, 2, color[0], color[1], color[2], color[3]);
 }
