@@ -43,7 +43,7 @@ const BaseType kBaseTypes[] = {
     {"emitter", nullptr, false},
     {"clip_rect", nullptr, false},
     {"sound_control", nullptr, false},
-    {"target_object", nullptr, false},
+    {"target_object", &CreateSceneObject<cTargetObject>, false},
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
     {"posteffect", &CreateSceneObject<cPostEffectObject>, true},
     {"motionblur", &CreateSceneObject<cMotionBlurObject>, true},
