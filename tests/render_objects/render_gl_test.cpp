@@ -234,4 +234,32 @@ TEST_F(RenderGlTest, PostEffectChangesTheFrameAsItsEffectSays)
     EXPECT_TRUE(Near(At(plain, 150, 150), 0xFFFF0000u, 2)) << std::hex << At(plain, 150, 150);
 }
 
+TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)
+{
+    REQUIRE_GL(Start());
+    AddEffect("swap_channels", kSwapEffect);
+    AddDataEffect("pe_default");
+    auto* effect = new cPostEffectObject("glow", manager->camera);
+    effect->state.SetProperty("effect", "swap_channels");
+    effect->SetSortKey(100);
+    cTexturedQuadObject* left = Quad(manager->camera, 100, 100, 300, 200, 1, 0, 0);
+    cTexturedQuadObject* right = Quad(manager->camera, 600, 100, 300, 200, 1, 0, 0);
+    const gfx::test::Image unclipped = Frame();
+    ASSERT_TRUE(Near(At(unclipped, 800, 150), 0xFF0000FFu, 2)) << std::hex << At(unclipped, 800, 150);
+
+    // Only the left half may change now: the effect's quad is clipped to it.
+    manager->camera->viewCamera.SetClipBox(true, BoundingBox(Vector3(0, 0, -1000), Vector3(512, 768, 1000)));
+    ObjectColor green;
+    green.red = 0.0f;
+    for (cTexturedQuadObject* quad : {left, right})
+    {
+        quad->transform.SetOwnColor(green);
+    }
+    const gfx::test::Image clipped = Frame();
+    manager->camera->viewCamera.SetClipBox(false, BoundingBox());
+    EXPECT_TRUE(Near(At(clipped, 150, 150), 0xFFFFFF00u, 2)) << "cyan swapped" << std::hex << At(clipped, 150, 150);
+    EXPECT_TRUE(Near(At(clipped, 800, 150), 0xFF0000FFu, 2)) << "outside the box the last frame stays, "
+                                                             << std::hex << At(clipped, 800, 150);
+}
+
 } // namespace
