@@ -234,6 +234,23 @@ TEST_F(RenderGlTest, PostEffectChangesTheFrameAsItsEffectSays)
     EXPECT_TRUE(Near(At(plain, 150, 150), 0xFFFF0000u, 2)) << std::hex << At(plain, 150, 150);
 }
 
+TEST_F(RenderGlTest, PostEffectInsideARenderTargetWorksOnTheTexture)
+{
+    REQUIRE_GL(Start());
+    AddEffect("swap_channels", kSwapEffect);
+    AddDataEffect("pe_default");
+    auto* target = new cRenderTargetObject("target", manager->camera);
+    target->force = true;
+    auto* effect = new cPostEffectObject("glow", target);
+    effect->state.SetProperty("effect", "swap_channels");
+    effect->SetSortKey(100);
+    Quad(target, 100, 100, 300, 200, 1, 0, 0);
+    const gfx::test::Image image = Frame();
+    EXPECT_EQ(target->pushedCount, 1) << "the effect's capture, redone inside the target";
+    EXPECT_TRUE(Near(At(image, 150, 150), 0xFF0000FFu, 2)) << std::hex << At(image, 150, 150);
+    EXPECT_EQ(graphics->renderTargetTop, -1);
+}
+
 TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)
 {
     REQUIRE_GL(Start());
