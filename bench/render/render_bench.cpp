@@ -61,13 +61,8 @@ public:
             "pe_default", ResourceSource::FromPath(std::string(EFFECT_DATA_DIR) + "/pe_default.fx"));
         effect->Register();
         manager = cObjectManager::Instance();
-        Matrix4 placement;
-        placement.SetTranslation(Vector3(0.0f, 0.0f, -100.0f));
-        manager->camera->viewCamera.SetWorldMatrix(placement);
-        manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
-        texture = std::make_unique<cDirectXTexture>();
-        texture->Create(16, 16, 2, gfx::Pool::Managed, false);
-        FillTexture(*texture, 0xFFC08040u);
+        PlaceScreenCamera(manager->camera->viewCamera);
+        texture = MakeFilledTexture(16, 0xFFC08040u);
 
         cGameObject* parent = manager->camera;
         if (withRenderObjects)

@@ -92,13 +92,8 @@ protected:
         graphics->SetScreenRect(0, 0, 1024, 768);
         InstallRendererBindings();
         manager = cObjectManager::Instance();
-        Matrix4 placement;
-        placement.SetTranslation(Vector3(0.0f, 0.0f, -100.0f));
-        manager->camera->viewCamera.SetWorldMatrix(placement);
-        manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
-        white = std::make_unique<cDirectXTexture>();
-        white->Create(4, 4, 2, gfx::Pool::Managed, false);
-        FillTexture(*white, 0xFFFFFFFFu);
+        PlaceScreenCamera(manager->camera->viewCamera);
+        white = MakeFilledTexture(4, 0xFFFFFFFFu);
         return graphics;
     }
 

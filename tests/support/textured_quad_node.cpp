@@ -31,6 +31,22 @@ void FillTexture(cDirectXTexture& texture, uint32_t argb)
     texture.texture->UnlockRect(0);
 }
 
+std::unique_ptr<cDirectXTexture> MakeFilledTexture(uint32_t size, uint32_t argb)
+{
+    auto texture = std::make_unique<cDirectXTexture>();
+    texture->Create(size, size, 2, gfx::Pool::Managed, false);
+    FillTexture(*texture, argb);
+    return texture;
+}
+
+void PlaceScreenCamera(cViewCamera& camera)
+{
+    Matrix4 placement;
+    placement.SetTranslation(Vector3(0.0f, 0.0f, -100.0f));
+    camera.SetWorldMatrix(placement);
+    camera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
+}
+
 cTexturedQuadNode::cTexturedQuadNode(cGameObject* nodeOwner, cDirectXTexture* quadTexture)
     : cDefaultGraphicNode(nodeOwner), texture(quadTexture)
 {

@@ -6,6 +6,7 @@
 // the owner's effective colour, through fixed function.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/source/directx/device/directx_texture.h"
 #include "engine/source/directx/device/vertex_buffer.h"
@@ -14,6 +15,11 @@
 
 // A managed texture of one colour (packed ARGB).
 void FillTexture(cDirectXTexture& texture, uint32_t argb);
+std::unique_ptr<cDirectXTexture> MakeFilledTexture(uint32_t size, uint32_t argb);
+
+// The logical screen (0, 0)-(1024, 768), y up, seen from z -100, as the
+// game's GUI camera shows it.
+void PlaceScreenCamera(cViewCamera& camera);
 
 class cTexturedQuadNode : public cDefaultGraphicNode
 {
