@@ -18,7 +18,6 @@ public:
 
     void Draw() override;
     void Update(float seconds) override;
-    void UpdateOwnerBounds() override {}
 
     void SetEffect(const char* effectName);
 

@@ -123,11 +123,6 @@ bool cRenderTargetNode::GetLoop()
     return controller != nullptr && controller->IsLooped();
 }
 
-cGeometry* cRenderTargetNode::GetMesh()
-{
-    return &geometry;
-}
-
 void cRenderTargetNode::SetAnimationSpeed(const char* clipName, float value)
 {
     if (cAnimController* controller = geometry.GetController())

@@ -28,7 +28,6 @@ public:
     bool IsPlaying() override;
     bool IsPlayingNamed(const char* clipName) override;
     bool GetLoop() override;
-    cGeometry* GetMesh() override;
     // The owner draws it through the target operations below.
     void Draw() override {}
     void Update(float seconds) override;
@@ -46,6 +45,8 @@ public:
 
     const float* GetColor() const { return color; }
     const cVertexBuffer& GetQuad() const { return quad; }
+    // Not offered as the node's mesh: a batch never merges a render target.
+    cGeometry& GetGeometry() { return geometry; }
 
 private:
     bool HasModel() const;
