@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/source/directx/device/device_block.h"
@@ -72,6 +74,29 @@ TEST_F(RenderObjectsTest, FiveLightsFillFourSlotsAndAHiddenLightIsOff)
     EXPECT_EQ(harness.manager->sceneLights.size(), 4u) << "the destructor leaves the list";
     harness.Frame();
     EXPECT_EQ(gDeviceBlock.EnabledLightCount, 3);
+}
+
+TEST_F(RenderObjectsTest, LightsBuiltOnAnotherThreadJoinTheListSafely)
+{
+    Make<cSceneLightObject>("scene_light", "live");
+    std::atomic<bool> done{false};
+    std::thread loader([&done] {
+        // A tree being built off the main thread, never attached.
+        for (int i = 0; i < 200; ++i)
+        {
+            cGameObject top("loading", nullptr);
+            new cSceneLightObject("light", &top);
+        }
+        done = true;
+    });
+    while (!done)
+    {
+        harness.Frame();
+    }
+    loader.join();
+    harness.Frame();
+    EXPECT_EQ(harness.manager->sceneLights.size(), 1u);
+    EXPECT_EQ(gDeviceBlock.EnabledLightCount, 1);
 }
 
 TEST_F(RenderObjectsTest, LightTakesItsPlaceAndDiffuseFromTheObject)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/source/core/critical_section.h"
 #include "engine/source/directx/device/directx_light.h"
 #include "engine/source/scene/object_manager.h"
 
@@ -16,7 +17,13 @@ cSceneLightObject::cSceneLightObject(const std::string& objectName, cGameObject*
     light->SetAmbient(0.1f, 0.1f, 0.1f, 0.0f);
     light->SetSpecular(1.0f, 1.0f, 1.0f, 0.0f);
     light->light.range = 1000.0f;
-    cObjectManager::Instance()->sceneLights.push_back({light, false});
+    // Scenes may be built on the loader thread while the main thread's
+    // render pass walks the list.
+    cObjectManager* manager = cObjectManager::Instance();
+    {
+        cScopedLock lock(manager->sceneLock);
+        manager->sceneLights.push_back({light, false});
+    }
     state.properties.BindStringDelegates(
         "diffuse", SharedPointer<cDelegate>(NewMethodDelegate(this, &cSceneLightObject::GetDiffuseText)),
         SharedPointer<cDelegate>(NewMethodDelegate(this, &cSceneLightObject::SetDiffuseText)));
@@ -27,7 +34,9 @@ cSceneLightObject::~cSceneLightObject()
     state.properties.Unbind("diffuse");
     if (cObjectManager::IsAlive())
     {
-        std::vector<SceneLight>& lights = cObjectManager::Instance()->sceneLights;
+        cObjectManager* manager = cObjectManager::Instance();
+        cScopedLock lock(manager->sceneLock);
+        std::vector<SceneLight>& lights = manager->sceneLights;
         for (auto entry = lights.begin(); entry != lights.end(); ++entry)
         {
             if (entry->light == light)
