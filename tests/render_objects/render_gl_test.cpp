@@ -246,6 +246,20 @@ TEST_F(RenderGlTest, PostEffectInsideARenderTargetWorksOnTheTexture)
     EXPECT_EQ(graphics->renderTargetTop, -1);
 }
 
+TEST_F(RenderGlTest, ClippingReturnsAfterARenderTarget)
+{
+    REQUIRE_GL(Start());
+    manager->camera->viewCamera.SetClipBox(true, BoundingBox(Vector3(0, 0, -1000), Vector3(512, 768, 1000)));
+    auto* target = new cRenderTargetObject("target", manager->camera);
+    target->force = true;
+    // Drawn after the target under the same camera: still clipped.
+    cTexturedQuadObject* after = Quad(manager->camera, 600, 100, 300, 200, 0, 1, 0);
+    after->SetSortKey(10);
+    const gfx::test::Image image = Frame();
+    manager->camera->viewCamera.SetClipBox(false, BoundingBox());
+    EXPECT_TRUE(Near(At(image, 800, 150), 0xFF000000u, 2)) << std::hex << At(image, 800, 150);
+}
+
 TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)
 {
     REQUIRE_GL(Start());

@@ -160,4 +160,10 @@ void cRenderTargetObject::Draw()
     graphics->SetDepthTest(false);
     node->EndTarget();
     graphics->SetDepthTest(true);
+    // Clipping was switched off for the texture; what follows under the
+    // same camera is clipped again as its camera says.
+    if (before != nullptr)
+    {
+        graphics->SetClipBox(before->clipFlag, before->clipBox);
+    }
 }
