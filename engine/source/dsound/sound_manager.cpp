@@ -5,6 +5,7 @@
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/delegate.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/dsound/application_link.h"
 #include "engine/source/dsound/sound_channel.h"
 #include "engine/source/dsound/sound_source.h"
@@ -45,8 +46,8 @@ cSoundManager::cSoundManager() : options(PendingOptions()), output(options.devic
 {
     PendingOptions() = SoundManagerOptions();
     cSettings* settings = cSettings::Instance();
-    musicVolumeSetting = float(std::atof(settings->Get("music_volume").c_str()));
-    soundVolumeSetting = float(std::atof(settings->Get("sound_volume").c_str()));
+    musicVolumeSetting = StringToFloat(settings->Get("music_volume"));
+    soundVolumeSetting = StringToFloat(settings->Get("sound_volume"));
     soundVolume = 1.0f;
     musicVolume = 1.0f;
     RegisterSoundTypes();

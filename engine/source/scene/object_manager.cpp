@@ -6,11 +6,14 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/gui/editbox/edit_box.h"
+#include "engine/source/gui/editbox/focus_group.h"
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
+#include "engine/source/scene_objects/scene_object_types.h"
 
 namespace
 {
@@ -31,18 +34,18 @@ const BaseType kBaseTypes[] = {
     {"camera", &CreateSceneObject<cCameraObject>, false},
     {"button", nullptr, false},
     {"anim_button", nullptr, false},
-    {"text", nullptr, false},
-    {"flash", nullptr, false},
+    {"text", &CreateSceneObject<cText>, false},
+    {"flash", &CreateSceneObject<cFlashObject>, false},
     {"slider", nullptr, false},
     {"checkbox", nullptr, false},
     {"render_target", &CreateSceneObject<cRenderTargetObject>, false},
-    {"psystem", nullptr, false},
-    {"editbox", nullptr, false},
+    {"psystem", &CreateSceneObject<cPSystemObject>, false},
+    {"editbox", &CreateSceneObject<cEditBox>, false},
     {"button_text", nullptr, false},
     {"menu_item", nullptr, false},
-    {"emitter", nullptr, false},
-    {"clip_rect", nullptr, false},
-    {"sound_control", nullptr, false},
+    {"emitter", &CreateSceneObject<cEmitterObject>, false},
+    {"clip_rect", &CreateSceneObject<cClipRectObject>, false},
+    {"sound_control", &CreateSoundControlObject, false},
     {"target_object", &CreateSceneObject<cTargetObject>, false},
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
     {"posteffect", &CreateSceneObject<cPostEffectObject>, true},
@@ -50,7 +53,7 @@ const BaseType kBaseTypes[] = {
     {"radio", nullptr, false},
     {"scene_light", &CreateSceneObject<cSceneLightObject>, false},
     {"water2d", &CreateSceneObject<cWater2DObject>, false},
-    {"focus_group", nullptr, false},
+    {"focus_group", &CreateSceneObject<cFocusGroup>, false},
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/geometry/geometry.h"
@@ -22,6 +21,7 @@
 #include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/directx/device/renderer_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
 #include "tests/platform/gfx/support/image_compare.h"
 #include "tools/model_writer/model_file_writer.h"
@@ -248,10 +248,8 @@ TEST_F(BindingsTest, AnEffectThatDoesNotCompileLeavesTheGeometryToFixedFunction)
     const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
     cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
     REQUIRE_GL(graphics);
-    std::string logged;
-    plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
-                                { static_cast<std::string*>(context)->append(bytes, length); },
-                                &logged);
+    LogCapture capture;
+    std::string& logged = capture.text;
     Add(std::make_unique<cResourceTexture>("bark", FromBytes(TwoColourPng())));
     const std::string broken = "glfx 1\nparam float4x4 g_mWorldViewProj\ntechnique T\n  pass\n    vs main\n"
                                "    fs main\nglsl main\nvoid main()\n{\n#ifdef FX_VERTEX\n"
@@ -266,7 +264,6 @@ TEST_F(BindingsTest, AnEffectThatDoesNotCompileLeavesTheGeometryToFixedFunction)
     geometry.SetEffect("broken");
     EXPECT_EQ(geometry.GetEffect(), nullptr);
     EXPECT_TRUE(gfx::test::ImagesMatch("broken_effect_quad", DrawFrame(graphics, geometry), fixed, 2));
-    plat::SetDebugOutputCapture(nullptr, nullptr);
     EXPECT_NE(logged.find("broken/T/0, fragment stage failed to compile"), std::string::npos) << logged;
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/directx/shader/directx_shader_effect.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/directx/device/renderer_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
@@ -48,10 +48,8 @@ TEST_F(EffectThreadTest, AnEffectMadeOnALoaderThreadBuildsAtItsFirstUseOnTheMain
     const std::vector<gfx::DisplayMode> modes = {{64, 64, 60, gfx::Format::X8R8G8B8}};
     cDirectXGraphics* graphics = Created(FullScreen(64, 64), 1280, 1024, modes, true);
     REQUIRE_GL(graphics);
-    std::string logged;
-    plat::SetDebugOutputCapture([](void* context, const char* bytes, size_t length)
-                                { static_cast<std::string*>(context)->append(bytes, length); },
-                                &logged);
+    LogCapture capture;
+    std::string& logged = capture.text;
     struct Case
     {
         const char* what;
@@ -78,7 +76,6 @@ TEST_F(EffectThreadTest, AnEffectMadeOnALoaderThreadBuildsAtItsFirstUseOnTheMain
         EXPECT_EQ(logged.find("loaded/T/0, fragment stage failed to compile") != std::string::npos, !c.builds)
             << logged;
     }
-    plat::SetDebugOutputCapture(nullptr, nullptr);
 }
 
 } // namespace

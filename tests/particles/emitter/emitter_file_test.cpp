@@ -37,12 +37,12 @@ using EmitterFile = ParticleTest;
 TEST_F(EmitterFile, TheBuiltSparkleFileLoadsToItsSourceValues)
 {
     const std::vector<uint8_t> built = ReadBytes(std::string(EMITTER_DATA_DIR) + "/sparkle.emitter");
-    ASSERT_EQ(built.size(), 240u);
+    ASSERT_EQ(built.size(), 249u);
     EXPECT_EQ(built, Compile(kSparkleSource));
     const std::unique_ptr<EmitterData> data = Load(built);
     ASSERT_NE(data, nullptr);
 
-    EXPECT_EQ(data->textureName, "spark");
+    EXPECT_EQ(data->textureName, "particle_spark");
     EXPECT_EQ(data->name, "sale_sfx");
     EXPECT_FALSE(data->loop);
     ASSERT_EQ(data->definitions.size(), 1u);

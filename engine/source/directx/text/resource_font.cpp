@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/source/core/binary_reader.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
 
@@ -112,8 +113,8 @@ void ReadSymbol(const cXmlNode& symbol, FontRecord& record)
     }
     const std::string* left = Attribute(symbol, "left");
     const std::string* right = Attribute(symbol, "right");
-    glyph.left = left != nullptr ? static_cast<float>(std::atof(left->c_str())) : 0.0f;
-    glyph.right = right != nullptr ? static_cast<float>(std::atof(right->c_str())) : 0.0f;
+    glyph.left = left != nullptr ? StringToFloat(*left) : 0.0f;
+    glyph.right = right != nullptr ? StringToFloat(*right) : 0.0f;
     if (static_cast<size_t>(codeUnit) >= record.glyphs.size())
     {
         record.glyphs.resize(static_cast<size_t>(codeUnit) + 1);
@@ -164,7 +165,7 @@ void ReadFontXml(const cXmlNode& element, FontRecord& record)
     const std::string* scale = Attribute(element, "scale");
     const std::string* upper = Attribute(element, "upper");
     record.spaceWidth = space != nullptr ? ParseInt(*space) : 3;
-    record.scale = scale != nullptr ? static_cast<float>(std::atof(scale->c_str())) : 1.0f;
+    record.scale = scale != nullptr ? StringToFloat(*scale) : 1.0f;
     record.upper = upper != nullptr && (*upper == "1" || *upper == "true");
     record.glyphs.resize(kXmlFontGlyphs);
     record.lineHeight = 0;
