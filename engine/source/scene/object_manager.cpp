@@ -12,6 +12,7 @@
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/gui/editbox/focus_group.h"
 #include "engine/source/motion/motion_resource.h"
+#include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
@@ -40,7 +41,7 @@ const BaseType kBaseTypes[] = {
     {"flash", &CreateSceneObject<cFlashObject>, false},
     {"slider", &CreateSceneObject<cSlider>, false},
     {"checkbox", &CreateSceneObject<cCheckbox>, false},
-    {"render_target", nullptr, false},
+    {"render_target", &CreateSceneObject<cRenderTargetObject>, false},
     {"psystem", &CreateSceneObject<cPSystemObject>, false},
     {"editbox", &CreateSceneObject<cEditBox>, false},
     {"button_text", &CreateSceneObject<cButtonText>, false},
@@ -48,13 +49,13 @@ const BaseType kBaseTypes[] = {
     {"emitter", &CreateSceneObject<cEmitterObject>, false},
     {"clip_rect", &CreateSceneObject<cClipRectObject>, false},
     {"sound_control", &CreateSoundControlObject, false},
-    {"target_object", nullptr, false},
+    {"target_object", &CreateSceneObject<cTargetObject>, false},
     {"clear_z", &CreateSceneObject<cClearZObject>, false},
-    {"posteffect", nullptr, true},
-    {"motionblur", nullptr, true},
+    {"posteffect", &CreateSceneObject<cPostEffectObject>, true},
+    {"motionblur", &CreateSceneObject<cMotionBlurObject>, true},
     {"radio", &CreateSceneObject<cRadio>, false},
-    {"scene_light", nullptr, false},
-    {"water2d", nullptr, false},
+    {"scene_light", &CreateSceneObject<cSceneLightObject>, false},
+    {"water2d", &CreateSceneObject<cWater2DObject>, false},
     {"focus_group", &CreateSceneObject<cFocusGroup>, false},
 };
 

@@ -1,0 +1,169 @@
+#include "engine/source/render_objects/render_target_object.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/device/view_camera.h"
+#include "engine/source/scene/object_manager.h"
+
+namespace
+{
+
+// At or below it an object is not drawn.
+constexpr float kMinimumAlpha = 0.0001f;
+
+bool SameColor(const ObjectColor& a, const ObjectColor& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+} // namespace
+
+void cColorProperty::Set(const std::string& text)
+{
+    unsigned int value = 0;
+    if (std::sscanf(text.c_str(), "%x", &value) == 1)
+    {
+        *member = value;
+    }
+}
+
+void cColorProperty::Get(std::string& output) const
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned int>(*member));
+    output = buffer;
+}
+
+cRenderTargetObject::cRenderTargetObject(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent), node(new cRenderTargetNode(this))
+{
+    SetGraphicNode(node);
+    ownList.reserve(kOwnListReserve);
+    sortKey = 5;
+    state.properties.BindBool("force", &force);
+    state.properties.Bind("fill_color", new cColorProperty(&fillColor));
+}
+
+cRenderTargetObject::~cRenderTargetObject()
+{
+    state.properties.Unbind("force");
+    state.properties.Unbind("fill_color");
+}
+
+const char* cRenderTargetObject::GetTypeName() const
+{
+    return "render_target";
+}
+
+bool cRenderTargetObject::IsLive() const
+{
+    return force || node->IsPlaying();
+}
+
+void cRenderTargetObject::Update(float dt)
+{
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    const int32_t depthBefore = graphics->renderTargetTop;
+    cGameObject::Update(dt);
+    if (!IsLive())
+    {
+        if (neutralised)
+        {
+            transform.SetOwnColor(fade);
+            neutralised = false;
+        }
+        return;
+    }
+    cObjectManager* manager = cObjectManager::Instance();
+    // A colour written since the last live update is the object's new fade.
+    if (!neutralised || !SameColor(transform.ownColor, neutral))
+    {
+        fade = transform.ownColor;
+    }
+    transform.SetOwnColor(fade);
+    manager->UpdateTransforms(this);
+    const ObjectColor& effective = transform.effectiveColor;
+    node->SetColor(effective.red, effective.green, effective.blue, effective.alpha);
+    // The subtree goes into the texture without this object's own fade;
+    // the quad carries it instead. The fade is kept, so the next frames and
+    // a return to direct drawing still have it.
+    const cGameObject* parent = GetParent();
+    neutral = parent != nullptr ? parent->transform.effectiveColor : ObjectColor();
+    transform.SetOwnColor(neutral);
+    neutralised = true;
+    manager->UpdateTransforms(this);
+    pushedCount = graphics->renderTargetTop - depthBefore;
+    if (pushedCount < 0)
+    {
+        pushedCount = 0;
+    }
+    // Captures the subtree started during its update are redone inside
+    // this object's target when it draws.
+    for (int32_t i = 0; i < pushedCount; ++i)
+    {
+        graphics->PopRenderTarget();
+    }
+}
+
+void cRenderTargetObject::CollectRenderList(RenderList& list, cViewCamera* camera)
+{
+    if (!IsLive())
+    {
+        cGameObject::CollectRenderList(list, camera);
+        return;
+    }
+    if (collecting)
+    {
+        for (cGameObject* child : GetChildren())
+        {
+            if (child->state.visible && !child->state.waitingForFirstUpdate)
+            {
+                child->CollectRenderList(list, camera);
+            }
+        }
+        return;
+    }
+    if (suppressDraw || transform.effectiveColor.alpha <= kMinimumAlpha)
+    {
+        return;
+    }
+    list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
+}
+
+void cRenderTargetObject::Draw()
+{
+    if (!IsLive() || suppressDraw)
+    {
+        return;
+    }
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    for (int32_t i = 0; i < pushedCount; ++i)
+    {
+        graphics->PushRenderTarget();
+        graphics->renderTargets[static_cast<size_t>(graphics->renderTargetTop)]->Fill(fillColor);
+    }
+    graphics->SetClipBox(false, BoundingBox());
+    node->BeginTarget(fillColor);
+    cViewCamera* before = graphics->currentCamera;
+    ownList.clear();
+    collecting = true;
+    cObjectManager::Instance()->DrawList(this, ownList, before);
+    collecting = false;
+    // The node itself draws nothing until EndTarget.
+    cGameObject::Draw();
+    if (before != nullptr && graphics->currentCamera != before)
+    {
+        before->Apply();
+    }
+    graphics->SetDepthTest(false);
+    node->EndTarget();
+    graphics->SetDepthTest(true);
+    // Clipping was switched off for the texture; what follows under the
+    // same camera is clipped again as its camera says.
+    if (before != nullptr)
+    {
+        graphics->SetClipBox(before->clipFlag, before->clipBox);
+    }
+}
