@@ -171,13 +171,12 @@ TEST_F(SceneBuildTest, TestSceneBuildsTheExpectedTree)
               "root/camera/menu/play/label geometry at=512,384,0 box=1x1 e=1/1 v=1/1 wait=0 del=0 color=1,0,0,0.5\n"
               "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=1/1 v=0/0 wait=0 del=0 color=1,1,1,1\n"
               "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=0/0 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-              "root/camera/menu/odd object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n");
-    // "posteffect" has an id with shaders but no class yet; "flat" wants
-    // a device without shaders and is skipped without a word.
+              "root/camera/menu/odd object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+              "root/camera/menu/glow posteffect at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n");
+    // "posteffect" exists with shaders; "flat" wants a device without
+    // shaders and is skipped without a word.
     const std::string log = harness.log.Text();
-    EXPECT_NE(log.find("Parent: menu"), std::string::npos) << log;
-    EXPECT_NE(log.find("Create object failed: glow, 19 "), std::string::npos) << log;
-    EXPECT_NE(log.find("possible type: posteffect"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Create object failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("flat"), std::string::npos) << log;
 }
 
