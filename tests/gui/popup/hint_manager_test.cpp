@@ -8,6 +8,7 @@
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/gui/popup/hint_manager.h"
+#include "engine/source/scene/model_node.h"
 #include "tests/gui/popup/popup_support.h"
 
 namespace gui_test
@@ -35,7 +36,7 @@ public:
         GuiTest::SetUp();
         Mount();
         hints = new cHintManager("hints", harness.manager->camera);
-        control = Make<cGameObject>("control", "btn_48x48", 200.0f, 200.0f);
+        control = Make<cGeometryObject>("control", "btn_48x48", 200.0f, 200.0f);
         harness.MoveMouseToScreen(800.0f, 600.0f);
         harness.Frame();
         ASSERT_NE(control->graphicNode, nullptr);
