@@ -128,3 +128,27 @@ TEST_F(PopupPlacementTest, AnchorCodesAndExtraOffset)
 
 } // namespace
 } // namespace gui_test
+
+namespace gui_test
+{
+namespace
+{
+
+TEST_F(PopupPlacementTest, TheHintSceneGivesItsBboxAsTheBoxAndHidesIt)
+{
+    const SceneNode* description = Scene("hint_test");
+    ASSERT_NE(description, nullptr);
+    auto* popup = new cPopupWindow("hint_test", nullptr, true);
+    popup->BuildFromScene(*description);
+    ASSERT_FALSE(popup->GetChildren().empty());
+    const cGameObject* box = popup->GetChildren().front()->childList->FindChild("bbox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->state.visible);
+    EXPECT_LT(popup->popupBox.min.x, 0.0f);
+    EXPECT_GT(popup->popupBox.max.x, 0.0f);
+    EXPECT_LT(popup->popupBox.min.y, 0.0f);
+    EXPECT_GT(popup->popupBox.max.y, 0.0f);
+}
+
+} // namespace
+} // namespace gui_test
