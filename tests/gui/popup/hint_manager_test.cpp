@@ -42,6 +42,14 @@ public:
         ASSERT_NE(control->graphicNode, nullptr);
     }
 
+    // The manager first: it may still point at a fixed popup it does not own.
+    void TearDown() override
+    {
+        delete hints;
+        hints = nullptr;
+        GuiTest::TearDown();
+    }
+
     // Over the control for the given frame lengths, in order.
     void Rest(std::initializer_list<float> steps)
     {
@@ -156,6 +164,27 @@ TEST_F(HintTest, DeletedControlHidesItsHintAndItsOldHandlerIsNotCalled)
     EXPECT_TRUE(popup->GetState() == cWindow::kDisappearing || popup->GetState() == cWindow::kClosed);
     harness.Frames(30);
     EXPECT_FALSE(popup->state.visible);
+}
+
+TEST_F(HintTest, ControlDeletedWhileHoveredLeavesNoCurrentEntry)
+{
+    auto* other = Make<cGeometryObject>("other", "btn_48x48", 600.0f, 200.0f);
+    cPopupWindow* popup = MakePopup("tip");
+    hints->AttachHint(other, popup, SharedPointer<cDelegate>());
+    hints->AttachHint(control, popup, SharedPointer<cDelegate>());
+    Rest({0.5f});
+    ASSERT_EQ(hints->currentEntry, 1);
+    delete control;
+    control = nullptr;
+    EXPECT_EQ(hints->currentEntry, -1);
+    ASSERT_EQ(hints->entries.size(), 1u);
+    EXPECT_EQ(hints->entries.front().control, other);
+    harness.Frames(90);
+    EXPECT_FALSE(popup->state.visible);
+
+    harness.MoveMouseToScreen(600.0f, 200.0f);
+    harness.Frames(70);
+    EXPECT_TRUE(popup->state.visible) << "the remaining entry still works";
 }
 
 TEST_F(HintTest, PinShowsAtOnceAndHoldsUntilUnpinned)
