@@ -236,6 +236,40 @@ TEST_F(MessageBoxTest, AShowDuringTheDisappearShowsTheBoxAgain)
     EXPECT_EQ(answers.Text(), "no\nnull:again_yes\n");
 }
 
+TEST_F(MessageBoxTest, NoAfterCancellingTheNameEntryReopensIt)
+{
+    // Cancel asks whether to quit; "no" asks for the name again.
+    struct Flow
+    {
+        EventRecorder* answers;
+        int OnCancel(intptr_t)
+        {
+            answers->Record("cancel");
+            ShowYesNoMessage(nullptr, u"Quit", u"Quit the game?", SharedPointer<cDelegate>(),
+                             SharedPointer<cDelegate>(NewMethodDelegate(this, &Flow::OnNo)));
+            return 0;
+        }
+        int OnNo(intptr_t)
+        {
+            answers->Record("no");
+            ShowEditMessage(nullptr, u"Name", u"Who plays?", "", SharedPointer<cDelegate>(),
+                            SharedPointer<cDelegate>(), SharedPointer<cDelegate>());
+            return 0;
+        }
+    } flow{&answers};
+    ShowEditMessage(nullptr, u"Name", u"Who plays?", "", SharedPointer<cDelegate>(),
+                    SharedPointer<cDelegate>(NewMethodDelegate(&flow, &Flow::OnCancel)), SharedPointer<cDelegate>());
+    UntilWorking(editMessageBox);
+    Press(kKeyEscape);
+    ASSERT_EQ(editMessageBox->GetState(), cWindow::kDisappearing);
+    UntilWorking(yesNoMessageBox);
+    Press(kKeyEscape);
+    EXPECT_EQ(answers.Text(), "cancel\nno\n");
+    EXPECT_TRUE(editMessageBox->IsShown());
+    UntilWorking(editMessageBox);
+    EXPECT_EQ(harness.manager->GetActiveModal(), editMessageBox);
+}
+
 TEST_F(MessageBoxTest, EditBoxKeepsOkDisabledUntilTheTextHasMoreThanBlanks)
 {
     ShowEdit("");
