@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "engine/source/core/property_table.h"
@@ -344,6 +345,46 @@ TEST(TrimWide, RemovesBlanksAndControlCodesAtBothEnds)
         TrimWide(text);
         EXPECT_EQ(text, entry.out) << WideToUtf8(entry.in);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class MissingSceneTest : public GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        okMessageBox = nullptr;
+        yesNoMessageBox = nullptr;
+        editMessageBox = nullptr;
+    }
+};
+
+TEST_F(MissingSceneTest, ABoxWithoutItsSceneStillShowsAndHides)
+{
+    std::filesystem::remove(std::filesystem::path(data) / "scenes" / "mb_ok.resource");
+    Mount();
+    CreateMessageBoxes();
+    harness.Frame();
+    ASSERT_NE(okMessageBox, nullptr);
+    EXPECT_TRUE(okMessageBox->GetChildren().empty());
+    EventRecorder answers;
+    ShowOkMessage(nullptr, u"Note", u"Saved", answers.Handler("on_ok"));
+    EXPECT_TRUE(okMessageBox->IsShown());
+    for (int i = 0; i < 60 && okMessageBox->GetState() != cWindow::kWorking; ++i)
+    {
+        harness.Frame();
+    }
+    harness.KeyDown(kKeyEnter);
+    harness.Frame();
+    harness.KeyUp(kKeyEnter);
+    harness.Frames(2);
+    EXPECT_EQ(answers.Text(), "null:on_ok\n");
+    EXPECT_FALSE(okMessageBox->IsShown());
 }
 
 } // namespace
