@@ -1,0 +1,12 @@
+<scenes>
+	<!-- The notice box: a title, a text and one OK button on a small panel, faded in and out. -->
+	<resource name="mb_ok" type="scene_resource">
+		<geometry name="window_profile_small" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text_title" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
+			<text name="text_window" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
+			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
+		</geometry>
+	</resource>
+</scenes>
