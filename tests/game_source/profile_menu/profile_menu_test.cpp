@@ -22,6 +22,7 @@ using gui_test::GuiTest;
 constexpr uint8_t kKeyEnter = 0x1C;
 constexpr uint8_t kKeyEscape = 0x01;
 constexpr uint8_t kKeyA = 0x1E;
+constexpr uint8_t kKeyBackspace = 0x0E;
 
 // The menu panel at (512, 384): rows 60 apart from 150 above it, the four
 // buttons 180 below it, 110 apart; the boxes' buttons 110 to either side.
@@ -30,6 +31,7 @@ constexpr float kFirstRowY = 534.0f;
 constexpr float kRowStep = 60.0f;
 constexpr float kButtonY = 204.0f;
 constexpr float kCreateX = 347.0f;
+constexpr float kRenameX = 457.0f;
 constexpr float kDeleteX = 567.0f;
 constexpr float kBoxLeftX = 402.0f;
 
@@ -219,6 +221,47 @@ TEST_F(ProfileMenuTest, DeletingTheLastProfileOpensTheEntryAndCancelAsksToQuit)
     Settle();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Bob"}));
     EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Bob");
+}
+
+TEST_F(ProfileMenuTest, RenamingToItsOwnNameDoesNothingAndToATakenOneReasks)
+{
+    CreateThroughTheMenu("Ann");
+    CreateThroughTheMenu("Bob");
+    ClickAt(kRenameX, kButtonY);
+    UntilWorking(editMessageBox);
+    std::string offered;
+    editMessageBox->GetEditText(offered);
+    EXPECT_EQ(offered, "Bob");
+    Press(kKeyEnter);
+    Settle();
+    EXPECT_FALSE(okMessageBox->IsShown());
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
+
+    const auto retype = [this](const char* name)
+    {
+        ClickAt(kRenameX, kButtonY);
+        UntilWorking(editMessageBox);
+        for (int i = 0; i < 3; ++i)
+        {
+            Press(kKeyBackspace);
+        }
+        Press(kKeyA, name);
+        Press(kKeyEnter);
+        Settle();
+    };
+    retype("Ann");
+    ASSERT_TRUE(okMessageBox->IsShown());
+    Press(kKeyEnter);
+    Settle();
+    ASSERT_TRUE(editMessageBox->IsShown());
+    editMessageBox->GetEditText(offered);
+    EXPECT_EQ(offered, "Ann");
+    Press(kKeyEscape);
+    Settle();
+
+    retype("Cat");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Cat"}));
+    EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Cat");
 }
 
 } // namespace
