@@ -16,6 +16,7 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/dsound/sound_player.h"
+#include "engine/source/gui/window/window.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
@@ -105,6 +106,29 @@ public:
         {
             cResourceManager::Instance()->RemoveGroup(data);
         }
+    }
+
+    // A key pressed for one frame, with the text it types, then released.
+    void Press(uint8_t key, const char* typed = nullptr)
+    {
+        harness.KeyDown(key);
+        if (typed != nullptr)
+        {
+            harness.Type(typed);
+        }
+        harness.Frame();
+        harness.KeyUp(key);
+        harness.Frames(2);
+    }
+
+    // Frames until the window works, at most a second's worth.
+    void UntilWorking(const cWindow* window)
+    {
+        for (int i = 0; i < 60 && window->GetState() != cWindow::kWorking; ++i)
+        {
+            harness.Frame();
+        }
+        ASSERT_EQ(window->GetState(), cWindow::kWorking);
     }
 
     // After any extra files are written into the data copy.

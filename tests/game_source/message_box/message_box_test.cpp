@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "game_source/source/message_box/message_boxes.h"
@@ -17,11 +18,7 @@ namespace
 
 using gui_test::GuiTest;
 
-constexpr uint8_t kKeyEscape = 0x01;
-constexpr uint8_t kKeyEnter = 0x1C;
 constexpr uint8_t kKeyNumpadEnter = 0x9C;
-constexpr uint8_t kKeyA = 0x1E;
-constexpr uint8_t kKeySpace = 0x39;
 
 // Button centres on the GUI screen: the panel at (512, 384), the buttons
 // 180 below it, single ones in the middle, pairs 110 to either side.
@@ -53,14 +50,6 @@ protected:
         editMessageBox = nullptr;
     }
 
-    void UntilWorking(const cWindow* box)
-    {
-        for (int i = 0; i < 60 && box->GetState() != cWindow::kWorking; ++i)
-        {
-            harness.Frame();
-        }
-        ASSERT_EQ(box->GetState(), cWindow::kWorking);
-    }
 
     void UntilClosed(const cWindow* box)
     {
@@ -70,17 +59,6 @@ protected:
         }
     }
 
-    void Press(uint8_t key, const char* typed = nullptr)
-    {
-        harness.KeyDown(key);
-        if (typed != nullptr)
-        {
-            harness.Type(typed);
-        }
-        harness.Frame();
-        harness.KeyUp(key);
-        harness.Frames(2);
-    }
 
     void ShowEdit(const std::string& initial)
     {
@@ -139,13 +117,13 @@ struct AnswerCase
 
 const AnswerCase kAnswers[] = {
     {"ok_click", 0, true, kSingleX, 0, "null:on_ok\n", true},
-    {"ok_enter", 0, false, 0, kKeyEnter, "null:on_ok\n", true},
+    {"ok_enter", 0, false, 0, plat::kKeyEnter, "null:on_ok\n", true},
     {"ok_numpad_enter", 0, false, 0, kKeyNumpadEnter, "null:on_ok\n", true},
-    {"ok_escape_does_nothing", 0, false, 0, kKeyEscape, "", false},
+    {"ok_escape_does_nothing", 0, false, 0, plat::kKeyEscape, "", false},
     {"yes_click", 1, true, kLeftX, 0, "null:on_yes\n", true},
     {"no_click", 1, true, kRightX, 0, "null:on_no\n", true},
-    {"yes_enter", 1, false, 0, kKeyEnter, "null:on_yes\n", true},
-    {"no_escape", 1, false, 0, kKeyEscape, "null:on_no\n", true},
+    {"yes_enter", 1, false, 0, plat::kKeyEnter, "null:on_yes\n", true},
+    {"no_escape", 1, false, 0, plat::kKeyEscape, "null:on_no\n", true},
 };
 
 void PrintTo(const AnswerCase& test, std::ostream* out)
@@ -207,7 +185,7 @@ TEST_F(MessageBoxTest, TitleAndTextAreFilledInAndASecondShowIsIgnored)
     ASSERT_NE(dynamic_cast<cText*>(text), nullptr);
     EXPECT_EQ(dynamic_cast<cText*>(title)->GetStoredText(), u"Quit");
     EXPECT_EQ(dynamic_cast<cText*>(text)->GetStoredText(), u"Really?");
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     EXPECT_EQ(answers.Text(), "null:first_yes\n");
 }
 
@@ -227,13 +205,13 @@ TEST_F(MessageBoxTest, AShowDuringTheDisappearShowsTheBoxAgain)
     ShowYesNoMessage(nullptr, u"Quit", u"Really?", answers.Handler("on_yes"),
                      SharedPointer<cDelegate>(NewMethodDelegate(&again, &Again::OnNo)));
     UntilWorking(yesNoMessageBox);
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     ASSERT_EQ(yesNoMessageBox->GetState(), cWindow::kDisappearing);
     ShowYesNoMessage(nullptr, u"Again", u"Sure?", answers.Handler("again_yes"), answers.Handler("again_no"));
     EXPECT_TRUE(yesNoMessageBox->IsShown());
     UntilWorking(yesNoMessageBox);
     EXPECT_EQ(harness.manager->GetActiveModal(), yesNoMessageBox);
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     EXPECT_EQ(answers.Text(), "no\nnull:again_yes\n");
 }
 
@@ -261,10 +239,10 @@ TEST_F(MessageBoxTest, NoAfterCancellingTheNameEntryReopensIt)
     ShowEditMessage(nullptr, u"Name", u"Who plays?", "", SharedPointer<cDelegate>(),
                     SharedPointer<cDelegate>(NewMethodDelegate(&flow, &Flow::OnCancel)), SharedPointer<cDelegate>());
     UntilWorking(editMessageBox);
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     ASSERT_EQ(editMessageBox->GetState(), cWindow::kDisappearing);
     UntilWorking(yesNoMessageBox);
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     EXPECT_EQ(answers.Text(), "cancel\nno\n");
     EXPECT_TRUE(editMessageBox->IsShown());
     UntilWorking(editMessageBox);
@@ -276,19 +254,19 @@ TEST_F(MessageBoxTest, EditBoxKeepsOkDisabledUntilTheTextHasMoreThanBlanks)
     ShowEdit("");
     ASSERT_NE(EditOk(), nullptr);
     EXPECT_FALSE(EditOk()->state.enabled);
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     EXPECT_TRUE(editMessageBox->IsShown());
-    Press(kKeySpace, " ");
-    Press(kKeySpace, " ");
+    Press(plat::kKeySpace, " ");
+    Press(plat::kKeySpace, " ");
     EXPECT_FALSE(EditOk()->state.enabled);
     EXPECT_FALSE(editMessageBox->textNotEmpty);
     ClickAt(kLeftX, kButtonY);
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     EXPECT_EQ(answers.Text(), "");
     EXPECT_TRUE(editMessageBox->IsShown());
-    Press(kKeyA, "A");
+    Press(plat::kKeyA, "A");
     EXPECT_TRUE(EditOk()->state.enabled);
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     EXPECT_EQ(answers.Text(), "null:on_accept\n");
     std::string name;
     editMessageBox->GetEditText(name);
@@ -310,7 +288,7 @@ TEST_F(MessageBoxTest, EditBoxRenameEnablesOkAtOnceAndReturnsTheTrimmedText)
 TEST_F(MessageBoxTest, EditBoxCancelsByEscapeOrButton)
 {
     ShowEdit("Bob");
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     EXPECT_EQ(answers.Text(), "null:on_cancel\n");
     UntilClosed(editMessageBox);
     ShowEdit("Bob");
@@ -326,7 +304,7 @@ TEST_F(MessageBoxTest, AMissingTextChildIsANoOpNotAnAnswer)
     ShowYesNoMessage(nullptr, u"Quit", u"Really?", answers.Handler("on_yes"), answers.Handler("on_no"));
     EXPECT_EQ(answers.Text(), "");
     UntilWorking(yesNoMessageBox);
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     EXPECT_EQ(answers.Text(), "null:on_no\n");
 }
 
@@ -379,9 +357,9 @@ TEST_F(MissingSceneTest, ABoxWithoutItsSceneStillShowsAndHides)
     {
         harness.Frame();
     }
-    harness.KeyDown(kKeyEnter);
+    harness.KeyDown(plat::kKeyEnter);
     harness.Frame();
-    harness.KeyUp(kKeyEnter);
+    harness.KeyUp(plat::kKeyEnter);
     harness.Frames(2);
     EXPECT_EQ(answers.Text(), "null:on_ok\n");
     EXPECT_FALSE(okMessageBox->IsShown());

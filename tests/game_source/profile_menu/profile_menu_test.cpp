@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "game_source/source/message_box/message_boxes.h"
@@ -19,10 +20,6 @@ namespace
 
 using gui_test::GuiTest;
 
-constexpr uint8_t kKeyEnter = 0x1C;
-constexpr uint8_t kKeyEscape = 0x01;
-constexpr uint8_t kKeyA = 0x1E;
-constexpr uint8_t kKeyBackspace = 0x0E;
 
 // The menu panel at (512, 384): rows 60 apart from 150 above it, the four
 // buttons 180 below it, 110 apart; the boxes' buttons 110 to either side.
@@ -72,36 +69,17 @@ protected:
         cSettings::Instance()->Set("engine_directory", "");
     }
 
-    void UntilWorking(const cWindow* window)
-    {
-        for (int i = 0; i < 60 && window->GetState() != cWindow::kWorking; ++i)
-        {
-            harness.Frame();
-        }
-        ASSERT_EQ(window->GetState(), cWindow::kWorking);
-    }
 
     void Settle() { harness.Frames(30); }
 
-    void Press(uint8_t key, const char* typed = nullptr)
-    {
-        harness.KeyDown(key);
-        if (typed != nullptr)
-        {
-            harness.Type(typed);
-        }
-        harness.Frame();
-        harness.KeyUp(key);
-        harness.Frames(2);
-    }
 
     // The create button, a typed name and Enter.
     void CreateThroughTheMenu(const char* name)
     {
         ClickAt(kCreateX, kButtonY);
         UntilWorking(editMessageBox);
-        Press(kKeyA, name);
-        Press(kKeyEnter);
+        Press(plat::kKeyA, name);
+        Press(plat::kKeyEnter);
         Settle();
     }
 
@@ -170,7 +148,7 @@ TEST_F(ProfileMenuTest, ADuplicateNameGivesTheConflictThenTheEntryWithTheRejecte
     CreateThroughTheMenu("Ann");
     CreateThroughTheMenu("Ann");
     EXPECT_TRUE(okMessageBox->IsShown());
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     Settle();
     ASSERT_TRUE(editMessageBox->IsShown());
     std::string offered;
@@ -203,21 +181,21 @@ TEST_F(ProfileMenuTest, DeletingTheLastProfileOpensTheEntryAndCancelAsksToQuit)
     CreateThroughTheMenu("Ann");
     ClickAt(kDeleteX, kButtonY);
     UntilWorking(yesNoMessageBox);
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     Settle();
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(Exists("65110110.profile"));
     ASSERT_TRUE(editMessageBox->IsShown());
 
     // Cancelling with no profile asks to quit; no reopens the entry.
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     Settle();
     ASSERT_TRUE(yesNoMessageBox->IsShown());
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     Settle();
     EXPECT_TRUE(editMessageBox->IsShown());
-    Press(kKeyA, "Bob");
-    Press(kKeyEnter);
+    Press(plat::kKeyA, "Bob");
+    Press(plat::kKeyEnter);
     Settle();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Bob"}));
     EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Bob");
@@ -232,7 +210,7 @@ TEST_F(ProfileMenuTest, RenamingToItsOwnNameDoesNothingAndToATakenOneReasks)
     std::string offered;
     editMessageBox->GetEditText(offered);
     EXPECT_EQ(offered, "Bob");
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     Settle();
     EXPECT_FALSE(okMessageBox->IsShown());
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
@@ -243,20 +221,20 @@ TEST_F(ProfileMenuTest, RenamingToItsOwnNameDoesNothingAndToATakenOneReasks)
         UntilWorking(editMessageBox);
         for (int i = 0; i < 3; ++i)
         {
-            Press(kKeyBackspace);
+            Press(plat::kKeyBackspace);
         }
-        Press(kKeyA, name);
-        Press(kKeyEnter);
+        Press(plat::kKeyA, name);
+        Press(plat::kKeyEnter);
         Settle();
     };
     retype("Ann");
     ASSERT_TRUE(okMessageBox->IsShown());
-    Press(kKeyEnter);
+    Press(plat::kKeyEnter);
     Settle();
     ASSERT_TRUE(editMessageBox->IsShown());
     editMessageBox->GetEditText(offered);
     EXPECT_EQ(offered, "Ann");
-    Press(kKeyEscape);
+    Press(plat::kKeyEscape);
     Settle();
 
     retype("Cat");
