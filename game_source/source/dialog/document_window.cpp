@@ -1,0 +1,51 @@
+#include "game_source/source/dialog/document_window.h"
+
+#include "engine/source/core/delegate.h"
+#include "engine/source/input/input_manager.h"
+#include "game_source/source/dialog/dialog_manager.h"
+
+cDocumentWindow::cDocumentWindow(const std::string& sceneName, const cScriptLink& script,
+                                 const std::string& callback, cGameObject* parent)
+    : cScriptWindow(sceneName, sceneName, script, callback, parent)
+{
+    back = childList->FindChild("back");
+    BindChildEvent("back/ok", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cDocumentWindow::OnOk)));
+}
+
+cDocumentWindow::~cDocumentWindow() = default;
+
+bool cDocumentWindow::HandleInput()
+{
+    if (cInputManager::IsAlive() && cInputManager::Instance()->mouseButtons.WentDown(0))
+    {
+        // The shape of "back" itself, not of what lies on it.
+        if (back == nullptr || !back->NodeHitTest(back->GetMouseRay()))
+        {
+            Hide();
+        }
+    }
+    return cScriptWindow::HandleInput();
+}
+
+void cDocumentWindow::Show()
+{
+    cScriptWindow::Show();
+    cDialogManager::Instance()->SetBusy(true);
+}
+
+void cDocumentWindow::Hide()
+{
+    if (!IsOpen())
+    {
+        return;
+    }
+    cScriptWindow::Hide();
+    cDialogManager::Instance()->SetBusy(false);
+    CallBack();
+}
+
+int cDocumentWindow::OnOk(intptr_t)
+{
+    Hide();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the windows a script opens through the dialog manager share: a
+// modal window built from the scene of a name, the script to call back
+// when it is done, deletion once it has closed (every call opens a new
+// one), and leaving the manager's list of open windows when deleted.
+
+#include <string>
+
+#include "engine/source/gui/window/window.h"
+#include "game_source/source/dialog/script_link.h"
+
+// Builds the object's children from the scene resource of that name; false,
+// logged, when there is none.
+bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName);
+
+class cScriptWindow : public cModalWindow
+{
+public:
+    cScriptWindow(const std::string& objectName, const std::string& sceneName, const cScriptLink& script,
+                  const std::string& callback, cGameObject* parent);
+    ~cScriptWindow() override;
+
+    const std::string& GetCallback() const { return callbackName; }
+
+protected:
+    // Appearing or working: a hide from here starts the disappear.
+    bool IsOpen() const { return GetState() == kAppearing || GetState() == kWorking; }
+    // The callback on the script that opened the window, when it still runs.
+    void CallBack() const;
+
+private:
+    cScriptLink scriptLink;
+    std::string callbackName;
+};
