@@ -199,5 +199,13 @@ int main(int argc, char** argv)
     ok = WriteBytes(folder + "/sounds/key_type.wav",
                     WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
          ok;
+    // ---- The dialogs' speech bubble: a soft two-note chime on each show. ----
+    {
+        std::vector<int16_t> chime = Blip(kRate, 0.12f, 880.0f, 18.0f, 0.0f);
+        const std::vector<int16_t> high = Blip(kRate, 0.18f, 1320.0f, 14.0f, 0.0f);
+        chime.insert(chime.end(), high.begin(), high.end());
+        ok = WriteBytes(folder + "/sounds/show_bubble.wav", WaveFile(chime, kRate)) && ok;
+    }
+    // ---- end of the dialogs' block ----
     return ok ? 0 : 1;
 }

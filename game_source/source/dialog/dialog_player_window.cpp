@@ -47,6 +47,9 @@ void cDialogPlayerWindow::Show()
     stepSound.Release();
     timer = 0.0f;
     clickWait = false;
+    // The first update comes before the window's first input pass: a new
+    // dialog is in front until that pass says otherwise.
+    active = true;
     cDialogManager::Instance()->SetBusy(true);
 }
 
