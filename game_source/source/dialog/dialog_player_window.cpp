@@ -50,19 +50,11 @@ void cDialogPlayerWindow::Show()
     // The first update comes before the window's first input pass: a new
     // dialog is in front until that pass says otherwise.
     active = true;
-    cDialogManager::Instance()->SetBusy(true);
 }
 
 void cDialogPlayerWindow::Hide()
 {
-    // Only a shown window hides, and so calls back once.
-    if (!IsOpen())
-    {
-        return;
-    }
-    cScriptWindow::Hide();
-    cDialogManager::Instance()->SetBusy(false);
-    CallBack();
+    HideAndCallBack();
 }
 
 void cDialogPlayerWindow::ChangeState(int32_t newState)

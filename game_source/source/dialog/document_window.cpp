@@ -2,7 +2,6 @@
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/input/input_manager.h"
-#include "game_source/source/dialog/dialog_manager.h"
 
 cDocumentWindow::cDocumentWindow(const std::string& sceneName, const cScriptLink& script,
                                  const std::string& callback, cGameObject* parent)
@@ -27,21 +26,9 @@ bool cDocumentWindow::HandleInput()
     return cScriptWindow::HandleInput();
 }
 
-void cDocumentWindow::Show()
-{
-    cScriptWindow::Show();
-    cDialogManager::Instance()->SetBusy(true);
-}
-
 void cDocumentWindow::Hide()
 {
-    if (!IsOpen())
-    {
-        return;
-    }
-    cScriptWindow::Hide();
-    cDialogManager::Instance()->SetBusy(false);
-    CallBack();
+    HideAndCallBack();
 }
 
 int cDocumentWindow::OnOk(intptr_t)

@@ -16,7 +16,6 @@ public:
     ~cDocumentWindow() override;
 
     bool HandleInput() override;
-    void Show() override;
     void Hide() override;
 
     int OnOk(intptr_t);

@@ -39,3 +39,20 @@ void cScriptWindow::CallBack() const
 {
     scriptLink.Call(callbackName);
 }
+
+void cScriptWindow::Show()
+{
+    cModalWindow::Show();
+    cDialogManager::Instance()->SetBusy(true);
+}
+
+void cScriptWindow::HideAndCallBack()
+{
+    if (!IsOpen())
+    {
+        return;
+    }
+    cModalWindow::Hide();
+    cDialogManager::Instance()->SetBusy(false);
+    CallBack();
+}

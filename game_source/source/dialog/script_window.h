@@ -1,8 +1,8 @@
 #pragma once
 
 // What the windows a script opens through the dialog manager share: a
-// modal window built from the scene of a name, the script to call back
-// when it is done, deletion once it has closed (every call opens a new
+// modal window built from the scene of a name that keeps the manager busy
+// while shown, the script to call back when it is done, deletion once it has closed (every call opens a new
 // one), and leaving the manager's list of open windows when deleted.
 
 #include <string>
@@ -21,6 +21,9 @@ public:
                   const std::string& callback, cGameObject* parent);
     ~cScriptWindow() override;
 
+    // Modal show; the dialog manager is busy.
+    void Show() override;
+
     const std::string& GetCallback() const { return callbackName; }
 
 protected:
@@ -28,6 +31,10 @@ protected:
     bool IsOpen() const { return GetState() == kAppearing || GetState() == kWorking; }
     // The callback on the script that opened the window, when it still runs.
     void CallBack() const;
+    // For windows that are done once they hide: a shown window starts its
+    // disappear, the manager is no longer busy, and the script is called
+    // back, once.
+    void HideAndCallBack();
 
 private:
     cScriptLink scriptLink;

@@ -14,33 +14,32 @@ class cScriptInterface;
 class cMiniGameWindow : public cScriptWindow
 {
 public:
+    cMiniGameWindow(const std::string& sceneName, cScriptInterface* script, const std::string& callback,
+                    cGameObject* parent);
     cMiniGameWindow(const std::string& sceneName, const cScriptLink& script, const std::string& callback,
                     cGameObject* parent);
 
-    void Show() override;
     void ChangeState(int32_t newState) override;
 
 protected:
-    // When the busy flag drops: on reaching closed, or already on hide.
-    bool busyUntilClosed = true;
+    // Whether the busy flag stays up until the window has closed, or drops
+    // already when it starts to hide.
+    virtual bool BusyUntilClosed() const { return true; }
 };
 
 class cIspyGame : public cMiniGameWindow
 {
 public:
-    cIspyGame(const std::string& sceneName, cScriptInterface* script, const std::string& callback,
-              cGameObject* parent);
-    cIspyGame(const std::string& sceneName, const cScriptLink& script, const std::string& callback,
-              cGameObject* parent);
+    using cMiniGameWindow::cMiniGameWindow;
 };
 
 class cCardGame : public cMiniGameWindow
 {
 public:
-    cCardGame(const std::string& sceneName, cScriptInterface* script, const std::string& callback,
-              cGameObject* parent);
-    cCardGame(const std::string& sceneName, const cScriptLink& script, const std::string& callback,
-              cGameObject* parent);
+    using cMiniGameWindow::cMiniGameWindow;
 
     void Hide() override;
+
+protected:
+    bool BusyUntilClosed() const override { return false; }
 };

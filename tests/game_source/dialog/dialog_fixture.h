@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/audio/device.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/resource/resource.h"
 #include "engine/source/script/resource_script.h"
@@ -19,6 +18,7 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/support/test_sound.h"
 
 namespace dialog_test
 {
@@ -30,15 +30,6 @@ class DialogTest : public gui_test::GuiTest
 protected:
     void SetUp() override
     {
-        // Sounds and music started by the dialogs land on a device the test
-        // owns, without the sound thread.
-        SoundManagerOptions options;
-        options.device = &audioDevice;
-        options.clock = [] { return 0.0; };
-        options.focus = [] { return true; };
-        options.startThread = false;
-        options.listenToFocusChanges = false;
-        cSoundManager::SetOptions(options);
         GuiTest::SetUp();
         // As at the game's start: the sound decoders before any sound loads.
         cSoundManager::Instance();
@@ -71,7 +62,6 @@ protected:
     {
         script.Release();
         GuiTest::TearDown();
-        cSoundManager::SetOptions(SoundManagerOptions{});
         okMessageBox = nullptr;
         yesNoMessageBox = nullptr;
         editMessageBox = nullptr;
@@ -114,7 +104,9 @@ protected:
         harness.Frames(static_cast<int>(seconds / GameHarness::kStep + 0.5f));
     }
 
-    audio::ManualAudioDevice audioDevice;
+    // Its device takes the sounds and music the dialogs start, without the
+    // sound thread; its own sound is not used.
+    TestSound quietSound{"dialog_test_quiet"};
     cDialogManager* dialogs = nullptr;
     ScriptResourceHandle script;
     cScriptInterface* lua = nullptr;

@@ -39,6 +39,19 @@ protected:
         ASSERT_EQ(window->GetStepIndex(), index);
     }
 
+    // "intro" past its first line and the "wave" it starts: waiting for
+    // that animation and a click.
+    cDialogPlayerWindow* OpenAtWaitClick()
+    {
+        cDialogPlayerWindow* window = Open("intro");
+        UntilStep(window, 1);
+        Seconds(10.1f);
+        EXPECT_EQ(window->GetStepIndex(), 3u);
+        EXPECT_TRUE(window->IsWaiting());
+        EXPECT_TRUE(Playing(window->childList->FindChild("portrait"), "wave"));
+        return window;
+    }
+
     std::u16string LineOf(cDialogPlayerWindow* window, const char* speaker)
     {
         const cText* text = dynamic_cast<const cText*>(window->childList->FindByPath(std::string(speaker) + "/text"));
@@ -110,12 +123,8 @@ TEST_F(DialogPlayerTest, AClickCountsOnlyOnceTheLineHasShown)
 
 TEST_F(DialogPlayerTest, WaitClickHoldsWithoutAClickAfterTheAnimationEnds)
 {
-    cDialogPlayerWindow* window = Open("intro");
-    UntilStep(window, 1);
-    Seconds(10.1f);
-    ASSERT_EQ(window->GetStepIndex(), 3u);
+    cDialogPlayerWindow* window = OpenAtWaitClick();
     const cGameObject* portrait = window->childList->FindChild("portrait");
-    ASSERT_TRUE(Playing(portrait, "wave"));
     while (Playing(portrait, "wave"))
     {
         harness.Frame();
@@ -129,12 +138,8 @@ TEST_F(DialogPlayerTest, WaitClickHoldsWithoutAClickAfterTheAnimationEnds)
 
 TEST_F(DialogPlayerTest, WaitClickKeepsAClickMadeWhileTheAnimationPlays)
 {
-    cDialogPlayerWindow* window = Open("intro");
-    UntilStep(window, 1);
-    Seconds(10.1f);
-    ASSERT_EQ(window->GetStepIndex(), 3u);
+    cDialogPlayerWindow* window = OpenAtWaitClick();
     const cGameObject* portrait = window->childList->FindChild("portrait");
-    ASSERT_TRUE(Playing(portrait, "wave"));
     Click();
     ASSERT_TRUE(Playing(portrait, "wave"));
     EXPECT_EQ(window->GetStepIndex(), 3u);
