@@ -239,9 +239,11 @@ TEST_F(DialogPlayerTest, AnUnknownCommandIsLoggedAndSkipped)
 {
     cDialogPlayerWindow* window = Open("bad_cmd");
     ASSERT_NE(window, nullptr);
-    Seconds(3.0f);
+    harness.Frame();
     EXPECT_TRUE(harness.log.Contains("unknown command \"dance\""));
     EXPECT_EQ(window->GetStepIndex(), 2u);
+    Seconds(3.0f);
+    EXPECT_EQ(Find<cDialogPlayerWindow>("bad_cmd"), nullptr);
     EXPECT_EQ(Calls("cb"), 1);
     EXPECT_FALSE(dialogs->IsBusy());
 }
