@@ -193,12 +193,6 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "/textures/tex_knob.png", 32, 32, KnobTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_panel.png", 64, 64, PanelTexel) && ok;
     constexpr uint32_t kRate = 22050;
-    ok = WriteBytes(folder + "/sounds/button_click.wav",
-                    WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&
-         ok;
-    ok = WriteBytes(folder + "/sounds/key_type.wav",
-                    WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
-         ok;
     // ---- The dialogs' speech bubble: a soft two-note chime on each show. ----
     {
         std::vector<int16_t> chime = Blip(kRate, 0.12f, 880.0f, 18.0f, 0.0f);
@@ -207,5 +201,11 @@ int main(int argc, char** argv)
         ok = WriteBytes(folder + "/sounds/show_bubble.wav", WaveFile(chime, kRate)) && ok;
     }
     // ---- end of the dialogs' block ----
+    ok = WriteBytes(folder + "/sounds/button_click.wav",
+                    WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&
+         ok;
+    ok = WriteBytes(folder + "/sounds/key_type.wav",
+                    WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
+         ok;
     return ok ? 0 : 1;
 }
