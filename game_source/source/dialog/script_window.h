@@ -2,8 +2,9 @@
 
 // What the windows a script opens through the dialog manager share: a
 // modal window built from the scene of a name that keeps the manager busy
-// while shown, the script to call back when it is done, deletion once it has closed (every call opens a new
-// one), and leaving the manager's list of open windows when deleted.
+// while shown, the script to call back when it is done, deletion once it
+// has closed (every call opens a new one), and leaving the manager's list
+// of open windows when deleted.
 
 #include <string>
 
