@@ -21,7 +21,6 @@ class cGamePanel;
 class cGlobalPanel;
 class cGameLoader;
 class cLevel;
-class cMainMenuWindow;
 class cResearchLab;
 class cResultsWindow;
 class cScriptCall;
@@ -51,6 +50,10 @@ public:
     int OnMainMenu(intptr_t);
     // The object whose name is the level's name.
     int OnLevelRun(intptr_t object);
+    // Starts the level of that name (a scene of that name must exist) with
+    // the in-level panel; the level starts once it is attached. False when
+    // there is no such scene. The script function "load_level" uses it too.
+    bool RunLevel(const std::string& levelName);
     int OnReturnToMap(intptr_t);
     int OnResearchClick(intptr_t);
     int OnIncreaseIncome(intptr_t);
@@ -74,7 +77,8 @@ public:
     // fully built (release); every reader loads it (acquire) and tests it.
     std::atomic<cGamePanel*> gamePanel{nullptr};
     std::atomic<cResultsWindow*> resultsWindow{nullptr};
-    std::atomic<cMainMenuWindow*> mainMenu{nullptr};
+    // The main menu (a cMainMenuWindow); the game needs only its window.
+    std::atomic<cWindow*> mainMenu{nullptr};
     std::atomic<cWorldMap*> worldMap{nullptr};
     std::atomic<cResearchLab*> researchLab{nullptr};
     std::atomic<cGlobalPanel*> globalPanel{nullptr};
