@@ -16,7 +16,9 @@
 				<button name="next" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 80 0 -1" />
 			</icon_switcher>
 			<button name="ok" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 -110 -180 -1" />
+			<text name="label_ok" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 -110 -180 -2" />
 			<button name="cancel" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 110 -180 -1" />
+			<text name="label_cancel" font_id="0" alignment="cc" text_id="btn_cancel" local="1 0 0 0 1 0 0 0 1 110 -180 -2" />
 		</geometry>
 	</resource>
 </scenes>
