@@ -27,13 +27,19 @@ foreach(folder ${folders})
   endif()
 endforeach()
 
+# Runs the data check over the game folder; its "OK <n> checks" line goes
+# into `out`.
+function(check_data_set what out)
+  execute_process(COMMAND ${DATACHECK} ${game} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "packed data check: the ${what} fail the check:\n${output}")
+  endif()
+  string(REGEX MATCH "OK [0-9]+ checks" checks "${output}")
+  set(${out} "${checks}" PARENT_SCOPE)
+endfunction()
+
 # The same check from the folders first: the packs must not lose a check.
-execute_process(COMMAND ${DATACHECK} ${game} RESULT_VARIABLE folderResult OUTPUT_VARIABLE folderOutput
-  ERROR_VARIABLE folderErrors)
-if(NOT folderResult EQUAL 0)
-  message(FATAL_ERROR "packed data check: the folders fail the check:\n${folderOutput}")
-endif()
-string(REGEX MATCH "OK [0-9]+ checks" folderChecks "${folderOutput}")
+check_data_set(folders folderChecks)
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ENGINE_INSTANCE_NAME=${SCRATCH} XDG_DATA_HOME=${home} SDL_VIDEODRIVER=offscreen
@@ -81,12 +87,7 @@ foreach(pack ${packs})
   file(RENAME ${pack} ${game}/${name})
 endforeach()
 
-execute_process(COMMAND ${DATACHECK} ${game} RESULT_VARIABLE packedResult OUTPUT_VARIABLE packedOutput
-  ERROR_VARIABLE packedErrors)
-if(NOT packedResult EQUAL 0)
-  message(FATAL_ERROR "packed data check: the packs fail the check:\n${packedOutput}")
-endif()
-string(REGEX MATCH "OK [0-9]+ checks" packedChecks "${packedOutput}")
+check_data_set(packs packedChecks)
 if(NOT packedChecks STREQUAL folderChecks)
   message(FATAL_ERROR "packed data check: the folders gave \"${folderChecks}\", the packs \"${packedChecks}\"")
 endif()

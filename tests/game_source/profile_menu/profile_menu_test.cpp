@@ -270,19 +270,7 @@ TEST_F(ProfileMenuTest, RenamingToItsOwnNameDoesNothingAndToATakenOneReasks)
     EXPECT_FALSE(okMessageBox->IsShown());
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
 
-    const auto retype = [this](const char* name)
-    {
-        ClickAt(kRenameX, kButtonY);
-        UntilWorking(editMessageBox);
-        for (int i = 0; i < 3; ++i)
-        {
-            Press(plat::kKeyBackspace);
-        }
-        Press(plat::kKeyA, name);
-        Press(plat::kKeyEnter);
-        Settle();
-    };
-    retype("Ann");
+    RenameThroughTheMenu("Ann");
     ASSERT_TRUE(okMessageBox->IsShown());
     Press(plat::kKeyEnter);
     Settle();
@@ -292,7 +280,7 @@ TEST_F(ProfileMenuTest, RenamingToItsOwnNameDoesNothingAndToATakenOneReasks)
     Press(plat::kKeyEscape);
     Settle();
 
-    retype("Cat");
+    RenameThroughTheMenu("Cat");
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Cat"}));
     EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Cat");
 }

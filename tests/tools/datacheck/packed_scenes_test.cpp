@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,24 +26,10 @@ namespace fs = std::filesystem;
 
 const std::string kRuntimeData = RUNTIME_DATA_DIR;
 
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
-    return text;
-}
-
 // Where each object is, its box, its sort key and its properties.
 std::string Details(const cGameObject& object)
 {
-    const Matrix4& world = object.transform.world;
-    std::string text = "at=" + Number(world._41) + "," + Number(world._42) + "," + Number(world._43);
-    const BoundingBox& box = object.transform.localBounds;
-    if (box.min.x <= box.max.x)
-    {
-        text += " box=" + Number(box.max.x - box.min.x) + "x" + Number(box.max.y - box.min.y);
-    }
-    text += " sort=" + std::to_string(object.sortKey);
+    std::string text = DumpPlacement(object);
     for (const char* property : {"text", "text_id", "font_id", "logo", "checked", "max_length"})
     {
         // Reading a property runs its getter, which is not const.
