@@ -98,6 +98,10 @@ public:
 
 private:
     void StartLoader();
+    // The attach queue's completion of a level.
+    int StartAttachedLevel(intptr_t level);
+    // The options' system-cursor check box follows the setting.
+    void SyncSystemCursorCheckBox(cWindow* menu);
     void UpdateProfileTimers(float dt);
     void DebugKeys();
 
