@@ -20,12 +20,15 @@
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/config/game_config.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/loader/game_loader.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -106,6 +109,7 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0
     returnToMapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnReturnToMap));
     mapRefreshPending = false;
     cScriptServer::Instance()->RegisterFunction("set_tech", &SetTech);
+    loader->Resume();
 
     inMainMenu = false;
     gGame.store(this, std::memory_order_release);
@@ -130,6 +134,7 @@ cGame::~cGame()
 
 void cGame::StartLoader()
 {
+    loader = new cGameLoader(this);
 }
 
 bool cGame::IsDeviceReady()
@@ -312,7 +317,10 @@ void cGame::SyncSystemCursorCheckBox(cWindow* menu)
     {
         return;
     }
-    if (cGameObject* checkBox = menu->childList->FindByPath("options/window_options/systemcursor"))
+    cGameMainMenu* frontMenu = dynamic_cast<cGameMainMenu*>(menu);
+    cOptionsMenu* options = frontMenu != nullptr ? frontMenu->GetOptionsMenu() : nullptr;
+    cGameObject* checkBox = options != nullptr ? options->childList->FindByPath("window_options/systemcursor") : nullptr;
+    if (checkBox != nullptr)
     {
         checkBox->state.SetProperty("checked", cSettings::Instance()->Get("system_cursor"));
     }
