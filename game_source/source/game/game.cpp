@@ -161,6 +161,11 @@ bool cGame::Update(float dt)
     }
 
     cWindow* menu = Load(mainMenu);
+    if (menu != nullptr && !loadingLogged)
+    {
+        loadingLogged = true;
+        LOGF(0, "Loading done\n");
+    }
     if (menu != nullptr && CurrentGameProfile != nullptr && !menu->state.visible)
     {
         const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
@@ -261,6 +266,11 @@ void cGame::Render()
         frameRate.Draw();
     }
     graphics->EndFrame();
+    if (!firstFrameLogged)
+    {
+        firstFrameLogged = true;
+        LOGF(0, "First frame presented\n");
+    }
 }
 
 void cGame::ReadGameConfig()

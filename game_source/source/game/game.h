@@ -105,6 +105,9 @@ private:
     void UpdateProfileTimers(float dt);
     void DebugKeys();
 
+    // The start-up's milestones, logged once each.
+    bool firstFrameLogged = false;
+    bool loadingLogged = false;
     std::mutex mainScriptLock;
     ScriptResourceHandle mainScript;
 };
