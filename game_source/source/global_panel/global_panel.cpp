@@ -20,13 +20,11 @@ void cGlobalPanel::Tick(float)
     {
         return;
     }
-    if (cGameObject* money = childList->FindByPath("money"))
+    cGameObject* money = childList->FindByPath("money");
+    if (money != nullptr && CurrentGameProfile->wealth != shownWealth)
     {
-        const std::string wealth = std::to_string(CurrentGameProfile->wealth);
-        if (money->state.GetProperty("text") != wealth)
-        {
-            money->state.SetProperty("text", wealth);
-        }
+        shownWealth = CurrentGameProfile->wealth;
+        money->state.SetProperty("text", std::to_string(shownWealth));
     }
 }
 

@@ -5,6 +5,7 @@
 // ("line/bonus") and the player's wealth ("money"). Its counters, bonuses
 // and income arrive with the game screens.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/source/gui/window/window.h"
@@ -22,4 +23,8 @@ public:
     void Tick(float dt);
     // Raises "on_increase_income" with the panel.
     void IncreaseIncome();
+
+    // The wealth the "money" text shows; the text is written only when it
+    // changes.
+    int32_t shownWealth = -1;
 };
