@@ -120,6 +120,10 @@ cGame::~cGame()
     // Windows outlive the game object in the scene tree; what they reach
     // through the game pointer must see that it is gone.
     gGame.store(nullptr, std::memory_order_release);
+    if (loader != nullptr)
+    {
+        loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+    }
     if (cProfileManager::IsAlive())
     {
         cProfileManager::Instance()->SetNewProfileHandler(SharedPointer<cDelegate>());
@@ -135,6 +139,15 @@ cGame::~cGame()
 void cGame::StartLoader()
 {
     loader = new cGameLoader(this);
+    // The loading screen deletes itself once the main menu has taken over.
+    loader->SetEventHandler("on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnLoaderGone)));
+}
+
+int cGame::OnLoaderGone(intptr_t)
+{
+    loader = nullptr;
+    LOGF(0, "Loading done\n");
+    return 0;
 }
 
 bool cGame::IsDeviceReady()
@@ -161,11 +174,6 @@ bool cGame::Update(float dt)
     }
 
     cWindow* menu = Load(mainMenu);
-    if (menu != nullptr && !loadingLogged)
-    {
-        loadingLogged = true;
-        LOGF(0, "Loading done\n");
-    }
     if (menu != nullptr && CurrentGameProfile != nullptr && !menu->state.visible)
     {
         const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();

@@ -94,6 +94,7 @@ public:
     cWindow* effect = nullptr;
     // Read by the main menu window.
     bool inMainMenu = false;
+    // Null once the loading screen has gone.
     cGameLoader* loader = nullptr;
 
 private:
@@ -105,9 +106,10 @@ private:
     void UpdateProfileTimers(float dt);
     void DebugKeys();
 
-    // The start-up's milestones, logged once each.
+    // The loading screen's "on_delete".
+    int OnLoaderGone(intptr_t);
+    // The first frame is logged, as the end of loading is.
     bool firstFrameLogged = false;
-    bool loadingLogged = false;
     std::mutex mainScriptLock;
     ScriptResourceHandle mainScript;
 };
