@@ -1,7 +1,5 @@
 #include "game_source/source/game/game.h"
 
-#include <cctype>
-
 #include "engine/platform/gfx/device.h"
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
@@ -54,25 +52,6 @@ T* Load(const std::atomic<T*>& pointer)
 bool IsAppearingOrDisappearing(const cWindow* window)
 {
     return window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kDisappearing;
-}
-
-// Leading decimal digits; 0 when there are none.
-int32_t LeadingNumber(const std::string& text)
-{
-    int64_t value = 0;
-    for (char c : text)
-    {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0)
-        {
-            break;
-        }
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
-        {
-            return INT32_MAX;
-        }
-    }
-    return static_cast<int32_t>(value);
 }
 
 void SaveCurrentProfile()
@@ -505,7 +484,7 @@ int cGame::OnProfileCreated(intptr_t name)
         }
         if (logo != nullptr)
         {
-            profile->avatarLogo = LeadingNumber(logo->state.GetProperty("logo"));
+            profile->avatarLogo = ParseInt(logo->state.GetProperty("logo"));
         }
         else
         {
