@@ -13,6 +13,7 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/resource_script.h"
 #include "engine/source/text/resource_text.h"
+#include "game_source/source/object_types/object_types.h"
 
 namespace
 {
@@ -221,6 +222,7 @@ DataCheckResult CheckDataSet(const std::string& runtimeFolder)
 {
     // Its factory names the object types while the scenes are read, so it
     // comes before the groups.
+    RegisterGameObjectTypes(cObjectManager::Instance()->factory);
     SetSceneObjectTypes(&cObjectManager::Instance()->factory);
     cResourceManager* manager = cResourceManager::Instance();
     std::vector<std::string> paths;
