@@ -40,6 +40,16 @@ protected:
         settings->Set("video.height", "768");
     }
 
+    void TearDown() override
+    {
+        // Its images hold models of the data group the fixture removes.
+        if (cCursorManager::IsAlive())
+        {
+            delete cCursorManager::Instance();
+        }
+        GuiTest::TearDown();
+    }
+
     // Built on the desktop the renderer was given, attached, shown.
     void Open()
     {
