@@ -134,9 +134,11 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     modelAnimator->SetMode("working", 1);
 
     optionsMenu = new cOptionsMenu("options");
+    optionsMenu->onDeleteHandler = Bound(this, &cGameMainMenu::OnOwnedWindowDeleted);
     if (SceneExists(kProfileMenuScene))
     {
         profileMenu = new cProfileMenu;
+        profileMenu->onDeleteHandler = Bound(this, &cGameMainMenu::OnOwnedWindowDeleted);
     }
     else
     {
@@ -192,14 +194,27 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
 cGameMainMenu::~cGameMainMenu()
 {
     // The scene tree owns them; they go at their parent's next update.
-    if (optionsMenu != nullptr)
+    for (cGameObject* owned : {static_cast<cGameObject*>(optionsMenu), static_cast<cGameObject*>(profileMenu)})
     {
-        optionsMenu->MarkForDelete();
+        if (owned != nullptr)
+        {
+            owned->onDeleteHandler = SharedPointer<cDelegate>();
+            owned->MarkForDelete();
+        }
     }
-    if (profileMenu != nullptr)
+}
+
+int cGameMainMenu::OnOwnedWindowDeleted(intptr_t window)
+{
+    if (window == reinterpret_cast<intptr_t>(optionsMenu))
     {
-        profileMenu->MarkForDelete();
+        optionsMenu = nullptr;
     }
+    if (window == reinterpret_cast<intptr_t>(profileMenu))
+    {
+        profileMenu = nullptr;
+    }
+    return 0;
 }
 
 cGameObject* cGameMainMenu::FindTextParent()
@@ -296,8 +311,11 @@ int cGameMainMenu::OnStartClick(intptr_t)
 
 int cGameMainMenu::OnOptions(intptr_t)
 {
-    optionsMenu->Reorder(false);
-    optionsMenu->Show();
+    if (optionsMenu != nullptr)
+    {
+        optionsMenu->Reorder(false);
+        optionsMenu->Show();
+    }
     FireEvent("on_options");
     return 0;
 }
@@ -456,13 +474,16 @@ cCreditsWindow::~cCreditsWindow()
 
 bool cCreditsWindow::HandleInput()
 {
+    if (GetState() != kWorking)
+    {
+        // Nothing below gets the clicks, and a click while the credits come
+        // in does not send them away again.
+        return true;
+    }
     const cInputManager* input = cInputManager::IsAlive() ? cInputManager::Instance() : nullptr;
     if (input != nullptr && input->mouseButtons.WentDown(0))
     {
         Hide();
-    }
-    if (GetState() != kWorking)
-    {
         return true;
     }
     return cGameObject::HandleInput();

@@ -48,6 +48,10 @@ public:
     int CreateProfileFromEditBox(intptr_t);
     int CancelProfileName(intptr_t);
 
+    // The options window or the profile menu is gone (the scene tree
+    // deleted it first): the menu forgets it.
+    int OnOwnedWindowDeleted(intptr_t window);
+
     // The menu, or its only child; then down through children named
     // "text_parent".
     cGameObject* FindTextParent();
