@@ -112,6 +112,20 @@ Rgba PanelTexel(int x, int y)
     return Framed(x, y, 64, 2, {30, 60, 80, 235});
 }
 
+// The main menu's back: a sky over the sea, a band of sand at the bottom.
+Rgba MenuBackTexel(int, int y)
+{
+    if (y < 96)
+    {
+        return {static_cast<uint8_t>(120 + y / 2), static_cast<uint8_t>(180 + y / 4), 250, 255};
+    }
+    if (y < 200)
+    {
+        return {20, static_cast<uint8_t>(90 + (y - 96) / 2), static_cast<uint8_t>(160 + (y - 96) / 3), 255};
+    }
+    return {230, 205, 150, 255};
+}
+
 void Put16(std::vector<uint8_t>& out, uint32_t value)
 {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -252,6 +266,7 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "/textures/tex_slider.png", 64, 16, SliderTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_knob.png", 32, 32, KnobTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_panel.png", 64, 64, PanelTexel) && ok;
+    ok = WriteImage(folder + "/textures/tex_menu_back.png", 8, 256, MenuBackTexel) && ok;
     constexpr uint32_t kRate = 22050;
     ok = WriteBytes(folder + "/sounds/button_click.wav",
                     WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&

@@ -84,6 +84,11 @@ bool DesktopSize(int& width, int& height)
     return true;
 }
 
+bool OpenUrl(const std::string& url)
+{
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 Window::~Window()
 {
     Destroy();

@@ -27,6 +27,9 @@ bool IsHeadlessDriver();
 int DisplayCount();
 // The primary display's desktop size; false (and 0 x 0) when unknown.
 bool DesktopSize(int& width, int& height);
+// Hands the address to the desktop's handler for it (a browser for web
+// links); false when none took it. The caller decides which addresses pass.
+bool OpenUrl(const std::string& url);
 
 class Window : public GlSurface
 {
