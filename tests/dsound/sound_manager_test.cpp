@@ -67,6 +67,29 @@ TEST_F(SoundManagerTest, VolumesAreSavedWithTheSettings)
     EXPECT_EQ(std::count(saved.begin(), saved.end(), "sound_volume"), 1);
 }
 
+TEST_F(SoundManagerTest, TheSameMusicAskedForWhileItFadesInIsNotRestarted)
+{
+    cStreamSound* music = Sound(SineWav(44100, 2, 2.0, 500.0));
+    manager->PlayMusic(music);
+    ASSERT_EQ(manager->GetMusicChannels().size(), 1u);
+    cSoundChannel* channel = manager->GetMusicChannels()[0];
+    Pass();
+    ASSERT_EQ(channel->GetState(), State::kFadingIn);
+    const uint32_t played = channel->GetPlayed();
+    const float elapsed = channel->GetElapsed();
+    manager->PlayMusic(music);
+    ASSERT_EQ(manager->GetMusicChannels().size(), 1u);
+    EXPECT_EQ(manager->GetMusicChannels()[0], channel);
+    EXPECT_EQ(channel->GetState(), State::kFadingIn);
+    EXPECT_EQ(channel->GetPlayed(), played);
+    EXPECT_EQ(channel->GetElapsed(), elapsed);
+    for (int i = 0; i < 6; ++i)
+    {
+        Pass();
+    }
+    EXPECT_EQ(channel->GetState(), State::kPlaying);
+}
+
 TEST_F(SoundManagerTest, MusicFadesOverAndTheSameMusicKeepsPlaying)
 {
     cStreamSound* first = Sound(SineWav(44100, 2, 2.0, 500.0));

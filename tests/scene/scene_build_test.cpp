@@ -58,30 +58,6 @@ public:
     }
 };
 
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
-    return text;
-}
-
-// Where the object is, its box and its sort key, with each line.
-std::string Placement(const cGameObject& object)
-{
-    const Matrix4& world = object.transform.world;
-    std::string text = "at=" + Number(world._41) + "," + Number(world._42) + "," + Number(world._43);
-    const BoundingBox& box = object.transform.localBounds;
-    if (box.min.x <= box.max.x)
-    {
-        text += " box=" + Number(box.max.x - box.min.x) + "x" + Number(box.max.y - box.min.y);
-    }
-    if (object.sortKey != 0)
-    {
-        text += " sort=" + std::to_string(object.sortKey);
-    }
-    return text;
-}
-
 class SceneBuildTest : public ::testing::Test
 {
 protected:
@@ -150,7 +126,7 @@ protected:
         auto* top = new cGameObject(sceneName, harness.manager->camera);
         top->BuildFromScene(*description);
         harness.Frame();
-        const std::string dump = DumpSceneTree(*top, &Placement);
+        const std::string dump = DumpSceneTree(*top, &DumpPlacement);
         delete top;
         return dump;
     }

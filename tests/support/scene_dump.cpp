@@ -54,3 +54,19 @@ std::string DumpSceneTree(const cGameObject& top, const SceneDumpExtra& extra)
     DumpInto(top, extra, out);
     return out;
 }
+
+std::string DumpPlacement(const cGameObject& object)
+{
+    const Matrix4& world = object.transform.world;
+    std::string text = "at=" + Number(world._41) + "," + Number(world._42) + "," + Number(world._43);
+    const BoundingBox& box = object.transform.localBounds;
+    if (box.min.x <= box.max.x)
+    {
+        text += " box=" + Number(box.max.x - box.min.x) + "x" + Number(box.max.y - box.min.y);
+    }
+    if (object.sortKey != 0)
+    {
+        text += " sort=" + std::to_string(object.sortKey);
+    }
+    return text;
+}

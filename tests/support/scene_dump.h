@@ -15,3 +15,7 @@ using SceneDumpExtra = std::function<std::string(const cGameObject&)>;
 
 std::string DumpSceneLine(const cGameObject& object, const SceneDumpExtra& extra = {});
 std::string DumpSceneTree(const cGameObject& top, const SceneDumpExtra& extra = {});
+
+// An `extra` column: where the object is in the world, its local box when it
+// has one, and its sort key when set ("at=512,384,0 box=240x48 sort=2").
+std::string DumpPlacement(const cGameObject& object);

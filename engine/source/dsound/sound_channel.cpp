@@ -124,7 +124,8 @@ bool cSoundChannel::IsPlaying() const
 
 bool cSoundChannel::IsRunning() const
 {
-    return state == kPlaying && IsPlaying();
+    // Fading in counts: the same music asked for again must not restart.
+    return (state == kPlaying || state == kFadingIn) && IsPlaying();
 }
 
 void cSoundChannel::Rewind()

@@ -42,6 +42,7 @@ public:
     void FadeOut(float seconds);
     bool IsStopped() const { return state == kStopped; }
     bool IsPlaying() const;
+    // Playing or fading in, and its buffer plays.
     bool IsRunning() const;
     void Rewind();
 

@@ -1,0 +1,134 @@
+#pragma once
+
+// The game's application handler: the one object the main loop drives. It
+// holds the game's top-level windows (built by the loader on its thread),
+// advances every manager once per frame in a fixed order, draws the frame
+// and moves the player between the main menu, the world map, the research
+// lab and a level.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/source/core/delegate.h"
+#include "engine/source/core/shared_pointer.h"
+#include "engine/source/directx/overlay/fps_overlay.h"
+#include "engine/source/script/resource_script.h"
+#include "engine/sources/win32/application/win32_application.h"
+
+class cGamePanel;
+class cGlobalPanel;
+class cGameLoader;
+class cLevel;
+class cResearchLab;
+class cResultsWindow;
+class cScriptCall;
+class cWindow;
+class cWorldMap;
+
+class cGame : public cApplicationHandler
+{
+public:
+    cGame();
+    // Leaves the windows, the level and the loader to the scene tree.
+    ~cGame() override;
+    cGame(const cGame&) = delete;
+    cGame& operator=(const cGame&) = delete;
+
+    bool IsDeviceReady() override;
+    bool Update(float dt) override;
+    void OnInactive() override;
+    void Render() override;
+
+    // "game_config": texts, mirror flag, store settings, fonts, cursors.
+    void ReadGameConfig();
+
+    // Handlers, bound as delegates on the game object; the argument is the
+    // object that raised the event unless noted.
+    int OnGame(intptr_t);
+    int OnMainMenu(intptr_t);
+    // The object whose name is the level's name.
+    int OnLevelRun(intptr_t object);
+    // Starts the level of that name (a scene of that name must exist) with
+    // the in-level panel; the level starts once it is attached. False when
+    // there is no such scene. The script function "load_level" uses it too.
+    bool RunLevel(const std::string& levelName);
+    int OnReturnToMap(intptr_t);
+    int OnResearchClick(intptr_t);
+    int OnIncreaseIncome(intptr_t);
+    int OnBuyHouse(intptr_t);
+    int OnTryHouse(intptr_t);
+    // A pointer to the new profile's name (const std::u16string*).
+    int OnProfileCreated(intptr_t name);
+    // A profile-list row window.
+    int ClearRowLogo(intptr_t row);
+    // The main menu window.
+    int OnChangeProfile(intptr_t menu);
+
+    // The script resource "main" the screens call into. The loader sets it
+    // on its thread while the main thread may call through it.
+    void SetMainScript(const std::string& scriptName);
+    // Calls the global function of the main script without arguments;
+    // false when there is no main script yet.
+    bool CallMainScript(const std::string& functionName);
+
+    // The windows the loader builds. Each is stored once, after its window is
+    // fully built (release); every reader loads it (acquire) and tests it.
+    std::atomic<cGamePanel*> gamePanel{nullptr};
+    std::atomic<cResultsWindow*> resultsWindow{nullptr};
+    // The main menu (a cMainMenuWindow); the game needs only its window.
+    std::atomic<cWindow*> mainMenu{nullptr};
+    std::atomic<cWorldMap*> worldMap{nullptr};
+    std::atomic<cResearchLab*> researchLab{nullptr};
+    std::atomic<cGlobalPanel*> globalPanel{nullptr};
+
+    cFpsOverlay frameRate;
+    bool showFrameRate = false;
+    bool mapRefreshPending = false;
+    bool shownAvatarMale = false;
+    // Installed as every level's "on_level_stop".
+    SharedPointer<cDelegate> returnToMapHandler;
+    cLevel* currentLevel = nullptr;
+    // The transition overlay "effect", built from the scene "shadow".
+    cWindow* effect = nullptr;
+    // Read by the main menu window.
+    bool inMainMenu = false;
+    // Null once the loading screen has gone.
+    cGameLoader* loader = nullptr;
+
+private:
+    void StartLoader();
+    // The attach queue's completion of a level.
+    int StartAttachedLevel(intptr_t level);
+    // The options' system-cursor check box follows the setting.
+    void SyncSystemCursorCheckBox(cWindow* menu);
+    void UpdateProfileTimers(float dt);
+    void DebugKeys();
+
+    // The loading screen's "on_delete".
+    int OnLoaderGone(intptr_t);
+    // The first frame is logged, as the end of loading is.
+    bool firstFrameLogged = false;
+    std::mutex mainScriptLock;
+    ScriptResourceHandle mainScript;
+};
+
+// The one game object; null before it is built and after it is destroyed.
+extern std::atomic<cGame*> gGame;
+// The game object when it exists.
+inline cGame* CurrentGame()
+{
+    return gGame.load(std::memory_order_acquire);
+}
+
+// Bound to the setting "system_cursor" by the loader.
+extern bool gSystemCursor;
+
+// "on_click" of the options windows' "window_options/systemcursor".
+int OnSystemCursorClick(intptr_t checkBox);
+// The close handler once loading is done: asks before quitting.
+int ConfirmQuit(intptr_t);
+int QuitGame(intptr_t);
+// The script function "set_tech" (item name, flag).
+int SetTech(cScriptCall* call);

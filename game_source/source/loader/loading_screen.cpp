@@ -1,0 +1,248 @@
+#include "game_source/source/loader/loading_screen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <thread>
+
+#include "engine/source/core/delegate.h"
+#include "engine/source/directx/texture/texture_resources.h"
+#include "engine/source/log/log.h"
+#include "engine/source/math/random.h"
+#include "engine/source/resource/scene/scene_resource.h"
+#include "engine/source/scene/game_object.h"
+#include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/loader/logo_screen.h"
+#include "game_source/source/loader/scene_build.h"
+#include "game_source/source/message_box/message_boxes.h"
+
+namespace
+{
+
+constexpr const char* kLoadingClip = "loading";
+
+// Calls a plain function with the object it was bound to, whatever the
+// caller passes (the application passes its quit flag).
+class cBoundFunctionDelegate : public cDelegate
+{
+public:
+    using Function = int (*)(intptr_t);
+
+    cBoundFunctionDelegate(Function functionValue, intptr_t boundValue) : function(functionValue), bound(boundValue)
+    {
+    }
+
+    intptr_t GetObject() const override { return bound; }
+    intptr_t GetMethod() const override { return reinterpret_cast<intptr_t>(function); }
+    int Invoke(intptr_t) override
+    {
+        // Copies first: the call may replace the handler and so delete this.
+        const Function call = function;
+        const intptr_t argument = bound;
+        return call(argument);
+    }
+
+private:
+    Function function;
+    intptr_t bound;
+};
+
+SharedPointer<cDelegate> QuitHandlerFor(cLoadingScreen* screen)
+{
+    return SharedPointer<cDelegate>(new (std::nothrow)
+                                        cBoundFunctionDelegate(&QuitApplication, reinterpret_cast<intptr_t>(screen)));
+}
+
+bool IsQuitHandlerOf(const cLoadingScreen* screen)
+{
+    if (!cWin32Application::IsAlive())
+    {
+        return false;
+    }
+    const SharedPointer<cDelegate>& handler = cWin32Application::Instance()->closeHandler;
+    return handler && dynamic_cast<const cBoundFunctionDelegate*>(handler.Get()) != nullptr &&
+           handler->GetObject() == reinterpret_cast<intptr_t>(screen);
+}
+
+} // namespace
+
+bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName)
+{
+    SceneResourceHandle scene;
+    scene.Set(sceneName.c_str());
+    if (!scene)
+    {
+        return false;
+    }
+    const SceneNode* description = scene->FindDescription(sceneName);
+    if (description != nullptr)
+    {
+        object.BuildFromScene(*description);
+    }
+    scene.Release();
+    return description != nullptr;
+}
+
+cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, true)
+{
+    events["on_complete"];
+    if (!BuildFromSceneNamed(*this, "game_loading"))
+    {
+        LOGF(2, "loading screen: no scene \"game_loading\"; the screen shows without children\n");
+    }
+    if (!showLogos)
+    {
+        StartLoading();
+        return;
+    }
+    firstLogo = new cLogoScreen("quendals_logo", this);
+    if (cResourceITexture::Registry().Find("splash") == nullptr)
+    {
+        secondLogo = new cLogoScreen("verrin_logo", firstLogo);
+        secondLogo->Show();
+    }
+    else
+    {
+        secondLogo = new cLogoScreen("verrin_logo_splash", firstLogo);
+        thirdLogo = new cLogoScreen("portal_logo", secondLogo);
+        thirdLogo->Show();
+    }
+}
+
+cLoadingScreen::~cLoadingScreen()
+{
+    Stop();
+    // Closing the window later must not reach a screen that is gone; it
+    // still quits without a question.
+    if (IsQuitHandlerOf(this))
+    {
+        cWin32Application::Instance()->SetCloseHandler(QuitHandlerFor(nullptr));
+    }
+    for (cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    {
+        if (logo != nullptr)
+        {
+            logo->MarkForDelete();
+        }
+    }
+}
+
+void cLoadingScreen::Show()
+{
+    StartLoading();
+}
+
+void cLoadingScreen::StartLoading()
+{
+    if (cWin32Application::IsAlive())
+    {
+        cWin32Application::Instance()->SetCloseHandler(QuitHandlerFor(this));
+    }
+    // The progress, not the clock, moves the animation from now on.
+    motionAnimator->Play(kLoadingClip);
+    modelAnimator->Play(kLoadingClip);
+    motionAnimator->Stop();
+    modelAnimator->Pause();
+    cWindow::Show();
+    total = std::max(modelAnimator->GetMaxLengthOf(kLoadingClip), motionAnimator->GetMaxLengthOf(kLoadingClip));
+    if (GetTarget() >= 1.0f)
+    {
+        // Loading finished during the logos.
+        shown = total;
+        motionAnimator->SetTimeIfCurrent(kLoadingClip, total);
+        modelAnimator->SetPositionIfCurrent(kLoadingClip, 1.0f);
+        Hide();
+    }
+}
+
+void cLoadingScreen::Update(float dt)
+{
+    cWindow::Update(dt);
+    shown = Clamp(shown + dt, 0.0f, GetTarget() * total);
+    motionAnimator->SetTimeIfCurrent(kLoadingClip, shown);
+    if (total > 0.0f)
+    {
+        modelAnimator->SetPositionIfCurrent(kLoadingClip, shown / total);
+    }
+    if (!IsFinished())
+    {
+        return;
+    }
+    if (!doneHandled)
+    {
+        if (cWin32Application::IsAlive())
+        {
+            cWin32Application::Instance()->SetCloseHandler(SharedPointer<cDelegate>());
+        }
+        doneHandled = true;
+        OnLoadingDone();
+    }
+    if (std::abs(shown - total) < 0.001f && GetState() == kWorking)
+    {
+        Hide();
+    }
+}
+
+void cLoadingScreen::ChangeState(int32_t newState)
+{
+    cWindow::ChangeState(newState);
+    if (newState == kDisappearing)
+    {
+        FireEvent("on_complete");
+    }
+    else if (newState == kClosed)
+    {
+        MarkForDelete();
+    }
+}
+
+bool cLoadingScreen::AreLogosGone() const
+{
+    for (const cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    {
+        if (logo != nullptr && logo->IsShownForLoader())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cLoadingScreen::RunStep()
+{
+    if (!AreMessageBoxesCreated())
+    {
+        CreateMessageBoxes();
+        messageBoxesCreated.store(true, std::memory_order_release);
+        return true;
+    }
+    if (!IsFinished())
+    {
+        LoadStep();
+    }
+    if (!IsFinished())
+    {
+        return true;
+    }
+    if (AreLogosGone())
+    {
+        return false;
+    }
+    // Nothing left to load: wait for the logos without holding a core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMilliseconds));
+    return true;
+}
+
+int QuitApplication(intptr_t loadingScreen)
+{
+    if (auto* screen = reinterpret_cast<cLoadingScreen*>(loadingScreen))
+    {
+        delete screen;
+    }
+    if (cWin32Application::IsAlive())
+    {
+        cWin32Application::Instance()->Quit();
+    }
+    return 0;
+}
