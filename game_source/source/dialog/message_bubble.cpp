@@ -10,6 +10,7 @@
 #include "engine/source/script/script_server.h"
 #include "game_source/source/dialog/script_window.h"
 #include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ bool IsWithin(const cGameObject* object, const cGameObject* ancestor)
 
 cMessageBubble::cMessageBubble(const std::string& objectName) : cWindow(objectName, nullptr, false)
 {
-    BuildFromSceneNamed(*this, objectName);
+    BuildFromNamedScene(this, objectName);
     back = childList->FindChild("back");
     if (back != nullptr)
     {

@@ -1,29 +1,14 @@
 #include "game_source/source/dialog/script_window.h"
 
 #include "engine/source/log/log.h"
-#include "engine/source/resource/scene/scene_resource.h"
 #include "game_source/source/dialog/dialog_manager.h"
-
-bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Assign(sceneName);
-    const SceneNode* description = scene ? scene->FindDescription(sceneName) : nullptr;
-    if (description == nullptr)
-    {
-        LOGF(1, "window [%s]: no scene \"%s\"; it shows without children\n", object.GetName().c_str(),
-             sceneName.c_str());
-        return false;
-    }
-    object.BuildFromScene(*description);
-    return true;
-}
+#include "game_source/source/screen_build/screen_build.h"
 
 cScriptWindow::cScriptWindow(const std::string& objectName, const std::string& sceneName, const cScriptLink& script,
                              const std::string& callback, cGameObject* parent)
     : cModalWindow(objectName, parent, false), scriptLink(script), callbackName(callback)
 {
-    BuildFromSceneNamed(*this, sceneName);
+    BuildFromNamedScene(this, sceneName);
     deleteWhenClosed = true;
 }
 

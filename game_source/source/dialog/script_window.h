@@ -11,10 +11,6 @@
 #include "engine/source/gui/window/window.h"
 #include "game_source/source/dialog/script_link.h"
 
-// Builds the object's children from the scene resource of that name; false,
-// logged, when there is none.
-bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName);
-
 class cScriptWindow : public cModalWindow
 {
 public:
