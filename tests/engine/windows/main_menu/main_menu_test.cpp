@@ -141,6 +141,23 @@ protected:
     std::string user;
 };
 
+TEST_F(MainMenuTest, TheSceneGivesTheGreetingAndTheGameTheChildrenTheyLookUp)
+{
+    // More than one top-level child: the text parent is found from the menu.
+    EXPECT_EQ(menu->FindTextParent(), Find("text_parent"));
+    EXPECT_NE(menu->GetWelcomeText(), nullptr);
+    const auto* logo = dynamic_cast<const cIconSwitcher*>(menu->childList->FindChild("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->logos.size(), 3u);
+    EXPECT_NE(dynamic_cast<const cText*>(menu->childList->FindChild("name")), nullptr);
+    for (const char* button : {"start", "options", "quit", "high_score", "help", "credits"})
+    {
+        EXPECT_NE(Find((std::string("main_menu_back/") + button).c_str()), nullptr) << button;
+    }
+    EXPECT_EQ(menu->GetConsole()->GetParent(), menu);
+    EXPECT_FALSE(menu->GetConsole()->state.visible);
+}
+
 TEST_F(MainMenuTest, TheFirstShowAsksForANameThatBecomesTheCurrentPlayerAndTheGreeting)
 {
     harness.Frame();
