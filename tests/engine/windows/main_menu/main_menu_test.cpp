@@ -50,11 +50,12 @@ protected:
         GuiTest::SetUp();
         std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml",
                                    std::filesystem::path(data) / "texts_en.xml");
+        // Before the scenes are read: they name their types by id.
+        harness.manager->factory.Register("icon_switcher", &CreateIconSwitcher);
         Mount();
         texts.Set("texts_en");
         ASSERT_TRUE(texts);
         cTextManager::Instance()->LoadFromXml(texts);
-        harness.manager->factory.Register("icon_switcher", &CreateIconSwitcher);
 
         user = harness.userFolder.GetPath() + "/user";
         std::filesystem::create_directories(user);
