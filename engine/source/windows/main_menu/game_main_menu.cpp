@@ -4,7 +4,6 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
-#include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/text/right_to_left.h"
 #include "engine/source/gui/editbox/edit_box.h"
@@ -12,11 +11,10 @@
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
-#include "engine/source/scene/camera_object.h"
-#include "engine/source/scene/object_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/window_scene/window_scene.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile_menu/profile_menu.h"
@@ -65,33 +63,6 @@ bool SceneExists(const char* sceneName)
     return scene && scene->FindDescription(sceneName) != nullptr;
 }
 
-// Builds the scene of that name into the window; false (logged) without it.
-bool BuildNamedScene(cGameObject* window, const char* sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName);
-    const SceneNode* description = scene ? scene->FindDescription(sceneName) : nullptr;
-    if (description == nullptr)
-    {
-        LOGF(2, "%s: no scene \"%s\"; it shows without children", window->GetName().c_str(), sceneName);
-        return false;
-    }
-    window->BuildFromScene(*description);
-    return true;
-}
-
-void QueueUnderCamera(cGameObject* window)
-{
-    if (!cObjectManager::IsAlive())
-    {
-        LOGF(2, "%s: no object manager to attach it to", window->GetName().c_str());
-        return;
-    }
-    cObjectManager* manager = cObjectManager::Instance();
-    cScopedLock lock(manager->sceneLock);
-    manager->QueueAttach(window, manager->camera, SharedPointer<cDelegate>());
-}
-
 template <class Method>
 SharedPointer<cDelegate> Bound(cGameMainMenu* menu, Method method)
 {
@@ -130,7 +101,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     {
         events[slot];
     }
-    BuildNamedScene(this, kSceneName);
+    BuildWindowScene(this, kSceneName);
     modelAnimator->SetMode("working", 1);
 
     optionsMenu = new cOptionsMenu("options");
@@ -461,7 +432,7 @@ cCreditsWindow* creditsWindow = nullptr;
 
 cCreditsWindow::cCreditsWindow(const std::string& windowName) : cModalWindow(windowName, nullptr, true)
 {
-    BuildNamedScene(this, windowName.c_str());
+    BuildWindowScene(this, windowName.c_str());
 }
 
 cCreditsWindow::~cCreditsWindow()
