@@ -50,6 +50,10 @@ protected:
         GuiTest::SetUp();
         std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml",
                                    std::filesystem::path(data) / "texts_en.xml");
+        if (!withProfileMenu)
+        {
+            std::filesystem::remove(std::filesystem::path(data) / "scenes" / "profile_menu.resource");
+        }
         // Before the scenes are read: they name their types by id.
         harness.manager->factory.Register("icon_switcher", &CreateIconSwitcher);
         Mount();
@@ -135,6 +139,7 @@ protected:
         return list;
     }
 
+    bool withProfileMenu = true;
     cGameMainMenu* menu = nullptr;
     XmlResourceHandle texts;
     // The menu's own events; `recorder` also notes consumed clicks.
@@ -379,6 +384,24 @@ TEST_F(MainMenuTest, CreditsSwallowClicksWhileAppearingAndHideOnAClickOnceWorkin
     ShowCredits(0);
     EXPECT_EQ(creditsWindow, credits);
     EXPECT_EQ(credits->GetState(), cWindow::kAppearing);
+}
+
+class MainMenuWithoutProfileMenuTest : public MainMenuTest
+{
+protected:
+    MainMenuWithoutProfileMenuTest() { withProfileMenu = false; }
+};
+
+TEST_F(MainMenuWithoutProfileMenuTest, NoNameIsAskedForAndThePlayersButtonOnlyRaisesItsEvent)
+{
+    EXPECT_EQ(menu->GetProfileMenu(), nullptr);
+    harness.Frames(30);
+    EXPECT_TRUE(menu->state.enabled);
+    EXPECT_EQ(editMessageBox->GetState(), cWindow::kHidden);
+    EXPECT_EQ(harness.manager->GetActiveModal(), menu);
+    ClickOn(Find("text_parent/text_profile_select"));
+    EXPECT_EQ(menuEvents.Text(), "root/camera/Main Menu:on_profile\n");
+    EXPECT_EQ(harness.manager->GetActiveModal(), menu);
 }
 
 } // namespace
