@@ -10,14 +10,13 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_manager.h"
-#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "engine/source/windows/window_scene/window_scene.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile_menu/profile_menu.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -54,13 +53,6 @@ void PlayBoth(cGameObject* object, const std::string& clipName)
 {
     object->motionAnimator->Play(clipName);
     object->modelAnimator->Play(clipName);
-}
-
-bool SceneExists(const char* sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName);
-    return scene && scene->FindDescription(sceneName) != nullptr;
 }
 
 template <class Method>
@@ -101,7 +93,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     {
         events[slot];
     }
-    BuildWindowScene(this, kSceneName);
+    BuildFromNamedScene(this, kSceneName);
     modelAnimator->SetMode("working", 1);
 
     optionsMenu = new cOptionsMenu("options");
@@ -156,7 +148,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     askNamePending = false;
     shownName.clear();
 
-    QueueUnderCamera(this);
+    QueueAttach(this, nullptr);
 
     hiddenWord = u"lanterns";
     firstShow = true;
@@ -432,7 +424,7 @@ cCreditsWindow* creditsWindow = nullptr;
 
 cCreditsWindow::cCreditsWindow(const std::string& windowName) : cModalWindow(windowName, nullptr, true)
 {
-    BuildWindowScene(this, windowName.c_str());
+    BuildFromNamedScene(this, windowName);
 }
 
 cCreditsWindow::~cCreditsWindow()

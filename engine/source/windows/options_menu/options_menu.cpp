@@ -9,8 +9,8 @@
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "engine/source/settings/settings.h"
-#include "engine/source/windows/window_scene/window_scene.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -79,7 +79,7 @@ cOptionsMenu::cOptionsMenu(const std::string& sceneName) : cModalWindow("Options
     {
         events[slot];
     }
-    BuildWindowScene(this, sceneName.c_str());
+    BuildFromNamedScene(this, sceneName);
     modelAnimator->SetMode("working", 1);
 
     if (IsSmallDesktop())
@@ -113,7 +113,7 @@ cOptionsMenu::cOptionsMenu(const std::string& sceneName) : cModalWindow("Options
         BindChildEvent(binding.path, binding.event, SharedPointer<cDelegate>(NewMethodDelegate(this, binding.method)));
     }
 
-    QueueUnderCamera(this);
+    QueueAttach(this, nullptr);
 }
 
 cOptionsMenu::~cOptionsMenu() = default;
