@@ -36,8 +36,9 @@
 			<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_store" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</button>
 		<icon_switcher name="logo" local="1 0 0 0 1 0 0 0 1 130 630 90">
-			<geometry name="logo_1" model="menu_avatar" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="logo_2" model="menu_avatar" color="1 0.7 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<geometry name="logo_1" model="q_avatar_96_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<geometry name="logo_2" model="q_avatar_96_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<geometry name="logo_3" model="q_avatar_96_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</icon_switcher>
 		<text name="name" model="btn_240x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 130 540 90" />
 	</resource>

@@ -4,22 +4,19 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
-#include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/text/right_to_left.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_manager.h"
-#include "engine/source/resource/scene/scene_resource.h"
-#include "engine/source/scene/camera_object.h"
-#include "engine/source/scene/object_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile_menu/profile_menu.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -56,40 +53,6 @@ void PlayBoth(cGameObject* object, const std::string& clipName)
 {
     object->motionAnimator->Play(clipName);
     object->modelAnimator->Play(clipName);
-}
-
-bool SceneExists(const char* sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName);
-    return scene && scene->FindDescription(sceneName) != nullptr;
-}
-
-// Builds the scene of that name into the window; false (logged) without it.
-bool BuildNamedScene(cGameObject* window, const char* sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName);
-    const SceneNode* description = scene ? scene->FindDescription(sceneName) : nullptr;
-    if (description == nullptr)
-    {
-        LOGF(2, "%s: no scene \"%s\"; it shows without children", window->GetName().c_str(), sceneName);
-        return false;
-    }
-    window->BuildFromScene(*description);
-    return true;
-}
-
-void QueueUnderCamera(cGameObject* window)
-{
-    if (!cObjectManager::IsAlive())
-    {
-        LOGF(2, "%s: no object manager to attach it to", window->GetName().c_str());
-        return;
-    }
-    cObjectManager* manager = cObjectManager::Instance();
-    cScopedLock lock(manager->sceneLock);
-    manager->QueueAttach(window, manager->camera, SharedPointer<cDelegate>());
 }
 
 template <class Method>
@@ -130,7 +93,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     {
         events[slot];
     }
-    BuildNamedScene(this, kSceneName);
+    BuildFromNamedScene(this, kSceneName);
     modelAnimator->SetMode("working", 1);
 
     optionsMenu = new cOptionsMenu("options");
@@ -185,7 +148,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     askNamePending = false;
     shownName.clear();
 
-    QueueUnderCamera(this);
+    QueueAttach(this, nullptr);
 
     hiddenWord = u"lanterns";
     firstShow = true;
@@ -461,7 +424,7 @@ cCreditsWindow* creditsWindow = nullptr;
 
 cCreditsWindow::cCreditsWindow(const std::string& windowName) : cModalWindow(windowName, nullptr, true)
 {
-    BuildNamedScene(this, windowName.c_str());
+    BuildFromNamedScene(this, windowName);
 }
 
 cCreditsWindow::~cCreditsWindow()

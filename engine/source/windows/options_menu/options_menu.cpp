@@ -3,17 +3,14 @@
 #include <cstdlib>
 
 #include "engine/platform/window/window.h"
-#include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
-#include "engine/source/resource/scene/scene_resource.h"
-#include "engine/source/scene/camera_object.h"
-#include "engine/source/scene/object_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -82,18 +79,7 @@ cOptionsMenu::cOptionsMenu(const std::string& sceneName) : cModalWindow("Options
     {
         events[slot];
     }
-    SceneResourceHandle scene;
-    scene.Set(sceneName.c_str());
-    const SceneNode* description = scene ? scene->FindDescription(sceneName) : nullptr;
-    if (description != nullptr)
-    {
-        BuildFromScene(*description);
-    }
-    else
-    {
-        LOGF(2, "options: no scene \"%s\"; the window shows without children", sceneName.c_str());
-    }
-    scene.Release();
+    BuildFromNamedScene(this, sceneName);
     modelAnimator->SetMode("working", 1);
 
     if (IsSmallDesktop())
@@ -127,14 +113,7 @@ cOptionsMenu::cOptionsMenu(const std::string& sceneName) : cModalWindow("Options
         BindChildEvent(binding.path, binding.event, SharedPointer<cDelegate>(NewMethodDelegate(this, binding.method)));
     }
 
-    if (!cObjectManager::IsAlive())
-    {
-        LOGF(2, "options: no object manager to attach the window to");
-        return;
-    }
-    cObjectManager* manager = cObjectManager::Instance();
-    cScopedLock lock(manager->sceneLock);
-    manager->QueueAttach(this, manager->camera, SharedPointer<cDelegate>());
+    QueueAttach(this, nullptr);
 }
 
 cOptionsMenu::~cOptionsMenu() = default;

@@ -50,11 +50,16 @@ protected:
         GuiTest::SetUp();
         std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml",
                                    std::filesystem::path(data) / "texts_en.xml");
+        if (!withProfileMenu)
+        {
+            std::filesystem::remove(std::filesystem::path(data) / "scenes" / "profile_menu.resource");
+        }
+        // Before the scenes are read: they name their types by id.
+        harness.manager->factory.Register("icon_switcher", &CreateIconSwitcher);
         Mount();
         texts.Set("texts_en");
         ASSERT_TRUE(texts);
         cTextManager::Instance()->LoadFromXml(texts);
-        harness.manager->factory.Register("icon_switcher", &CreateIconSwitcher);
 
         user = harness.userFolder.GetPath() + "/user";
         std::filesystem::create_directories(user);
@@ -134,12 +139,30 @@ protected:
         return list;
     }
 
+    bool withProfileMenu = true;
     cGameMainMenu* menu = nullptr;
     XmlResourceHandle texts;
     // The menu's own events; `recorder` also notes consumed clicks.
     EventRecorder menuEvents;
     std::string user;
 };
+
+TEST_F(MainMenuTest, TheSceneGivesTheGreetingAndTheGameTheChildrenTheyLookUp)
+{
+    // More than one top-level child: the text parent is found from the menu.
+    EXPECT_EQ(menu->FindTextParent(), Find("text_parent"));
+    EXPECT_NE(menu->GetWelcomeText(), nullptr);
+    const auto* logo = dynamic_cast<const cIconSwitcher*>(menu->childList->FindChild("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->logos.size(), 3u);
+    EXPECT_NE(dynamic_cast<const cText*>(menu->childList->FindChild("name")), nullptr);
+    for (const char* button : {"start", "options", "quit", "high_score", "help", "credits"})
+    {
+        EXPECT_NE(Find((std::string("main_menu_back/") + button).c_str()), nullptr) << button;
+    }
+    EXPECT_EQ(menu->GetConsole()->GetParent(), menu);
+    EXPECT_FALSE(menu->GetConsole()->state.visible);
+}
 
 TEST_F(MainMenuTest, TheFirstShowAsksForANameThatBecomesTheCurrentPlayerAndTheGreeting)
 {
@@ -361,6 +384,24 @@ TEST_F(MainMenuTest, CreditsSwallowClicksWhileAppearingAndHideOnAClickOnceWorkin
     ShowCredits(0);
     EXPECT_EQ(creditsWindow, credits);
     EXPECT_EQ(credits->GetState(), cWindow::kAppearing);
+}
+
+class MainMenuWithoutProfileMenuTest : public MainMenuTest
+{
+protected:
+    MainMenuWithoutProfileMenuTest() { withProfileMenu = false; }
+};
+
+TEST_F(MainMenuWithoutProfileMenuTest, NoNameIsAskedForAndThePlayersButtonOnlyRaisesItsEvent)
+{
+    EXPECT_EQ(menu->GetProfileMenu(), nullptr);
+    harness.Frames(30);
+    EXPECT_TRUE(menu->state.enabled);
+    EXPECT_EQ(editMessageBox->GetState(), cWindow::kHidden);
+    EXPECT_EQ(harness.manager->GetActiveModal(), menu);
+    ClickOn(Find("text_parent/text_profile_select"));
+    EXPECT_EQ(menuEvents.Text(), "root/camera/Main Menu:on_profile\n");
+    EXPECT_EQ(harness.manager->GetActiveModal(), menu);
 }
 
 } // namespace
