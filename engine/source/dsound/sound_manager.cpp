@@ -17,8 +17,9 @@ namespace
 
 constexpr float kMusicFade = 1.1f;
 
-// Percent from a volume, in double from the float so that 0.29 gives 28, as
-// the original's wider arithmetic did.
+// Whole percent from a volume, truncated. The float's representation error
+// is absorbed first, so a volume written as "0.700000" is 70 and not 69:
+// otherwise every write of the value it reads back lowers it by 1%.
 int PercentOf(float value)
 {
     double percent = double(value) * 100.0;
@@ -26,7 +27,8 @@ int PercentOf(float value)
     {
         return 0;
     }
-    return int(percent);
+    constexpr double kRepresentationSlack = 1e-4;
+    return int(percent + (percent < 0.0 ? -kRepresentationSlack : kRepresentationSlack));
 }
 
 } // namespace
