@@ -103,6 +103,12 @@ cGame::~cGame()
     {
         loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
     }
+    // Its completion would call into this object.
+    if (attachingLevel != nullptr && cObjectManager::IsAlive())
+    {
+        DropQueuedLevel(attachingLevel);
+        delete attachingLevel;
+    }
     if (cProfileManager::IsAlive())
     {
         cProfileManager::Instance()->SetNewProfileHandler(SharedPointer<cDelegate>());
@@ -147,7 +153,8 @@ bool cGame::Update(float dt)
 
     cInputManager::Instance()->Update(dt);
 
-    if (currentLevel != nullptr && !currentLevel->state.visible)
+    // A level waiting for its attachment is not shown yet; it is not closed.
+    if (currentLevel != nullptr && currentLevel != attachingLevel && !currentLevel->state.visible)
     {
         currentLevel = nullptr;
     }
@@ -351,12 +358,11 @@ bool cGame::RunLevel(const std::string& levelName)
     cObjectManager* objects = cObjectManager::Instance();
     if (currentLevel != nullptr)
     {
-        // One still waiting for its attachment must leave the queue first.
-        cScopedLock lock(objects->sceneLock);
-        std::erase_if(objects->attachQueue, [this](const AttachEntry& entry) { return entry.child == currentLevel; });
+        DropQueuedLevel(currentLevel);
     }
     delete currentLevel;
     currentLevel = level;
+    attachingLevel = level;
     level->SetEventHandler("on_level_stop", returnToMapHandler);
     cGamePanel* panel = Load(gamePanel);
     if (panel != nullptr)
@@ -372,12 +378,24 @@ bool cGame::RunLevel(const std::string& levelName)
     return true;
 }
 
+void cGame::DropQueuedLevel(cLevel* level)
+{
+    cObjectManager* objects = cObjectManager::Instance();
+    cScopedLock lock(objects->sceneLock);
+    std::erase_if(objects->attachQueue, [level](const AttachEntry& entry) { return entry.child == level; });
+}
+
 int cGame::StartAttachedLevel(intptr_t level)
 {
-    // A level replaced before its attachment is already gone.
-    if (level != 0 && reinterpret_cast<cLevel*>(level) == currentLevel)
+    // A level replaced before its attachment left the queue with its
+    // deletion, so the level here is the current one.
+    if (level != 0 && reinterpret_cast<cLevel*>(level) == attachingLevel)
     {
-        currentLevel->Start();
+        attachingLevel = nullptr;
+        if (currentLevel != nullptr && reinterpret_cast<cLevel*>(level) == currentLevel)
+        {
+            currentLevel->Start();
+        }
     }
     return 0;
 }

@@ -409,6 +409,63 @@ TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap
     UntilState(Map(), cWindow::kWorking);
 }
 
+// The levels named "location1" under the camera.
+int LevelsInTree(const cGameObject* camera)
+{
+    int count = 0;
+    for (const cGameObject* child : camera->GetChildren())
+    {
+        count += child->GetName() == "location1" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    cLevel* first = game->currentLevel;
+    ASSERT_NE(first, nullptr);
+    UntilState(first, cWindow::kWorking);
+    // The map is still shown under the stand-in level.
+    Click(kLocationX, kLocationY);
+    cLevel* second = game->currentLevel;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    UntilState(second, cWindow::kWorking);
+    EXPECT_EQ(second->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, TwoLevelStartsBeforeTheNextUpdateAttachOnlyTheSecond)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    ASSERT_TRUE(game->RunLevel("location1"));
+    EXPECT_FALSE(game->RunLevel("no_such_level"));
+    cLevel* level = game->currentLevel;
+    UntilState(level, cWindow::kWorking);
+    EXPECT_EQ(level->GetParent(), harness.manager->camera);
+    EXPECT_EQ(level->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, AGameThatGoesWithALevelWaitingTakesTheLevelAlong)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    game.reset();
+    harness.Frames(3);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 0);
+    EXPECT_TRUE(harness.manager->attachQueue.empty());
+}
+
 TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
 {
     StartGame(false);
