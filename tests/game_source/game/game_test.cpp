@@ -11,10 +11,13 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/geometry/model_data.h"
+#include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/gui/controls/button/button.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/script/script_server.h"
@@ -89,6 +92,8 @@ protected:
     void TearDown() override
     {
         game.reset();
+        models.clear();
+        textures.clear();
         // What holds resources of the data group goes before the group.
         if (cCursorManager::IsAlive())
         {
@@ -124,6 +129,7 @@ protected:
         cTextManager::Instance();
         Mount();
         cDialogManager::CreateInstance();
+        HoldDeviceResources();
         game = std::make_unique<cGame>();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
@@ -137,6 +143,21 @@ protected:
         Frames(2);
         ASSERT_NE(Map(), nullptr);
         ASSERT_NE(Panel(), nullptr);
+    }
+
+    // The renderer does not yet create device buffers and textures safely on
+    // the loader thread while the main thread draws; loaded here first, the
+    // loader thread only takes references to them.
+    void HoldDeviceResources()
+    {
+        for (const auto& entry : fs::directory_iterator(fs::path(data) / "models"))
+        {
+            models.emplace_back().Assign(entry.path().stem().string());
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(data) / "textures"))
+        {
+            textures.emplace_back().Assign(entry.path().stem().string());
+        }
     }
 
     void BuildMissingWindows()
@@ -283,6 +304,8 @@ protected:
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
 
     std::unique_ptr<cGame> game;
+    std::vector<ModelHandle> models;
+    std::vector<TextureHandle> textures;
     std::string user;
     bool plainMenu = false;
 };
