@@ -130,6 +130,10 @@ protected:
         Mount();
         cDialogManager::CreateInstance();
         HoldDeviceResources();
+        // The box pointers are plain pointers that the logos read on the
+        // main thread: made before, the loader thread finds them made.
+        std::thread boxes(CreateMessageBoxes);
+        boxes.join();
         game = std::make_unique<cGame>();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
