@@ -96,13 +96,16 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0
 
 cGame::~cGame()
 {
+    // A loader still at work writes into this object: it stops after its
+    // current step.
+    if (loader != nullptr)
+    {
+        loader->Stop();
+        loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+    }
     // Windows outlive the game object in the scene tree; what they reach
     // through the game pointer must see that it is gone.
     gGame.store(nullptr, std::memory_order_release);
-    if (loader != nullptr)
-    {
-        loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-    }
     // Its completion would call into this object.
     if (attachingLevel != nullptr && cObjectManager::IsAlive())
     {

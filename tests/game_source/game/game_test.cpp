@@ -113,10 +113,8 @@ protected:
         cSettings::Instance()->Set("engine_directory", "");
     }
 
-    // The services in the main's order, then the game object; frames until
-    // the loader has gone. Windows its steps did not build are built here
-    // the way its steps build them.
-    void StartGame(bool withLevelScene)
+    // The services in the main's order, then the game object.
+    void BuildGame(bool withLevelScene)
     {
         if (withLevelScene)
         {
@@ -135,6 +133,13 @@ protected:
         std::thread boxes(CreateMessageBoxes);
         boxes.join();
         game = std::make_unique<cGame>();
+    }
+
+    // The game built; frames until the loader has gone. Windows its steps did not build are built here
+    // the way its steps build them.
+    void StartGame(bool withLevelScene)
+    {
+        BuildGame(withLevelScene);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
                std::chrono::steady_clock::now() < deadline)
@@ -353,6 +358,16 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     harness.Frames(30);
     EXPECT_EQ(map->GetState(), cWindow::kWorking);
     EXPECT_NE(panel->GetState(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, AGameDestroyedWhileLoadingStopsItsLoaderFirst)
+{
+    BuildGame(false);
+    Frames(2);
+    game.reset();
+    EXPECT_EQ(CurrentGame(), nullptr);
+    // The loading screen lives on in the scene tree with its thread stopped.
+    harness.Frames(30);
 }
 
 TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuReturns)
