@@ -360,13 +360,14 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     EXPECT_NE(panel->GetState(), cWindow::kWorking);
 }
 
-TEST_F(GameTest, AGameDestroyedWhileLoadingStopsItsLoaderFirst)
+TEST_F(GameTest, AGameDestroyedWhileLoadingTakesItsLoaderAlong)
 {
     BuildGame(false);
     Frames(2);
     game.reset();
     EXPECT_EQ(CurrentGame(), nullptr);
-    // The loading screen lives on in the scene tree with its thread stopped.
+    // The loading screen went with it; the logos it marked follow.
+    EXPECT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr);
     harness.Frames(30);
 }
 
