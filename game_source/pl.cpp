@@ -1,26 +1,27 @@
 // The game's main: brings the services up one after another, runs the main
 // loop and saves on the way out. Each service exists before the first one
 // that uses it, and the resource groups are mounted only once every
-// resource type is registered. Services not written yet join at their step.
+// resource type is registered. The game object comes last: its
+// constructor starts the loader thread, which from then on uses every
+// service beside the main thread.
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "engine/library/debug/include/crash.h"
-#include "engine/platform/gfx/device.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/directx_graphics.h"
-#include "engine/source/directx/overlay/fps_overlay.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
-#include "engine/source/directx/text/resource_font.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/core/shutdown.h"
+#include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
+#include "engine/source/math/matrix4.h"
 #include "engine/source/math/random.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/script/script_server.h"
@@ -28,6 +29,13 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game/game.h"
+#include "game_source/source/level/level_event.h"
+#include "game_source/source/object_types/object_types.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/script_api/game_script_api.h"
 
 const char* BuildDateTime();
 
@@ -38,34 +46,8 @@ static const bool crashHandlerInstalled = InstallCrashHandler();
 namespace
 {
 
-// Stands in for the game object until it exists: it shows the frame-rate
-// line over the cleared frame and runs until the window is closed.
-class cStartupHandler : public cApplicationHandler
-{
-public:
-    bool IsDeviceReady() override
-    {
-        return gDeviceBlock.Device != nullptr && gfx::Succeeded(gDeviceBlock.Device->TestCooperativeLevel());
-    }
-
-    bool Update(float dt) override
-    {
-        frameRate.Update(dt);
-        return true;
-    }
-
-    void Render() override
-    {
-        cDirectXGraphics::Instance()->BeginFrame();
-        frameRate.Draw();
-        cDirectXGraphics::Instance()->EndFrame();
-        // Nothing else paces the loop yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-private:
-    cFpsOverlay frameRate{1024.0f, 768.0f, 1.0f, 2000.0f, Vector3{0.0f, 0.0f, 0.0f}};
-};
+// The layout version of the profile files.
+constexpr uint32_t kProfileVersion = 8;
 
 } // namespace
 
@@ -113,9 +95,14 @@ int GameMain(AppStartInfo& startInfo)
 
     cInputManager::Instance()->Init();
     cScriptServer::Instance();
+    // Their constructors register the quest and the game-wide script
+    // functions.
+    cQuestManager::CreateInstance();
+    cGameScriptApi::Create();
+    cProfileManager::Instance()->Init(CreateGameProfile, kProfileVersion);
     // The object manager's factory is the type table that XML scenes are read
     // against while the groups mount, so it comes first.
-    cObjectManager::Instance();
+    RegisterGameObjectTypes(cObjectManager::Instance()->factory);
     cTextManager::Instance();
     // Starts the sound thread.
     cSoundManager::Instance();
@@ -133,14 +120,34 @@ int GameMain(AppStartInfo& startInfo)
         return 0;
     }
 
-    // Until the game configuration names the fonts, the frame-rate line's
-    // font 0 is the small font of the data set.
-    FontResourceHandle smallFont;
-    smallFont.Set("font_small");
-    cGraphicsText::Instance()->SetFont(0, smallFont.Get());
+    cDialogManager::CreateInstance();
+    RegisterLevelEventTypes(cEventActionFactory::Instance());
 
-    cStartupHandler handler;
-    cWin32Application::Instance()->Run(&handler);
+    {
+        cGame game;
+
+        cGraphicsText::Instance()->SetTextRect(TextRect{0, 0, 1024, 768});
+
+        // The GUI layer: 1024 x 768 seen from z -1800 along +z.
+        cViewCamera& guiCamera = cObjectManager::Instance()->camera->viewCamera;
+        guiCamera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
+        Matrix4 placement;
+        placement.SetTranslation(Vector3(0.0f, 0.0f, -1800.0f));
+        placement.OrientToward(Vector3(0.0f, 0.0f, 0.0f));
+        guiCamera.SetWorldMatrix(placement);
+
+        cCursorManager* cursor = cCursorManager::Instance();
+        cursor->Select("cursor");
+        cursor->Show(true);
+        cursor->ResetCamera();
+
+        cWin32Application::Instance()->Run(&game);
+
+        if (CurrentGameProfile != nullptr)
+        {
+            CurrentGameProfile->Save();
+        }
+    }
 
     cSettings::Instance()->Save();
     return 0;

@@ -8,8 +8,17 @@
 			<text name="text_window" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<editbox name="edit_box" font_id="0" max_length="16" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 20 -1" />
 			<checkbox name="male" model="chk_32" local="1 0 0 0 1 0 0 0 1 -150 -70 -1" />
+			<icon_switcher name="logo" local="1 0 0 0 1 0 0 0 1 60 -80 -1">
+				<geometry name="logo_1" model="q_avatar_96_1" />
+				<geometry name="logo_2" model="q_avatar_96_2" />
+				<geometry name="logo_3" model="q_avatar_96_3" />
+				<button name="prev" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 -80 0 -1" />
+				<button name="next" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 80 0 -1" />
+			</icon_switcher>
 			<button name="ok" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 -110 -180 -1" />
+			<text name="label_ok" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 -110 -180 -2" />
 			<button name="cancel" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 110 -180 -1" />
+			<text name="label_cancel" font_id="0" alignment="cc" text_id="btn_cancel" local="1 0 0 0 1 0 0 0 1 110 -180 -2" />
 		</geometry>
 	</resource>
 </scenes>

@@ -7,6 +7,7 @@
 			<text name="text_title" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<text name="text_window" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
+			<text name="label_ok" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 -180 -2" />
 		</geometry>
 	</resource>
 </scenes>

@@ -7,7 +7,9 @@
 			<text name="text_title" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<text name="text_window" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<button name="yes" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 -110 -180 -1" />
+			<text name="label_yes" font_id="0" alignment="cc" text_id="btn_yes" local="1 0 0 0 1 0 0 0 1 -110 -180 -2" />
 			<button name="no" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 110 -180 -1" />
+			<text name="label_no" font_id="0" alignment="cc" text_id="btn_no" local="1 0 0 0 1 0 0 0 1 110 -180 -2" />
 		</geometry>
 	</resource>
 </scenes>

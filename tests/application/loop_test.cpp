@@ -8,6 +8,7 @@
 #include "engine/platform/window/events.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/thread.h"
+#include "engine/sources/win32/application/frame_pacer.h"
 #include "engine/sources/win32/application/time_stepper.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
@@ -55,6 +56,46 @@ TEST(AppTimeStepper, CarriesTheRoundingRemainderSoStepsTrackTheClock)
     EXPECT_NEAR(sum, 1000.0 / 60.0, 1e-9);
     // Without the carry the float steps drift measurably.
     EXPECT_GT(std::fabs(naive - 1000.0 / 60.0), 1e-7);
+}
+
+TEST(AppFramePacer, WaitsOutWhatIsLeftOfThePeriodOnly)
+{
+    struct Case
+    {
+        int displayRate;
+        double previous;
+        double now;
+        // In periods.
+        double wait;
+    };
+    const Case cases[] = {
+        {60, 0.0, 0.0, 1.0},           // a frame that took no time waits a whole period
+        {60, 0.0, 0.004, -1.0},        // what is left after 4 ms
+        {144, 1.0, 1.0, 1.0},          // the display's own rate
+        {0, 0.0, 0.0, 1.0},            // a driver that does not tell its rate: 60 Hz
+        {60, 0.0, 0.02, 0.0},          // presentation took longer: no wait
+        {60, 5.0, 4.0, 0.0},           // the clock went back: no wait
+    };
+    for (const Case& c : cases)
+    {
+        FramePacer pacer;
+        pacer.Start(c.previous, c.displayRate);
+        const int rate = c.displayRate > 0 ? c.displayRate : 60;
+        const double period = 1.0 / (rate * FramePacer::kHeadroom);
+        EXPECT_DOUBLE_EQ(pacer.GetPeriod(), period) << c.displayRate;
+        const double expected = c.wait >= 0.0 ? c.wait * period : period - (c.now - c.previous);
+        EXPECT_NEAR(pacer.WaitBefore(c.now), expected, 1e-12) << c.displayRate << " " << c.now;
+    }
+    // Above the display rate, so a loop paced by the vertical blank never
+    // waits here.
+    FramePacer pacer;
+    pacer.Start(0.0, 60);
+    EXPECT_LT(pacer.GetPeriod(), 1.0 / 60.0);
+    EXPECT_EQ(pacer.WaitBefore(1.0 / 60.0), 0.0);
+    // A wait counts as part of the frame it came before.
+    pacer.Start(0.0, 60);
+    const double wait = pacer.WaitBefore(0.0);
+    EXPECT_NEAR(pacer.WaitBefore(wait + 0.001), pacer.GetPeriod() - 0.001, 1e-12);
 }
 
 // Records what the loop asks of the game.
@@ -412,6 +453,44 @@ TEST(AppStartInfoTest, JoinsTheArgumentsWithSingleBlanks)
     EXPECT_TRUE(info.singleInstance);
     EXPECT_EQ(info.parentWindow, nullptr);
     EXPECT_EQ(MakeAppStartInfo(1, argv).commandLine, "");
+}
+
+TEST_F(LoopTest, FramesThatTakeNoTimeAreCappedNotSpun)
+{
+    // Without vertical sync a frame costs nothing: each one waits out the
+    // cap's period on the loop's clock, and the waits reach the steps.
+    handler.onUpdate = [](int step) { return step < 10; };
+    app->Run(&handler);
+    const std::vector<double> sleeps = clock.Sleeps();
+    FramePacer reference;
+    reference.Start(0.0, 0);
+    ASSERT_EQ(sleeps.size(), 10u);
+    for (double sleep : sleeps)
+    {
+        EXPECT_NEAR(sleep, reference.GetPeriod(), 1e-12);
+    }
+    ASSERT_EQ(handler.steps.size(), 10u);
+    EXPECT_EQ(handler.steps[0], 0.0f);
+    double sum = 0.0;
+    for (float dt : handler.steps)
+    {
+        sum += dt;
+    }
+    EXPECT_NEAR(sum, 9 * reference.GetPeriod(), 1e-6);
+}
+
+TEST_F(LoopTest, FramesThatPresentationPacesNeverWait)
+{
+    // Each frame takes a display period of 60 Hz, as a swap that waits for
+    // the vertical blank does.
+    handler.onUpdate = [this](int step)
+    {
+        clock.Advance(1.0 / 60.0);
+        return step < 10;
+    };
+    app->Run(&handler);
+    // Only the first frame, which follows the start at once, waits.
+    EXPECT_EQ(clock.Sleeps().size(), 1u);
 }
 
 } // namespace

@@ -115,6 +115,20 @@ TEST_F(AppWindowTest, HeadlessWindowIsFocusedOnceShownWithoutTellingListeners)
     EXPECT_FALSE(app->HasFocus());
 }
 
+TEST_F(AppWindowTest, TheLoopAsksPresentationToWaitForTheVerticalBlank)
+{
+    ASSERT_TRUE(Create());
+    plat::Window* window = app->GetWindow();
+    ASSERT_TRUE(window->CreateGlContext()) << plat::LastError();
+    // What the renderer leaves it at.
+    window->SetSwapInterval(0);
+    EndAfterFrames handler(2);
+    app->Run(&handler);
+    EXPECT_EQ(window->GetSwapInterval(), 1);
+    EXPECT_GE(window->DisplayRefreshRate(), 0);
+    window->DestroyGlContext();
+}
+
 TEST_F(AppWindowTest, CloseRequestWithAHandlerCallsIt)
 {
     ASSERT_TRUE(Create());

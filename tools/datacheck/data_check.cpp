@@ -53,7 +53,10 @@ public:
         }
         for (const auto& [name, resource] : byType["font"])
         {
-            const std::string& texture = static_cast<cResourceFont*>(resource)->GetTextureName();
+            // A packed font reads its record when it loads.
+            AddRefResource(resource);
+            const std::string texture = static_cast<cResourceFont*>(resource)->GetTextureName();
+            ReleaseResource(resource);
             Expect("font " + name, "texture", texture, "texture");
         }
     }
@@ -223,6 +226,13 @@ DataCheckResult CheckDataSet(const std::string& runtimeFolder)
     // Its factory names the object types while the scenes are read, so it
     // comes before the groups.
     RegisterGameObjectTypes(cObjectManager::Instance()->factory);
+    // Types that exist only with shaders are known by name all the same: a
+    // pack written where shaders run names them, and XML scenes take any
+    // element name.
+    for (const char* shaderType : {"posteffect", "motionblur"})
+    {
+        cObjectManager::Instance()->factory.Register(shaderType, nullptr);
+    }
     SetSceneObjectTypes(&cObjectManager::Instance()->factory);
     cResourceManager* manager = cResourceManager::Instance();
     std::vector<std::string> paths;

@@ -2,13 +2,18 @@
 
 #include <vector>
 
-const GuiQuad kGuiQuads[6] = {
+const std::vector<GuiQuad> kGuiQuads = {
     {"btn_240x48", 240.0f, 48.0f, 0.5f, 0.5f, "Data\\Textures\\tex_button.png"},
     {"btn_48x48", 48.0f, 48.0f, 0.5f, 0.5f, "Data\\Textures\\tex_button.png"},
     {"chk_32", 32.0f, 32.0f, 0.25f, 0.5f, "Data\\Textures\\tex_check.png"},
     {"slider_track", 300.0f, 16.0f, 1.0f, 1.0f, "Data\\Textures\\tex_slider.png"},
     {"slider_knob", 24.0f, 32.0f, 1.0f, 1.0f, "Data\\Textures\\tex_knob.png"},
     {"panel_options", 480.0f, 520.0f, 1.0f, 1.0f, "Data\\Textures\\tex_panel.png"},
+    // Main menu and credits: the full-screen back, a text box (texts lay out
+    // in their model's bounds and never draw it) and the player's picture.
+    {"menu_back", 1024.0f, 768.0f, 1.0f, 1.0f, "Data\\Textures\\tex_menu_back.png"},
+    {"text_box_480x48", 480.0f, 48.0f, 1.0f, 1.0f, "Data\\Textures\\tex_panel.png"},
+    {"menu_avatar", 128.0f, 128.0f, 1.0f, 1.0f, "Data\\Textures\\tex_knob.png"},
 };
 
 ModelFileData MakeGuiQuadModel(const GuiQuad& quad)

@@ -6,6 +6,7 @@
 // boxes reach from z -1 to 1, so a ray along z never meets a flat box.
 
 #include <string>
+#include <vector>
 
 #include "tools/model_writer/model_file_writer.h"
 
@@ -22,5 +23,5 @@ struct GuiQuad
 
 ModelFileData MakeGuiQuadModel(const GuiQuad& quad);
 
-// The quads the options scene and the controls' tests use.
-extern const GuiQuad kGuiQuads[6];
+// The quads the scenes and the controls' tests use.
+extern const std::vector<GuiQuad> kGuiQuads;

@@ -112,6 +112,20 @@ Rgba PanelTexel(int x, int y)
     return Framed(x, y, 64, 2, {30, 60, 80, 235});
 }
 
+// The main menu's back: a sky over the sea, a band of sand at the bottom.
+Rgba MenuBackTexel(int, int y)
+{
+    if (y < 96)
+    {
+        return {static_cast<uint8_t>(120 + y / 2), static_cast<uint8_t>(180 + y / 4), 250, 255};
+    }
+    if (y < 200)
+    {
+        return {20, static_cast<uint8_t>(90 + (y - 96) / 2), static_cast<uint8_t>(160 + (y - 96) / 3), 255};
+    }
+    return {230, 205, 150, 255};
+}
+
 void Put16(std::vector<uint8_t>& out, uint32_t value)
 {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -173,6 +187,66 @@ std::vector<int16_t> Blip(uint32_t rate, float seconds, float frequency, float d
 
 } // namespace
 
+// --- Avatar pictures (profile rows, name entry, main menu) ---------------
+// Three faces on coloured discs, tex_avatar_1..3, each on its own 96 x 96
+// quad q_avatar_96_1..3 (a model names one texture); q_avatar_96 is the
+// first picture's quad under the plain name.
+namespace
+{
+
+Rgba AvatarTexel(int x, int y, int picture)
+{
+    const Rgba backs[3] = {{60, 120, 200, 255}, {200, 90, 120, 255}, {90, 170, 90, 255}};
+    const Rgba hairs[3] = {{70, 45, 20, 255}, {230, 190, 60, 255}, {25, 25, 25, 255}};
+    const float dx = static_cast<float>(x) - 63.5f;
+    const float dy = static_cast<float>(y) - 63.5f;
+    const auto inside = [&](float cx, float cy, float radius)
+    { return (dx - cx) * (dx - cx) + (dy - cy) * (dy - cy) <= radius * radius; };
+    if (!inside(0.0f, 0.0f, 62.0f))
+    {
+        return {0, 0, 0, 0};
+    }
+    if (inside(-14.0f, -6.0f, 5.0f) || inside(14.0f, -6.0f, 5.0f))
+    {
+        return {20, 20, 30, 255};
+    }
+    if (dy > 14.0f && dy < 20.0f && dx > -14.0f && dx < 14.0f)
+    {
+        return {150, 50, 50, 255};
+    }
+    if (inside(0.0f, 0.0f, 36.0f))
+    {
+        return dy < -22.0f ? hairs[picture] : Rgba{240, 200, 160, 255};
+    }
+    return backs[picture];
+}
+
+} // namespace
+
+bool WriteAvatarPictures(const std::string& folder)
+{
+    bool ok = true;
+    for (int picture = 0; picture < 3; ++picture)
+    {
+        const std::string number = std::to_string(picture + 1);
+        const std::string texture = "tex_avatar_" + number;
+        ok = WriteImage(folder + "/textures/" + texture + ".png", 128, 128,
+                        [picture](int x, int y) { return AvatarTexel(x, y, picture); }) &&
+             ok;
+        const std::string texturePath = "Data\\Textures\\" + texture + ".png";
+        const std::string model = "q_avatar_96_" + number;
+        const GuiQuad quad{model.c_str(), 96.0f, 96.0f, 1.0f, 1.0f, texturePath.c_str()};
+        ok = WriteBytes(folder + "/models/" + model + ".model", WriteModelFile(MakeGuiQuadModel(quad))) && ok;
+        if (picture == 0)
+        {
+            const GuiQuad plain{"q_avatar_96", 96.0f, 96.0f, 1.0f, 1.0f, texturePath.c_str()};
+            ok = WriteBytes(folder + "/models/q_avatar_96.model", WriteModelFile(MakeGuiQuadModel(plain))) && ok;
+        }
+    }
+    return ok;
+}
+// --- end of the avatar pictures ---------------------------------------------
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -192,6 +266,7 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "/textures/tex_slider.png", 64, 16, SliderTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_knob.png", 32, 32, KnobTexel) && ok;
     ok = WriteImage(folder + "/textures/tex_panel.png", 64, 64, PanelTexel) && ok;
+    ok = WriteImage(folder + "/textures/tex_menu_back.png", 8, 256, MenuBackTexel) && ok;
     constexpr uint32_t kRate = 22050;
     ok = WriteBytes(folder + "/sounds/button_click.wav",
                     WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&
@@ -199,5 +274,6 @@ int main(int argc, char** argv)
     ok = WriteBytes(folder + "/sounds/key_type.wav",
                     WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
          ok;
+    ok = WriteAvatarPictures(folder) && ok;
     return ok ? 0 : 1;
 }

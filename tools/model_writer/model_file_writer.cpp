@@ -287,6 +287,27 @@ ModelFileData MakeCursorModel(const std::string& textureName)
     return model;
 }
 
+ModelFileData MakeDemolishCursorModel(const std::string& textureName)
+{
+    ModelFileData model;
+    model.name = "cur_demolish";
+    // Two bars of 6 pixels' width, corner to corner.
+    const float corners[8][2] = {{0, -4}, {4, 0}, {32, -28}, {28, -32}, {28, 0}, {32, -4}, {4, -32}, {0, -28}};
+    std::vector<ModelToolVertex> vertices(8);
+    for (int i = 0; i < 8; ++i)
+    {
+        vertices[i].position = Vector3(corners[i][0], corners[i][1], 0.0f);
+        vertices[i].normal = Vector3(0.0f, 0.0f, -1.0f);
+        vertices[i].u = corners[i][0] / 32.0f;
+        vertices[i].v = -corners[i][1] / 32.0f;
+    }
+    SetToolVertices(model, vertices);
+    model.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    model.subMeshes.push_back(SubMesh(0, 4, textureName));
+    FinishBounds(model);
+    return model;
+}
+
 ModelFileData MakeBoxModel(const Vector3& size, const std::string& textureName)
 {
     ModelFileData model;

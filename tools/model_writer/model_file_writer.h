@@ -33,6 +33,9 @@ ModelFileData MakeQuadModel(const std::string& textureName);
 // A mouse-cursor arrow about 16 x 28 units with its tip at the origin and
 // its body towards -Y (the hot spot is the tip), one sub-mesh.
 ModelFileData MakeCursorModel(const std::string& textureName);
+// The demolish cursor: a 32 x 32 cross from the origin towards +x and -y,
+// so that a hot spot of (-16, 16) puts its centre on the point.
+ModelFileData MakeDemolishCursorModel(const std::string& textureName);
 // A box of the given size centred on the origin, one sub-mesh per face
 // pair (three), each with the texture.
 ModelFileData MakeBoxModel(const Vector3& size, const std::string& textureName);

@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         {"morph.model", MakeMorphModel(kTexture)},
         // Drawn in the cursor's colour: no texture.
         {"cur_arrow.model", MakeCursorModel("")},
+        {"cur_demolish.model", MakeDemolishCursorModel("")},
         // Blend data in the vertices, so that shaders skin it too.
         {"skinned.model", WithBlendData(MakeSkinnedModel(kTexture, 12, 8))},
     };

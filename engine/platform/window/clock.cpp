@@ -1,6 +1,7 @@
 #include "engine/platform/window/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace plat
 {
@@ -15,6 +16,14 @@ public:
     {
         const auto sinceOrigin = std::chrono::steady_clock::now().time_since_epoch();
         return std::chrono::duration<double>(sinceOrigin).count();
+    }
+
+    void Sleep(double seconds) override
+    {
+        if (seconds > 0.0)
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        }
     }
 };
 
@@ -38,6 +47,22 @@ double FakeClock::Now()
         queued.pop_front();
     }
     return now;
+}
+
+void FakeClock::Sleep(double seconds)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    sleeps.push_back(seconds);
+    if (seconds > 0.0)
+    {
+        now += seconds;
+    }
+}
+
+std::vector<double> FakeClock::Sleeps() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return sleeps;
 }
 
 void FakeClock::Set(double seconds)

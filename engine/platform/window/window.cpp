@@ -84,6 +84,11 @@ bool DesktopSize(int& width, int& height)
     return true;
 }
 
+bool OpenUrl(const std::string& url)
+{
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 Window::~Window()
 {
     Destroy();
@@ -291,6 +296,26 @@ void Window::SwapGlBuffers()
 bool Window::SetSwapInterval(int interval)
 {
     return context != nullptr && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+int Window::GetSwapInterval() const
+{
+    return context != nullptr ? SDL_GL_GetSwapInterval() : 0;
+}
+
+int Window::DisplayRefreshRate() const
+{
+    SDL_DisplayMode mode;
+    if (window != nullptr && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+    {
+        return mode.refresh_rate;
+    }
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (IsVideoStarted() && SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0)
+    {
+        return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+    }
+    return 0;
 }
 
 void Window::GetDrawableSize(int& width, int& height) const

@@ -27,6 +27,9 @@ bool IsHeadlessDriver();
 int DisplayCount();
 // The primary display's desktop size; false (and 0 x 0) when unknown.
 bool DesktopSize(int& width, int& height);
+// Hands the address to the desktop's handler for it (a browser for web
+// links); false when none took it. The caller decides which addresses pass.
+bool OpenUrl(const std::string& url);
 
 class Window : public GlSurface
 {
@@ -69,6 +72,12 @@ public:
     bool MakeGlCurrent() override;
     void SwapGlBuffers() override;
     bool SetSwapInterval(int interval) override;
+    // The current context's interval (1 waits for the vertical blank), or 0
+    // without a context.
+    int GetSwapInterval() const;
+    // The refresh rate in Hz of the display the window is on; 0 when the
+    // driver does not tell (the offscreen driver).
+    int DisplayRefreshRate() const;
     void GetDrawableSize(int& width, int& height) const override;
     void* GetGlProcAddress(const char* name) const override;
 

@@ -94,13 +94,22 @@ public:
     cWindow* effect = nullptr;
     // Read by the main menu window.
     bool inMainMenu = false;
+    // Null once the loading screen has gone.
     cGameLoader* loader = nullptr;
 
 private:
     void StartLoader();
+    // The attach queue's completion of a level.
+    int StartAttachedLevel(intptr_t level);
+    // The options' system-cursor check box follows the setting.
+    void SyncSystemCursorCheckBox(cWindow* menu);
     void UpdateProfileTimers(float dt);
     void DebugKeys();
 
+    // The loading screen's "on_delete".
+    int OnLoaderGone(intptr_t);
+    // The first frame is logged, as the end of loading is.
+    bool firstFrameLogged = false;
     std::mutex mainScriptLock;
     ScriptResourceHandle mainScript;
 };

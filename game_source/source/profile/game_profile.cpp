@@ -1,6 +1,8 @@
 #include "game_source/source/profile/game_profile.h"
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/game_object.h"
 #include "engine/source/profile/profile_files.h"
 #include "game_source/source/profile/profile_content.h"
 
@@ -27,6 +29,9 @@ cGameProfile::~cGameProfile()
 void cGameProfile::Activate()
 {
     LoadFile();
+    // From now on the record is newer than its file: a row refresh must not
+    // read the file over it, even when the file first appears with a save.
+    loaded = true;
     CurrentGameProfile = this;
 }
 
@@ -51,13 +56,21 @@ void cGameProfile::ReadContent(cStream& stream)
     }
 }
 
-void cGameProfile::ShowInRow(cGameObject*)
+void cGameProfile::ShowInRow(cGameObject* row)
 {
     if (!loaded)
     {
         LoadFile();
     }
-    // The row's "logo" child shows avatarLogo once the scene objects exist.
+    cGameObject* logo = row != nullptr ? row->childList->FindChild("logo") : nullptr;
+    if (logo == nullptr)
+    {
+        LOGF(2, "profile row [%s]: no \"logo\" child to show the avatar in",
+             row != nullptr ? row->GetName().c_str() : "");
+        return;
+    }
+    logo->state.visible = true;
+    logo->state.SetProperty("logo", std::to_string(avatarLogo));
 }
 
 void cGameProfile::Reset()

@@ -74,7 +74,7 @@ public:
     std::map<std::string, std::string> questStartup;
 
     // Not saved.
-    // Set once the profile file was read.
+    // Set once the profile file was read, or the record became current.
     bool loaded = false;
     // Both recomputed by the world map from the level results.
     int32_t touristsTotal = 0;

@@ -3,6 +3,7 @@
 #include "engine/source/core/string_utils.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
+#include "engine/sources/win32/application/frame_pacer.h"
 #include "engine/sources/win32/application/time_stepper.h"
 
 namespace
@@ -103,7 +104,10 @@ int cWin32Application::Run(cApplicationHandler* handler)
     int failures = 0;
     int lastCode = 0;
     TimeStepper stepper;
-    stepper.Start(GetTime());
+    FramePacer pacer;
+    const double start = GetTime();
+    stepper.Start(start);
+    pacer.Start(start, StartPresentationPacing());
 
     plat::EventSource& source = Events();
     while (handler != nullptr && !quit)
@@ -144,7 +148,14 @@ int cWin32Application::Run(cApplicationHandler* handler)
         else
         {
             wasInactive = false;
-            const float dt = stepper.Advance(GetTime());
+            const double now = GetTime();
+            // Only where presentation does not pace the loop does this wait.
+            const double wait = pacer.WaitBefore(now);
+            if (wait > 0.0)
+            {
+                SleepFor(wait);
+            }
+            const float dt = stepper.Advance(now);
             if (!handler->Update(dt))
             {
                 quit = true;
@@ -156,6 +167,28 @@ int cWin32Application::Run(cApplicationHandler* handler)
     focusListeners.clear();
     cThread::StopAll();
     return lastCode;
+}
+
+int cWin32Application::StartPresentationPacing()
+{
+    if (window == nullptr)
+    {
+        return 0;
+    }
+    const int rate = window->DisplayRefreshRate();
+    if (window->HasGlContext())
+    {
+        const bool synced = window->SetSwapInterval(1);
+        LOGF(0, "Presentation %s; frames are capped near %d Hz", synced ? "waits for the vertical blank" :
+             "cannot wait for the vertical blank", rate > 0 ? rate : FramePacer::kFallbackRate);
+    }
+    return rate;
+}
+
+void cWin32Application::SleepFor(double seconds)
+{
+    plat::Clock* current = clock.load();
+    (current != nullptr ? *current : plat::SystemClock()).Sleep(seconds);
 }
 
 bool cWin32Application::Quit()

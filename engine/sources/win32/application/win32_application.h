@@ -6,7 +6,9 @@
 // the game through cApplicationHandler.
 //
 // Timing contract of the loop: every Update gets a step of 0 to 0.1 s, and
-// time that passes while the window is inactive is not delivered.
+// time that passes while the window is inactive is not delivered. The loop
+// is paced by presentation (swap interval 1) and, where the driver gives no
+// vertical sync, by a frame cap near the display rate: it never spins.
 
 #include <atomic>
 #include <cstdint>
@@ -124,6 +126,11 @@ private:
     cWin32Application();
 
     void NotifyFocus(int state);
+    // Asks the window's context to wait for the vertical blank on each
+    // swap; answers the display rate for the frame cap (0 when unknown).
+    int StartPresentationPacing();
+    // On the clock the loop reads.
+    void SleepFor(double seconds);
     void SetActive(bool state);
     void UpdateMouseInside(int x, int y);
 

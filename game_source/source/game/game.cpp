@@ -1,0 +1,592 @@
+#include "game_source/source/game/game.h"
+
+#include "engine/platform/gfx/device.h"
+#include "engine/platform/input/key_codes.h"
+#include "engine/source/core/property_table.h"
+#include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/dsound/sound_manager.h"
+#include "engine/source/dsound/sound_player.h"
+#include "engine/source/gui/window/window.h"
+#include "engine/source/input/input_manager.h"
+#include "engine/source/log/log.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/resource/scene/scene_resource.h"
+#include "engine/source/scene/camera_object.h"
+#include "engine/source/scene/object_manager.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/script/script_server.h"
+#include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/config/game_config.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/loader/game_loader.h"
+#include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/screen_build/screen_build.h"
+#include "game_source/source/world_map/world_map.h"
+
+namespace
+{
+
+constexpr int kKeyF1 = 0x3B;
+constexpr int kKeyF7 = 0x41;
+constexpr int kKeyF9 = 0x43;
+constexpr int32_t kCheatWealth = 1000000;
+constexpr int32_t kCheatResearchPoints = 100;
+
+template <class T>
+T* Load(const std::atomic<T*>& pointer)
+{
+    return pointer.load(std::memory_order_acquire);
+}
+
+bool IsAppearingOrDisappearing(const cWindow* window)
+{
+    return window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kDisappearing;
+}
+
+void SaveCurrentProfile()
+{
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->Save();
+    }
+}
+
+} // namespace
+
+cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0.0f))
+{
+    ReadGameConfig();
+    cScriptServer::Instance();
+
+    cProfileManager* profiles = cProfileManager::Instance();
+    profiles->SetNewProfileHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnProfileCreated)));
+    profiles->SetDefaultRowHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::ClearRowLogo)));
+
+    // Shown by the screens around their transitions; hidden until then.
+    effect = new cWindow("effect", nullptr, true);
+    BuildFromNamedScene(effect, "shadow");
+
+    const std::u16string title = cTextManager::Instance()->GetText("game_title");
+    if (!title.empty())
+    {
+        cWin32Application::Instance()->SetTitleW(title);
+    }
+
+    showFrameRate = false;
+    StartLoader();
+    returnToMapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnReturnToMap));
+    mapRefreshPending = false;
+    cScriptServer::Instance()->RegisterFunction("set_tech", &SetTech);
+    loader->Resume();
+
+    inMainMenu = false;
+    gGame.store(this, std::memory_order_release);
+}
+
+cGame::~cGame()
+{
+    // Windows outlive the game object in the scene tree; what they reach
+    // through the game pointer must see that it is gone.
+    gGame.store(nullptr, std::memory_order_release);
+    if (loader != nullptr)
+    {
+        loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+    }
+    if (cProfileManager::IsAlive())
+    {
+        cProfileManager::Instance()->SetNewProfileHandler(SharedPointer<cDelegate>());
+        cProfileManager::Instance()->SetDefaultRowHandler(SharedPointer<cDelegate>());
+    }
+    {
+        std::lock_guard<std::mutex> lock(mainScriptLock);
+        mainScript.Release();
+    }
+    returnToMapHandler = SharedPointer<cDelegate>();
+}
+
+void cGame::StartLoader()
+{
+    loader = new cGameLoader(this);
+    // The loading screen deletes itself once the main menu has taken over.
+    loader->SetEventHandler("on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnLoaderGone)));
+}
+
+int cGame::OnLoaderGone(intptr_t)
+{
+    loader = nullptr;
+    LOGF(0, "Loading done\n");
+    return 0;
+}
+
+bool cGame::IsDeviceReady()
+{
+    return gDeviceBlock.Device != nullptr && gfx::Succeeded(gDeviceBlock.Device->TestCooperativeLevel());
+}
+
+bool cGame::Update(float dt)
+{
+    frameRate.Update(dt);
+
+    cGlobalPanel* panel = Load(globalPanel);
+    cResearchLab* lab = Load(researchLab);
+    if (panel != nullptr && lab != nullptr)
+    {
+        panel->state.SetEnabled(!lab->state.visible);
+    }
+
+    cInputManager::Instance()->Update(dt);
+
+    if (currentLevel != nullptr && !currentLevel->state.visible)
+    {
+        currentLevel = nullptr;
+    }
+
+    cWindow* menu = Load(mainMenu);
+    if (menu != nullptr && CurrentGameProfile != nullptr && !menu->state.visible)
+    {
+        const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
+        const bool effectShown = effect != nullptr && effect->state.visible;
+        if (!dialogBusy && panel != nullptr && !effectShown && !IsAppearingOrDisappearing(panel) &&
+            (currentLevel == nullptr || currentLevel->GetState() == cWindow::kWorking))
+        {
+            cQuestManager::Instance()->Update(dt);
+        }
+        UpdateProfileTimers(dt);
+    }
+
+    if (cProfileManager::Instance()->cheat)
+    {
+        DebugKeys();
+    }
+
+    cObjectManager* objects = cObjectManager::Instance();
+    objects->ProcessInput();
+    if (panel != nullptr)
+    {
+        panel->Tick(dt);
+    }
+    objects->Update(dt);
+    cCursorManager::Instance()->Update(dt);
+    cSoundManager::Instance()->Update(dt);
+    cSoundPlayer::Instance()->RemoveFinished();
+    return true;
+}
+
+void cGame::UpdateProfileTimers(float dt)
+{
+    cGameProfile* profile = CurrentGameProfile;
+    cWorldMap* map = Load(worldMap);
+    if (profile->researchRunning)
+    {
+        profile->researchElapsed += dt;
+        const ResearchRecord* record = cBuildingManager::Instance()->FindResearch(profile->researchItem);
+        if (record != nullptr && record->time <= profile->researchElapsed)
+        {
+            profile->researchRunning = false;
+            profile->research[profile->researchItem] = true;
+            if (map != nullptr)
+            {
+                map->Refresh();
+            }
+        }
+    }
+    cResearchLab* lab = Load(researchLab);
+    if (mapRefreshPending && lab != nullptr && lab->GetState() != cWindow::kAppearing &&
+        lab->GetState() != cWindow::kWorking)
+    {
+        if (map != nullptr)
+        {
+            map->Refresh();
+        }
+        mapRefreshPending = false;
+    }
+}
+
+void cGame::DebugKeys()
+{
+    const KeyTable& keys = cInputManager::Instance()->keyboard;
+    if (keys.WentDown(kKeyF1))
+    {
+        showFrameRate = !showFrameRate;
+    }
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr)
+    {
+        return;
+    }
+    if (keys.WentDown(kKeyF9))
+    {
+        profile->wealth += kCheatWealth;
+    }
+    if (keys.WentDown(kKeyF7))
+    {
+        profile->researchPoints += kCheatResearchPoints;
+    }
+}
+
+void cGame::OnInactive()
+{
+    cObjectManager::Instance()->Update(0.0f);
+    cSoundManager::Instance()->Update(0.0f);
+    cSoundPlayer::Instance()->RemoveFinished();
+}
+
+void cGame::Render()
+{
+    cDirectXGraphics* graphics = cDirectXGraphics::Instance();
+    graphics->BeginFrame();
+    cObjectManager::Instance()->Render();
+    cCursorManager::Instance()->Draw();
+    if (showFrameRate)
+    {
+        frameRate.Draw();
+    }
+    graphics->EndFrame();
+    if (!firstFrameLogged)
+    {
+        firstFrameLogged = true;
+        LOGF(0, "First frame presented\n");
+    }
+}
+
+void cGame::ReadGameConfig()
+{
+    ::ReadGameConfig();
+}
+
+int cGame::OnGame(intptr_t)
+{
+    inMainMenu = false;
+    SaveCurrentProfile();
+    if (cWindow* menu = Load(mainMenu))
+    {
+        menu->Hide();
+    }
+    if (cWorldMap* map = Load(worldMap))
+    {
+        map->Show();
+    }
+    return 0;
+}
+
+int cGame::OnMainMenu(intptr_t)
+{
+    cWindow* menu = Load(mainMenu);
+    SyncSystemCursorCheckBox(menu);
+    inMainMenu = true;
+    cQuestManager::Instance()->ClearHighlights();
+    if (currentLevel != nullptr)
+    {
+        currentLevel->Hide();
+    }
+    if (cWorldMap* map = Load(worldMap))
+    {
+        map->Hide();
+    }
+    cGlobalPanel* panel = Load(globalPanel);
+    if (panel != nullptr && panel->state.visible)
+    {
+        panel->Hide();
+    }
+    if (menu != nullptr)
+    {
+        menu->Show();
+    }
+    currentLevel = nullptr;
+    SaveCurrentProfile();
+    return 0;
+}
+
+void cGame::SyncSystemCursorCheckBox(cWindow* menu)
+{
+    if (menu == nullptr)
+    {
+        return;
+    }
+    cGameMainMenu* frontMenu = dynamic_cast<cGameMainMenu*>(menu);
+    cOptionsMenu* options = frontMenu != nullptr ? frontMenu->GetOptionsMenu() : nullptr;
+    cGameObject* checkBox = options != nullptr ? options->childList->FindByPath("window_options/systemcursor") : nullptr;
+    if (checkBox != nullptr)
+    {
+        checkBox->state.SetProperty("checked", cSettings::Instance()->Get("system_cursor"));
+    }
+}
+
+int cGame::OnLevelRun(intptr_t object)
+{
+    const cGameObject* location = reinterpret_cast<const cGameObject*>(object);
+    if (location != nullptr)
+    {
+        RunLevel(location->GetName());
+    }
+    return 0;
+}
+
+bool cGame::RunLevel(const std::string& levelName)
+{
+    SceneResourceHandle scene;
+    scene.Assign(levelName);
+    if (!scene)
+    {
+        LOGF(2, "game: no level \"%s\"", levelName.c_str());
+        return false;
+    }
+    LevelInfo info;
+    if (cWorldMap* map = Load(worldMap))
+    {
+        info = FindLevelInfo(map->levels, levelName);
+    }
+    cLevel* level = new cLevel(levelName, info);
+    cObjectManager* objects = cObjectManager::Instance();
+    if (currentLevel != nullptr)
+    {
+        // One still waiting for its attachment must leave the queue first.
+        cScopedLock lock(objects->sceneLock);
+        std::erase_if(objects->attachQueue, [this](const AttachEntry& entry) { return entry.child == currentLevel; });
+    }
+    delete currentLevel;
+    currentLevel = level;
+    level->SetEventHandler("on_level_stop", returnToMapHandler);
+    cGamePanel* panel = Load(gamePanel);
+    if (panel != nullptr)
+    {
+        panel->Show();
+        panel->levelInfo = info;
+    }
+    // Started once, when it is in the scene; a level started before it is
+    // attached would run its script's start twice.
+    cScopedLock lock(objects->sceneLock);
+    objects->QueueAttach(level, objects->camera,
+                         SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::StartAttachedLevel)));
+    return true;
+}
+
+int cGame::StartAttachedLevel(intptr_t level)
+{
+    // A level replaced before its attachment is already gone.
+    if (level != 0 && reinterpret_cast<cLevel*>(level) == currentLevel)
+    {
+        currentLevel->Start();
+    }
+    return 0;
+}
+
+int cGame::OnReturnToMap(intptr_t)
+{
+    if (currentLevel != nullptr)
+    {
+        if (CurrentGameProfile != nullptr)
+        {
+            CurrentGameProfile->pendingLevel = currentLevel->GetName();
+        }
+        currentLevel->Hide();
+    }
+    if (cWorldMap* map = Load(worldMap))
+    {
+        map->Show();
+    }
+    SaveCurrentProfile();
+    return 0;
+}
+
+int cGame::OnResearchClick(intptr_t)
+{
+    cQuestManager::Instance()->ClearHighlights();
+    if (cResearchLab* lab = Load(researchLab))
+    {
+        lab->Show();
+    }
+    if (cWorldMap* map = Load(worldMap))
+    {
+        map->Hide();
+    }
+    mapRefreshPending = true;
+    return 0;
+}
+
+int cGame::OnIncreaseIncome(intptr_t)
+{
+    if (cWorldMap* map = Load(worldMap))
+    {
+        map->Refresh();
+    }
+    return 0;
+}
+
+int cGame::OnBuyHouse(intptr_t)
+{
+    CallMainScript("OnBuyHouse");
+    return 0;
+}
+
+int cGame::OnTryHouse(intptr_t)
+{
+    CallMainScript("OnTryHouse");
+    return 0;
+}
+
+void cGame::SetMainScript(const std::string& scriptName)
+{
+    ScriptResourceHandle script;
+    script.Assign(scriptName);
+    std::lock_guard<std::mutex> lock(mainScriptLock);
+    mainScript = script;
+}
+
+bool cGame::CallMainScript(const std::string& functionName)
+{
+    ScriptResourceHandle script;
+    {
+        std::lock_guard<std::mutex> lock(mainScriptLock);
+        script = mainScript;
+    }
+    if (!script || script->GetInterface() == nullptr)
+    {
+        return false;
+    }
+    script->GetInterface()->CallFunction(functionName);
+    return true;
+}
+
+int cGame::OnProfileCreated(intptr_t name)
+{
+    const std::u16string* profileName = reinterpret_cast<const std::u16string*>(name);
+    if (profileName == nullptr)
+    {
+        return 0;
+    }
+    cProfileManager::Instance()->Select(*profileName);
+    cGameProfile* profile = CurrentGameProfile;
+    cGameObject* form =
+        editMessageBox != nullptr ? editMessageBox->childList->FindByPath("window_profile_small_q") : nullptr;
+    if (profile != nullptr && form != nullptr)
+    {
+        cGameObject* male = form->childList->FindByPath("male");
+        cGameObject* logo = form->childList->FindByPath("logo");
+        if (male != nullptr)
+        {
+            profile->avatarMale = male->state.GetProperty("checked") == "true";
+        }
+        else
+        {
+            LOGF(2, "game: the name box has no \"male\"; the avatar stays as it was");
+        }
+        if (logo != nullptr)
+        {
+            profile->avatarLogo = ParseInt(logo->state.GetProperty("logo"));
+        }
+        else
+        {
+            LOGF(2, "game: the name box has no \"logo\"; the avatar stays as it was");
+        }
+    }
+    ScriptResourceHandle script;
+    script.Set("main");
+    if (script && script->GetInterface() != nullptr)
+    {
+        script->GetInterface()->CallFunction("on_start");
+    }
+    return 0;
+}
+
+int cGame::ClearRowLogo(intptr_t row)
+{
+    cGameObject* rowWindow = reinterpret_cast<cGameObject*>(row);
+    cGameObject* logo = rowWindow != nullptr ? rowWindow->childList->FindByPath("logo") : nullptr;
+    if (logo != nullptr)
+    {
+        logo->state.visible = false;
+        logo->state.waitingForFirstUpdate = false;
+    }
+    return 0;
+}
+
+int cGame::OnChangeProfile(intptr_t menu)
+{
+    cGameObject* window = reinterpret_cast<cGameObject*>(menu);
+    cGameProfile* profile = CurrentGameProfile;
+    if (window == nullptr || profile == nullptr)
+    {
+        return 0;
+    }
+    if (profile->avatarMale != shownAvatarMale)
+    {
+        shownAvatarMale = profile->avatarMale;
+        const char* clip = shownAvatarMale ? "show_male" : "show_female";
+        window->motionAnimator->Play(clip);
+        window->modelAnimator->Play(clip);
+    }
+    if (cGameObject* logo = window->childList->FindByPath("logo"))
+    {
+        logo->state.SetProperty("logo", std::to_string(profile->avatarLogo));
+    }
+    else
+    {
+        LOGF(2, "game: the main menu has no \"logo\"");
+    }
+    if (cGameObject* nameText = window->childList->FindByPath("name"))
+    {
+        nameText->state.SetProperty("text", WideToUtf8(cProfileManager::Instance()->CurrentProfileName()));
+    }
+    else
+    {
+        LOGF(2, "game: the main menu has no \"name\"");
+    }
+    return 0;
+}
+
+int OnSystemCursorClick(intptr_t checkBox)
+{
+    cGameObject* box = reinterpret_cast<cGameObject*>(checkBox);
+    if (box == nullptr)
+    {
+        return 0;
+    }
+    gSystemCursor = IsTrueString(box->state.GetProperty("checked"));
+    cCursorManager::Instance()->UseSystemCursor(gSystemCursor);
+    return 0;
+}
+
+int ConfirmQuit(intptr_t)
+{
+    const cTextManager* texts = cTextManager::Instance();
+    ShowYesNoMessage(nullptr, texts->GetText("exit_title"), texts->GetText("quit_game"),
+                     SharedPointer<cDelegate>(NewEventFunctionDelegate(&QuitGame)), SharedPointer<cDelegate>());
+    return 0;
+}
+
+int QuitGame(intptr_t)
+{
+    cWin32Application::Instance()->Quit();
+    return 0;
+}
+
+int SetTech(cScriptCall* call)
+{
+    std::string item;
+    bool flag = false;
+    call->GetString(1, item);
+    call->GetBool(2, flag);
+    if (CurrentGameProfile == nullptr)
+    {
+        return 0;
+    }
+    CurrentGameProfile->research[item] = flag;
+    cGame* game = CurrentGame();
+    if (cWorldMap* map = game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr)
+    {
+        map->Refresh();
+    }
+    return 0;
+}

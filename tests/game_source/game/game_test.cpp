@@ -1,0 +1,463 @@
+// The game object over the game's own data: built as the main builds it,
+// with the loader on its thread, then driven frame by frame through the
+// game's own update and render with real clicks and keys.
+
+#include "game_source/source/game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "engine/platform/input/key_codes.h"
+#include "engine/platform/window/window.h"
+#include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/gui/controls/button/button.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/script/script_server.h"
+#include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/object_types/object_types.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/results/results_window.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using gui_test::GuiTest;
+
+constexpr uint8_t kKeyF1 = 0x3B;
+// The font ids the game configuration binds.
+constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
+constexpr uint8_t kKeyF9 = 0x43;
+
+// Points of the stub scenes on the GUI screen.
+constexpr float kPanelY = 728.0f;
+constexpr float kMenuX = 90.0f;
+constexpr float kResearchX = 934.0f;
+constexpr float kLocationX = 512.0f;
+constexpr float kLocationY = 420.0f;
+constexpr float kLabCloseX = 512.0f;
+constexpr float kLabCloseY = 160.0f;
+// The test's own: the plain main menu's start and the level's exit.
+constexpr float kStartX = 512.0f;
+constexpr float kStartY = 300.0f;
+constexpr float kExitX = 512.0f;
+constexpr float kExitY = 600.0f;
+// The Yes/No box's yes.
+constexpr float kYesX = 402.0f;
+constexpr float kYesY = 204.0f;
+
+const char* const kLevelScene = R"(<scenes>
+	<resource name="location1" type="scene_resource">
+		<menu_item name="exit" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 170" />
+	</resource>
+</scenes>
+)";
+
+class GameTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        for (const char* folder : {"config", "scripts"})
+        {
+            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder, fs::copy_options::recursive);
+        }
+        fs::create_directories(fs::path(data) / "localization");
+        fs::copy(fs::path(gui_test::kRuntimeData).parent_path() / "localization",
+                 fs::path(data) / "localization", fs::copy_options::recursive);
+        user = harness.userFolder.GetPath() + "/user";
+        fs::create_directories(user);
+        cSettings::Instance()->Set("engine_directory", user);
+    }
+
+    void TearDown() override
+    {
+        game.reset();
+        // What holds resources of the data group goes before the group.
+        if (cCursorManager::IsAlive())
+        {
+            delete cCursorManager::Instance();
+        }
+        if (cGraphicsText::IsAlive())
+        {
+            for (int id : kFontIds)
+            {
+                cGraphicsText::Instance()->SetFont(id, nullptr);
+            }
+        }
+        GuiTest::TearDown();
+        okMessageBox = nullptr;
+        yesNoMessageBox = nullptr;
+        editMessageBox = nullptr;
+        cSettings::Instance()->Set("engine_directory", "");
+    }
+
+    // The services in the main's order, then the game object; frames until
+    // the loader has gone. Windows its steps did not build are built here
+    // the way its steps build them.
+    void StartGame(bool withLevelScene)
+    {
+        if (withLevelScene)
+        {
+            std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
+        }
+        cScriptServer::Instance();
+        cQuestManager::CreateInstance();
+        cProfileManager::CreateInstance()->Init(CreateGameProfile, 8);
+        RegisterGameObjectTypes(harness.manager->factory);
+        cTextManager::Instance();
+        Mount();
+        cDialogManager::CreateInstance();
+        game = std::make_unique<cGame>();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+        }
+        ASSERT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr) << "the loader never ended";
+        std::thread loader([this] { BuildMissingWindows(); });
+        loader.join();
+        Frames(2);
+        ASSERT_NE(Map(), nullptr);
+        ASSERT_NE(Panel(), nullptr);
+    }
+
+    void BuildMissingWindows()
+    {
+        cGameObject* camera = harness.manager->camera;
+        auto bind = [this](int (cGame::*method)(intptr_t)) {
+            return SharedPointer<cDelegate>(NewMethodDelegate(game.get(), method));
+        };
+        if (game->gamePanel.load() == nullptr)
+        {
+            auto* panel = new cGamePanel;
+            panel->BindChildEvent("in_game_options", "on_main_menu", bind(&cGame::OnMainMenu));
+            panel->inGameOptions->BindSystemCursor(SharedPointer<cDelegate>(NewEventFunctionDelegate(&OnSystemCursorClick)));
+            game->gamePanel.store(panel, std::memory_order_release);
+        }
+        if (game->globalPanel.load() == nullptr)
+        {
+            auto* panel = new cGlobalPanel("global_panel", camera);
+            panel->BindChildEvent("menu", "on_click", bind(&cGame::OnMainMenu));
+            panel->SetEventHandler("on_increase_income", bind(&cGame::OnIncreaseIncome));
+            panel->BindChildEvent("line/bonus/research", "on_click", bind(&cGame::OnResearchClick));
+            cQuestManager::Instance()->globalPanel = panel;
+            game->globalPanel.store(panel, std::memory_order_release);
+        }
+        if (game->resultsWindow.load() == nullptr)
+        {
+            game->resultsWindow.store(new cResultsWindow("level_complete", camera), std::memory_order_release);
+        }
+        if (game->researchLab.load() == nullptr)
+        {
+            game->researchLab.store(new cResearchLab(camera, "research_lab"), std::memory_order_release);
+        }
+        if (game->worldMap.load() == nullptr)
+        {
+            auto* map = new cWorldMap(camera, "map");
+            map->SetEventHandler("on_buy_route", SharedPointer<cDelegate>(NewMethodDelegate(
+                                                     game->researchLab.load(), &cResearchLab::OnBuyRoute)));
+            map->SetEventHandler("on_level_run", bind(&cGame::OnLevelRun));
+            map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/buy_house", "on_click", bind(&cGame::OnBuyHouse));
+            map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/try_house", "on_click", bind(&cGame::OnTryHouse));
+            game->worldMap.store(map, std::memory_order_release);
+        }
+        if (game->mainMenu.load() == nullptr)
+        {
+            // A plain window with a start button until the front end's menu
+            // is built by the loader.
+            auto* menu = new cWindow("Main Menu", nullptr, false);
+            auto* start = Make<cButton>("start", "btn_240x48", kStartX, kStartY, menu);
+            start->SetEventHandler("on_click", bind(&cGame::OnGame));
+            game->SetMainScript("main");
+            cScopedLock lock(harness.manager->sceneLock);
+            harness.manager->QueueAttach(menu, camera, SharedPointer<cDelegate>());
+            game->mainMenu.store(menu, std::memory_order_release);
+            plainMenu = true;
+        }
+    }
+
+    // One frame of the game's own loop.
+    void Frame()
+    {
+        harness.clock.Advance(GameHarness::kStep);
+        plat::Event event;
+        while (harness.events.Poll(event))
+        {
+            if (event.kind != plat::EventKind::Quit)
+            {
+                harness.app->WindowProc(event);
+            }
+        }
+        game->Update(GameHarness::kStep);
+        game->Render();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame();
+        }
+    }
+
+    void Click(float x, float y)
+    {
+        harness.MoveMouseToScreen(x, y);
+        Frame();
+        harness.MouseDown();
+        Frame();
+        harness.MouseUp();
+        Frames(2);
+    }
+
+    void PressKey(uint8_t key, int heldFrames)
+    {
+        harness.KeyDown(key);
+        Frames(heldFrames);
+        harness.KeyUp(key);
+        Frames(2);
+    }
+
+    void UntilState(const cWindow* window, int32_t state)
+    {
+        for (int i = 0; i < 120 && window->GetState() != state; ++i)
+        {
+            Frame();
+        }
+        ASSERT_EQ(window->GetState(), state) << window->GetName();
+    }
+
+    // The main menu shown and working, as the loader leaves it.
+    void ShowMainMenu()
+    {
+        if (!Menu()->state.visible || Menu()->GetState() != cWindow::kWorking)
+        {
+            Menu()->Show();
+        }
+        UntilState(Menu(), cWindow::kWorking);
+    }
+
+    void CreatePlayer()
+    {
+        ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
+        ASSERT_NE(CurrentGameProfile, nullptr);
+    }
+
+    // From the main menu to the working world map.
+    void EnterMap()
+    {
+        ShowMainMenu();
+        if (plainMenu)
+        {
+            Click(kStartX, kStartY);
+        }
+        else
+        {
+            game->OnGame(reinterpret_cast<intptr_t>(Menu()));
+        }
+        UntilState(Map(), cWindow::kWorking);
+    }
+
+    cWindow* Menu() const { return game->mainMenu.load(); }
+    cWorldMap* Map() const { return game->worldMap.load(); }
+    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
+    cResearchLab* Lab() const { return game->researchLab.load(); }
+    cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
+
+    std::unique_ptr<cGame> game;
+    std::string user;
+    bool plainMenu = false;
+};
+
+TEST_F(GameTest, ConstructionReadsTheConfigurationSetsTheCaptionAndPublishesTheGame)
+{
+    StartGame(false);
+    EXPECT_EQ(CurrentGame(), game.get());
+    EXPECT_EQ(harness.app->window->GetTitle(), WideToUtf8(cTextManager::Instance()->GetText("game_title")));
+    EXPECT_FALSE(harness.app->window->GetTitle().empty());
+    for (int id : kFontIds)
+    {
+        EXPECT_NE(cGraphicsText::Instance()->GetFont(id), nullptr) << id;
+    }
+    ASSERT_NE(game->effect, nullptr);
+    EXPECT_EQ(game->effect->GetParent(), harness.manager->camera);
+    EXPECT_FALSE(game->effect->state.visible);
+    EXPECT_NE(game->effect->childList->FindByPath("black"), nullptr);
+    // The cursor the main selects has its image.
+    cCursorManager::Instance()->Select("cursor");
+    EXPECT_EQ(cCursorManager::Instance()->currentName, "cursor");
+    EXPECT_NE(cCursorManager::Instance()->currentImage, nullptr);
+}
+
+TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    cWorldMap* map = Map();
+    cGlobalPanel* panel = Panel();
+    UntilState(panel, cWindow::kWorking);
+    game.reset();
+    EXPECT_EQ(CurrentGame(), nullptr);
+    // The map reaches the game pointer when it works again; a game that is
+    // gone shows no panel.
+    panel->Hide();
+    map->Hide();
+    harness.Frames(30);
+    map->Show();
+    harness.Frames(30);
+    EXPECT_EQ(map->GetState(), cWindow::kWorking);
+    EXPECT_NE(panel->GetState(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuReturns)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    EXPECT_FALSE(game->inMainMenu);
+    UntilState(Panel(), cWindow::kWorking);
+    EXPECT_TRUE(Panel()->state.visible);
+    UntilState(Menu(), cWindow::kClosed);
+
+    Click(kMenuX, kPanelY);
+    EXPECT_TRUE(game->inMainMenu);
+    UntilState(Menu(), cWindow::kWorking);
+    UntilState(Map(), cWindow::kClosed);
+    UntilState(Panel(), cWindow::kClosed);
+    EXPECT_FALSE(Map()->state.visible);
+    EXPECT_FALSE(Panel()->state.visible);
+    EXPECT_EQ(game->currentLevel, nullptr);
+}
+
+TEST_F(GameTest, F9InCheatModeAddsAMillionOncePerPressAndNothingWithoutCheat)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    const int32_t wealth = CurrentGameProfile->wealth;
+    PressKey(kKeyF9, 5);
+    EXPECT_EQ(CurrentGameProfile->wealth, wealth);
+    EXPECT_FALSE(game->showFrameRate);
+    PressKey(kKeyF1, 1);
+    EXPECT_FALSE(game->showFrameRate);
+
+    cProfileManager::Instance()->cheat = true;
+    PressKey(kKeyF9, 10);
+    EXPECT_EQ(CurrentGameProfile->wealth, wealth + 1000000);
+    PressKey(kKeyF9, 1);
+    EXPECT_EQ(CurrentGameProfile->wealth, wealth + 2000000);
+    PressKey(kKeyF1, 3);
+    EXPECT_TRUE(game->showFrameRate);
+    // The panel shows the wealth it ticks.
+    EXPECT_EQ(Panel()->shownWealth, wealth + 2000000);
+}
+
+TEST_F(GameTest, ALocationWithoutASceneStartsNothing)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    Frames(10);
+    EXPECT_EQ(game->currentLevel, nullptr);
+    EXPECT_FALSE(LevelPanel()->state.visible);
+    EXPECT_EQ(Map()->GetState(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    cLevel* level = game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetName(), "location1");
+    EXPECT_EQ(level->GetParent(), harness.manager->camera);
+    EXPECT_TRUE(LevelPanel()->state.visible);
+    UntilState(level, cWindow::kWorking);
+    Frames(10);
+    EXPECT_EQ(level->startCount, 1);
+    // A second start of a running level is harmless.
+    level->Start();
+    EXPECT_EQ(level->startCount, 1);
+
+    Click(kExitX, kExitY);
+    EXPECT_EQ(CurrentGameProfile->pendingLevel, "location1");
+    UntilState(level, cWindow::kClosed);
+    Frame();
+    EXPECT_EQ(game->currentLevel, nullptr);
+    UntilState(Map(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    UntilState(Panel(), cWindow::kWorking);
+    const int refreshes = Map()->refreshCount;
+    Click(kResearchX, kPanelY);
+    UntilState(Lab(), cWindow::kWorking);
+    EXPECT_TRUE(game->mapRefreshPending);
+    EXPECT_FALSE(Panel()->state.enabled);
+    UntilState(Map(), cWindow::kClosed);
+    Frames(10);
+    EXPECT_EQ(Map()->refreshCount, refreshes);
+
+    Click(kLabCloseX, kLabCloseY);
+    UntilState(Lab(), cWindow::kClosed);
+    Frames(10);
+    EXPECT_EQ(Map()->refreshCount, refreshes + 1);
+    EXPECT_FALSE(game->mapRefreshPending);
+    EXPECT_TRUE(Panel()->state.enabled);
+    UntilState(Map(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, AfterLoadingClosingTheWindowAsksAndYesQuits)
+{
+    StartGame(false);
+    ASSERT_TRUE(harness.app->closeHandler);
+    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
+    Frame();
+    ASSERT_NE(yesNoMessageBox, nullptr);
+    UntilState(yesNoMessageBox, cWindow::kWorking);
+    EXPECT_FALSE(harness.app->IsQuitSet());
+    Click(kYesX, kYesY);
+    EXPECT_TRUE(harness.app->IsQuitSet());
+}
+
+TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)
+{
+    StartGame(false);
+    cGameObject* box = LevelPanel()->inGameOptions->childList->FindByPath("window_options/systemcursor");
+    ASSERT_NE(box, nullptr);
+    gSystemCursor = false;
+    box->state.SetProperty("checked", "true");
+    box->FireEvent("on_click");
+    EXPECT_TRUE(gSystemCursor);
+    box->state.SetProperty("checked", "True");
+    box->FireEvent("on_click");
+    EXPECT_FALSE(gSystemCursor);
+}
+
+} // namespace

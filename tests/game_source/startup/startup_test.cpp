@@ -1,0 +1,214 @@
+// The real program started headless in a scratch copy of its runtime
+// folder, with a private user folder and a seeded windowed settings file:
+// start-up, the main loop, the way out, and the packer over the whole data
+// set.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/source/Archiver/pack_file.h"
+#include "engine/sources/win32/streams/file_stream.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const fs::path kRuntime = RUNTIME_DIR;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pl_startup_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        home = root / "home";
+        game = root / "game";
+        fs::copy(kRuntime, game, fs::copy_options::recursive);
+        settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
+        fs::create_directories(settingsFile.parent_path());
+        std::ofstream(settingsFile) << kSeededSettings;
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(root);
+    }
+
+    void Start(const char* argument = nullptr)
+    {
+        pid = fork();
+        if (pid == 0)
+        {
+            setenv("XDG_DATA_HOME", home.c_str(), 1);
+            // A single-instance name of this test's own.
+            setenv("ENGINE_INSTANCE_NAME", root.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (chdir(game.c_str()) != 0)
+            {
+                _exit(126);
+            }
+            // What the program prints as it goes; its log file is complete
+            // only once it has ended.
+            const int output = open((root / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output >= 0)
+            {
+                dup2(output, 1);
+                dup2(output, 2);
+                close(output);
+            }
+            const std::string program = (game / "pl").string();
+            execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+    }
+
+    // What the run printed so far.
+    std::string Output() const { return ReadText(root / "output.txt"); }
+    // The log file, complete once the program has ended.
+    std::string Log() const { return ReadText(game / "pl_0.txt"); }
+
+    bool WaitForLog(const std::string& line)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (Output().find(line) != std::string::npos)
+            {
+                return true;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return Output().find(line) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    int WaitForExit()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
+
+    static constexpr const char* kSeededSettings =
+        "<config><config><item id=\"video.window\" value=\"true\"/></config></config>\n";
+
+    fs::path root;
+    fs::path home;
+    fs::path game;
+    fs::path settingsFile;
+    pid_t pid = -1;
+};
+
+TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
+{
+    Start();
+    ASSERT_TRUE(WaitForLog("First frame presented")) << Output();
+    // SDL turns the signal into its quit event, which ends the loop.
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+
+    const std::string log = Log();
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Version: [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9])")))
+        << log;
+    // The configuration found every font and cursor model it names.
+    EXPECT_EQ(log.find("game_config:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("shadow"), std::string::npos) << log;
+
+    const std::string settings = ReadText(settingsFile);
+    const std::vector<std::string> keys = {"video.x",      "video.y",      "video.width",  "video.height", "video.bpp",
+                                           "video.window", "music_volume", "sound_volume", "system_cursor"};
+    std::smatch match;
+    std::string rest = settings;
+    std::vector<std::string> found;
+    const std::regex item(R"re(<item id="([^"]*)" value="([^"]*)")re");
+    while (std::regex_search(rest, match, item))
+    {
+        found.push_back(match[1]);
+        if (match[1] == "video.window")
+        {
+            EXPECT_EQ(match[2], "true");
+        }
+        rest = match.suffix();
+    }
+    EXPECT_EQ(found, keys) << settings;
+}
+
+std::vector<std::string> PackNames(const fs::path& path)
+{
+    std::vector<std::string> names;
+    cFileStream file(path.string(), 3, 2, 2);
+    PackDirectory directory;
+    EXPECT_EQ(ReadPackDirectory(file, path.string(), directory), PackReadResult::kOk) << path;
+    for (const PackEntry& entry : directory.entries)
+    {
+        names.push_back(directory.names[entry.nameIndex]);
+    }
+    return names;
+}
+
+TEST_F(StartupTest, PackWritesTheWholeDataSetAndTouchesNoSettings)
+{
+    const std::string seeded = ReadText(settingsFile);
+    Start("-pack");
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(ReadText(settingsFile), seeded);
+    EXPECT_FALSE(fs::exists(settingsFile.parent_path() / "profiles.data"));
+
+    const std::vector<std::string> data = PackNames(game / "my_data");
+    for (const char* name : {"game_config", "levels_desc", "main", "shadow", "map", "global_panel", "interface",
+                             "in_game_options", "research_lab", "level_done", "cur_arrow", "cur_demolish"})
+    {
+        EXPECT_NE(std::find(data.begin(), data.end(), name), data.end()) << name;
+    }
+    const std::vector<std::string> texts = PackNames(game / "my_localization");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "texts_en"), texts.end());
+    EXPECT_FALSE(fs::exists(game / "my_splash"));
+}
+
+} // namespace
