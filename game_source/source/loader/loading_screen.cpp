@@ -8,14 +8,12 @@
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/directx/texture/texture_resources.h"
-#include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
-#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/game_object.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/loader/logo_screen.h"
-#include "game_source/source/loader/scene_build.h"
 #include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -67,30 +65,10 @@ bool IsQuitHandlerOf(const cLoadingScreen* screen)
 
 } // namespace
 
-bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName.c_str());
-    if (!scene)
-    {
-        return false;
-    }
-    const SceneNode* description = scene->FindDescription(sceneName);
-    if (description != nullptr)
-    {
-        object.BuildFromScene(*description);
-    }
-    scene.Release();
-    return description != nullptr;
-}
-
 cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, true)
 {
     events["on_complete"];
-    if (!BuildFromSceneNamed(*this, "game_loading"))
-    {
-        LOGF(2, "loading screen: no scene \"game_loading\"; the screen shows without children\n");
-    }
+    BuildFromNamedScene(this, "game_loading");
     if (!showLogos)
     {
         StartLoading();
