@@ -74,18 +74,30 @@ cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, tru
         StartLoading();
         return;
     }
-    firstLogo = new cLogoScreen("quendals_logo", this);
+    auto* first = new cLogoScreen("quendals_logo", this);
+    cLogoScreen* second = nullptr;
+    cLogoScreen* third = nullptr;
     if (cResourceITexture::Registry().Find("splash") == nullptr)
     {
-        secondLogo = new cLogoScreen("verrin_logo", firstLogo);
-        secondLogo->Show();
+        second = new cLogoScreen("verrin_logo", first);
     }
     else
     {
-        secondLogo = new cLogoScreen("verrin_logo_splash", firstLogo);
-        thirdLogo = new cLogoScreen("portal_logo", secondLogo);
-        thirdLogo->Show();
+        second = new cLogoScreen("verrin_logo_splash", first);
+        third = new cLogoScreen("portal_logo", second);
     }
+    const SharedPointer<cDelegate> forget(NewMethodDelegate(this, &cLoadingScreen::OnLogoDeleted));
+    for (cLogoScreen* logo : {first, second, third})
+    {
+        if (logo != nullptr)
+        {
+            logo->SetEventHandler("on_delete", forget);
+        }
+    }
+    firstLogo.store(first, std::memory_order_release);
+    secondLogo.store(second, std::memory_order_release);
+    thirdLogo.store(third, std::memory_order_release);
+    (third != nullptr ? third : second)->Show();
 }
 
 cLoadingScreen::~cLoadingScreen()
@@ -97,13 +109,25 @@ cLoadingScreen::~cLoadingScreen()
     {
         cWin32Application::Instance()->SetCloseHandler(QuitHandlerFor(nullptr));
     }
-    for (cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    for (std::atomic<cLogoScreen*>* slot : {&firstLogo, &secondLogo, &thirdLogo})
     {
-        if (logo != nullptr)
+        if (cLogoScreen* logo = slot->exchange(nullptr))
         {
+            logo->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+            logo->ForgetNext();
             logo->MarkForDelete();
         }
     }
+}
+
+int cLoadingScreen::OnLogoDeleted(intptr_t logo)
+{
+    for (std::atomic<cLogoScreen*>* slot : {&firstLogo, &secondLogo, &thirdLogo})
+    {
+        cLogoScreen* expected = reinterpret_cast<cLogoScreen*>(logo);
+        slot->compare_exchange_strong(expected, nullptr);
+    }
+    return 0;
 }
 
 void cLoadingScreen::Show()
@@ -177,7 +201,7 @@ void cLoadingScreen::ChangeState(int32_t newState)
 
 bool cLoadingScreen::AreLogosGone() const
 {
-    for (const cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    for (const cLogoScreen* logo : {GetFirstLogo(), GetSecondLogo(), GetThirdLogo()})
     {
         if (logo != nullptr && logo->IsShownForLoader())
         {
