@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/loader/loading_screen.h"
@@ -36,6 +37,13 @@ public:
         // What the thread queued for attachment joins the tree, which the
         // GUI fixture empties before the data goes.
         harness.Frame();
+        // The texture registry skips removals once any harness has shut the
+        // resource system down, so a "splash" of this test's group would be
+        // found by the next test of the program.
+        if (cResource* splash = cResourceITexture::Registry().Find("splash"))
+        {
+            cResourceITexture::Registry().Remove(splash);
+        }
         GuiTest::TearDown();
         okMessageBox = nullptr;
         yesNoMessageBox = nullptr;

@@ -166,7 +166,7 @@ TEST_F(LoadingScreenTest, AClickInsideTheGuardIsIgnoredALaterOneSendsTheLogoAway
 {
     Start(true);
     auto* verrin = dynamic_cast<cLogoScreen*>(Window("verrin_logo"));
-    ASSERT_NE(verrin, nullptr);
+    ASSERT_NE(verrin, nullptr) << harness.Dump();
     Frames(3);
     ASSERT_GT(verrin->GetClickGuard(), 0.0f);
     Click();
