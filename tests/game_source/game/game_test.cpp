@@ -11,10 +11,13 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/geometry/model_data.h"
+#include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/gui/controls/button/button.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/script/script_server.h"
@@ -89,6 +92,8 @@ protected:
     void TearDown() override
     {
         game.reset();
+        models.clear();
+        textures.clear();
         // What holds resources of the data group goes before the group.
         if (cCursorManager::IsAlive())
         {
@@ -108,10 +113,8 @@ protected:
         cSettings::Instance()->Set("engine_directory", "");
     }
 
-    // The services in the main's order, then the game object; frames until
-    // the loader has gone. Windows its steps did not build are built here
-    // the way its steps build them.
-    void StartGame(bool withLevelScene)
+    // The services in the main's order, then the game object.
+    void BuildGame(bool withLevelScene)
     {
         if (withLevelScene)
         {
@@ -124,7 +127,19 @@ protected:
         cTextManager::Instance();
         Mount();
         cDialogManager::CreateInstance();
+        HoldDeviceResources();
+        // The box pointers are plain pointers that the logos read on the
+        // main thread: made before, the loader thread finds them made.
+        std::thread boxes(CreateMessageBoxes);
+        boxes.join();
         game = std::make_unique<cGame>();
+    }
+
+    // The game built; frames until the loader has gone. Windows its steps did not build are built here
+    // the way its steps build them.
+    void StartGame(bool withLevelScene)
+    {
+        BuildGame(withLevelScene);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
                std::chrono::steady_clock::now() < deadline)
@@ -137,6 +152,21 @@ protected:
         Frames(2);
         ASSERT_NE(Map(), nullptr);
         ASSERT_NE(Panel(), nullptr);
+    }
+
+    // The renderer does not yet create device buffers and textures safely on
+    // the loader thread while the main thread draws; loaded here first, the
+    // loader thread only takes references to them.
+    void HoldDeviceResources()
+    {
+        for (const auto& entry : fs::directory_iterator(fs::path(data) / "models"))
+        {
+            models.emplace_back().Assign(entry.path().stem().string());
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(data) / "textures"))
+        {
+            textures.emplace_back().Assign(entry.path().stem().string());
+        }
     }
 
     void BuildMissingWindows()
@@ -283,6 +313,8 @@ protected:
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
 
     std::unique_ptr<cGame> game;
+    std::vector<ModelHandle> models;
+    std::vector<TextureHandle> textures;
     std::string user;
     bool plainMenu = false;
 };
@@ -326,6 +358,16 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     harness.Frames(30);
     EXPECT_EQ(map->GetState(), cWindow::kWorking);
     EXPECT_NE(panel->GetState(), cWindow::kWorking);
+}
+
+TEST_F(GameTest, AGameDestroyedWhileLoadingStopsItsLoaderFirst)
+{
+    BuildGame(false);
+    Frames(2);
+    game.reset();
+    EXPECT_EQ(CurrentGame(), nullptr);
+    // The loading screen lives on in the scene tree with its thread stopped.
+    harness.Frames(30);
 }
 
 TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuReturns)
@@ -407,6 +449,63 @@ TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap
     Frame();
     EXPECT_EQ(game->currentLevel, nullptr);
     UntilState(Map(), cWindow::kWorking);
+}
+
+// The levels named "location1" under the camera.
+int LevelsInTree(const cGameObject* camera)
+{
+    int count = 0;
+    for (const cGameObject* child : camera->GetChildren())
+    {
+        count += child->GetName() == "location1" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    cLevel* first = game->currentLevel;
+    ASSERT_NE(first, nullptr);
+    UntilState(first, cWindow::kWorking);
+    // The map is still shown under the stand-in level.
+    Click(kLocationX, kLocationY);
+    cLevel* second = game->currentLevel;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    UntilState(second, cWindow::kWorking);
+    EXPECT_EQ(second->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, TwoLevelStartsBeforeTheNextUpdateAttachOnlyTheSecond)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    ASSERT_TRUE(game->RunLevel("location1"));
+    EXPECT_FALSE(game->RunLevel("no_such_level"));
+    cLevel* level = game->currentLevel;
+    UntilState(level, cWindow::kWorking);
+    EXPECT_EQ(level->GetParent(), harness.manager->camera);
+    EXPECT_EQ(level->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, AGameThatGoesWithALevelWaitingTakesTheLevelAlong)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    game.reset();
+    harness.Frames(3);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 0);
+    EXPECT_TRUE(harness.manager->attachQueue.empty());
 }
 
 TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
