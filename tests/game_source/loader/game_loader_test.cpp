@@ -92,30 +92,14 @@ protected:
         Note();
     }
 
-    // The game's own frame.
-    void GameFrame()
-    {
-        harness.clock.Advance(GameHarness::kStep);
-        plat::Event event;
-        while (harness.events.Poll(event))
-        {
-            if (event.kind != plat::EventKind::Quit)
-            {
-                harness.app->WindowProc(event);
-            }
-        }
-        game->Update(GameHarness::kStep);
-        game->Render();
-        Note();
-    }
-
-    // Game frames until the loading screen has gone (at most ten seconds).
+    // The game's frames until the loading screen has gone (at most ten
+    // seconds): the loader asks only for the scene passes of the frame.
     bool UntilLoaded()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (Window("loading") != nullptr && std::chrono::steady_clock::now() < deadline)
         {
-            GameFrame();
+            Frame();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return Window("loading") == nullptr;
@@ -240,7 +224,7 @@ TEST_F(GameLoaderTest, OnceLoadedClosingTheWindowAsksFirst)
     ASSERT_TRUE(UntilLoaded());
     ASSERT_TRUE(harness.app->closeHandler);
     harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-    GameFrame();
+    Frame();
     EXPECT_FALSE(harness.app->IsQuitSet());
     ASSERT_NE(yesNoMessageBox, nullptr);
     EXPECT_TRUE(yesNoMessageBox->IsShown());
