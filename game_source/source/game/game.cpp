@@ -37,9 +37,6 @@
 namespace
 {
 
-constexpr int kKeyF1 = 0x3B;
-constexpr int kKeyF7 = 0x41;
-constexpr int kKeyF9 = 0x43;
 constexpr int32_t kCheatWealth = 1000000;
 constexpr int32_t kCheatResearchPoints = 100;
 
@@ -228,7 +225,7 @@ void cGame::UpdateProfileTimers(float dt)
 void cGame::DebugKeys()
 {
     const KeyTable& keys = cInputManager::Instance()->keyboard;
-    if (keys.WentDown(kKeyF1))
+    if (keys.WentDown(plat::kKeyF1))
     {
         showFrameRate = !showFrameRate;
     }
@@ -237,11 +234,11 @@ void cGame::DebugKeys()
     {
         return;
     }
-    if (keys.WentDown(kKeyF9))
+    if (keys.WentDown(plat::kKeyF9))
     {
         profile->wealth += kCheatWealth;
     }
-    if (keys.WentDown(kKeyF7))
+    if (keys.WentDown(plat::kKeyF7))
     {
         profile->researchPoints += kCheatResearchPoints;
     }

@@ -42,10 +42,8 @@ namespace
 namespace fs = std::filesystem;
 using gui_test::GuiTest;
 
-constexpr uint8_t kKeyF1 = 0x3B;
 // The font ids the game configuration binds.
 constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
-constexpr uint8_t kKeyF9 = 0x43;
 
 // Points of the stub scenes on the GUI screen.
 constexpr float kPanelY = 728.0f;
@@ -421,18 +419,18 @@ TEST_F(GameTest, F9InCheatModeAddsAMillionOncePerPressAndNothingWithoutCheat)
     CreatePlayer();
     EnterMap();
     const int32_t wealth = CurrentGameProfile->wealth;
-    PressKey(kKeyF9, 5);
+    PressKey(plat::kKeyF9, 5);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth);
     EXPECT_FALSE(game->showFrameRate);
-    PressKey(kKeyF1, 1);
+    PressKey(plat::kKeyF1, 1);
     EXPECT_FALSE(game->showFrameRate);
 
     cProfileManager::Instance()->cheat = true;
-    PressKey(kKeyF9, 10);
+    PressKey(plat::kKeyF9, 10);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth + 1000000);
-    PressKey(kKeyF9, 1);
+    PressKey(plat::kKeyF9, 1);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth + 2000000);
-    PressKey(kKeyF1, 3);
+    PressKey(plat::kKeyF1, 3);
     EXPECT_TRUE(game->showFrameRate);
     // The panel shows the wealth it ticks.
     EXPECT_EQ(Panel()->shownWealth, wealth + 2000000);
