@@ -96,12 +96,14 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0
 
 cGame::~cGame()
 {
-    // A loader still at work writes into this object: it stops after its
-    // current step.
+    // A loader still at work writes into this object, and its logos may go
+    // before it when the scene tree is torn down: it goes now, as a close
+    // during loading takes it, stopping its thread after the current step.
     if (loader != nullptr)
     {
-        loader->Stop();
         loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+        delete loader;
+        loader = nullptr;
     }
     // Windows outlive the game object in the scene tree; what they reach
     // through the game pointer must see that it is gone.

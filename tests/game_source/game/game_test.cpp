@@ -258,9 +258,13 @@ protected:
         Frames(2);
     }
 
-    void PressKey(uint8_t key, int heldFrames)
+    void PressKey(uint8_t key, int heldFrames, const char* typed = nullptr)
     {
         harness.KeyDown(key);
+        if (typed != nullptr)
+        {
+            harness.Type(typed);
+        }
         Frames(heldFrames);
         harness.KeyUp(key);
         Frames(2);
@@ -285,11 +289,29 @@ protected:
         UntilState(Menu(), cWindow::kWorking);
     }
 
+    // The first player: through the main menu's name question when the
+    // front end's menu asks it, else straight through the profile manager.
     void CreatePlayer()
     {
-        ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
+        for (int i = 0; i < 120 && !plainMenu && !NameAsked(); ++i)
+        {
+            Frame();
+        }
+        if (NameAsked())
+        {
+            PressKey(plat::kKeyA, 1, "Ann");
+            PressKey(plat::kKeyEnter, 1);
+            UntilState(editMessageBox, cWindow::kClosed);
+        }
+        else
+        {
+            ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
+        }
+        EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
         ASSERT_NE(CurrentGameProfile, nullptr);
     }
+
+    bool NameAsked() const { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; }
 
     // From the main menu to the working world map.
     void EnterMap()
@@ -301,7 +323,9 @@ protected:
         }
         else
         {
-            game->OnGame(reinterpret_cast<intptr_t>(Menu()));
+            // What the front end's menu raises once its start animation
+            // has run; the loader bound it.
+            Menu()->FireEvent("on_game");
         }
         UntilState(Map(), cWindow::kWorking);
     }
@@ -360,13 +384,14 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     EXPECT_NE(panel->GetState(), cWindow::kWorking);
 }
 
-TEST_F(GameTest, AGameDestroyedWhileLoadingStopsItsLoaderFirst)
+TEST_F(GameTest, AGameDestroyedWhileLoadingTakesItsLoaderAlong)
 {
     BuildGame(false);
     Frames(2);
     game.reset();
     EXPECT_EQ(CurrentGame(), nullptr);
-    // The loading screen lives on in the scene tree with its thread stopped.
+    // The loading screen went with it; the logos it marked follow.
+    EXPECT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr);
     harness.Frames(30);
 }
 
