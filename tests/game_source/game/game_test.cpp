@@ -16,8 +16,6 @@
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
-#include "engine/source/directx/geometry/model_data.h"
-#include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/gui/controls/button/button.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/script/script_server.h"
@@ -90,8 +88,6 @@ protected:
     void TearDown() override
     {
         game.reset();
-        models.clear();
-        textures.clear();
         // What holds resources of the data group goes before the group.
         if (cCursorManager::IsAlive())
         {
@@ -125,7 +121,6 @@ protected:
         cTextManager::Instance();
         Mount();
         cDialogManager::CreateInstance();
-        HoldDeviceResources();
         // The box pointers are plain pointers that the logos read on the
         // main thread: made before, the loader thread finds them made.
         std::thread boxes(CreateMessageBoxes);
@@ -150,21 +145,6 @@ protected:
         Frames(2);
         ASSERT_NE(Map(), nullptr);
         ASSERT_NE(Panel(), nullptr);
-    }
-
-    // The renderer does not yet create device buffers and textures safely on
-    // the loader thread while the main thread draws; loaded here first, the
-    // loader thread only takes references to them.
-    void HoldDeviceResources()
-    {
-        for (const auto& entry : fs::directory_iterator(fs::path(data) / "models"))
-        {
-            models.emplace_back().Assign(entry.path().stem().string());
-        }
-        for (const auto& entry : fs::directory_iterator(fs::path(data) / "textures"))
-        {
-            textures.emplace_back().Assign(entry.path().stem().string());
-        }
     }
 
     void BuildMissingWindows()
@@ -335,8 +315,6 @@ protected:
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
 
     std::unique_ptr<cGame> game;
-    std::vector<ModelHandle> models;
-    std::vector<TextureHandle> textures;
     std::string user;
     bool plainMenu = false;
 };
