@@ -1,7 +1,11 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -37,6 +41,8 @@ protected:
         Write("values.lua", "return 1, 'two'");
         Write("raises.lua", "partial = true\nerror('library failed')\nnot_reached = true");
         Write("broken.lua", "function (");
+        Write("lock_probe.lua", "chunk_was_free = resource_lock_free()\n"
+                                "function WasFree() return chunk_was_free end");
         Write("uses.lua", "function Run(expression) return loadstring('return ' .. expression)() end");
         MakeBytecodeFile("bytecode.lua");
         cResourceManager::Instance()->AddGroup(folder.string());
@@ -176,6 +182,53 @@ TEST_F(ScriptResourceTest, AnUnreadableSourceFailsTheLoad)
     cResourceScript empty("empty", ResourceSource());
     EXPECT_FALSE(empty.Load());
     EXPECT_EQ(empty.GetInterface(), nullptr);
+}
+
+// Whether another thread can take the resource lock within a second. The
+// thread is not waited for: while this one holds the lock it cannot end.
+int ResourceLockFree(cScriptCall* call)
+{
+    auto taken = std::make_shared<std::promise<void>>();
+    std::future<void> done = taken->get_future();
+    std::thread(
+        [taken]
+        {
+            cScopedLock lock(ResourceLock());
+            taken->set_value();
+        })
+        .detach();
+    call->PushBool(done.wait_for(std::chrono::seconds(1)) == std::future_status::ready);
+    return 1;
+}
+
+TEST_F(ScriptResourceTest, TheFileRunsAfterTheResourceLockIsLetGo)
+{
+    // A chunk that calls into code taking other locks must not hold this
+    // one meanwhile, or a thread that takes them the other way round waits
+    // for ever.
+    cScriptServer::Instance()->RegisterFunction("resource_lock_free", &ResourceLockFree);
+    cScriptInterface* probe = Load("lock_probe");
+    ASSERT_NE(probe, nullptr);
+    probe->CallFunction("WasFree");
+    bool wasFree = false;
+    probe->PopBoolResult(wasFree);
+    EXPECT_TRUE(wasFree);
+}
+
+TEST_F(ScriptResourceTest, AScriptLoadedOnAnotherThreadHasRunWhenThisOneAsksForIt)
+{
+    ScriptResourceHandle other;
+    std::thread loader([&other] { other.Set("main"); });
+    loader.join();
+    handle.Set("main");
+    ASSERT_TRUE(handle);
+    cScriptInterface* scriptInterface = handle->GetInterface();
+    ASSERT_NE(scriptInterface, nullptr);
+    scriptInterface->CallFunction("Twice");
+    bool twice = false;
+    scriptInterface->PopBoolResult(twice);
+    EXPECT_TRUE(twice);
+    other.Release();
 }
 
 } // namespace

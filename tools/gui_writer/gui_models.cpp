@@ -13,6 +13,14 @@ const std::vector<GuiQuad> kGuiQuads = {
     // out in their model's bounds and never draw it).
     {"menu_back", 1024.0f, 768.0f, 1.0f, 1.0f, "Data\\Textures\\tex_menu_back.png"},
     {"text_box_480x48", 480.0f, 48.0f, 1.0f, 1.0f, "Data\\Textures\\tex_panel.png"},
+    // --- Logos and loading screen (textures from the texture writer) ---
+    {"logo_verrin", 480.0f, 480.0f, 1.0f, 1.0f, "Data\\Textures\\tex_logo_verrin.png"},
+    {"logo_quendals", 480.0f, 480.0f, 1.0f, 1.0f, "Data\\Textures\\tex_logo_quendals.png"},
+    {"logo_portal", 480.0f, 480.0f, 1.0f, 1.0f, "Data\\Textures\\tex_logo_portal.png"},
+    {"loading_back", 1024.0f, 768.0f, 1.0f, 1.0f, "Data\\Textures\\tex_loading_back.png"},
+    {"loading_track", 416.0f, 32.0f, 1.0f, 1.0f, "Data\\Textures\\tex_loading_track.png"},
+    {"loading_bar", 400.0f, 20.0f, 1.0f, 1.0f, "Data\\Textures\\tex_loading_bar.png"},
+    // --- end of the logos and loading screen ---
 };
 
 ModelFileData MakeGuiQuadModel(const GuiQuad& quad)

@@ -1,6 +1,7 @@
-// Writes the textures the generated models ("model_grid") and particle
-// definitions ("particle_smoke", "particle_spark") name, as RGBA PNGs, into
-// the folder given on the command line. The images are drawn from formulas
+// Writes the textures the generated models ("model_grid"), particle
+// definitions ("particle_smoke", "particle_spark"), logos ("tex_logo_*") and
+// the loading screen ("tex_loading_*") name, as RGBA PNGs, into the folder
+// given on the command line. The images are drawn from formulas
 // so every build writes the same bytes.
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,98 @@ Rgba ParticleSpark(float u, float v, uint32_t, uint32_t)
     return {1.0f, 0.75f + 0.25f * core, 0.3f + 0.7f * core, glow};
 }
 
+// Distance from the centre in units of the half side, and the angle.
+void Polar(float u, float v, float& radius, float& angle)
+{
+    const float dx = (u - 0.5f) * 2.0f;
+    const float dy = (v - 0.5f) * 2.0f;
+    radius = std::sqrt(dx * dx + dy * dy);
+    angle = std::atan2(dy, dx);
+}
+
+// 1 inside the band of the radius, falling off over `soft` on both sides.
+float Band(float radius, float inner, float outer, float soft)
+{
+    const float in = std::clamp((radius - inner) / soft + 0.5f, 0.0f, 1.0f);
+    const float out = std::clamp((outer - radius) / soft + 0.5f, 0.0f, 1.0f);
+    return in * out;
+}
+
+Rgba Mix(const Rgba& a, const Rgba& b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The studio's sign: a sun of eight rays over a sea-green disc, in a gold
+// ring, on a clear ground.
+Rgba LogoVerrin(float u, float v, uint32_t, uint32_t)
+{
+    float radius = 0.0f;
+    float angle = 0.0f;
+    Polar(u, v, radius, angle);
+    const Rgba sea{0.10f, 0.55f, 0.55f, 1.0f};
+    const Rgba sun{1.0f, 0.82f, 0.30f, 1.0f};
+    const Rgba gold{0.95f, 0.70f, 0.20f, 1.0f};
+    Rgba colour = Mix(sea, Rgba{0.05f, 0.30f, 0.40f, 1.0f}, std::clamp(radius, 0.0f, 1.0f));
+    const float rays = std::pow(std::max(0.0f, std::cos(angle * 8.0f)), 6.0f) * Band(radius, 0.25f, 0.62f, 0.04f);
+    colour = Mix(colour, sun, std::max(rays, Band(radius, -1.0f, 0.22f, 0.03f)));
+    colour = Mix(colour, gold, Band(radius, 0.72f, 0.84f, 0.03f));
+    colour.a = Band(radius, -1.0f, 0.86f, 0.03f);
+    return colour;
+}
+
+// The publisher's sign: three waves in a rounded square of deep blue.
+Rgba LogoQuendals(float u, float v, uint32_t, uint32_t)
+{
+    const float dx = std::max(std::abs(u - 0.5f) * 2.0f - 0.7f, 0.0f);
+    const float dy = std::max(std::abs(v - 0.5f) * 2.0f - 0.7f, 0.0f);
+    const float corner = std::sqrt(dx * dx + dy * dy);
+    const float inside = std::clamp((0.22f - corner) / 0.02f, 0.0f, 1.0f);
+    Rgba colour = Mix(Rgba{0.08f, 0.16f, 0.45f, 1.0f}, Rgba{0.15f, 0.35f, 0.75f, 1.0f}, v);
+    for (int wave = 0; wave < 3; ++wave)
+    {
+        const float centre = 0.35f + 0.15f * static_cast<float>(wave);
+        const float crest = centre + 0.04f * std::sin(u * 6.2831853f * 2.0f);
+        const float line = std::clamp(1.0f - std::abs(v - crest) / 0.025f, 0.0f, 1.0f);
+        colour = Mix(colour, Rgba{0.92f, 0.96f, 1.0f, 1.0f}, line);
+    }
+    colour.a = inside;
+    return colour;
+}
+
+// The portal's sign: rings of violet and white round a bright centre.
+Rgba LogoPortal(float u, float v, uint32_t, uint32_t)
+{
+    float radius = 0.0f;
+    float angle = 0.0f;
+    Polar(u, v, radius, angle);
+    const float rings = 0.5f + 0.5f * std::cos(radius * 6.2831853f * 4.0f - angle);
+    Rgba colour = Mix(Rgba{0.35f, 0.10f, 0.55f, 1.0f}, Rgba{0.95f, 0.90f, 1.0f, 1.0f}, rings * rings);
+    colour = Mix(colour, Rgba{1.0f, 1.0f, 1.0f, 1.0f}, Band(radius, -1.0f, 0.12f, 0.05f));
+    colour.a = Band(radius, -1.0f, 0.9f, 0.05f);
+    return colour;
+}
+
+// The loading screen's ground: dusk blue, lighter towards the top (v 0).
+Rgba LoadingBack(float, float v, uint32_t, uint32_t)
+{
+    return Mix(Rgba{0.20f, 0.42f, 0.62f, 1.0f}, Rgba{0.04f, 0.10f, 0.22f, 1.0f}, v);
+}
+
+// The bar: a warm gradient, brighter in its upper half.
+Rgba LoadingBar(float, float v, uint32_t, uint32_t)
+{
+    return Mix(Rgba{1.0f, 0.85f, 0.40f, 1.0f}, Rgba{0.90f, 0.50f, 0.10f, 1.0f}, v);
+}
+
+// The groove the bar fills: dark with a light rim.
+Rgba LoadingTrack(float u, float v, uint32_t, uint32_t)
+{
+    const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+    const Rgba groove{0.05f, 0.08f, 0.12f, 0.85f};
+    return Mix(Rgba{0.80f, 0.85f, 0.90f, 1.0f}, groove, std::clamp((edge - 0.06f) / 0.04f, 0.0f, 1.0f));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,5 +203,11 @@ int main(int argc, char** argv)
     ok = WriteImage(folder + "/model_grid.png", 128, ModelGrid) && ok;
     ok = WriteImage(folder + "/particle_smoke.png", 64, ParticleSmoke) && ok;
     ok = WriteImage(folder + "/particle_spark.png", 32, ParticleSpark) && ok;
+    ok = WriteImage(folder + "/tex_logo_verrin.png", 256, LogoVerrin) && ok;
+    ok = WriteImage(folder + "/tex_logo_quendals.png", 256, LogoQuendals) && ok;
+    ok = WriteImage(folder + "/tex_logo_portal.png", 256, LogoPortal) && ok;
+    ok = WriteImage(folder + "/tex_loading_back.png", 64, LoadingBack) && ok;
+    ok = WriteImage(folder + "/tex_loading_bar.png", 16, LoadingBar) && ok;
+    ok = WriteImage(folder + "/tex_loading_track.png", 32, LoadingTrack) && ok;
     return ok ? 0 : 1;
 }

@@ -208,6 +208,8 @@ bool cResource::CanCompress()
     return true;
 }
 
+void cResource::OnLoadedUnlocked() {}
+
 int32_t cResource::Release()
 {
     int32_t count = referenceCount.load();
@@ -250,15 +252,26 @@ int32_t AddRefResource(cResource* resource)
     }
     // The first reference loads before the count leaves 0, so no thread can
     // hold a reference to a resource that is not loaded yet.
-    cScopedLock lock(ResourceLock());
-    if (resource->referenceCount.load() == 0 && !resource->loaded.load())
+    bool loadedHere = false;
+    int32_t newCount = 0;
     {
-        // A failed load still counts as referenced: its users test what
-        // they read.
-        resource->Load();
-        resource->loaded.store(true);
+        cScopedLock lock(ResourceLock());
+        if (resource->referenceCount.load() == 0 && !resource->loaded.load())
+        {
+            // A failed load still counts as referenced: its users test what
+            // they read.
+            resource->Load();
+            resource->loaded.store(true);
+            loadedHere = true;
+        }
+        newCount = resource->referenceCount.fetch_add(1) + 1;
     }
-    return resource->referenceCount.fetch_add(1) + 1;
+    // Holding a reference now, so the resource cannot unload meanwhile.
+    if (loadedHere)
+    {
+        resource->OnLoadedUnlocked();
+    }
+    return newCount;
 }
 
 int32_t ReleaseResource(cResource* resource)

@@ -110,6 +110,10 @@ public:
     // Whether the packer may compress the resource.
     virtual bool CanCompress();
     virtual std::string GetTypeName() = 0;
+    // On the thread that loaded the resource, after the resource lock is let
+    // go: work that may take other locks (a script's chunk) belongs here,
+    // never in Load.
+    virtual void OnLoadedUnlocked();
     virtual ~cResource();
 
     cResource(const cResource&) = delete;
@@ -158,7 +162,8 @@ private:
 };
 
 // Takes a reference; the first one loads the resource on this thread under
-// the resource lock. Answers the new count (0 for a null resource).
+// the resource lock, then calls OnLoadedUnlocked outside it. Answers the new
+// count (0 for a null resource).
 int32_t AddRefResource(cResource* resource);
 // Drops a reference; -1 for a null resource and while the resource system
 // shuts down (nothing is changed then).

@@ -30,12 +30,40 @@ bool cResourceScript::Load()
     {
         return false;
     }
-    scriptInterface->RunBuffer(stream);
+    const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetData());
+    pendingChunk.assign(bytes, bytes + stream.GetSize());
+    chunkPending.store(true, std::memory_order_release);
     return true;
+}
+
+void cResourceScript::OnLoadedUnlocked()
+{
+    if (chunkPending.load(std::memory_order_acquire))
+    {
+        RunPendingChunk();
+    }
+}
+
+void cResourceScript::RunPendingChunk() const
+{
+    std::lock_guard<std::recursive_mutex> guard(chunkLock);
+    if (!chunkPending.load(std::memory_order_acquire) || chunkRunning || scriptInterface == nullptr)
+    {
+        return;
+    }
+    chunkRunning = true;
+    std::vector<uint8_t> chunk;
+    chunk.swap(pendingChunk);
+    cMemoryStream stream(chunk.data(), static_cast<uint32_t>(chunk.size()));
+    scriptInterface->RunBuffer(stream);
+    chunkRunning = false;
+    chunkPending.store(false, std::memory_order_release);
 }
 
 void cResourceScript::Unload()
 {
+    // Nobody holds a reference at an unload, so no chunk is running.
+    chunkPending.store(false, std::memory_order_release);
     cScriptInterface* unloaded = scriptInterface;
     scriptInterface = nullptr;
     cScriptServer::DestroyInterface(unloaded);

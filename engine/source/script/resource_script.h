@@ -4,7 +4,15 @@
 // owns one script interface while it is loaded; loading creates the Lua
 // state and runs the file in it, unloading destroys the state, so a script
 // loaded again starts from fresh globals.
+//
+// The file's chunk never runs under the resource lock: a chunk may call
+// functions that take the scene lock, which the main thread takes before
+// the resource lock. Load only reads the file and makes the state; the
+// chunk runs right after, on the loading thread once the lock is let go,
+// or at the first GetInterface, whichever comes first.
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,9 +28,12 @@ public:
     ~cResourceScript() override;
 
     // False when the source cannot be read (no interface then); true once
-    // the file has run, also when it did not compile or raised an error.
+    // the state is made. The file runs later (see above), also when it
+    // does not compile or raises an error.
     bool Load() override;
     void Unload() override;
+    // Runs the file.
+    void OnLoadedUnlocked() override;
     void Register() override;
     void Unregister() override;
     std::string GetTypeName() override;
@@ -30,16 +41,28 @@ public:
     // The source bytes, without loading the resource.
     bool ReadData(cMemoryStream& stream);
 
-    // Null while unloaded.
+    // Null while unloaded; the file has run in it.
     cScriptInterface* GetInterface() const
     {
+        if (chunkPending.load(std::memory_order_acquire))
+        {
+            RunPendingChunk();
+        }
         return scriptInterface;
     }
 
     static ResourceRegistry& Registry();
 
 private:
+    // Once per load; another thread asking meanwhile waits for it, and the
+    // chunk asking for its own interface gets it at once.
+    void RunPendingChunk() const;
+
     cScriptInterface* scriptInterface = nullptr;
+    mutable std::recursive_mutex chunkLock;
+    mutable std::vector<uint8_t> pendingChunk;
+    mutable bool chunkRunning = false;
+    mutable std::atomic<bool> chunkPending{false};
 };
 
 using ScriptResourceHandle = ResourceHandle<cResourceScript>;

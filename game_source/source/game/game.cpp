@@ -37,9 +37,6 @@
 namespace
 {
 
-constexpr int kKeyF1 = 0x3B;
-constexpr int kKeyF7 = 0x41;
-constexpr int kKeyF9 = 0x43;
 constexpr int32_t kCheatWealth = 1000000;
 constexpr int32_t kCheatResearchPoints = 100;
 
@@ -96,12 +93,23 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0
 
 cGame::~cGame()
 {
-    // Windows outlive the game object in the scene tree; what they reach
-    // through the game pointer must see that it is gone.
-    gGame.store(nullptr, std::memory_order_release);
+    // A loader still at work writes into this object, and its logos may go
+    // before it when the scene tree is torn down: it goes now, as a close
+    // during loading takes it, stopping its thread after the current step.
     if (loader != nullptr)
     {
         loader->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+        delete loader;
+        loader = nullptr;
+    }
+    // Windows outlive the game object in the scene tree; what they reach
+    // through the game pointer must see that it is gone.
+    gGame.store(nullptr, std::memory_order_release);
+    // Its completion would call into this object.
+    if (attachingLevel != nullptr && cObjectManager::IsAlive())
+    {
+        DropQueuedLevel(attachingLevel);
+        delete attachingLevel;
     }
     if (cProfileManager::IsAlive())
     {
@@ -147,7 +155,8 @@ bool cGame::Update(float dt)
 
     cInputManager::Instance()->Update(dt);
 
-    if (currentLevel != nullptr && !currentLevel->state.visible)
+    // A level waiting for its attachment is not shown yet; it is not closed.
+    if (currentLevel != nullptr && currentLevel != attachingLevel && !currentLevel->state.visible)
     {
         currentLevel = nullptr;
     }
@@ -216,7 +225,7 @@ void cGame::UpdateProfileTimers(float dt)
 void cGame::DebugKeys()
 {
     const KeyTable& keys = cInputManager::Instance()->keyboard;
-    if (keys.WentDown(kKeyF1))
+    if (keys.WentDown(plat::kKeyF1))
     {
         showFrameRate = !showFrameRate;
     }
@@ -225,11 +234,11 @@ void cGame::DebugKeys()
     {
         return;
     }
-    if (keys.WentDown(kKeyF9))
+    if (keys.WentDown(plat::kKeyF9))
     {
         profile->wealth += kCheatWealth;
     }
-    if (keys.WentDown(kKeyF7))
+    if (keys.WentDown(plat::kKeyF7))
     {
         profile->researchPoints += kCheatResearchPoints;
     }
@@ -351,12 +360,11 @@ bool cGame::RunLevel(const std::string& levelName)
     cObjectManager* objects = cObjectManager::Instance();
     if (currentLevel != nullptr)
     {
-        // One still waiting for its attachment must leave the queue first.
-        cScopedLock lock(objects->sceneLock);
-        std::erase_if(objects->attachQueue, [this](const AttachEntry& entry) { return entry.child == currentLevel; });
+        DropQueuedLevel(currentLevel);
     }
     delete currentLevel;
     currentLevel = level;
+    attachingLevel = level;
     level->SetEventHandler("on_level_stop", returnToMapHandler);
     cGamePanel* panel = Load(gamePanel);
     if (panel != nullptr)
@@ -372,12 +380,24 @@ bool cGame::RunLevel(const std::string& levelName)
     return true;
 }
 
+void cGame::DropQueuedLevel(cLevel* level)
+{
+    cObjectManager* objects = cObjectManager::Instance();
+    cScopedLock lock(objects->sceneLock);
+    std::erase_if(objects->attachQueue, [level](const AttachEntry& entry) { return entry.child == level; });
+}
+
 int cGame::StartAttachedLevel(intptr_t level)
 {
-    // A level replaced before its attachment is already gone.
-    if (level != 0 && reinterpret_cast<cLevel*>(level) == currentLevel)
+    // A level replaced before its attachment left the queue with its
+    // deletion, so the level here is the current one.
+    if (level != 0 && reinterpret_cast<cLevel*>(level) == attachingLevel)
     {
-        currentLevel->Start();
+        attachingLevel = nullptr;
+        if (currentLevel != nullptr && reinterpret_cast<cLevel*>(level) == currentLevel)
+        {
+            currentLevel->Start();
+        }
     }
     return 0;
 }

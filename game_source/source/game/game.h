@@ -90,6 +90,8 @@ public:
     // Installed as every level's "on_level_stop".
     SharedPointer<cDelegate> returnToMapHandler;
     cLevel* currentLevel = nullptr;
+    // The current level while it waits in the attach queue.
+    cLevel* attachingLevel = nullptr;
     // The transition overlay "effect", built from the scene "shadow".
     cWindow* effect = nullptr;
     // Read by the main menu window.
@@ -101,6 +103,8 @@ private:
     void StartLoader();
     // The attach queue's completion of a level.
     int StartAttachedLevel(intptr_t level);
+    // Takes a level that still waits for its attachment out of the queue.
+    void DropQueuedLevel(cLevel* level);
     // The options' system-cursor check box follows the setting.
     void SyncSystemCursorCheckBox(cWindow* menu);
     void UpdateProfileTimers(float dt);

@@ -1,11 +1,24 @@
 #include "game_source/source/loader/game_loader.h"
 
+#include "engine/source/core/critical_section.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/dsound/sound_manager.h"
+#include "engine/source/scene/camera_object.h"
+#include "engine/source/scene/object_manager.h"
 #include "engine/source/settings/settings.h"
+#include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/results/results_window.h"
+#include "game_source/source/script_api/game_script_api.h"
+#include "game_source/source/world_map/world_map.h"
 
 namespace
 {
@@ -15,6 +28,143 @@ constexpr const char* kSystemCursorSetting = "system_cursor";
 // The fraction of loading done after each step.
 constexpr float kStepTargets[] = {0.1f, 0.1f, 0.2f, 0.4f, 0.5f, 0.6f, 0.7f, 1.0f};
 constexpr int kStepCount = static_cast<int>(sizeof(kStepTargets) / sizeof(kStepTargets[0]));
+
+SharedPointer<cDelegate> GameHandler(cGame* game, int (cGame::*handler)(intptr_t))
+{
+    return SharedPointer<cDelegate>(NewMethodDelegate(game, handler));
+}
+
+SharedPointer<cDelegate> FunctionHandler(int (*handler)(intptr_t))
+{
+    return SharedPointer<cDelegate>(NewEventFunctionDelegate(handler));
+}
+
+cGameObject* DefaultCamera()
+{
+    return cObjectManager::IsAlive() ? cObjectManager::Instance()->camera : nullptr;
+}
+
+// The windows are queued for attachment as they are built, so the main
+// thread may already walk them: their handlers are bound under the scene
+// lock its passes hold.
+class cSceneGuard
+{
+public:
+    cSceneGuard()
+    {
+        if (cObjectManager::IsAlive())
+        {
+            lock = &cObjectManager::Instance()->sceneLock;
+            lock->Enter();
+        }
+    }
+    ~cSceneGuard()
+    {
+        if (lock != nullptr)
+        {
+            lock->Leave();
+        }
+    }
+    cSceneGuard(const cSceneGuard&) = delete;
+    cSceneGuard& operator=(const cSceneGuard&) = delete;
+
+private:
+    cCriticalSection* lock = nullptr;
+};
+
+void BuildGamePanel(cGame* game)
+{
+    auto* panel = new cGamePanel();
+    {
+        cSceneGuard guard;
+        panel->BindChildEvent("in_game_options", "on_main_menu", GameHandler(game, &cGame::OnMainMenu));
+        if (panel->inGameOptions != nullptr)
+        {
+            panel->inGameOptions->BindSystemCursor(FunctionHandler(&OnSystemCursorClick));
+        }
+    }
+    game->gamePanel.store(panel, std::memory_order_release);
+}
+
+void BuildGlobalPanel(cGame* game)
+{
+    auto* panel = new cGlobalPanel("global_panel", DefaultCamera());
+    {
+        cSceneGuard guard;
+        panel->BindChildEvent("menu", "on_click", GameHandler(game, &cGame::OnMainMenu));
+        panel->SetEventHandler("on_increase_income", GameHandler(game, &cGame::OnIncreaseIncome));
+        panel->BindChildEvent("line/bonus/research", "on_click", GameHandler(game, &cGame::OnResearchClick));
+        cQuestManager::Instance()->globalPanel = panel;
+    }
+    game->globalPanel.store(panel, std::memory_order_release);
+}
+
+void BuildResultsWindow(cGame* game)
+{
+    game->resultsWindow.store(new cResultsWindow("level_complete", DefaultCamera()), std::memory_order_release);
+}
+
+void BuildResearchLab(cGame* game)
+{
+    auto* lab = new cResearchLab(DefaultCamera(), "research_lab");
+    {
+        cSceneGuard guard;
+        lab->SetMusic(cGameLoader::kMenuMusic);
+    }
+    game->researchLab.store(lab, std::memory_order_release);
+}
+
+void BuildWorldMap(cGame* game)
+{
+    auto* map = new cWorldMap(DefaultCamera(), "map");
+    {
+        cSceneGuard guard;
+        if (cResearchLab* lab = game->researchLab.load(std::memory_order_acquire))
+        {
+            map->SetEventHandler("on_buy_route",
+                                 SharedPointer<cDelegate>(NewMethodDelegate(lab, &cResearchLab::OnBuyRoute)));
+        }
+        map->SetEventHandler("on_level_run", GameHandler(game, &cGame::OnLevelRun));
+        map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/buy_house", "on_click",
+                            GameHandler(game, &cGame::OnBuyHouse));
+        map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/try_house", "on_click",
+                            GameHandler(game, &cGame::OnTryHouse));
+        map->SetMusic(cGameLoader::kMenuMusic);
+        cGlobalPanel* panel = game->globalPanel.load(std::memory_order_acquire);
+        if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
+        {
+            for (cGameObject* icon : bonus->GetChildren())
+            {
+                map->bonusObjects.push_back(icon);
+            }
+        }
+    }
+    cGameScriptApi::Instance()->worldMap.store(map, std::memory_order_release);
+    game->worldMap.store(map, std::memory_order_release);
+}
+
+cWindow* BuildMainMenu(cGame* game)
+{
+    auto* menu = new cMainMenuWindow();
+    {
+        cSceneGuard guard;
+        menu->BindChildEvent("main_menu_back/credits", "on_click", FunctionHandler(&ShowCredits));
+        menu->SetEventHandler("on_game", GameHandler(game, &cGame::OnGame));
+        menu->SetEventHandler("on_change_profile", GameHandler(game, &cGame::OnChangeProfile));
+        menu->SetMusic(cGameLoader::kMenuMusic);
+        if (cOptionsMenu* options = menu->GetOptionsMenu())
+        {
+            options->BindChildEvent("window_options/systemcursor", "on_click", FunctionHandler(&OnSystemCursorClick));
+            if (cGameObject* box = options->childList->FindByPath("window_options/systemcursor"))
+            {
+                box->state.SetProperty("checked", gSystemCursor ? "true" : "false");
+            }
+        }
+    }
+    game->SetMainScript("main");
+    game->mainMenu.store(menu, std::memory_order_release);
+    return menu;
+}
 
 } // namespace
 
@@ -49,6 +199,33 @@ bool cGameLoader::LoadStep()
     {
         SetFinished();
         return false;
+    }
+    if (game != nullptr)
+    {
+        switch (current)
+        {
+        case 2:
+            BuildGamePanel(game);
+            break;
+        case 3:
+            BuildGlobalPanel(game);
+            break;
+        case 4:
+            BuildResultsWindow(game);
+            break;
+        case 5:
+            BuildResearchLab(game);
+            break;
+        case 6:
+            BuildWorldMap(game);
+            break;
+        case 7:
+            mainMenu.store(BuildMainMenu(game), std::memory_order_release);
+            break;
+        default:
+            // Steps 0 and 1 build nothing: the bar waits at its first mark.
+            break;
+        }
     }
     SetTarget(kStepTargets[current]);
     step.store(current + 1, std::memory_order_release);

@@ -8,14 +8,12 @@
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/directx/texture/texture_resources.h"
-#include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
-#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/game_object.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/loader/logo_screen.h"
-#include "game_source/source/loader/scene_build.h"
 #include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -67,47 +65,39 @@ bool IsQuitHandlerOf(const cLoadingScreen* screen)
 
 } // namespace
 
-bool BuildFromSceneNamed(cGameObject& object, const std::string& sceneName)
-{
-    SceneResourceHandle scene;
-    scene.Set(sceneName.c_str());
-    if (!scene)
-    {
-        return false;
-    }
-    const SceneNode* description = scene->FindDescription(sceneName);
-    if (description != nullptr)
-    {
-        object.BuildFromScene(*description);
-    }
-    scene.Release();
-    return description != nullptr;
-}
-
 cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, true)
 {
     events["on_complete"];
-    if (!BuildFromSceneNamed(*this, "game_loading"))
-    {
-        LOGF(2, "loading screen: no scene \"game_loading\"; the screen shows without children\n");
-    }
+    BuildFromNamedScene(this, "game_loading");
     if (!showLogos)
     {
         StartLoading();
         return;
     }
-    firstLogo = new cLogoScreen("quendals_logo", this);
+    auto* first = new cLogoScreen("quendals_logo", this);
+    cLogoScreen* second = nullptr;
+    cLogoScreen* third = nullptr;
     if (cResourceITexture::Registry().Find("splash") == nullptr)
     {
-        secondLogo = new cLogoScreen("verrin_logo", firstLogo);
-        secondLogo->Show();
+        second = new cLogoScreen("verrin_logo", first);
     }
     else
     {
-        secondLogo = new cLogoScreen("verrin_logo_splash", firstLogo);
-        thirdLogo = new cLogoScreen("portal_logo", secondLogo);
-        thirdLogo->Show();
+        second = new cLogoScreen("verrin_logo_splash", first);
+        third = new cLogoScreen("portal_logo", second);
     }
+    const SharedPointer<cDelegate> forget(NewMethodDelegate(this, &cLoadingScreen::OnLogoDeleted));
+    for (cLogoScreen* logo : {first, second, third})
+    {
+        if (logo != nullptr)
+        {
+            logo->SetEventHandler("on_delete", forget);
+        }
+    }
+    firstLogo.store(first, std::memory_order_release);
+    secondLogo.store(second, std::memory_order_release);
+    thirdLogo.store(third, std::memory_order_release);
+    (third != nullptr ? third : second)->Show();
 }
 
 cLoadingScreen::~cLoadingScreen()
@@ -119,13 +109,25 @@ cLoadingScreen::~cLoadingScreen()
     {
         cWin32Application::Instance()->SetCloseHandler(QuitHandlerFor(nullptr));
     }
-    for (cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    for (std::atomic<cLogoScreen*>* slot : {&firstLogo, &secondLogo, &thirdLogo})
     {
-        if (logo != nullptr)
+        if (cLogoScreen* logo = slot->exchange(nullptr))
         {
+            logo->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+            logo->ForgetNext();
             logo->MarkForDelete();
         }
     }
+}
+
+int cLoadingScreen::OnLogoDeleted(intptr_t logo)
+{
+    for (std::atomic<cLogoScreen*>* slot : {&firstLogo, &secondLogo, &thirdLogo})
+    {
+        cLogoScreen* expected = reinterpret_cast<cLogoScreen*>(logo);
+        slot->compare_exchange_strong(expected, nullptr);
+    }
+    return 0;
 }
 
 void cLoadingScreen::Show()
@@ -199,7 +201,7 @@ void cLoadingScreen::ChangeState(int32_t newState)
 
 bool cLoadingScreen::AreLogosGone() const
 {
-    for (const cLogoScreen* logo : {firstLogo, secondLogo, thirdLogo})
+    for (const cLogoScreen* logo : {GetFirstLogo(), GetSecondLogo(), GetThirdLogo()})
     {
         if (logo != nullptr && logo->IsShownForLoader())
         {

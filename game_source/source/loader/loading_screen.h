@@ -46,9 +46,13 @@ public:
     bool AreMessageBoxesCreated() const { return messageBoxesCreated.load(std::memory_order_acquire); }
     float GetShown() const { return shown; }
     float GetTotal() const { return total; }
-    cLogoScreen* GetFirstLogo() const { return firstLogo; }
-    cLogoScreen* GetSecondLogo() const { return secondLogo; }
-    cLogoScreen* GetThirdLogo() const { return thirdLogo; }
+    cLogoScreen* GetFirstLogo() const { return firstLogo.load(std::memory_order_acquire); }
+    cLogoScreen* GetSecondLogo() const { return secondLogo.load(std::memory_order_acquire); }
+    cLogoScreen* GetThirdLogo() const { return thirdLogo.load(std::memory_order_acquire); }
+
+    // "on_delete" of a logo: a logo the scene tree deleted first (at exit,
+    // say) is forgotten.
+    int OnLogoDeleted(intptr_t logo);
 
     // How long an idle pass of the thread sleeps once every step is done.
     static constexpr int kIdleMilliseconds = 10;
@@ -65,9 +69,9 @@ private:
     bool AreLogosGone() const;
 
     // Null without logos; set before the thread runs, read by it.
-    cLogoScreen* firstLogo = nullptr;
-    cLogoScreen* secondLogo = nullptr;
-    cLogoScreen* thirdLogo = nullptr;
+    std::atomic<cLogoScreen*> firstLogo{nullptr};
+    std::atomic<cLogoScreen*> secondLogo{nullptr};
+    std::atomic<cLogoScreen*> thirdLogo{nullptr};
     float total = 0.0f;
     float shown = 0.0f;
     bool doneHandled = false;

@@ -5,13 +5,16 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
-#include "game_source/source/loader/scene_build.h"
 #include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/screen_build/screen_build.h"
 
 cLogoScreen::cLogoScreen(const std::string& logoName, cWindow* nextWindow)
     : cWindow(logoName, nullptr, true), next(nextWindow)
 {
-    BuildFromSceneNamed(*this, logoName);
+    if (SceneExists(logoName))
+    {
+        BuildFromNamedScene(this, logoName);
+    }
     if (next != nullptr)
     {
         next->state.SetProperty("logo_end", "false");

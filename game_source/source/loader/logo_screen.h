@@ -25,6 +25,8 @@ public:
     void ChangeState(int32_t newState) override;
 
     cWindow* GetNext() const { return next; }
+    // The next window is going away: nothing is shown or told after this.
+    void ForgetNext() { next = nullptr; }
     float GetClickGuard() const { return clickGuard; }
     // The visible flag as another thread may read it.
     bool IsShownForLoader() const { return shownForLoader.load(std::memory_order_acquire); }

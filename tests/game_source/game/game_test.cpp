@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
@@ -39,10 +40,8 @@ namespace
 namespace fs = std::filesystem;
 using gui_test::GuiTest;
 
-constexpr uint8_t kKeyF1 = 0x3B;
 // The font ids the game configuration binds.
 constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
-constexpr uint8_t kKeyF9 = 0x43;
 
 // Points of the stub scenes on the GUI screen.
 constexpr float kPanelY = 728.0f;
@@ -108,10 +107,8 @@ protected:
         cSettings::Instance()->Set("engine_directory", "");
     }
 
-    // The services in the main's order, then the game object; frames until
-    // the loader has gone. Windows its steps did not build are built here
-    // the way its steps build them.
-    void StartGame(bool withLevelScene)
+    // The services in the main's order, then the game object.
+    void BuildGame(bool withLevelScene)
     {
         if (withLevelScene)
         {
@@ -124,7 +121,18 @@ protected:
         cTextManager::Instance();
         Mount();
         cDialogManager::CreateInstance();
+        // The box pointers are plain pointers that the logos read on the
+        // main thread: made before, the loader thread finds them made.
+        std::thread boxes(CreateMessageBoxes);
+        boxes.join();
         game = std::make_unique<cGame>();
+    }
+
+    // The game built; frames until the loader has gone. Windows its steps did not build are built here
+    // the way its steps build them.
+    void StartGame(bool withLevelScene)
+    {
+        BuildGame(withLevelScene);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
                std::chrono::steady_clock::now() < deadline)
@@ -228,9 +236,13 @@ protected:
         Frames(2);
     }
 
-    void PressKey(uint8_t key, int heldFrames)
+    void PressKey(uint8_t key, int heldFrames, const char* typed = nullptr)
     {
         harness.KeyDown(key);
+        if (typed != nullptr)
+        {
+            harness.Type(typed);
+        }
         Frames(heldFrames);
         harness.KeyUp(key);
         Frames(2);
@@ -255,11 +267,29 @@ protected:
         UntilState(Menu(), cWindow::kWorking);
     }
 
+    // The first player: through the main menu's name question when the
+    // front end's menu asks it, else straight through the profile manager.
     void CreatePlayer()
     {
-        ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
+        for (int i = 0; i < 120 && !plainMenu && !NameAsked(); ++i)
+        {
+            Frame();
+        }
+        if (NameAsked())
+        {
+            PressKey(plat::kKeyA, 1, "Ann");
+            PressKey(plat::kKeyEnter, 1);
+            UntilState(editMessageBox, cWindow::kClosed);
+        }
+        else
+        {
+            ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
+        }
+        EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
         ASSERT_NE(CurrentGameProfile, nullptr);
     }
+
+    bool NameAsked() const { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; }
 
     // From the main menu to the working world map.
     void EnterMap()
@@ -271,7 +301,9 @@ protected:
         }
         else
         {
-            game->OnGame(reinterpret_cast<intptr_t>(Menu()));
+            // What the front end's menu raises once its start animation
+            // has run; the loader bound it.
+            Menu()->FireEvent("on_game");
         }
         UntilState(Map(), cWindow::kWorking);
     }
@@ -328,6 +360,17 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     EXPECT_NE(panel->GetState(), cWindow::kWorking);
 }
 
+TEST_F(GameTest, AGameDestroyedWhileLoadingTakesItsLoaderAlong)
+{
+    BuildGame(false);
+    Frames(2);
+    game.reset();
+    EXPECT_EQ(CurrentGame(), nullptr);
+    // The loading screen went with it; the logos it marked follow.
+    EXPECT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr);
+    harness.Frames(30);
+}
+
 TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuReturns)
 {
     StartGame(false);
@@ -354,18 +397,18 @@ TEST_F(GameTest, F9InCheatModeAddsAMillionOncePerPressAndNothingWithoutCheat)
     CreatePlayer();
     EnterMap();
     const int32_t wealth = CurrentGameProfile->wealth;
-    PressKey(kKeyF9, 5);
+    PressKey(plat::kKeyF9, 5);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth);
     EXPECT_FALSE(game->showFrameRate);
-    PressKey(kKeyF1, 1);
+    PressKey(plat::kKeyF1, 1);
     EXPECT_FALSE(game->showFrameRate);
 
     cProfileManager::Instance()->cheat = true;
-    PressKey(kKeyF9, 10);
+    PressKey(plat::kKeyF9, 10);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth + 1000000);
-    PressKey(kKeyF9, 1);
+    PressKey(plat::kKeyF9, 1);
     EXPECT_EQ(CurrentGameProfile->wealth, wealth + 2000000);
-    PressKey(kKeyF1, 3);
+    PressKey(plat::kKeyF1, 3);
     EXPECT_TRUE(game->showFrameRate);
     // The panel shows the wealth it ticks.
     EXPECT_EQ(Panel()->shownWealth, wealth + 2000000);
@@ -407,6 +450,63 @@ TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap
     Frame();
     EXPECT_EQ(game->currentLevel, nullptr);
     UntilState(Map(), cWindow::kWorking);
+}
+
+// The levels named "location1" under the camera.
+int LevelsInTree(const cGameObject* camera)
+{
+    int count = 0;
+    for (const cGameObject* child : camera->GetChildren())
+    {
+        count += child->GetName() == "location1" ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    cLevel* first = game->currentLevel;
+    ASSERT_NE(first, nullptr);
+    UntilState(first, cWindow::kWorking);
+    // The map is still shown under the stand-in level.
+    Click(kLocationX, kLocationY);
+    cLevel* second = game->currentLevel;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    UntilState(second, cWindow::kWorking);
+    EXPECT_EQ(second->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, TwoLevelStartsBeforeTheNextUpdateAttachOnlyTheSecond)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    ASSERT_TRUE(game->RunLevel("location1"));
+    EXPECT_FALSE(game->RunLevel("no_such_level"));
+    cLevel* level = game->currentLevel;
+    UntilState(level, cWindow::kWorking);
+    EXPECT_EQ(level->GetParent(), harness.manager->camera);
+    EXPECT_EQ(level->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+}
+
+TEST_F(GameTest, AGameThatGoesWithALevelWaitingTakesTheLevelAlong)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    ASSERT_TRUE(game->RunLevel("location1"));
+    game.reset();
+    harness.Frames(3);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 0);
+    EXPECT_TRUE(harness.manager->attachQueue.empty());
 }
 
 TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)

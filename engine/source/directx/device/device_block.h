@@ -35,9 +35,10 @@ struct DeviceBlock
     Matrix4 ViewProjectionMatrix;
     Matrix4 WorldViewProjectionMatrix;
     gfx::Viewport Viewport;
-    // The wrappers bound last; cleared at frame start.
-    const cVertexBuffer* BoundVertexBuffer = nullptr;
-    const cIndexBuffer* BoundIndexBuffer = nullptr;
+    // The wrappers bound last; cleared at frame start. Atomic: a buffer
+    // made or rebuilt on the loader thread makes sure it is not the bound one.
+    std::atomic<const cVertexBuffer*> BoundVertexBuffer{nullptr};
+    std::atomic<const cIndexBuffer*> BoundIndexBuffer{nullptr};
     // One flag per texture stage, set when a texture is bound to a stage above 0.
     // Atomic: a texture destroyed on the loader thread clears them.
     std::atomic<bool> StageInUse[kTextureStages] = {};

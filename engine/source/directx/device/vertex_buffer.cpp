@@ -1,6 +1,7 @@
 #include "engine/source/directx/device/vertex_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +10,15 @@
 
 namespace
 {
+
+// Clears the bound-buffer note when it names this buffer (a buffer on
+// another thread than the drawing one never changes the note otherwise).
+template <class Buffer>
+void ForgetBinding(std::atomic<const Buffer*>& bound, const Buffer* buffer)
+{
+    const Buffer* expected = buffer;
+    bound.compare_exchange_strong(expected, nullptr);
+}
 
 uint32_t Grown(uint32_t wanted)
 {
@@ -68,10 +78,7 @@ cVertexBuffer::~cVertexBuffer()
     // notify a half-destroyed buffer nor find its buffer alive outside the list.
     cScopedLock guard(gDeviceBlock.DeviceResourceList.Lock());
     gDeviceBlock.DeviceResourceList.Remove(this);
-    if (gDeviceBlock.BoundVertexBuffer == this)
-    {
-        gDeviceBlock.BoundVertexBuffer = nullptr;
-    }
+    ForgetBinding(gDeviceBlock.BoundVertexBuffer, this);
     buffer.Reset();
     declaration.Reset();
 }
@@ -181,10 +188,7 @@ void cVertexBuffer::Reserve(uint32_t newCapacity)
     }
     buffer.Reset();
     // A rebind must reach the device after the buffer changed.
-    if (gDeviceBlock.BoundVertexBuffer == this)
-    {
-        gDeviceBlock.BoundVertexBuffer = nullptr;
-    }
+    ForgetBinding(gDeviceBlock.BoundVertexBuffer, this);
     count = std::min(count, newCapacity);
     capacity = newCapacity;
     CreateBuffer();
@@ -311,10 +315,7 @@ uint32_t cVertexBuffer::GetElementOffset(uint32_t component) const
 
 void cVertexBuffer::OnLostDevice()
 {
-    if (gDeviceBlock.BoundVertexBuffer == this)
-    {
-        gDeviceBlock.BoundVertexBuffer = nullptr;
-    }
+    ForgetBinding(gDeviceBlock.BoundVertexBuffer, this);
     buffer.Reset();
 }
 
@@ -327,10 +328,7 @@ void cVertexBuffer::OnResetDevice()
 
 cIndexBuffer::~cIndexBuffer()
 {
-    if (gDeviceBlock.BoundIndexBuffer == this)
-    {
-        gDeviceBlock.BoundIndexBuffer = nullptr;
-    }
+    ForgetBinding(gDeviceBlock.BoundIndexBuffer, this);
     buffer.Reset();
 }
 
@@ -341,10 +339,7 @@ void cIndexBuffer::Reserve(uint32_t newCapacity)
         return;
     }
     buffer.Reset();
-    if (gDeviceBlock.BoundIndexBuffer == this)
-    {
-        gDeviceBlock.BoundIndexBuffer = nullptr;
-    }
+    ForgetBinding(gDeviceBlock.BoundIndexBuffer, this);
     capacity = newCapacity;
     if (capacity != 0 && gDeviceBlock.Device != nullptr)
     {

@@ -1,0 +1,233 @@
+// The game's loader over the game's own data, inside the game object built
+// as the main builds it: the loader thread's run to the main menu, its step
+// table called one step at a time as the thread calls it, the saved
+// system-cursor choice and the quit question once loading is done.
+
+#include "game_source/source/loader/game_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/window/events.h"
+#include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/script/script_server.h"
+#include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/object_types/object_types.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/script_api/game_script_api.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/game_source/loader/loader_fixture.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using loader_test::LoaderFixture;
+
+constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
+
+class GameLoaderTest : public LoaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        for (const char* folder : {"config", "scripts"})
+        {
+            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder, fs::copy_options::recursive);
+        }
+        fs::create_directories(fs::path(data) / "localization");
+        fs::copy(fs::path(gui_test::kRuntimeData).parent_path() / "localization", fs::path(data) / "localization",
+                 fs::copy_options::recursive);
+        cSettings::Instance()->Set("engine_directory", harness.userFolder.GetPath());
+    }
+
+    void TearDown() override
+    {
+        game.reset();
+        // What holds resources of the data group goes before the group.
+        if (cCursorManager::IsAlive())
+        {
+            delete cCursorManager::Instance();
+        }
+        if (cGraphicsText::IsAlive())
+        {
+            for (int id : kFontIds)
+            {
+                cGraphicsText::Instance()->SetFont(id, nullptr);
+            }
+        }
+        LoaderFixture::TearDown();
+        cSettings::Instance()->Set("engine_directory", "");
+    }
+
+    // The services in the main's order, then the game object, whose
+    // constructor builds the loader and resumes its thread.
+    void BuildGame()
+    {
+        cScriptServer::Instance();
+        cQuestManager::CreateInstance();
+        cProfileManager::CreateInstance()->Init(CreateGameProfile, 8);
+        RegisterGameObjectTypes(harness.manager->factory);
+        cTextManager::Instance();
+        Mount();
+        cDialogManager::CreateInstance();
+        game = std::make_unique<cGame>();
+        Note();
+    }
+
+    // The game's frames until the loading screen has gone (at most ten
+    // seconds): the loader asks only for the scene passes of the frame.
+    bool UntilLoaded()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Window("loading") != nullptr && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return Window("loading") == nullptr;
+    }
+
+    std::unique_ptr<cGame> game;
+};
+
+TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
+{
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded());
+    EXPECT_EQ(ShownOrder(), (std::vector<std::string>{"verrin_logo", "quendals_logo", "loading"}));
+    cWindow* menu = game->mainMenu.load();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(dynamic_cast<cMainMenuWindow*>(menu), nullptr);
+    EXPECT_TRUE(menu->state.visible);
+    EXPECT_NE(menu->GetState(), cWindow::kHidden);
+    EXPECT_NE(game->gamePanel.load(), nullptr);
+    EXPECT_NE(game->globalPanel.load(), nullptr);
+    EXPECT_NE(game->resultsWindow.load(), nullptr);
+    EXPECT_NE(game->researchLab.load(), nullptr);
+    EXPECT_NE(game->worldMap.load(), nullptr);
+    EXPECT_EQ(cQuestManager::Instance()->globalPanel, game->globalPanel.load());
+    EXPECT_EQ(cGameScriptApi::Instance()->worldMap.load(), game->worldMap.load());
+    // What the thread loaded was left for the main thread to upload.
+    EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
+}
+
+TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothingLeft)
+{
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded());
+    // A second loader, its steps called in turn on a worker as its thread
+    // would call them.
+    auto* loader = new cGameLoader(game.get());
+    struct Step
+    {
+        bool result;
+        float target;
+        bool finished;
+        std::vector<const void*> windows;
+    };
+    std::vector<Step> steps;
+    auto windows = [this, loader] {
+        return std::vector<const void*>{game->gamePanel.load(),  game->globalPanel.load(),
+                                        game->resultsWindow.load(), game->researchLab.load(),
+                                        game->worldMap.load(),   game->mainMenu.load(),
+                                        loader->GetMainMenu()};
+    };
+    const std::vector<const void*> before = windows();
+    std::thread worker(
+        [&]
+        {
+            for (int call = 0; call < 9; ++call)
+            {
+                const bool result = loader->LoadStep();
+                steps.push_back({result, loader->GetTarget(), loader->IsFinished(), windows()});
+            }
+        });
+    worker.join();
+    ASSERT_EQ(steps.size(), 9u);
+    const float targets[] = {0.1f, 0.1f, 0.2f, 0.4f, 0.5f, 0.6f, 0.7f, 1.0f, 1.0f};
+    // The window (index into windows()) each step replaces; -1 for none.
+    const int builds[] = {-1, -1, 0, 1, 2, 3, 4, 5, -1};
+    std::vector<const void*> previous = before;
+    for (size_t call = 0; call < steps.size(); ++call)
+    {
+        SCOPED_TRACE("call " + std::to_string(call + 1));
+        EXPECT_EQ(steps[call].result, call < 8);
+        EXPECT_FLOAT_EQ(steps[call].target, targets[call]);
+        EXPECT_EQ(steps[call].finished, call == 8);
+        for (size_t window = 0; window < 6; ++window)
+        {
+            const bool replaced = steps[call].windows[window] != previous[window];
+            EXPECT_EQ(replaced, static_cast<int>(window) == builds[call]) << "window " << window;
+        }
+        previous = steps[call].windows;
+    }
+    EXPECT_EQ(loader->GetMainMenu(), game->mainMenu.load());
+    EXPECT_EQ(loader->GetStep(), 8);
+
+    // What the steps bound, once attached.
+    harness.Frames(2);
+    cGlobalPanel* panel = game->globalPanel.load();
+    cWorldMap* map = game->worldMap.load();
+    EXPECT_EQ(cQuestManager::Instance()->globalPanel, panel);
+    EXPECT_EQ(cGameScriptApi::Instance()->worldMap.load(), map);
+    cGameObject* bonus = panel->childList->FindByPath("line/bonus");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(map->bonusObjects, bonus->GetChildren());
+    const cWindow* const musical[] = {game->researchLab.load(), map, game->mainMenu.load()};
+    for (const cWindow* window : musical)
+    {
+        ASSERT_TRUE(window->music) << window->GetName();
+        EXPECT_EQ(window->music->GetName(), "track01menu") << window->GetName();
+    }
+    delete loader;
+}
+
+TEST_F(GameLoaderTest, TheSystemCursorChoiceIsSavedAndReachesTheFlag)
+{
+    BuildGame();
+    const std::vector<std::string>& saved = cSettings::Instance()->GetSavedKeys();
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "system_cursor"), 1);
+    cSettings::Instance()->Set("system_cursor", "true");
+    EXPECT_TRUE(gSystemCursor);
+    cSettings::Instance()->Set("system_cursor", "false");
+    EXPECT_FALSE(gSystemCursor);
+    ASSERT_TRUE(UntilLoaded());
+    auto* menu = dynamic_cast<cMainMenuWindow*>(game->mainMenu.load());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetOptionsMenu(), nullptr);
+    cGameObject* box = menu->GetOptionsMenu()->childList->FindByPath("window_options/systemcursor");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->state.GetProperty("checked"), "false");
+}
+
+TEST_F(GameLoaderTest, OnceLoadedClosingTheWindowAsksFirst)
+{
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded());
+    ASSERT_TRUE(harness.app->closeHandler);
+    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
+    Frame();
+    EXPECT_FALSE(harness.app->IsQuitSet());
+    ASSERT_NE(yesNoMessageBox, nullptr);
+    EXPECT_TRUE(yesNoMessageBox->IsShown());
+}
+
+} // namespace
