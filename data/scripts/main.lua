@@ -9,8 +9,17 @@ function main()
 	end
 end
 
--- When the intro dialog has ended.
+-- When the intro dialog has ended: the help page follows.
 function on_intro_done()
+	print("intro done")
+	if show_document ~= nil then
+		show_document("doc_help", "on_doc_done")
+	end
+end
+
+-- When the help page has been closed.
+function on_doc_done()
+	print("doc done")
 end
 
 -- After a new player was created.

@@ -306,6 +306,24 @@ protected:
             Menu()->FireEvent("on_game");
         }
         UntilState(Map(), cWindow::kWorking);
+        if (!plainMenu)
+        {
+            // The menu runs the main script once it has gone.
+            UntilState(Menu(), cWindow::kClosed);
+        }
+        DismissDialogs();
+    }
+
+    // The main script opens its dialogs on the map: clicked through as a
+    // player would, until the dialog manager is idle.
+    void DismissDialogs()
+    {
+        for (int i = 0; i < 200 && cDialogManager::Instance()->IsBusy(); ++i)
+        {
+            Click(20.0f, 20.0f);
+        }
+        ASSERT_FALSE(cDialogManager::Instance()->IsBusy()) << "a dialog of the main script never ended";
+        Frames(2);
     }
 
     cWindow* Menu() const { return game->mainMenu.load(); }
