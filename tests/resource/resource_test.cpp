@@ -147,6 +147,22 @@ TEST(ResourceCounting, ReleaseAfterTheManagerIsDestroyedTouchesNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(ResourceCounting, ANewManagerAfterTheOldOneWentCountsAgain)
+{
+    EXPECT_EXIT(
+        {
+            cResourceManager::Instance();
+            cSingleton::DestroyAll();
+            // The services brought up a second time, as a test program does.
+            cResourceManager::Instance();
+            cCountingResource resource("second_run");
+            AddRefResource(&resource);
+            const int32_t result = ReleaseResource(&resource);
+            std::exit(result == 0 && resource.unloads == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ResourceRegistry, LaterEntryWinsAndRemovalKeepsAnotherResourcesEntry)
 {
     cCountingResource earlier("twice");

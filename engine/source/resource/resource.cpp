@@ -32,9 +32,9 @@ bool IsResourceSystemShuttingDown()
     return ShuttingDownFlag().load();
 }
 
-void SetResourceSystemShuttingDown()
+void SetResourceSystemShuttingDown(bool shuttingDown)
 {
-    ShuttingDownFlag().store(true);
+    ShuttingDownFlag().store(shuttingDown);
 }
 
 // ResourceSource

@@ -173,9 +173,9 @@ int32_t ReleaseResource(cResource* resource);
 // Re-entrant, and it outlives every resource.
 cCriticalSection& ResourceLock();
 
-// Set once when the resource manager starts to go; never cleared.
+// Set when the resource manager starts to go; cleared when a new one is made.
 bool IsResourceSystemShuttingDown();
-void SetResourceSystemShuttingDown();
+void SetResourceSystemShuttingDown(bool shuttingDown = true);
 
 // A reference to a resource of type T, set by name from T's registry
 // (T::Registry()).

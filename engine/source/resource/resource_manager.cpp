@@ -243,6 +243,9 @@ bool cResourceGroup::WritePack(cStream& stream, int mode)
 
 cResourceManager::cResourceManager()
 {
+    // A manager made after an earlier one went (a program that brings the
+    // services up more than once) runs a live resource system again.
+    SetResourceSystemShuttingDown(false);
     handlers.Register("resource",
                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cResourceManager::OnResourceElement)));
     RegisterType("xml", NewResourceXml);
