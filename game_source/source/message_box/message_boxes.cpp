@@ -9,9 +9,9 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 
-cOkMessageBox* okMessageBox = nullptr;
-cYesNoMessageBox* yesNoMessageBox = nullptr;
-cEditMessageBox* editMessageBox = nullptr;
+cPublishedPointer<cOkMessageBox> okMessageBox;
+cPublishedPointer<cYesNoMessageBox> yesNoMessageBox;
+cPublishedPointer<cEditMessageBox> editMessageBox;
 
 namespace
 {
@@ -72,13 +72,14 @@ bool EscapeWentDown()
 }
 
 template <class Box>
-void CreateAndQueue(Box*& box)
+void CreateAndQueue(cPublishedPointer<Box>& published)
 {
-    if (box != nullptr)
+    if (published != nullptr)
     {
         return;
     }
-    box = new Box;
+    Box* box = new Box;
+    published = box;
     if (!cObjectManager::IsAlive())
     {
         LOGF(2, "message box [%s]: no object manager to attach it to", box->GetName().c_str());
@@ -325,6 +326,16 @@ int cEditMessageBox::OnEdit(intptr_t)
     return 0;
 }
 
+std::string GetEditBoxText()
+{
+    std::string text;
+    if (cEditMessageBox* box = editMessageBox)
+    {
+        box->GetEditText(text);
+    }
+    return text;
+}
+
 void CreateMessageBoxes()
 {
     CreateAndQueue(okMessageBox);
@@ -357,7 +368,7 @@ void Present(cMessageBox& box)
 
 void ShowOkBox(std::u16string_view title, std::u16string_view text, const SharedPointer<cDelegate>& onOk)
 {
-    cOkMessageBox* box = Ready(okMessageBox, "ShowOkBox");
+    cOkMessageBox* box = Ready(okMessageBox.Get(), "ShowOkBox");
     if (box == nullptr || box->IsShown())
     {
         return;
@@ -370,7 +381,7 @@ void ShowOkBox(std::u16string_view title, std::u16string_view text, const Shared
 void ShowYesNoBox(std::u16string_view title, std::u16string_view text, const SharedPointer<cDelegate>& onYes,
                   const SharedPointer<cDelegate>& onNo)
 {
-    cYesNoMessageBox* box = Ready(yesNoMessageBox, "ShowYesNoBox");
+    cYesNoMessageBox* box = Ready(yesNoMessageBox.Get(), "ShowYesNoBox");
     if (box == nullptr || box->IsShown())
     {
         return;
@@ -385,7 +396,7 @@ void ShowEditBox(std::u16string_view title, std::u16string_view text, const std:
                  const SharedPointer<cDelegate>& onAccept, const SharedPointer<cDelegate>& onCancel,
                  const SharedPointer<cDelegate>& onEdit)
 {
-    cEditMessageBox* box = Ready(editMessageBox, "ShowEditBox");
+    cEditMessageBox* box = Ready(editMessageBox.Get(), "ShowEditBox");
     if (box == nullptr || box->IsShown())
     {
         return;

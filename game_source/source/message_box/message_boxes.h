@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/source/core/delegate.h"
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/core/shared_pointer.h"
 #include "engine/source/gui/window/window.h"
 
@@ -97,10 +98,14 @@ public:
 // Removes leading and then trailing code units of value 32 or less.
 void TrimWide(std::u16string& text);
 
-// Null until CreateMessageBoxes; owned by the scene tree once attached.
-extern cOkMessageBox* okMessageBox;
-extern cYesNoMessageBox* yesNoMessageBox;
-extern cEditMessageBox* editMessageBox;
+// Null until CreateMessageBoxes; owned by the scene tree once attached. Set
+// on the loader thread, read on the main thread.
+extern cPublishedPointer<cOkMessageBox> okMessageBox;
+extern cPublishedPointer<cYesNoMessageBox> yesNoMessageBox;
+extern cPublishedPointer<cEditMessageBox> editMessageBox;
+
+// The Edit box's trimmed text in UTF-8; empty before the boxes exist.
+std::string GetEditBoxText();
 
 // Any thread (the loader's): builds each box not yet built and queues it
 // for attachment under the object manager's camera.

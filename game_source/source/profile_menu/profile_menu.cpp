@@ -35,16 +35,6 @@ cProfileManager* Profiles()
     return cProfileManager::Instance();
 }
 
-std::string EditBoxText()
-{
-    std::string text;
-    if (editMessageBox != nullptr)
-    {
-        editMessageBox->GetEditText(text);
-    }
-    return text;
-}
-
 SharedPointer<cDelegate> Function(int (*function)(intptr_t))
 {
     return SharedPointer<cDelegate>(NewEventFunctionDelegate(function));
@@ -77,7 +67,7 @@ int AskNewProfileName(intptr_t)
         LOGF(2, "profile menu: no menu to take the new name");
         return 0;
     }
-    ShowEditMessage(menu, Text("enter_title"), Text("enter_your_name"), EditBoxText(),
+    ShowEditMessage(menu, Text("enter_title"), Text("enter_your_name"), GetEditBoxText(),
                     SharedPointer<cDelegate>(NewMethodDelegate(menu, &cProfileMenu::OnCreateAccept)),
                     Function(&OnProfileQuitCancel), SharedPointer<cDelegate>());
     return 0;
@@ -216,7 +206,7 @@ int cProfileMenu::OnCreateAccept(intptr_t button)
                         Function(&OnProfileQuitCancel), SharedPointer<cDelegate>());
         return 0;
     }
-    const std::u16string newName = Utf8ToWide(EditBoxText());
+    const std::u16string newName = Utf8ToWide(GetEditBoxText());
     if (Profiles()->Create(newName))
     {
         Profiles()->Select(newName);
@@ -240,7 +230,7 @@ int cProfileMenu::OnRenameAccept(intptr_t button)
                         SharedPointer<cDelegate>(), SharedPointer<cDelegate>());
         return 0;
     }
-    const std::u16string newName = Utf8ToWide(EditBoxText());
+    const std::u16string newName = Utf8ToWide(GetEditBoxText());
     const std::u16string current = Profiles()->CurrentProfileName();
     if (newName == current)
     {
@@ -261,7 +251,7 @@ int cProfileMenu::OnRenameAccept(intptr_t button)
 
 int cProfileMenu::AskRenameAgain(intptr_t)
 {
-    ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"), EditBoxText(),
+    ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"), GetEditBoxText(),
                     SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnRenameAccept)),
                     SharedPointer<cDelegate>(), SharedPointer<cDelegate>());
     return 0;

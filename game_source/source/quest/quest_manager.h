@@ -6,6 +6,7 @@
 
 class cGlobalPanel;
 
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/core/singleton.h"
 
 class cQuestManager : public cSingletonOf<cQuestManager>
@@ -21,8 +22,8 @@ public:
     // Empties the quest lists and adds the current profile's active quests.
     void ResetForProfile();
 
-    // Stored by the game loader once the global panel is built.
-    cGlobalPanel* globalPanel = nullptr;
+    // Stored by the game loader, on its thread, once the global panel is built.
+    cPublishedPointer<cGlobalPanel> globalPanel;
     // Set by the script function "dlg_manual_stop": while set, a click on a
     // message bubble runs its callback but leaves the bubble shown.
     bool manualStop = false;

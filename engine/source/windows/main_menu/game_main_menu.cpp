@@ -70,16 +70,6 @@ bool OpenLinkThroughWindowLayer(const std::string& url)
 
 bool (*cGameMainMenu::openLink)(const std::string& url) = &OpenLinkThroughWindowLayer;
 
-std::string GetEditBoxText()
-{
-    std::string text;
-    if (editMessageBox != nullptr)
-    {
-        editMessageBox->GetEditText(text);
-    }
-    return text;
-}
-
 std::u16string AppendWideText(std::u16string_view text, std::u16string_view literal)
 {
     std::u16string joined(text);

@@ -82,9 +82,6 @@ protected:
     bool firstShow = true;
 };
 
-// The edit box's trimmed text, empty without the box.
-std::string GetEditBoxText();
-
 std::u16string AppendWideText(std::u16string_view text, std::u16string_view literal);
 
 // Any click hides it once it works; until then it swallows every input.
