@@ -18,6 +18,8 @@ namespace game_test
 class GameFixture : public loader_test::LoaderFixture
 {
 public:
+    explicit GameFixture(const std::string& instanceName = "pl_gui_test") : LoaderFixture(instanceName) {}
+
     void SetUp() override;
     void TearDown() override;
 
