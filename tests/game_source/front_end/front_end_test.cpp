@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,17 +92,6 @@ protected:
         return printed.find(line) != std::string::npos;
     }
 
-    // Frames until the predicate holds, at most `frames`.
-    template <class Predicate>
-    bool FramesUntil(Predicate done, int frames)
-    {
-        for (int i = 0; i < frames && !done(); ++i)
-        {
-            Frame();
-        }
-        return done();
-    }
-
     cMainMenuWindow* Menu() const { return dynamic_cast<cMainMenuWindow*>(game->mainMenu.load()); }
     cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
 
@@ -131,7 +121,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         SCOPED_TRACE("step 2: a click after the guard, while the logo still appears, starts its disappear");
         auto* logo = dynamic_cast<cLogoScreen*>(Window("verrin_logo"));
         ASSERT_NE(logo, nullptr);
-        ASSERT_TRUE(FramesUntil([logo] { return logo->GetClickGuard() < 0.0f; }, 60));
+        ASSERT_TRUE(Until([logo] { return logo->GetClickGuard() < 0.0f; }, 1.0f));
         ASSERT_EQ(logo->GetState(), cWindow::kAppearing);
         Click(512.0f, 384.0f);
         EXPECT_TRUE(Changed("verrin_logo:3")) << "the click did not start the disappear";
@@ -150,9 +140,9 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         EXPECT_EQ(ShownOrder(), (std::vector<std::string>{"verrin_logo", "quendals_logo", "loading"}));
         // Each window follows when the one before starts to disappear; the
         // loading, done during the logos, shows complete and hides at once.
-        const std::vector<std::string> expectedInOrder = {"verrin_logo:1",   "verrin_logo:3",   "quendals_logo:1",
-                                                          "verrin_logo:4",   "quendals_logo:2", "quendals_logo:3",
-                                                          "loading:3",       "loading:4"};
+        const std::vector<std::string> expectedInOrder = {
+            "verrin_logo:1",   "verrin_logo:3",   "quendals_logo:1", "verrin_logo:4",
+            "quendals_logo:2", "quendals_logo:3", "loading:3",       "loading:4"};
         size_t at = 0;
         for (const std::string& change : changes)
         {
@@ -173,8 +163,9 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 5: the edit box asks for a name");
-        ASSERT_TRUE(FramesUntil([] { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; },
-                                120))
+        ASSERT_TRUE(
+            Until([] { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; },
+                  2.0f))
             << "no name question";
         EXPECT_TRUE(cProfileManager::Instance()->CurrentProfileName().empty());
     }
@@ -189,7 +180,8 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         EXPECT_TRUE(Printed("on_start() new profile"));
         StopCapture();
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadWholeProfileFile(user + "/profiles.data", bytes)) << "no profiles.data in the user folder";
+        ASSERT_TRUE(ReadWholeProfileFile(user + "/profiles.data", bytes))
+            << "no profiles.data in the user folder";
         ProfileList list;
         ASSERT_EQ(ReadProfileList(bytes.data(), bytes.size(), list), ProfileListStatus::kComplete);
         EXPECT_EQ(list.names, std::vector<std::u16string>{u"Ann"});
@@ -211,17 +203,18 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         UntilState(Menu(), cWindow::kWorking);
         StartCapture();
         ClickOn(MenuChild("main_menu_back/start"));
-        EXPECT_TRUE(Menu()->motionAnimator->IsPlaying("game_start") || Menu()->modelAnimator->IsPlaying("game_start"))
+        EXPECT_TRUE(Menu()->motionAnimator->IsPlaying("game_start") ||
+                    Menu()->modelAnimator->IsPlaying("game_start"))
             << "the start click did not play game_start";
         bool effectWhileGoing = false;
-        ASSERT_TRUE(FramesUntil(
+        ASSERT_TRUE(Until(
             [&]
             {
-                effectWhileGoing = effectWhileGoing ||
-                                   (Menu()->GetState() == cWindow::kDisappearing && game->effect->state.visible);
+                effectWhileGoing = effectWhileGoing || (Menu()->GetState() == cWindow::kDisappearing &&
+                                                        game->effect->state.visible);
                 return Menu()->GetState() == cWindow::kClosed;
             },
-            300))
+            5.0f))
             << "the main menu never went";
         EXPECT_TRUE(effectWhileGoing) << "the effect overlay was not shown while the menu went";
         EXPECT_FALSE(game->inMainMenu);
@@ -229,12 +222,13 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         UntilState(game->globalPanel.load(), cWindow::kWorking);
         EXPECT_TRUE(game->globalPanel.load()->state.visible);
         EXPECT_TRUE(Printed("main() entered the map"));
-        EXPECT_TRUE(fs::exists(fs::path(user) / "65110110.profile")) << "the profile was not saved on the way";
+        EXPECT_TRUE(fs::exists(fs::path(user) / "65110110.profile"))
+            << "the profile was not saved on the way";
     }
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 8: clicking through the intro dialog runs its callback");
-        ASSERT_TRUE(FramesUntil([] { return cDialogManager::Instance()->IsBusy(); }, 60)) << "no dialog opened";
+        ASSERT_TRUE(Until([] { return cDialogManager::Instance()->IsBusy(); }, 1.0f)) << "no dialog opened";
         EXPECT_NE(Window("intro"), nullptr);
         for (int i = 0; i < 100 && !Printed("intro done"); ++i)
         {
@@ -245,11 +239,12 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 9: the help page's OK closes it and runs its callback");
-        ASSERT_TRUE(FramesUntil([this] { return Window("doc_help") != nullptr; }, 60)) << "no help page";
+        ASSERT_TRUE(Until([this] { return Window("doc_help") != nullptr; }, 1.0f)) << "no help page";
         cWindow* page = Window("doc_help");
         UntilState(page, cWindow::kWorking);
         ClickOn(page->childList->FindByPath("back/ok"));
-        ASSERT_TRUE(FramesUntil([] { return !cDialogManager::Instance()->IsBusy(); }, 120)) << "the page never closed";
+        ASSERT_TRUE(Until([] { return !cDialogManager::Instance()->IsBusy(); }, 2.0f))
+            << "the page never closed";
         Frames(2);
         EXPECT_TRUE(Printed("doc done"));
         StopCapture();
@@ -305,5 +300,3 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
 }
 
 } // namespace
-
-

@@ -85,7 +85,7 @@ public:
         }
     }
 
-    void Frame()
+    virtual void Frame()
     {
         harness.Frame();
         Note();

@@ -41,7 +41,8 @@ void GameFixture::SetUp()
     LoaderFixture::SetUp();
     for (const char* folder : {"config", "scripts"})
     {
-        fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder, fs::copy_options::recursive);
+        fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
+                 fs::copy_options::recursive);
     }
     fs::create_directories(fs::path(data) / "localization");
     fs::copy(fs::path(gui_test::kRuntimeData).parent_path() / "localization", fs::path(data) / "localization",

@@ -35,7 +35,7 @@ public:
 
     // One frame of the game's own loop (the harness's frame before the game
     // exists), then the note of the watched windows' states.
-    void Frame();
+    void Frame() override;
     void Frames(int count);
 
     // A left click at a point of the GUI screen.
