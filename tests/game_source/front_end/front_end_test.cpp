@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/platform/input/key_codes.h"
-#include "engine/platform/window/events.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/gui/editbox/edit_box.h"
@@ -288,12 +287,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 13: closing the window asks, and yes quits");
-        ASSERT_TRUE(harness.app->closeHandler);
-        harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-        Frame();
-        ASSERT_NE(yesNoMessageBox, nullptr);
-        UntilState(yesNoMessageBox, cWindow::kWorking);
-        EXPECT_FALSE(harness.app->IsQuitSet());
+        ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
         ClickOn(yesNoMessageBox->childList->FindByPath("window_profile_small/yes"));
         EXPECT_TRUE(harness.app->IsQuitSet());
     }

@@ -442,12 +442,7 @@ TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
 TEST_F(GameTest, AfterLoadingClosingTheWindowAsksAndYesQuits)
 {
     StartGame(false);
-    ASSERT_TRUE(harness.app->closeHandler);
-    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-    Frame();
-    ASSERT_NE(yesNoMessageBox, nullptr);
-    UntilState(yesNoMessageBox, cWindow::kWorking);
-    EXPECT_FALSE(harness.app->IsQuitSet());
+    ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
     Click(kYesX, kYesY);
     EXPECT_TRUE(harness.app->IsQuitSet());
 }

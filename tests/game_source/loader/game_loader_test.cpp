@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/window/events.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/windows/options_menu/options_menu.h"
@@ -144,9 +143,7 @@ TEST_F(GameLoaderTest, OnceLoadedClosingTheWindowAsksFirst)
 {
     BuildGame();
     ASSERT_TRUE(UntilLoaded());
-    ASSERT_TRUE(harness.app->closeHandler);
-    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-    Frame();
+    ASSERT_NO_FATAL_FAILURE(RequestClose());
     EXPECT_FALSE(harness.app->IsQuitSet());
     ASSERT_NE(yesNoMessageBox, nullptr);
     EXPECT_TRUE(yesNoMessageBox->IsShown());

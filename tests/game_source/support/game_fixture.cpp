@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/platform/window/events.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/input/input_manager.h"
@@ -165,6 +166,21 @@ void GameFixture::UntilState(const cWindow* window, int32_t state)
         Frame();
     }
     ASSERT_EQ(window->GetState(), state) << window->GetName();
+}
+
+void GameFixture::RequestClose()
+{
+    ASSERT_TRUE(harness.app->closeHandler);
+    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
+    Frame();
+}
+
+void GameFixture::UntilQuitQuestion()
+{
+    ASSERT_NO_FATAL_FAILURE(RequestClose());
+    ASSERT_NE(yesNoMessageBox, nullptr);
+    UntilState(yesNoMessageBox, cWindow::kWorking);
+    EXPECT_FALSE(harness.app->IsQuitSet());
 }
 
 } // namespace game_test

@@ -45,6 +45,12 @@ public:
     void PressKey(uint8_t key, int heldFrames, const char* typed = nullptr);
     // Frames until the window is in that state, at most two seconds' worth.
     void UntilState(const cWindow* window, int32_t state);
+    // The window's close button through the application layer: the close
+    // handler runs in the next frame.
+    void RequestClose();
+    // A close request once loading is done: the Yes/No box comes to work and
+    // nothing has quit yet.
+    void UntilQuitQuestion();
 
     std::unique_ptr<cGame> game;
     // The empty user folder the profiles and the settings go to.
