@@ -110,8 +110,9 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         cWindow* logo = Window("verrin_logo");
         ASSERT_NE(logo, nullptr) << "the first logo is not under the camera";
         Frames(3);
+        // The button goes down two frames on, still inside the guard.
+        ASSERT_GT(dynamic_cast<cLogoScreen*>(logo)->GetClickGuard(), 3 * GameHarness::kStep);
         Click(512.0f, 384.0f);
-        EXPECT_LT(harness.clock.Now() - start, cLogoScreen::kClickGuardSeconds + 0.2);
         EXPECT_NE(logo->GetState(), cWindow::kDisappearing) << "a click inside the guard sent the logo away";
         EXPECT_FALSE(Changed("verrin_logo:3"));
     }
@@ -127,6 +128,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         EXPECT_FALSE(Changed("verrin_logo:2")) << "the logo came to work after the click";
         // The disappear starts from the point that mirrors the appear.
         EXPECT_EQ(logo->GetState(), cWindow::kDisappearing);
+        ASSERT_NE(Window("quendals_logo"), nullptr);
         EXPECT_TRUE(Window("quendals_logo")->state.visible) << "the next logo did not follow";
         UntilState(logo, cWindow::kClosed);
         // On its own the logo would still be working for more than a second.
