@@ -7,6 +7,7 @@
 #include "engine/platform/window/events.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
+#include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/camera_object.h"
@@ -16,10 +17,12 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/level/level_event.h"
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/object_types/object_types.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/script_api/game_script_api.h"
 
 namespace game_test
 {
@@ -76,11 +79,16 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
 {
     cScriptServer::Instance();
     cQuestManager::CreateInstance();
+    cGameScriptApi::Create();
     cProfileManager::CreateInstance()->Init(CreateGameProfile, kProfileVersion);
     RegisterGameObjectTypes(harness.manager->factory);
     cTextManager::Instance();
+    // Its sound decoders exist before the first sound loads, which the
+    // loader's constructor does under the resource lock.
+    cSoundManager::Instance();
     Mount();
     cDialogManager::CreateInstance();
+    RegisterLevelEventTypes(cEventActionFactory::Instance());
     if (messageBoxesFirst)
     {
         std::thread boxes(CreateMessageBoxes);
