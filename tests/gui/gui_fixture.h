@@ -60,7 +60,12 @@ inline Step Up()
 class GuiTest : public ::testing::Test
 {
 public:
-    explicit GuiTest(const gfx::DeviceDesc* device = nullptr) : harness("pl_gui_test", device) {}
+    // `instanceName`: the harness's window class, private to a test program
+    // that starts the game.
+    explicit GuiTest(const gfx::DeviceDesc* device = nullptr, const std::string& instanceName = "pl_gui_test")
+        : harness(instanceName, device)
+    {
+    }
 
     void SetUp() override
     {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,13 +31,12 @@
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
-#include "tests/gui/gui_fixture.h"
+#include "tests/game_source/support/game_fixture.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-using gui_test::GuiTest;
 
 // The font ids the game configuration binds.
 constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
@@ -67,65 +65,18 @@ const char* const kLevelScene = R"(<scenes>
 </scenes>
 )";
 
-class GameTest : public GuiTest
+class GameTest : public game_test::GameFixture
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        for (const char* folder : {"config", "scripts"})
-        {
-            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder, fs::copy_options::recursive);
-        }
-        fs::create_directories(fs::path(data) / "localization");
-        fs::copy(fs::path(gui_test::kRuntimeData).parent_path() / "localization",
-                 fs::path(data) / "localization", fs::copy_options::recursive);
-        user = harness.userFolder.GetPath() + "/user";
-        fs::create_directories(user);
-        cSettings::Instance()->Set("engine_directory", user);
-    }
-
-    void TearDown() override
-    {
-        game.reset();
-        // What holds resources of the data group goes before the group.
-        if (cCursorManager::IsAlive())
-        {
-            delete cCursorManager::Instance();
-        }
-        if (cGraphicsText::IsAlive())
-        {
-            for (int id : kFontIds)
-            {
-                cGraphicsText::Instance()->SetFont(id, nullptr);
-            }
-        }
-        GuiTest::TearDown();
-        okMessageBox = nullptr;
-        yesNoMessageBox = nullptr;
-        editMessageBox = nullptr;
-        cSettings::Instance()->Set("engine_directory", "");
-    }
-
-    // The services in the main's order, then the game object.
     void BuildGame(bool withLevelScene)
     {
         if (withLevelScene)
         {
             std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
         }
-        cScriptServer::Instance();
-        cQuestManager::CreateInstance();
-        cProfileManager::CreateInstance()->Init(CreateGameProfile, 8);
-        RegisterGameObjectTypes(harness.manager->factory);
-        cTextManager::Instance();
-        Mount();
-        cDialogManager::CreateInstance();
         // The box pointers are plain pointers that the logos read on the
         // main thread: made before, the loader thread finds them made.
-        std::thread boxes(CreateMessageBoxes);
-        boxes.join();
-        game = std::make_unique<cGame>();
+        GameFixture::BuildGame(true);
     }
 
     // The game built; frames until the loader has gone. Windows its steps did not build are built here
@@ -133,13 +84,7 @@ protected:
     void StartGame(bool withLevelScene)
     {
         BuildGame(withLevelScene);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (harness.manager->camera->childList->FindByPath("loading") != nullptr &&
-               std::chrono::steady_clock::now() < deadline)
-        {
-            Frame();
-        }
-        ASSERT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr) << "the loader never ended";
+        ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
         std::thread loader([this] { BuildMissingWindows(); });
         loader.join();
         Frames(2);
@@ -200,61 +145,6 @@ protected:
             game->mainMenu.store(menu, std::memory_order_release);
             plainMenu = true;
         }
-    }
-
-    // One frame of the game's own loop.
-    void Frame()
-    {
-        harness.clock.Advance(GameHarness::kStep);
-        plat::Event event;
-        while (harness.events.Poll(event))
-        {
-            if (event.kind != plat::EventKind::Quit)
-            {
-                harness.app->WindowProc(event);
-            }
-        }
-        game->Update(GameHarness::kStep);
-        game->Render();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Frame();
-        }
-    }
-
-    void Click(float x, float y)
-    {
-        harness.MoveMouseToScreen(x, y);
-        Frame();
-        harness.MouseDown();
-        Frame();
-        harness.MouseUp();
-        Frames(2);
-    }
-
-    void PressKey(uint8_t key, int heldFrames, const char* typed = nullptr)
-    {
-        harness.KeyDown(key);
-        if (typed != nullptr)
-        {
-            harness.Type(typed);
-        }
-        Frames(heldFrames);
-        harness.KeyUp(key);
-        Frames(2);
-    }
-
-    void UntilState(const cWindow* window, int32_t state)
-    {
-        for (int i = 0; i < 120 && window->GetState() != state; ++i)
-        {
-            Frame();
-        }
-        ASSERT_EQ(window->GetState(), state) << window->GetName();
     }
 
     // The main menu shown and working, as the loader leaves it.
@@ -332,8 +222,6 @@ protected:
     cResearchLab* Lab() const { return game->researchLab.load(); }
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
 
-    std::unique_ptr<cGame> game;
-    std::string user;
     bool plainMenu = false;
 };
 
@@ -554,12 +442,7 @@ TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
 TEST_F(GameTest, AfterLoadingClosingTheWindowAsksAndYesQuits)
 {
     StartGame(false);
-    ASSERT_TRUE(harness.app->closeHandler);
-    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-    Frame();
-    ASSERT_NE(yesNoMessageBox, nullptr);
-    UntilState(yesNoMessageBox, cWindow::kWorking);
-    EXPECT_FALSE(harness.app->IsQuitSet());
+    ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
     Click(kYesX, kYesY);
     EXPECT_TRUE(harness.app->IsQuitSet());
 }

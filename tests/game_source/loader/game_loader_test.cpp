@@ -8,105 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
 #include <thread>
 #include <vector>
 
-#include "engine/platform/window/events.h"
-#include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/profile/profile_manager.h"
-#include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
-#include "engine/source/text/text_manager.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
-#include "game_source/source/object_types/object_types.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/world_map/world_map.h"
-#include "tests/game_source/loader/loader_fixture.h"
+#include "tests/game_source/support/game_fixture.h"
 
 namespace
 {
 
-namespace fs = std::filesystem;
-using loader_test::LoaderFixture;
-
-constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
-
-class GameLoaderTest : public LoaderFixture
-{
-protected:
-    void SetUp() override
-    {
-        LoaderFixture::SetUp();
-        for (const char* folder : {"config", "scripts"})
-        {
-            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder, fs::copy_options::recursive);
-        }
-        fs::create_directories(fs::path(data) / "localization");
-        fs::copy(fs::path(gui_test::kRuntimeData).parent_path() / "localization", fs::path(data) / "localization",
-                 fs::copy_options::recursive);
-        cSettings::Instance()->Set("engine_directory", harness.userFolder.GetPath());
-    }
-
-    void TearDown() override
-    {
-        game.reset();
-        // What holds resources of the data group goes before the group.
-        if (cCursorManager::IsAlive())
-        {
-            delete cCursorManager::Instance();
-        }
-        if (cGraphicsText::IsAlive())
-        {
-            for (int id : kFontIds)
-            {
-                cGraphicsText::Instance()->SetFont(id, nullptr);
-            }
-        }
-        LoaderFixture::TearDown();
-        cSettings::Instance()->Set("engine_directory", "");
-    }
-
-    // The services in the main's order, then the game object, whose
-    // constructor builds the loader and resumes its thread.
-    void BuildGame()
-    {
-        cScriptServer::Instance();
-        cQuestManager::CreateInstance();
-        cProfileManager::CreateInstance()->Init(CreateGameProfile, 8);
-        RegisterGameObjectTypes(harness.manager->factory);
-        cTextManager::Instance();
-        Mount();
-        cDialogManager::CreateInstance();
-        game = std::make_unique<cGame>();
-        Note();
-    }
-
-    // The game's frames until the loading screen has gone (at most ten
-    // seconds): the loader asks only for the scene passes of the frame.
-    bool UntilLoaded()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Window("loading") != nullptr && std::chrono::steady_clock::now() < deadline)
-        {
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        return Window("loading") == nullptr;
-    }
-
-    std::unique_ptr<cGame> game;
-};
+using GameLoaderTest = game_test::GameFixture;
 
 TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
 {
@@ -222,9 +143,7 @@ TEST_F(GameLoaderTest, OnceLoadedClosingTheWindowAsksFirst)
 {
     BuildGame();
     ASSERT_TRUE(UntilLoaded());
-    ASSERT_TRUE(harness.app->closeHandler);
-    harness.events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
-    Frame();
+    ASSERT_NO_FATAL_FAILURE(RequestClose());
     EXPECT_FALSE(harness.app->IsQuitSet());
     ASSERT_NE(yesNoMessageBox, nullptr);
     EXPECT_TRUE(yesNoMessageBox->IsShown());

@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 class LoaderFixture : public gui_test::GuiTest
 {
 public:
+    explicit LoaderFixture(const std::string& instanceName = "pl_gui_test") : GuiTest(nullptr, instanceName) {}
+
     void TearDown() override
     {
         // The thread reads the logos: it goes first.
@@ -83,7 +85,7 @@ public:
         }
     }
 
-    void Frame()
+    virtual void Frame()
     {
         harness.Frame();
         Note();

@@ -1,0 +1,298 @@
+// The front end as the player sees it: the game object built as the main
+// builds it, its loader thread over the game's own data and an empty user
+// folder, driven only by clicks, keys and frames from the logos through the
+// first player, the map and its dialogs, back to the menu, the console, the
+// options and the question on closing the window.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/input/key_codes.h"
+#include "engine/platform/window/window.h"
+#include "engine/source/core/string_utils.h"
+#include "engine/source/gui/editbox/edit_box.h"
+#include "engine/source/profile/profile_files.h"
+#include "engine/source/profile/profile_list.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/scene_objects/text_object.h"
+#include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/loader/logo_screen.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/game_source/support/game_fixture.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A point of the GUI screen away from every button.
+constexpr float kAsideX = 20.0f;
+constexpr float kAsideY = 20.0f;
+// The sound volume the player saved last time.
+constexpr const char* kSavedSoundVolume = "0.6";
+
+std::u16string Text(const char* textId)
+{
+    return cTextManager::Instance()->GetText(textId);
+}
+
+class FrontEndTest : public game_test::GameFixture
+{
+public:
+    FrontEndTest() : GameFixture("pl_front_end_test") {}
+
+protected:
+    void TearDown() override
+    {
+        StopCapture();
+        GameFixture::TearDown();
+    }
+
+    // What the game prints (the main script's print) is collected from here
+    // on, until StopCapture.
+    void StartCapture()
+    {
+        testing::internal::CaptureStdout();
+        capturing = true;
+    }
+
+    void StopCapture()
+    {
+        if (capturing)
+        {
+            capturing = false;
+            const std::string text = testing::internal::GetCapturedStdout();
+            // Failures reported while capturing are shown after all.
+            std::fputs(text.c_str(), stdout);
+            printed += text;
+        }
+    }
+
+    // Whether the game has printed the line so far.
+    bool Printed(const std::string& line)
+    {
+        if (capturing)
+        {
+            StopCapture();
+            StartCapture();
+        }
+        return printed.find(line) != std::string::npos;
+    }
+
+    cMainMenuWindow* Menu() const { return dynamic_cast<cMainMenuWindow*>(game->mainMenu.load()); }
+    cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
+
+    std::string printed;
+    bool capturing = false;
+};
+
+TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion)
+{
+    cSettings::Instance()->Set("sound_volume", kSavedSoundVolume);
+    const double start = harness.clock.Now();
+    BuildGame();
+    ASSERT_NE(game, nullptr);
+
+    {
+        SCOPED_TRACE("step 1: a click in the first logo's first 0.3 s is ignored");
+        cWindow* logo = Window("verrin_logo");
+        ASSERT_NE(logo, nullptr) << "the first logo is not under the camera";
+        Frames(3);
+        // The button goes down two frames on, still inside the guard.
+        ASSERT_GT(dynamic_cast<cLogoScreen*>(logo)->GetClickGuard(), 3 * GameHarness::kStep);
+        Click(512.0f, 384.0f);
+        EXPECT_NE(logo->GetState(), cWindow::kDisappearing) << "a click inside the guard sent the logo away";
+        EXPECT_FALSE(Changed("verrin_logo:3"));
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 2: a click after the guard, while the logo still appears, starts its disappear");
+        auto* logo = dynamic_cast<cLogoScreen*>(Window("verrin_logo"));
+        ASSERT_NE(logo, nullptr);
+        ASSERT_TRUE(Until([logo] { return logo->GetClickGuard() < 0.0f; }, 1.0f));
+        ASSERT_EQ(logo->GetState(), cWindow::kAppearing);
+        Click(512.0f, 384.0f);
+        EXPECT_TRUE(Changed("verrin_logo:3")) << "the click did not start the disappear";
+        EXPECT_FALSE(Changed("verrin_logo:2")) << "the logo came to work after the click";
+        // The disappear starts from the point that mirrors the appear.
+        EXPECT_EQ(logo->GetState(), cWindow::kDisappearing);
+        ASSERT_NE(Window("quendals_logo"), nullptr);
+        EXPECT_TRUE(Window("quendals_logo")->state.visible) << "the next logo did not follow";
+        UntilState(logo, cWindow::kClosed);
+        // On its own the logo would still be working for more than a second.
+        EXPECT_LT(harness.clock.Now() - start, 1.0);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 3: the logos pass in order and the loading screen ends");
+        ASSERT_TRUE(UntilLoaded()) << "the loading screen never went";
+        EXPECT_EQ(ShownOrder(), (std::vector<std::string>{"verrin_logo", "quendals_logo", "loading"}));
+        // Each window follows when the one before starts to disappear; the
+        // loading, done during the logos, shows complete and hides at once.
+        const std::vector<std::string> expectedInOrder = {
+            "verrin_logo:1",   "verrin_logo:3",   "quendals_logo:1", "verrin_logo:4",
+            "quendals_logo:2", "quendals_logo:3", "loading:3",       "loading:4"};
+        size_t at = 0;
+        for (const std::string& change : changes)
+        {
+            if (at < expectedInOrder.size() && change == expectedInOrder[at])
+            {
+                ++at;
+            }
+        }
+        EXPECT_EQ(at, expectedInOrder.size()) << "missing from the recorded order: "
+                                              << (at < expectedInOrder.size() ? expectedInOrder[at] : "");
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 4: the main menu reaches working");
+        ASSERT_NE(Menu(), nullptr) << "the loader left no main menu";
+        UntilState(Menu(), cWindow::kWorking);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 5: the edit box asks for a name");
+        ASSERT_TRUE(
+            Until([] { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; },
+                  2.0f))
+            << "no name question";
+        EXPECT_TRUE(cProfileManager::Instance()->CurrentProfileName().empty());
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 6: typing Ann and Enter makes Ann the current player");
+        StartCapture();
+        PressKey(plat::kKeyA, 1, "Ann");
+        PressKey(plat::kKeyEnter, 1);
+        UntilState(editMessageBox, cWindow::kClosed);
+        Frames(2);
+        EXPECT_TRUE(Printed("on_start() new profile"));
+        StopCapture();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeProfileFile(user + "/profiles.data", bytes))
+            << "no profiles.data in the user folder";
+        ProfileList list;
+        ASSERT_EQ(ReadProfileList(bytes.data(), bytes.size(), list), ProfileListStatus::kComplete);
+        EXPECT_EQ(list.names, std::vector<std::u16string>{u"Ann"});
+        EXPECT_EQ(list.current, u"Ann");
+        const auto* welcome = dynamic_cast<const cText*>(MenuChild("text_parent/text_profile_welcome"));
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_EQ(welcome->GetStoredText(), Text("profile_welcome_0") + u" Ann" + Text("profile_welcome_1"));
+        cGameObject* logo = MenuChild("logo");
+        const auto* name = dynamic_cast<const cText*>(MenuChild("name"));
+        ASSERT_NE(logo, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        EXPECT_EQ(logo->state.GetProperty("logo"), std::to_string(CurrentGameProfile->avatarLogo));
+        EXPECT_EQ(name->GetStoredText(), u"Ann");
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 7: the start button plays game_start and the menu goes towards the map");
+        UntilState(Menu(), cWindow::kWorking);
+        StartCapture();
+        ClickOn(MenuChild("main_menu_back/start"));
+        EXPECT_TRUE(Menu()->motionAnimator->IsPlaying("game_start") ||
+                    Menu()->modelAnimator->IsPlaying("game_start"))
+            << "the start click did not play game_start";
+        bool effectWhileGoing = false;
+        ASSERT_TRUE(Until(
+            [&]
+            {
+                effectWhileGoing = effectWhileGoing || (Menu()->GetState() == cWindow::kDisappearing &&
+                                                        game->effect->state.visible);
+                return Menu()->GetState() == cWindow::kClosed;
+            },
+            5.0f))
+            << "the main menu never went";
+        EXPECT_TRUE(effectWhileGoing) << "the effect overlay was not shown while the menu went";
+        EXPECT_FALSE(game->inMainMenu);
+        UntilState(game->worldMap.load(), cWindow::kWorking);
+        UntilState(game->globalPanel.load(), cWindow::kWorking);
+        EXPECT_TRUE(game->globalPanel.load()->state.visible);
+        EXPECT_TRUE(Printed("main() entered the map"));
+        EXPECT_TRUE(fs::exists(fs::path(user) / "65110110.profile"))
+            << "the profile was not saved on the way";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 8: clicking through the intro dialog runs its callback");
+        ASSERT_TRUE(Until([] { return cDialogManager::Instance()->IsBusy(); }, 1.0f)) << "no dialog opened";
+        EXPECT_NE(Window("intro"), nullptr);
+        for (int i = 0; i < 100 && !Printed("intro done"); ++i)
+        {
+            Click(kAsideX, kAsideY);
+        }
+        EXPECT_TRUE(Printed("intro done"));
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 9: the help page's OK closes it and runs its callback");
+        ASSERT_TRUE(Until([this] { return Window("doc_help") != nullptr; }, 1.0f)) << "no help page";
+        cWindow* page = Window("doc_help");
+        UntilState(page, cWindow::kWorking);
+        ClickOn(page->childList->FindByPath("back/ok"));
+        ASSERT_TRUE(Until([] { return !cDialogManager::Instance()->IsBusy(); }, 2.0f))
+            << "the page never closed";
+        Frames(2);
+        EXPECT_TRUE(Printed("doc done"));
+        StopCapture();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 10: the global panel's menu button leads back to the main menu");
+        cGlobalPanel* panel = game->globalPanel.load();
+        ClickOn(panel->childList->FindByPath("menu"));
+        EXPECT_TRUE(game->inMainMenu);
+        UntilState(Menu(), cWindow::kWorking);
+        UntilState(game->worldMap.load(), cWindow::kClosed);
+        UntilState(panel, cWindow::kClosed);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 11: F1 opens the console and the hidden word turns cheat mode on");
+        cEditBox* console = Menu()->GetConsole();
+        ASSERT_NE(console, nullptr);
+        PressKey(plat::kKeyF1, 1);
+        EXPECT_TRUE(console->state.visible) << "F1 did not open the console";
+        PressKey(plat::kKeyA, 1, "lanterns");
+        PressKey(plat::kKeyEnter, 1);
+        EXPECT_EQ(harness.app->window->GetTitle(), "Cheat mode");
+        EXPECT_TRUE(cProfileManager::Instance()->cheat);
+        EXPECT_FALSE(console->state.visible);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 12: the options window shows the sound slider at the setting times 100");
+        ClickOn(MenuChild("main_menu_back/options"));
+        cOptionsMenu* options = Menu()->GetOptionsMenu();
+        ASSERT_NE(options, nullptr);
+        UntilState(options, cWindow::kWorking);
+        cGameObject* slider = options->childList->FindByPath("window_options/sound");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_FLOAT_EQ(std::stof(slider->state.GetProperty("cur")), std::stof(kSavedSoundVolume) * 100.0f);
+        ClickOn(options->childList->FindByPath("window_options/close"));
+        UntilState(options, cWindow::kClosed);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 13: closing the window asks, and yes quits");
+        ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
+        ClickOn(yesNoMessageBox->childList->FindByPath("window_profile_small/yes"));
+        EXPECT_TRUE(harness.app->IsQuitSet());
+    }
+}
+
+} // namespace
