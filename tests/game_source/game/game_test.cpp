@@ -9,15 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
-#include "engine/source/gui/controls/button/button.h"
 #include "engine/source/profile/profile_manager.h"
-#include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
@@ -25,11 +22,8 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/message_box/message_boxes.h"
-#include "game_source/source/object_types/object_types.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
-#include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
 
@@ -49,9 +43,7 @@ constexpr float kLocationX = 512.0f;
 constexpr float kLocationY = 420.0f;
 constexpr float kLabCloseX = 512.0f;
 constexpr float kLabCloseY = 160.0f;
-// The test's own: the plain main menu's start and the level's exit.
-constexpr float kStartX = 512.0f;
-constexpr float kStartY = 300.0f;
+// The test's own: the level's exit.
 constexpr float kExitX = 512.0f;
 constexpr float kExitY = 600.0f;
 // The Yes/No box's yes.
@@ -74,77 +66,17 @@ protected:
         {
             std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
         }
-        // The box pointers are plain pointers that the logos read on the
-        // main thread: made before, the loader thread finds them made.
         GameFixture::BuildGame(true);
     }
 
-    // The game built; frames until the loader has gone. Windows its steps did not build are built here
-    // the way its steps build them.
+    // The game built; frames until the loader has gone and built every window.
     void StartGame(bool withLevelScene)
     {
         BuildGame(withLevelScene);
         ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
-        std::thread loader([this] { BuildMissingWindows(); });
-        loader.join();
         Frames(2);
         ASSERT_NE(Map(), nullptr);
         ASSERT_NE(Panel(), nullptr);
-    }
-
-    void BuildMissingWindows()
-    {
-        cGameObject* camera = harness.manager->camera;
-        auto bind = [this](int (cGame::*method)(intptr_t)) {
-            return SharedPointer<cDelegate>(NewMethodDelegate(game.get(), method));
-        };
-        if (game->gamePanel.load() == nullptr)
-        {
-            auto* panel = new cGamePanel;
-            panel->BindChildEvent("in_game_options", "on_main_menu", bind(&cGame::OnMainMenu));
-            panel->inGameOptions->BindSystemCursor(SharedPointer<cDelegate>(NewEventFunctionDelegate(&OnSystemCursorClick)));
-            game->gamePanel.store(panel, std::memory_order_release);
-        }
-        if (game->globalPanel.load() == nullptr)
-        {
-            auto* panel = new cGlobalPanel("global_panel", camera);
-            panel->BindChildEvent("menu", "on_click", bind(&cGame::OnMainMenu));
-            panel->SetEventHandler("on_increase_income", bind(&cGame::OnIncreaseIncome));
-            panel->BindChildEvent("line/bonus/research", "on_click", bind(&cGame::OnResearchClick));
-            cQuestManager::Instance()->globalPanel = panel;
-            game->globalPanel.store(panel, std::memory_order_release);
-        }
-        if (game->resultsWindow.load() == nullptr)
-        {
-            game->resultsWindow.store(new cResultsWindow("level_complete", camera), std::memory_order_release);
-        }
-        if (game->researchLab.load() == nullptr)
-        {
-            game->researchLab.store(new cResearchLab(camera, "research_lab"), std::memory_order_release);
-        }
-        if (game->worldMap.load() == nullptr)
-        {
-            auto* map = new cWorldMap(camera, "map");
-            map->SetEventHandler("on_buy_route", SharedPointer<cDelegate>(NewMethodDelegate(
-                                                     game->researchLab.load(), &cResearchLab::OnBuyRoute)));
-            map->SetEventHandler("on_level_run", bind(&cGame::OnLevelRun));
-            map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/buy_house", "on_click", bind(&cGame::OnBuyHouse));
-            map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/try_house", "on_click", bind(&cGame::OnTryHouse));
-            game->worldMap.store(map, std::memory_order_release);
-        }
-        if (game->mainMenu.load() == nullptr)
-        {
-            // A plain window with a start button until the front end's menu
-            // is built by the loader.
-            auto* menu = new cWindow("Main Menu", nullptr, false);
-            auto* start = Make<cButton>("start", "btn_240x48", kStartX, kStartY, menu);
-            start->SetEventHandler("on_click", bind(&cGame::OnGame));
-            game->SetMainScript("main");
-            cScopedLock lock(harness.manager->sceneLock);
-            harness.manager->QueueAttach(menu, camera, SharedPointer<cDelegate>());
-            game->mainMenu.store(menu, std::memory_order_release);
-            plainMenu = true;
-        }
     }
 
     // The main menu shown and working, as the loader leaves it.
@@ -157,24 +89,17 @@ protected:
         UntilState(Menu(), cWindow::kWorking);
     }
 
-    // The first player: through the main menu's name question when the
-    // front end's menu asks it, else straight through the profile manager.
+    // The first player, through the main menu's name question.
     void CreatePlayer()
     {
-        for (int i = 0; i < 120 && !plainMenu && !NameAsked(); ++i)
+        for (int i = 0; i < 120 && !NameAsked(); ++i)
         {
             Frame();
         }
-        if (NameAsked())
-        {
-            PressKey(plat::kKeyA, 1, "Ann");
-            PressKey(plat::kKeyEnter, 1);
-            UntilState(editMessageBox, cWindow::kClosed);
-        }
-        else
-        {
-            ASSERT_TRUE(cProfileManager::Instance()->Create(u"Ann"));
-        }
+        ASSERT_TRUE(NameAsked()) << "the main menu never asked for a name";
+        PressKey(plat::kKeyA, 1, "Ann");
+        PressKey(plat::kKeyEnter, 1);
+        UntilState(editMessageBox, cWindow::kClosed);
         EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
         ASSERT_NE(CurrentGameProfile, nullptr);
     }
@@ -185,22 +110,10 @@ protected:
     void EnterMap()
     {
         ShowMainMenu();
-        if (plainMenu)
-        {
-            Click(kStartX, kStartY);
-        }
-        else
-        {
-            // What the front end's menu raises once its start animation
-            // has run; the loader bound it.
-            Menu()->FireEvent("on_game");
-        }
+        ClickOn(Menu()->childList->FindByPath("main_menu_back/start"));
         UntilState(Map(), cWindow::kWorking);
-        if (!plainMenu)
-        {
-            // The menu runs the main script once it has gone.
-            UntilState(Menu(), cWindow::kClosed);
-        }
+        // The menu runs the main script once it has gone.
+        UntilState(Menu(), cWindow::kClosed);
         DismissDialogs();
     }
 
@@ -221,8 +134,6 @@ protected:
     cGlobalPanel* Panel() const { return game->globalPanel.load(); }
     cResearchLab* Lab() const { return game->researchLab.load(); }
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
-
-    bool plainMenu = false;
 };
 
 TEST_F(GameTest, ConstructionReadsTheConfigurationSetsTheCaptionAndPublishesTheGame)
