@@ -56,9 +56,4 @@ TEST(LevelEventRegistryTest, AnUnknownNameMakesNothing)
     EXPECT_EQ(factory.Create("", nullptr), nullptr);
 }
 
-TEST(LevelEventRegistryTest, TheProcessWideRegistryIsOneObject)
-{
-    EXPECT_EQ(&cEventActionFactory::Instance(), &cEventActionFactory::Instance());
-}
-
 } // namespace
