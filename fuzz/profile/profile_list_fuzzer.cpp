@@ -1,5 +1,5 @@
 // The profile list file from arbitrary bytes: nothing read from a foreign
-// file, and whatever is read writes back as the bytes it came from.
+// file, and a complete list writes back as exactly the bytes it came from.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
+    if (status == ProfileListStatus::kTrailing && (list.trailing == 0 || !list.current.empty()))
+    {
+        std::abort();
+    }
     if (status != ProfileListStatus::kComplete)
     {
         return 0;
     }
+    // A complete list is every byte of the input.
     cMemoryStream stream;
     WriteProfileList(stream, list);
-    if (stream.GetSize() > size || std::memcmp(stream.GetData(), data, stream.GetSize()) != 0)
+    if (stream.GetSize() != size || std::memcmp(stream.GetData(), data, size) != 0)
     {
         std::abort();
     }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/source/profile/profile_files.h"
 #include "engine/source/profile/profile_list.h"
@@ -420,6 +425,9 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         {"empty and overlong names", head(3).Wide(u"").Wide(std::u16string(200, u'A')).Wide(u"Ann").Wide(u"Ann").data,
          {u"Ann"}, u"Ann", true},
         {"a name twice", head(2).Wide(u"Ann").Wide(u"Ann").Wide(u"").data, {u"Ann"}, u"", true},
+        // The real current name is left over: what was read as current is Bob.
+        {"count one too small", head(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, {u"Ann"}, u"", true},
+        {"a byte after the current name", head(1).Wide(u"Ann").Wide(u"Ann").U8(0).data, {u"Ann"}, u"", true},
         {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
         {"outside the basic plane", head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data, {u"\U0001F600"},
          u"\U0001F600", false},
@@ -507,6 +515,200 @@ TEST_F(ProfileFixture, NoUserFolderMeansNoFiles)
     EXPECT_TRUE(manager.Delete(u"Bob"));
     EXPECT_TRUE(log.Contains("No user folder"));
     EXPECT_FALSE(std::filesystem::exists(folder.path + "/user/temp_file"));
+}
+
+TEST_F(ProfileFixture, ProfileFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case
+    {
+        const char* what;
+        void (*make)(const std::string& path);
+        bool (*stillThere)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         [](const std::string& path) { return std::filesystem::is_directory(path); }},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         [](const std::string& path) { return std::filesystem::is_fifo(path); }},
+        {"too big",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "Ann's";
+             std::filesystem::resize_file(path, kMaxProfileFileSize + 1);
+         },
+         [](const std::string& path) {
+             return std::filesystem::is_regular_file(path) && std::filesystem::file_size(path) == kMaxProfileFileSize + 1;
+         }},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        log.text.clear();
+        folder.Write("user/profiles.data", kAnnBobList);
+        folder.Write("user/65110110.profile", std::string("Ann's"));
+        const std::string bobPath = UserFile("6611198.profile");
+        item.make(bobPath);
+
+        // Bob is current: his file is read at start-up, and fails.
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        ASSERT_EQ(manager.CurrentProfileName(), u"Bob");
+        EXPECT_TRUE(log.Contains("cannot be read")) << log.text;
+        // The save at exit, and the one when another player takes over.
+        cProfile::GetCurrent()->Save();
+        ASSERT_TRUE(manager.Select(u"Ann"));
+        EXPECT_TRUE(item.stillThere(bobPath));
+        EXPECT_TRUE(log.Contains("is not written over")) << log.text;
+        // The others are saved as usual.
+        Note(manager, u"Ann")->note = "Ann's too";
+        cProfile::GetCurrent()->Save();
+        EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")).size(), 9u);
+        DropManager();
+        std::filesystem::remove_all(bobPath);
+    }
+}
+
+TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        // The list names Ann.
+        bool annListed;
+    };
+    const Case cases[] = {
+        {"foreign", {'G', 'I', 'F', '8', '9', 'a'}, false},
+        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27), true},
+        {"count one too small", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data,
+         true},
+        // Stands for a list that cannot be opened.
+        {"unreadable", {}, false},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        if (item.bytes.empty())
+        {
+            std::filesystem::create_directory(UserFile("profiles.data"));
+        }
+        else
+        {
+            folder.Write("user/profiles.data", item.bytes);
+        }
+        folder.Write("user/65110110.profile", std::string("Ann's"));
+        folder.Write("user/6611198.profile", std::string("Bob's"));
+        folder.Write("user/6797116.profile", std::string("Cat's"));
+
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        // A returning player takes up the file of the name.
+        ASSERT_TRUE(manager.Create(u"Bob"));
+        ASSERT_TRUE(manager.Select(u"Bob"));
+        EXPECT_EQ(Note(manager, u"Bob")->note, "Bob's");
+        if (item.annListed)
+        {
+            // Renaming onto a name that may be a lost player's is refused.
+            EXPECT_FALSE(manager.Rename(u"Ann", u"Cat"));
+            EXPECT_NE(manager.Find(u"Ann"), nullptr);
+        }
+        EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")).size(), 5u);
+        EXPECT_EQ(ReadFileBytes(UserFile("6797116.profile")).size(), 5u);
+        if (item.bytes.empty())
+        {
+            EXPECT_TRUE(std::filesystem::is_directory(UserFile("profiles.data")));
+        }
+        else
+        {
+            std::vector<std::u16string> expected = {u"Bob"};
+            if (item.annListed)
+            {
+                expected.insert(expected.begin(), u"Ann");
+            }
+            EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).names, expected);
+        }
+    }
+}
+
+TEST_F(ProfileFixture, RenameThatCannotBeStoredChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        void (*block)(const std::string& user);
+    };
+    const Case cases[] = {
+        {"the list cannot be saved",
+         [](const std::string& place) { std::filesystem::create_directory(place + "/temp_file"); }},
+        {"the file cannot be moved",
+         [](const std::string& place) {
+             std::filesystem::create_directories(place + "/6797116.profile/inside");
+         }},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        ASSERT_TRUE(manager.Create(u"Ann"));
+        ASSERT_TRUE(manager.Select(u"Ann"));
+        Note(manager, u"Ann")->note = "Ann's";
+        cProfile::GetCurrent()->Save();
+        const std::vector<uint8_t> listBefore = ReadFileBytes(cProfileManager::GetListPath());
+        item.block(user);
+
+        EXPECT_FALSE(manager.Rename(u"Ann", u"Cat"));
+        std::vector<std::u16string> names;
+        manager.GetNames(names);
+        EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+        EXPECT_EQ(manager.CurrentProfileName(), u"Ann");
+        EXPECT_EQ(cProfile::GetCurrent()->GetPath(), UserFile("65110110.profile"));
+        EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")).size(), 5u);
+        EXPECT_EQ(ReadFileBytes(cProfileManager::GetListPath()), listBefore);
+    }
+}
+
+TEST_F(ProfileFixture, VersionRuleLogsOnlyTheDeletionsThatHappened)
+{
+    // The user folder's path is so long that it with this file's name passes
+    // what the system takes: that one deletion fails.
+    const std::string longName = std::string(240, '1') + ".profile";
+    std::string deep = folder.path;
+    while (deep.size() + 1 < 3900)
+    {
+        deep += "/" + std::string(std::min<size_t>(200, 3900 - deep.size() - 1), 'd');
+    }
+    ASSERT_LT(deep.size() + std::string("/65110110.profile").size(), static_cast<size_t>(PATH_MAX));
+    ASSERT_GE(deep.size() + 1 + longName.size(), static_cast<size_t>(PATH_MAX));
+    std::filesystem::create_directories(deep);
+    {
+        ScopedCurrentFolder inDeep(deep);
+        std::ofstream(longName) << "kept";
+        std::ofstream("65110110.profile") << "Ann's";
+        const std::vector<uint8_t> list = Bytes().U32(0x4C465250).U32(7).U32(1).Wide(u"Ann").Wide(u"Ann").data;
+        std::ofstream("profiles.data", std::ios::binary)
+            .write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
+    }
+    cSettings::Instance()->Set("engine_directory", deep);
+    StartManager(CreateNoteProfile);
+    EXPECT_FALSE(std::filesystem::exists(deep + "/profiles.data"));
+    EXPECT_FALSE(std::filesystem::exists(deep + "/65110110.profile"));
+    const std::string text = log.Text();
+    size_t deletions = 0;
+    for (size_t at = text.find("Deleted \""); at != std::string::npos; at = text.find("Deleted \"", at + 1))
+    {
+        ++deletions;
+    }
+    EXPECT_EQ(deletions, 2u) << text;
+    EXPECT_TRUE(log.Contains("Could not delete")) << text;
+    ScopedCurrentFolder inDeep(deep);
+    EXPECT_TRUE(std::filesystem::exists(longName));
+    std::filesystem::remove(longName);
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include <vector>
 
+#include "engine/source/log/log.h"
 #include "engine/source/profile/profile_files.h"
-#include "engine/source/core/string_utils.h"
-#include "engine/sources/win32/streams/file_stream.h"
-#include "engine/sources/win32/streams/folders.h"
 #include "engine/sources/win32/streams/stream.h"
 
 namespace
@@ -42,15 +40,17 @@ void cProfile::WriteContent(cStream&)
 void cProfile::LoadFile()
 {
     const std::string path = GetPath();
-    // A listing without wildcards answers whether the one file exists.
-    if (path.empty() || cDirectoryListing(path).files.empty())
+    if (path.empty())
     {
         return;
     }
-    cFileStream file(path, 3, 2, 2);
-    if (file.IsOpen())
+    std::vector<uint8_t> bytes;
+    const ProfileFileRead read = ReadProfileFileBytes(path, bytes);
+    fileUnreadable = read == ProfileFileRead::kUnreadable;
+    if (read == ProfileFileRead::kRead)
     {
-        ReadContent(file);
+        cMemoryStream content(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ReadContent(content);
     }
 }
 
@@ -78,12 +78,16 @@ void cProfile::MakeCurrent()
 
 std::string cProfile::GetPath() const
 {
-    const std::string folder = GetProfileFolder();
-    return folder.empty() ? std::string() : folder + "/" + ProfileFileStem(name) + ".profile";
+    return ProfileFilePath(name);
 }
 
 void cProfile::Save()
 {
+    if (fileUnreadable)
+    {
+        LOGF(2, "\"%s\" could not be read, so it is not written over", GetPath().c_str());
+        return;
+    }
     cMemoryStream content;
     WriteContent(content);
     WriteProfileFileSafely(GetPath(), content);

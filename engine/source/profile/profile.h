@@ -24,8 +24,10 @@ public:
     virtual void Deactivate();
     // The profile file's whole content; the base has none.
     virtual void WriteContent(cStream& stream);
-    // Reads the profile file when it exists; a missing file leaves the
-    // profile as it is.
+    // Reads the profile file when it exists and calls ReadContent with its
+    // bytes; a missing file leaves the profile as it is. So does a file that
+    // exists but cannot be read (logged), and Save then leaves that file
+    // alone until a later read succeeds.
     virtual void LoadFile();
     virtual void ReadContent(cStream& stream);
     // Fills one row of the profile list.
@@ -37,11 +39,16 @@ public:
     // The user folder, "/", the stem of the name, ".profile"; empty while
     // there is no user folder.
     std::string GetPath() const;
-    // Writes the profile file through a temporary file.
+    // Writes the profile file through a temporary file; nothing when the
+    // last read found a file it could not read (logged).
     void Save();
 
     // Null when no profile is current.
     static cProfile* GetCurrent();
 
     std::u16string name;
+
+private:
+    // The record may lack what that file holds.
+    bool fileUnreadable = false;
 };

@@ -1,5 +1,8 @@
 #include "engine/source/profile/profile_files.h"
 
+#include <cerrno>
+
+#include "engine/platform/system/files/files.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/log/log.h"
 #include "engine/source/settings/settings.h"
@@ -69,15 +72,60 @@ bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::s
     return true;
 }
 
-bool ReadWholeProfileFile(const std::string& path, std::vector<uint8_t>& bytes)
+std::string ProfileFilePath(const std::u16string& name)
+{
+    const std::string folder = GetProfileFolder();
+    return folder.empty() ? std::string() : folder + "/" + ProfileFileStem(name) + kProfileExtension;
+}
+
+ProfileFileRead ReadProfileFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    cFileStream file(path, kOpenExisting, kRead, kRead);
-    if (!file.IsOpen())
+    cWin32File file;
+    int error = 0;
+    if (!file.Open(path, kOpenExisting, kRead, kRead, error))
     {
-        return false;
+        if (error == ENOENT)
+        {
+            return ProfileFileRead::kMissing;
+        }
+        LOGF(2, "\"%s\" exists but cannot be read (error %d); it is kept as it is", path.c_str(), error);
+        return ProfileFileRead::kUnreadable;
     }
-    return ReadRestOfStream(file, bytes, "\"" + path + "\"");
+    const uint32_t size = file.GetSize();
+    if (size > kMaxProfileFileSize)
+    {
+        LOGF(2, "\"%s\" holds %u bytes, more than a profile file can; it cannot be read and is kept as it is",
+             path.c_str(), size);
+        return ProfileFileRead::kUnreadable;
+    }
+    bytes.resize(size);
+    uint32_t got = 0;
+    if (size != 0 && (!file.Read(bytes.data(), size, got) || got != size))
+    {
+        bytes.clear();
+        LOGF(2, "\"%s\" exists but cannot be read (an error or a short read after %u of %u bytes); it is kept as it is",
+             path.c_str(), got, size);
+        return ProfileFileRead::kUnreadable;
+    }
+    return ProfileFileRead::kRead;
+}
+
+bool ReadWholeProfileFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    return ReadProfileFileBytes(path, bytes) == ProfileFileRead::kRead;
+}
+
+bool ProfilePathTaken(const std::string& path)
+{
+    // A listing without wildcards lists the one entry of that name.
+    const cDirectoryListing listing(path);
+    return !listing.files.empty() || !listing.directories.empty();
+}
+
+bool DeleteProfileFile(const std::string& path)
+{
+    return plat::RemoveFile(path);
 }
 
 bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content)

@@ -37,9 +37,30 @@ bool IsStorableProfileName(const std::u16string& name);
 // more than kMaxProfileFileSize bytes are left; `bytes` is then empty.
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what);
 
-// Reads a whole file. False when it cannot be opened (the file layer logs
-// that) or is larger than kMaxProfileFileSize (logged here).
+// The path of the named profile's file; empty while there is no user folder.
+std::string ProfileFilePath(const std::u16string& name);
+
+enum class ProfileFileRead
+{
+    kRead,
+    // Nothing of that name exists; not logged.
+    kMissing,
+    // Something of that name exists but could not be opened or read whole (a
+    // folder, a special file, an I/O error, more than kMaxProfileFileSize
+    // bytes); logged. It may hold a player's data: never write over it.
+    kUnreadable,
+};
+
+// Reads a whole file; `bytes` is empty unless it was read.
+ProfileFileRead ReadProfileFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// True when the file was read whole.
 bool ReadWholeProfileFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// True when anything stands at the path: a file, a folder, a link to a file.
+bool ProfilePathTaken(const std::string& path);
+
+// True when the file was deleted; failures are not logged here.
+bool DeleteProfileFile(const std::string& path);
 
 // Writes the content to "temp_file" beside the target and renames it over
 // the target, which the rename replaces in one step: until then the old

@@ -42,6 +42,12 @@ ProfileListStatus ReadProfileList(const uint8_t* data, size_t size, ProfileList&
         list.current.clear();
         return ProfileListStatus::kTruncated;
     }
+    if (reader.GetRemaining() != 0)
+    {
+        list.trailing = reader.GetRemaining();
+        list.current.clear();
+        return ProfileListStatus::kTrailing;
+    }
     return ProfileListStatus::kComplete;
 }
 

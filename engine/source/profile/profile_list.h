@@ -21,6 +21,8 @@ struct ProfileList
     uint32_t version = 0;
     std::vector<std::u16string> names;
     std::u16string current;
+    // Bytes after the current name (kTrailing).
+    size_t trailing = 0;
 };
 
 enum class ProfileListStatus
@@ -29,6 +31,10 @@ enum class ProfileListStatus
     kForeign,
     // Ends early: the list holds what came before the cut.
     kTruncated,
+    // Bytes follow the current name: the count or a name length is wrong, so
+    // the names read may be short of one and the current name is in doubt
+    // (it is left empty).
+    kTrailing,
     kComplete,
 };
 

@@ -17,17 +17,33 @@ std::string ForLog(const std::u16string& name)
     return text;
 }
 
-void MoveProfileFile(const std::string& oldPath, const std::string& newPath)
+// False (logged) when the file is still under its old name.
+bool MoveProfileFile(const std::string& oldPath, const std::string& newPath)
 {
-    if (cDirectoryListing(oldPath).files.empty())
+    if (!ProfilePathTaken(oldPath))
     {
         // A profile without a file yet must not take up a stale file left
         // under its new name.
         RemoveFile(newPath);
+        return true;
     }
-    else if (!RenameFile(oldPath, newPath))
+    if (!RenameFile(oldPath, newPath))
     {
         LOGF(2, "Could not rename \"%s\" to \"%s\"", oldPath.c_str(), newPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DeleteAndLog(const std::string& path)
+{
+    if (DeleteProfileFile(path))
+    {
+        LOGF(0, "Deleted \"%s\"", path.c_str());
+    }
+    else
+    {
+        LOGF(2, "Could not delete \"%s\"", path.c_str());
     }
 }
 
@@ -61,9 +77,17 @@ bool cProfileManager::Create(const std::u16string& profileName)
     profile->name = profileName;
     const std::string path = profile->GetPath();
     profiles.emplace(profileName, std::move(profile));
-    if (!path.empty())
+    if (listWhole)
     {
-        RemoveFile(path);
+        if (!path.empty())
+        {
+            RemoveFile(path);
+        }
+    }
+    else if (!path.empty() && ProfilePathTaken(path))
+    {
+        LOGF(1, "The profile list was not read whole; the new profile \"%s\" takes up \"%s\"",
+             ForLog(profileName).c_str(), path.c_str());
     }
     if (newProfileHandler)
     {
@@ -93,19 +117,42 @@ bool cProfileManager::Rename(const std::u16string& oldName, const std::u16string
     {
         return false;
     }
-    auto node = profiles.extract(found);
-    cProfile& profile = *node.mapped();
-    const std::string oldPath = profile.GetPath();
-    node.key() = newName;
-    profile.name = newName;
-    const std::string newPath = profile.GetPath();
-    profiles.insert(std::move(node));
-    if (!oldPath.empty())
+    const std::string oldPath = found->second->GetPath();
+    const std::string newPath = ProfileFilePath(newName);
+    if (!listWhole && !newPath.empty() && ProfilePathTaken(newPath))
     {
-        MoveProfileFile(oldPath, newPath);
+        LOGF(1, "The profile list was not read whole and \"%s\" may be a lost player's; \"%s\" is not renamed",
+             newPath.c_str(), ForLog(oldName).c_str());
+        return false;
     }
-    Save();
+    Rekey(oldName, newName);
+    if (oldPath.empty())
+    {
+        // No user folder: nothing is stored.
+        Save();
+        return true;
+    }
+    // The list goes first: when it cannot be saved, nothing on disk changed.
+    if (!Save())
+    {
+        Rekey(newName, oldName);
+        return false;
+    }
+    if (!MoveProfileFile(oldPath, newPath))
+    {
+        Rekey(newName, oldName);
+        Save();
+        return false;
+    }
     return true;
+}
+
+void cProfileManager::Rekey(const std::u16string& from, const std::u16string& to)
+{
+    auto node = profiles.extract(from);
+    node.key() = to;
+    node.mapped()->name = to;
+    profiles.insert(std::move(node));
 }
 
 bool cProfileManager::Delete(const std::u16string& profileName)
@@ -166,8 +213,13 @@ std::string cProfileManager::GetListPath()
     return folder.empty() ? std::string() : folder + "/profiles.data";
 }
 
-void cProfileManager::Save()
+bool cProfileManager::Save()
 {
+    if (listUnreadable)
+    {
+        LOGF(2, "\"%s\" could not be read, so it is not written over", GetListPath().c_str());
+        return false;
+    }
     ProfileList list;
     list.version = version;
     list.hasVersion = true;
@@ -175,11 +227,13 @@ void cProfileManager::Save()
     list.current = CurrentProfileName();
     cMemoryStream content;
     WriteProfileList(content, list);
-    WriteProfileFileSafely(GetListPath(), content);
+    return WriteProfileFileSafely(GetListPath(), content);
 }
 
 void cProfileManager::Load()
 {
+    listWhole = true;
+    listUnreadable = false;
     const std::string path = GetListPath();
     if (path.empty())
     {
@@ -187,20 +241,30 @@ void cProfileManager::Load()
         return;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeProfileFile(path, bytes))
+    switch (ReadProfileFileBytes(path, bytes))
     {
+    case ProfileFileRead::kMissing:
         return;
+    case ProfileFileRead::kUnreadable:
+        listWhole = false;
+        listUnreadable = true;
+        LOGF(1, "No profiles are read; the profile files are kept");
+        return;
+    case ProfileFileRead::kRead:
+        break;
     }
     ProfileList list;
     const ProfileListStatus status = ReadProfileList(bytes.data(), bytes.size(), list);
     if (status == ProfileListStatus::kForeign)
     {
+        listWhole = false;
         LOGF(1, "\"%s\" is not a profile list; no profiles are read", path.c_str());
         return;
     }
     DestroyProfiles();
     if (!list.hasVersion)
     {
+        listWhole = false;
         LOGF(1, "\"%s\" ends before its version; no profiles are read", path.c_str());
         return;
     }
@@ -211,8 +275,16 @@ void cProfileManager::Load()
     }
     if (status == ProfileListStatus::kTruncated)
     {
+        listWhole = false;
         LOGF(1, "\"%s\" ends early; the %u profiles before the cut are read", path.c_str(),
              static_cast<unsigned>(list.names.size()));
+    }
+    else if (status == ProfileListStatus::kTrailing)
+    {
+        listWhole = false;
+        LOGF(2, "\"%s\" holds %u bytes after the current profile's name: its count or a name is damaged; the %u "
+             "profiles counted are read and none is made current",
+             path.c_str(), static_cast<unsigned>(list.trailing), static_cast<unsigned>(list.names.size()));
     }
     for (const std::u16string& profileName : list.names)
     {
@@ -250,17 +322,13 @@ void cProfileManager::DeleteAfterVersionChange(uint32_t foundVersion)
     }
     LOGF(1, "The profile list is of version %u, not %u: the profiles of \"%s\" are deleted", foundVersion, version,
          folder.c_str());
-    const std::string listPath = GetListPath();
-    RemoveFile(listPath);
-    LOGF(0, "Deleted \"%s\"", listPath.c_str());
+    DeleteAndLog(GetListPath());
     // Only the user folder itself, never a folder below it or the current
     // folder: the listing's names are bare.
     const cDirectoryListing listing(folder + "/*.profile");
     for (const DirectoryEntry& file : listing.files)
     {
-        const std::string path = folder + "/" + file.fullName;
-        RemoveFile(path);
-        LOGF(0, "Deleted \"%s\"", path.c_str());
+        DeleteAndLog(folder + "/" + file.fullName);
     }
 }
 

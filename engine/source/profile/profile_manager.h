@@ -33,7 +33,9 @@ public:
 
     // A new profile, not current. False when the name is taken, empty, or
     // too long for its file name. A file left at the new profile's path is
-    // deleted, so the profile starts empty. The new-profile handler, when
+    // deleted, so the profile starts empty; after a list file that was not
+    // read whole the file may be a returning player's, and the profile takes
+    // it up instead. The new-profile handler, when
     // installed, is called with a pointer to the name (const
     // std::u16string*) once the list file holds the profile.
     bool Create(const std::u16string& profileName);
@@ -41,7 +43,10 @@ public:
     bool Select(const std::u16string& profileName);
     // False when the old name is unknown or the new one is taken (so a
     // rename to the same name fails), empty or too long. The profile's file
-    // moves with it; the current profile stays current.
+    // moves with it; the current profile stays current. Also false, with
+    // nothing changed, when the list or the file cannot be stored under the
+    // new name, or when the list was not read whole and a file stands under
+    // the new name.
     bool Rename(const std::u16string& oldName, const std::u16string& newName);
     // Removes the profile and its file; a deleted current profile leaves no
     // profile current and is not saved.
@@ -57,8 +62,9 @@ public:
     // Null for an unknown name.
     cProfile* Find(const std::u16string& profileName) const;
 
-    // Writes the list file.
-    void Save();
+    // Writes the list file; true when it now holds the profiles. A list file
+    // that could not be read at start-up is never written over (logged).
+    bool Save();
     // Reads the list file; only Init calls it.
     void Load();
 
@@ -76,10 +82,18 @@ private:
     cProfileManager();
 
     void DestroyProfiles();
+    // Gives the profile of one name the other.
+    void Rekey(const std::u16string& from, const std::u16string& to);
     // A list file of another version: it and every profile file of the user
     // folder go, each deletion logged.
     void DeleteAfterVersionChange(uint32_t foundVersion);
 
+    // The list file named every profile of the folder, or there was none.
+    // Otherwise a profile file of a name the list lacks may be the progress
+    // of a player the list lost, and is kept.
+    bool listWhole = true;
+    // The list file exists but could not be read: it may name every player.
+    bool listUnreadable = false;
     ProfileFactory factory = nullptr;
     uint32_t version = 0;
     // std::u16string compares unsigned 16-bit code units, shorter prefix

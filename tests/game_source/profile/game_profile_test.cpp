@@ -331,6 +331,9 @@ TEST_F(ProfileFixture, OversizedProfileFileIsNotRead)
     ASSERT_NE(CurrentGameProfile, nullptr);
     EXPECT_EQ(CurrentGameProfile->wealth, 0);
     EXPECT_TRUE(log.Contains("more than a profile file can"));
+    // The blank record the game saves at exit does not replace the file.
+    CurrentGameProfile->Save();
+    EXPECT_EQ(std::filesystem::file_size(path), kMaxProfileFileSize + 1);
 }
 
 } // namespace
