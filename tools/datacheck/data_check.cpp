@@ -297,7 +297,7 @@ private:
         {
             return;
         }
-        Problem(where, "text id \"" + textId + "\" is not in the text table" +
+        Problem(where, "text id \"" + textId + "\" has no text in the text table" +
                            (haveTexts ? "" : " (game_config names no text table)"));
     }
 
