@@ -1,21 +1,21 @@
-// Writes the GUI controls' data into the runtime data folder:
-//   gui_writer <data folder>
-// models/ the control quads, textures/ their state atlases (RGBA PNG, drawn
-// from formulas so every build writes the same bytes), sounds/ the button
-// click and the key typing sound (16-bit mono PCM WAV).
+// Writes the GUI controls' data of a line list into the runtime data folder:
+//   gui_writer <list> <data folder>
+// models/ the control quads, textures/ their state atlases and pictures
+// (RGBA PNG, drawn from formulas so every build writes the same bytes),
+// sounds/ short 16-bit mono PCM WAV blips. See gui_assets.txt for the kinds.
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <stb/stb_image_write.h>
 
-#include "tools/gui_writer/gui_models.h"
+#include "tools/asset_list/asset_list.h"
+#include "tools/model_writer/model_list.h"
+#include "tools/sound_encoding/sound_encoding.h"
 
 namespace
 {
@@ -25,20 +25,9 @@ struct Rgba
     uint8_t r, g, b, a;
 };
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "gui_writer: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+using Painter = std::function<Rgba(int, int)>;
 
-bool WriteImage(const std::string& path, int width, int height, const std::function<Rgba(int, int)>& texel)
+bool WriteImage(const std::string& path, int width, int height, const Painter& texel)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y)
@@ -63,53 +52,37 @@ bool WriteImage(const std::string& path, int width, int height, const std::funct
 }
 
 // A cell with a light frame of `border` texels around a fill.
-Rgba Framed(int x, int y, int size, int border, Rgba fill)
+Rgba Framed(int x, int y, int width, int height, int border, Rgba frame, Rgba fill)
 {
-    const bool edge = x < border || y < border || x >= size - border || y >= size - border;
-    return edge ? Rgba{230, 230, 230, 255} : fill;
+    const bool edge = x < border || y < border || x >= width - border || y >= height - border;
+    return edge ? frame : fill;
 }
 
-// Quarters: top-left normal, top-right hover, bottom-left pressed,
-// bottom-right disabled.
-Rgba ButtonTexel(int x, int y)
-{
-    const Rgba fills[4] = {{40, 90, 170, 255}, {70, 140, 230, 255}, {20, 50, 110, 255}, {110, 110, 110, 255}};
-    const int cell = (y / 128) * 2 + x / 128;
-    return Framed(x % 128, y % 128, 128, 6, fills[cell]);
-}
+const Rgba kFrame{230, 230, 230, 255};
 
-// Eight cells of 64 x 64. Top row: unchecked normal, unchecked hover,
-// unchecked pressed, checked normal; bottom row: checked hover, checked
-// pressed, unchecked disabled, checked disabled.
-Rgba CheckTexel(int x, int y)
+// Eight cells. Top row: unchecked normal, unchecked hover, unchecked
+// pressed, checked normal; bottom row: checked hover, checked pressed,
+// unchecked disabled, checked disabled.
+Rgba CheckTexel(int x, int y, int cellWidth, int cellHeight)
 {
-    const int cell = (y / 64) * 4 + x / 64;
+    const int cell = (y / cellHeight) * 4 + x / cellWidth;
     const bool checkedCells[8] = {false, false, false, true, true, true, false, true};
     const Rgba fills[8] = {{50, 50, 60, 255}, {70, 70, 90, 255}, {30, 30, 40, 255},    {50, 50, 60, 255},
                            {70, 70, 90, 255}, {30, 30, 40, 255}, {100, 100, 100, 255}, {100, 100, 100, 255}};
-    const int cx = x % 64;
-    const int cy = y % 64;
-    if (checkedCells[cell] && cx >= 16 && cx < 48 && cy >= 16 && cy < 48)
+    const int cx = x % cellWidth;
+    const int cy = y % cellHeight;
+    if (checkedCells[cell] && cx >= cellWidth / 4 && cx < cellWidth * 3 / 4 && cy >= cellHeight / 4 &&
+        cy < cellHeight * 3 / 4)
     {
         return cell == 7 ? Rgba{160, 160, 160, 255} : Rgba{90, 220, 90, 255};
     }
-    return Framed(cx, cy, 64, 4, fills[cell]);
+    return Framed(cx, cy, cellWidth, cellHeight, 4, kFrame, fills[cell]);
 }
 
 Rgba SliderTexel(int, int y)
 {
     const uint8_t shade = static_cast<uint8_t>(90 + 10 * (y % 8));
     return {shade, shade, static_cast<uint8_t>(shade + 20), 255};
-}
-
-Rgba KnobTexel(int x, int y)
-{
-    return Framed(x, y, 32, 3, {230, 150, 40, 255});
-}
-
-Rgba PanelTexel(int x, int y)
-{
-    return Framed(x, y, 64, 2, {30, 60, 80, 235});
 }
 
 // The main menu's back: a sky over the sea, a band of sand at the bottom.
@@ -126,74 +99,7 @@ Rgba MenuBackTexel(int, int y)
     return {230, 205, 150, 255};
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-void PutTag(std::vector<uint8_t>& out, const char* tag)
-{
-    out.insert(out.end(), tag, tag + 4);
-}
-
-std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples, uint32_t rate)
-{
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, rate);
-    Put32(out, rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
-    for (int16_t sample : samples)
-    {
-        Put16(out, static_cast<uint16_t>(sample));
-    }
-    return out;
-}
-
-// A decaying tone, with a fixed noise share for a tick.
-std::vector<int16_t> Blip(uint32_t rate, float seconds, float frequency, float decay, float noise)
-{
-    const size_t count = static_cast<size_t>(static_cast<float>(rate) * seconds);
-    std::vector<int16_t> samples(count);
-    uint32_t hash = 12345u;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const float t = static_cast<float>(i) / static_cast<float>(rate);
-        hash = hash * 1664525u + 1013904223u;
-        const float white = static_cast<float>(hash >> 16) / 32768.0f - 1.0f;
-        const float tone = std::sin(2.0f * 3.14159265f * frequency * t);
-        const float value = ((1.0f - noise) * tone + noise * white) * std::exp(-decay * t) * 0.6f;
-        samples[i] = static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
-    }
-    return samples;
-}
-
-} // namespace
-
-// --- Avatar pictures (profile rows, name entry, main menu) ---------------
-// Three faces on coloured discs, tex_avatar_1..3, each on its own 96 x 96
-// quad q_avatar_96_1..3 (a model names one texture); q_avatar_96 is the
-// first picture's quad under the plain name.
-namespace
-{
-
+// A face on a coloured disc, for a picture 128 texels wide.
 Rgba AvatarTexel(int x, int y, int picture)
 {
     const Rgba backs[3] = {{60, 120, 200, 255}, {200, 90, 120, 255}, {90, 170, 90, 255}};
@@ -221,67 +127,264 @@ Rgba AvatarTexel(int x, int y, int picture)
     return backs[picture];
 }
 
-} // namespace
-
-bool WriteAvatarPictures(const std::string& folder)
+// "R,G,B,A" with each in 0..255.
+bool ParseColour(const std::string& text, Rgba& colour)
 {
-    bool ok = true;
-    for (int picture = 0; picture < 3; ++picture)
+    std::vector<float> values;
+    if (!ParseAssetNumbers(text, 4, values))
     {
-        const std::string number = std::to_string(picture + 1);
-        const std::string texture = "tex_avatar_" + number;
-        ok = WriteImage(folder + "/textures/" + texture + ".png", 128, 128,
-                        [picture](int x, int y) { return AvatarTexel(x, y, picture); }) &&
-             ok;
-        const std::string texturePath = "Data\\Textures\\" + texture + ".png";
-        const std::string model = "q_avatar_96_" + number;
-        const GuiQuad quad{model.c_str(), 96.0f, 96.0f, 1.0f, 1.0f, texturePath.c_str()};
-        ok = WriteBytes(folder + "/models/" + model + ".model", WriteModelFile(MakeGuiQuadModel(quad))) && ok;
-        if (picture == 0)
+        return false;
+    }
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (values[i] < 0.0f || values[i] > 255.0f || values[i] != std::floor(values[i]))
         {
-            const GuiQuad plain{"q_avatar_96", 96.0f, 96.0f, 1.0f, 1.0f, texturePath.c_str()};
-            ok = WriteBytes(folder + "/models/q_avatar_96.model", WriteModelFile(MakeGuiQuadModel(plain))) && ok;
+            return false;
+        }
+        bytes[i] = static_cast<uint8_t>(values[i]);
+    }
+    colour = {bytes[0], bytes[1], bytes[2], bytes[3]};
+    return true;
+}
+
+// "AxB" with both above 0.
+bool ParsePair(const std::string& text, int& first, int& second)
+{
+    const size_t x = text.find('x');
+    float a = 0.0f;
+    float b = 0.0f;
+    if (x == std::string::npos || !ParseAssetNumber(text.substr(0, x), a) ||
+        !ParseAssetNumber(text.substr(x + 1), b) || a < 1.0f || b < 1.0f || a != std::floor(a) ||
+        b != std::floor(b) || a > 4096.0f || b > 4096.0f)
+    {
+        return false;
+    }
+    first = static_cast<int>(a);
+    second = static_cast<int>(b);
+    return true;
+}
+
+bool FramedPainter(const cAssetFields& fields, int width, int height, Painter& painter, std::string& problem)
+{
+    int columns = 0;
+    int rows = 0;
+    int border = 0;
+    Rgba frame = kFrame;
+    if (!ParsePair(fields.Text("cells", "1x1"), columns, rows) || width % columns != 0 || height % rows != 0)
+    {
+        problem = "cells=CxR must divide the size";
+        return false;
+    }
+    if (!fields.Integer("border", 2, border, problem))
+    {
+        return false;
+    }
+    if (fields.Has("frame") && !ParseColour(fields.Text("frame"), frame))
+    {
+        problem = "frame=R,G,B,A takes four numbers 0..255";
+        return false;
+    }
+    std::vector<Rgba> fills;
+    const std::string fillText = fields.Text("fill");
+    size_t start = 0;
+    while (start <= fillText.size())
+    {
+        const size_t slash = fillText.find('/', start);
+        Rgba fill{};
+        if (!ParseColour(fillText.substr(start, slash == std::string::npos ? std::string::npos : slash - start),
+                         fill))
+        {
+            problem = "fill=R,G,B,A[/R,G,B,A...] takes four numbers 0..255 each";
+            return false;
+        }
+        fills.push_back(fill);
+        if (slash == std::string::npos)
+        {
+            break;
+        }
+        start = slash + 1;
+    }
+    if (fills.size() != 1 && fills.size() != static_cast<size_t>(columns * rows))
+    {
+        problem = "give one fill, or one for each of the " + std::to_string(columns * rows) + " cells";
+        return false;
+    }
+    const int cellWidth = width / columns;
+    const int cellHeight = height / rows;
+    painter = [=](int x, int y)
+    {
+        const size_t cell = fills.size() == 1 ? 0 : static_cast<size_t>((y / cellHeight) * columns + x / cellWidth);
+        return Framed(x % cellWidth, y % cellHeight, cellWidth, cellHeight, border, frame, fills[cell]);
+    };
+    return true;
+}
+
+bool WriteTexture(const std::string& folder, const AssetEntry& entry, std::string& problem)
+{
+    const cAssetFields& fields = entry.head;
+    int width = 0;
+    int height = 0;
+    if (fields.words.size() != 2 || !ParsePair(fields.words[0], width, height))
+    {
+        problem = "expected \"texture NAME WxH PAINTER\"";
+        return false;
+    }
+    const std::string& kind = fields.words[1];
+    Painter painter;
+    if (kind == "framed")
+    {
+        if (!FramedPainter(fields, width, height, painter, problem))
+        {
+            return false;
         }
     }
-    return ok;
+    else if (kind == "check_atlas")
+    {
+        if (width % 4 != 0 || height % 2 != 0)
+        {
+            problem = "the check box atlas is 4 x 2 cells";
+            return false;
+        }
+        painter = [width, height](int x, int y) { return CheckTexel(x, y, width / 4, height / 2); };
+    }
+    else if (kind == "stripes")
+    {
+        painter = SliderTexel;
+    }
+    else if (kind == "menu_back")
+    {
+        painter = MenuBackTexel;
+    }
+    else if (kind == "avatar")
+    {
+        int picture = 0;
+        if (!fields.Integer("picture", 1, picture, problem))
+        {
+            return false;
+        }
+        if (picture < 1 || picture > 3 || width != 128 || height != 128)
+        {
+            problem = "an avatar is picture=1..3 of 128x128";
+            return false;
+        }
+        painter = [picture](int x, int y) { return AvatarTexel(x, y, picture - 1); };
+    }
+    else
+    {
+        problem = "\"" + kind + "\" is not a painter";
+        return false;
+    }
+    if (!NoUnreadKeys(fields, problem))
+    {
+        return false;
+    }
+    return WriteImage(folder + "/textures/" + entry.name + ".png", width, height, painter);
 }
-// --- end of the avatar pictures ---------------------------------------------
+
+// A decaying tone, with a fixed noise share for a tick.
+std::vector<int16_t> Blip(uint32_t rate, float seconds, float frequency, float decay, float noise)
+{
+    const size_t count = static_cast<size_t>(static_cast<float>(rate) * seconds);
+    std::vector<int16_t> samples(count);
+    uint32_t hash = 12345u;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        hash = hash * 1664525u + 1013904223u;
+        const float white = static_cast<float>(hash >> 16) / 32768.0f - 1.0f;
+        const float tone = std::sin(2.0f * 3.14159265f * frequency * t);
+        samples[i] = ToPcm16(((1.0f - noise) * tone + noise * white) * std::exp(-decay * t) * 0.6f);
+    }
+    return samples;
+}
+
+bool WriteBlips(const std::string& folder, const AssetEntry& entry, std::string& problem)
+{
+    constexpr uint32_t kRate = 22050;
+    std::vector<const cAssetFields*> blips{&entry.head};
+    for (const cAssetFields& part : entry.parts)
+    {
+        blips.push_back(&part);
+    }
+    std::vector<int16_t> samples;
+    for (const cAssetFields* blip : blips)
+    {
+        float seconds = 0.0f;
+        float frequency = 0.0f;
+        float decay = 0.0f;
+        float noise = 0.0f;
+        if (blip->kind != "blip" || !blip->words.empty())
+        {
+            problem = "a blip's parts are \"blip len= freq= decay= [noise=]\"";
+            return false;
+        }
+        if (!blip->Number("len", 0.0f, seconds, problem) || !blip->Number("freq", 0.0f, frequency, problem) ||
+            !blip->Number("decay", 0.0f, decay, problem) || !blip->Number("noise", 0.0f, noise, problem) ||
+            !NoUnreadKeys(*blip, problem))
+        {
+            return false;
+        }
+        if (seconds <= 0.0f || seconds > 10.0f || noise < 0.0f || noise > 1.0f)
+        {
+            problem = "len must be above 0 (at most 10 s) and noise in 0..1";
+            return false;
+        }
+        const std::vector<int16_t> more = Blip(kRate, seconds, frequency, decay, noise);
+        samples.insert(samples.end(), more.begin(), more.end());
+    }
+    return WriteAssetFile("gui_writer", folder + "/sounds/" + entry.name + ".wav", EncodeWav(samples, kRate));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: gui_writer <data folder>\n");
+        std::fprintf(stderr, "usage: gui_writer <list> <data folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    bool ok = true;
-    for (const GuiQuad& quad : kGuiQuads)
+    const std::string list = argv[1];
+    const std::string folder = argv[2];
+    std::vector<AssetEntry> entries;
+    std::string error;
+    if (!ReadAssetList(list, entries, error))
     {
-        ok = WriteBytes(folder + "/models/" + quad.name + ".model", WriteModelFile(MakeGuiQuadModel(quad))) &&
-             ok;
+        std::fprintf(stderr, "gui_writer: %s\n", error.c_str());
+        return 1;
     }
-    ok = WriteImage(folder + "/textures/tex_button.png", 256, 256, ButtonTexel) && ok;
-    ok = WriteImage(folder + "/textures/tex_check.png", 256, 128, CheckTexel) && ok;
-    ok = WriteImage(folder + "/textures/tex_slider.png", 64, 16, SliderTexel) && ok;
-    ok = WriteImage(folder + "/textures/tex_knob.png", 32, 32, KnobTexel) && ok;
-    ok = WriteImage(folder + "/textures/tex_panel.png", 64, 64, PanelTexel) && ok;
-    ok = WriteImage(folder + "/textures/tex_menu_back.png", 8, 256, MenuBackTexel) && ok;
-    constexpr uint32_t kRate = 22050;
-    // ---- The dialogs' speech bubble: a soft two-note chime on each show. ----
+    for (const AssetEntry& entry : entries)
     {
-        std::vector<int16_t> chime = Blip(kRate, 0.12f, 880.0f, 18.0f, 0.0f);
-        const std::vector<int16_t> high = Blip(kRate, 0.18f, 1320.0f, 14.0f, 0.0f);
-        chime.insert(chime.end(), high.begin(), high.end());
-        ok = WriteBytes(folder + "/sounds/show_bubble.wav", WaveFile(chime, kRate)) && ok;
+        const std::string& kind = entry.head.kind;
+        std::string problem;
+        bool ok = false;
+        if (kind == "texture")
+        {
+            ok = WriteTexture(folder, entry, problem);
+        }
+        else if (kind == "blip")
+        {
+            ok = WriteBlips(folder, entry, problem);
+        }
+        else if (IsModelKind(kind))
+        {
+            ModelFileData model;
+            ok = BuildListedModel(entry, model, problem) &&
+                 WriteAssetFile("gui_writer", folder + "/models/" + entry.name + ".model", WriteModelFile(model));
+        }
+        else
+        {
+            problem = "\"" + kind + "\" is not a kind of this list";
+        }
+        if (!ok)
+        {
+            if (!problem.empty())
+            {
+                std::fprintf(stderr, "gui_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
+            }
+            return 1;
+        }
     }
-    // ---- end of the dialogs' block ----
-    ok = WriteBytes(folder + "/sounds/button_click.wav",
-                    WaveFile(Blip(kRate, 0.08f, 1800.0f, 60.0f, 0.2f), kRate)) &&
-         ok;
-    ok = WriteBytes(folder + "/sounds/key_type.wav",
-                    WaveFile(Blip(kRate, 0.03f, 3200.0f, 150.0f, 0.6f), kRate)) &&
-         ok;
-    ok = WriteAvatarPictures(folder) && ok;
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -266,6 +266,33 @@ ModelFileData MakeQuadModel(const std::string& textureName)
     return model;
 }
 
+ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
+                             const std::string& textureName)
+{
+    ModelFileData model;
+    model.name = name;
+    // Top-left, top-right, bottom-left, bottom-right, wound as the unit quad.
+    const float xs[4] = {-0.5f, 0.5f, -0.5f, 0.5f};
+    const float ys[4] = {0.5f, 0.5f, -0.5f, -0.5f};
+    std::vector<ModelToolVertex> vertices(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        vertices[i].position = Vector3(xs[i] * width, ys[i] * height, 0.0f);
+        vertices[i].normal = Vector3(0.0f, 0.0f, -1.0f);
+        vertices[i].u = (xs[i] + 0.5f) * uCell;
+        vertices[i].v = (0.5f - ys[i]) * vCell;
+    }
+    SetToolVertices(model, vertices);
+    model.indices = {0, 1, 2, 2, 1, 3};
+    model.subMeshes.push_back(SubMesh(0, 2, textureName));
+    BoundingBox box;
+    box.AddPoint(Vector3(-0.5f * width, -0.5f * height, -1.0f));
+    box.AddPoint(Vector3(0.5f * width, 0.5f * height, 1.0f));
+    model.readBounds = box;
+    model.bounds = box;
+    return model;
+}
+
 ModelFileData MakeCursorModel(const std::string& textureName)
 {
     ModelFileData model;

@@ -49,6 +49,12 @@ ModelFileData MakeMorphModel(const std::string& textureName);
 // ("root" at the base and "tip" halfway up), with the clips "bend" (keys
 // 0 to 2) and "rest" (keys 2 to 3).
 ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, uint32_t segments);
+// A flat quad for the GUI: width x height GUI pixels centred on the origin,
+// facing the GUI camera, mapping one atlas cell (u 0..uCell, v 0..vCell; the
+// controls reach the other cells through the texture offset). Its box
+// reaches from z -1 to 1, so a ray along z never meets a flat box.
+ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
+                             const std::string& textureName);
 // The model with its skin influences also written into every vertex (three
 // blend weights, four byte blend indices, as a declaration), so that a shader
 // can skin it; up to three influences a vertex are kept. Models not of the

@@ -1,61 +1,39 @@
-// Writes the game's model files into the given folder:
-//   model_writer <folder>
+// Writes the models of a line list into the given folder:
+//   model_writer <list> <folder>
+// one NAME.model per line (see models.txt for the kinds).
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tools/model_writer/model_file_writer.h"
-
-namespace
-{
-
-// The texture every generated model names (resource "model_grid").
-const char* const kTexture = "Data\\Textures\\model_grid.png";
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-    {
-        std::fprintf(stderr, "model_writer: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "tools/model_writer/model_list.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: model_writer <folder>\n");
+        std::fprintf(stderr, "usage: model_writer <list> <folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    struct Output
+    const std::string list = argv[1];
+    const std::string folder = argv[2];
+    std::vector<AssetEntry> entries;
+    std::string error;
+    if (!ReadAssetList(list, entries, error))
     {
-        const char* name;
+        std::fprintf(stderr, "model_writer: %s\n", error.c_str());
+        return 1;
+    }
+    for (const AssetEntry& entry : entries)
+    {
         ModelFileData model;
-    };
-    const Output outputs[] = {
-        {"quad.model", MakeQuadModel(kTexture)},
-        {"box.model", MakeBoxModel(Vector3(1.0f, 1.0f, 1.0f), kTexture)},
-        {"sprite.model", MakeSpriteModel(kTexture, 4, 2)},
-        {"morph.model", MakeMorphModel(kTexture)},
-        // Drawn in the cursor's colour: no texture.
-        {"cur_arrow.model", MakeCursorModel("")},
-        {"cur_demolish.model", MakeDemolishCursorModel("")},
-        // Blend data in the vertices, so that shaders skin it too.
-        {"skinned.model", WithBlendData(MakeSkinnedModel(kTexture, 12, 8))},
-    };
-    for (const Output& output : outputs)
-    {
-        if (!WriteFile(folder + "/" + output.name, WriteModelFile(output.model)))
+        std::string problem;
+        if (!BuildListedModel(entry, model, problem))
+        {
+            std::fprintf(stderr, "model_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
+            return 1;
+        }
+        if (!WriteAssetFile("model_writer", folder + "/" + entry.name + ".model", WriteModelFile(model)))
         {
             return 1;
         }

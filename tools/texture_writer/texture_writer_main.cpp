@@ -1,8 +1,8 @@
-// Writes the textures the generated models ("model_grid"), particle
-// definitions ("particle_smoke", "particle_spark"), logos ("tex_logo_*") and
-// the loading screen ("tex_loading_*") name, as RGBA PNGs, into the folder
-// given on the command line. The images are drawn from formulas
-// so every build writes the same bytes.
+// Writes the textures of a line list (textures.txt: the generated models',
+// the particles', the logos' and the loading screen's) as RGBA PNGs into a
+// folder:
+//   texture_writer <list> <folder>
+// The images are drawn from formulas so every build writes the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <stb/stb_image_write.h>
+
+#include "tools/asset_list/asset_list.h"
 
 namespace
 {
@@ -86,17 +88,6 @@ Rgba ParticleSmoke(float u, float v, uint32_t x, uint32_t y)
     return {grey, grey, grey, alpha * 0.8f};
 }
 
-// A hot spark: a white core fading through yellow to a transparent edge.
-Rgba ParticleSpark(float u, float v, uint32_t, uint32_t)
-{
-    const float dx = u - 0.5f;
-    const float dy = v - 0.5f;
-    const float d = std::clamp(std::sqrt(dx * dx + dy * dy) * 2.0f, 0.0f, 1.0f);
-    const float core = std::clamp(1.0f - d * 3.0f, 0.0f, 1.0f);
-    const float glow = std::pow(1.0f - d, 3.0f);
-    return {1.0f, 0.75f + 0.25f * core, 0.3f + 0.7f * core, glow};
-}
-
 // Distance from the centre in units of the half side, and the angle.
 void Polar(float u, float v, float& radius, float& angle)
 {
@@ -117,6 +108,20 @@ float Band(float radius, float inner, float outer, float soft)
 Rgba Mix(const Rgba& a, const Rgba& b, float t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A round glow: the core colour in the middle, through the edge colour to a
+// transparent rim, alpha (1 - distance) ^ falloff times `alpha` (a hot spark,
+// a water drop).
+Rgba Glow(float u, float v, const Rgba& edge, const Rgba& core, float falloff, float alpha)
+{
+    const float dx = u - 0.5f;
+    const float dy = v - 0.5f;
+    const float d = std::clamp(std::sqrt(dx * dx + dy * dy) * 2.0f, 0.0f, 1.0f);
+    const float inner = std::clamp(1.0f - d * 3.0f, 0.0f, 1.0f);
+    Rgba colour = Mix(edge, core, inner);
+    colour.a = std::pow(1.0f - d, falloff) * alpha;
+    return colour;
 }
 
 // The studio's sign: a sun of eight rays over a sea-green disc, in a gold
@@ -169,18 +174,6 @@ Rgba LogoPortal(float u, float v, uint32_t, uint32_t)
     return colour;
 }
 
-// The loading screen's ground: dusk blue, lighter towards the top (v 0).
-Rgba LoadingBack(float, float v, uint32_t, uint32_t)
-{
-    return Mix(Rgba{0.20f, 0.42f, 0.62f, 1.0f}, Rgba{0.04f, 0.10f, 0.22f, 1.0f}, v);
-}
-
-// The bar: a warm gradient, brighter in its upper half.
-Rgba LoadingBar(float, float v, uint32_t, uint32_t)
-{
-    return Mix(Rgba{1.0f, 0.85f, 0.40f, 1.0f}, Rgba{0.90f, 0.50f, 0.10f, 1.0f}, v);
-}
-
 // The groove the bar fills: dark with a light rim.
 Rgba LoadingTrack(float u, float v, uint32_t, uint32_t)
 {
@@ -189,25 +182,113 @@ Rgba LoadingTrack(float u, float v, uint32_t, uint32_t)
     return Mix(Rgba{0.80f, 0.85f, 0.90f, 1.0f}, groove, std::clamp((edge - 0.06f) / 0.04f, 0.0f, 1.0f));
 }
 
+using Painter = std::function<Rgba(float, float, uint32_t, uint32_t)>;
+
+// "R,G,B,A" with each in 0..1.
+bool ListedColour(const cAssetFields& fields, const std::string& key, const Rgba& fallback, Rgba& colour,
+                  std::string& problem)
+{
+    std::vector<float> values;
+    if (!fields.Numbers(key, 4, {fallback.r, fallback.g, fallback.b, fallback.a}, values, problem))
+    {
+        return false;
+    }
+    colour = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+bool ListedPainter(const cAssetFields& fields, const std::string& kind, Painter& painter, std::string& problem)
+{
+    const struct
+    {
+        const char* name;
+        Rgba (*texel)(float, float, uint32_t, uint32_t);
+    } fixed[] = {{"grid", ModelGrid},
+                 {"smoke", ParticleSmoke},
+                 {"logo_verrin", LogoVerrin},
+                 {"logo_quendals", LogoQuendals},
+                 {"logo_portal", LogoPortal},
+                 {"track", LoadingTrack}};
+    for (const auto& entry : fixed)
+    {
+        if (kind == entry.name)
+        {
+            painter = entry.texel;
+            return true;
+        }
+    }
+    if (kind == "gradient")
+    {
+        Rgba top{};
+        Rgba bottom{};
+        if (!ListedColour(fields, "top", {1, 1, 1, 1}, top, problem) ||
+            !ListedColour(fields, "bottom", {0, 0, 0, 1}, bottom, problem))
+        {
+            return false;
+        }
+        painter = [top, bottom](float, float v, uint32_t, uint32_t) { return Mix(top, bottom, v); };
+        return true;
+    }
+    if (kind == "glow")
+    {
+        Rgba edge{};
+        Rgba core{};
+        float falloff = 0.0f;
+        float alpha = 0.0f;
+        if (!ListedColour(fields, "edge", {1, 1, 1, 1}, edge, problem) ||
+            !ListedColour(fields, "core", {1, 1, 1, 1}, core, problem) ||
+            !fields.Number("falloff", 3.0f, falloff, problem) || !fields.Number("alpha", 1.0f, alpha, problem))
+        {
+            return false;
+        }
+        painter = [=](float u, float v, uint32_t, uint32_t) { return Glow(u, v, edge, core, falloff, alpha); };
+        return true;
+    }
+    problem = "\"" + kind + "\" is not a painter";
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: texture_writer OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: texture_writer <list> <folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    bool ok = true;
-    ok = WriteImage(folder + "/model_grid.png", 128, ModelGrid) && ok;
-    ok = WriteImage(folder + "/particle_smoke.png", 64, ParticleSmoke) && ok;
-    ok = WriteImage(folder + "/particle_spark.png", 32, ParticleSpark) && ok;
-    ok = WriteImage(folder + "/tex_logo_verrin.png", 256, LogoVerrin) && ok;
-    ok = WriteImage(folder + "/tex_logo_quendals.png", 256, LogoQuendals) && ok;
-    ok = WriteImage(folder + "/tex_logo_portal.png", 256, LogoPortal) && ok;
-    ok = WriteImage(folder + "/tex_loading_back.png", 64, LoadingBack) && ok;
-    ok = WriteImage(folder + "/tex_loading_bar.png", 16, LoadingBar) && ok;
-    ok = WriteImage(folder + "/tex_loading_track.png", 32, LoadingTrack) && ok;
-    return ok ? 0 : 1;
+    const std::string list = argv[1];
+    const std::string folder = argv[2];
+    std::vector<AssetEntry> entries;
+    std::string error;
+    if (!ReadAssetList(list, entries, error))
+    {
+        std::fprintf(stderr, "texture_writer: %s\n", error.c_str());
+        return 1;
+    }
+    for (const AssetEntry& entry : entries)
+    {
+        const cAssetFields& fields = entry.head;
+        std::string problem;
+        float size = 0.0f;
+        Painter painter;
+        bool ok = fields.kind == "texture" && fields.words.size() == 2 && entry.parts.empty() &&
+                  ParseAssetNumber(fields.words[0], size) && size >= 1.0f && size <= 4096.0f &&
+                  size == std::floor(size);
+        if (!ok)
+        {
+            problem = "expected \"texture NAME SIZE PAINTER [key=value ...]\"";
+        }
+        ok = ok && ListedPainter(fields, fields.words[1], painter, problem) && NoUnreadKeys(fields, problem);
+        if (!ok)
+        {
+            std::fprintf(stderr, "texture_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
+            return 1;
+        }
+        if (!WriteImage(folder + "/" + entry.name + ".png", static_cast<uint32_t>(size), painter))
+        {
+            return 1;
+        }
+    }
+    return 0;
 }
