@@ -102,9 +102,10 @@ TEST(ObjectFactory, WithoutShadersEveryTypeKeepsItsIdAndTheShaderTypesBuildPlain
 // A pack written where shaders are off, read where they are on.
 TEST(ObjectFactory, APackWrittenWithoutShadersBuildsTheShaderTypesWhereShadersRun)
 {
-    const std::string xml = "<scenes><resource name=\"fx\" type=\"scene_resource\">"
-                            "<posteffect name=\"glow\" /><motionblur name=\"blur\" /><geometry name=\"plain\" />"
-                            "</resource></scenes>";
+    const std::string xml =
+        "<scenes><resource name=\"fx\" type=\"scene_resource\">"
+        "<posteffect name=\"glow\" /><motionblur name=\"blur\" /><geometry name=\"plain\" />"
+        "</resource></scenes>";
     cMemoryStream packed;
     {
         LogCapture log;
@@ -160,7 +161,8 @@ TEST(ObjectManager, RegistersTheSceneAndMotionResourceTypes)
 
     cResourceManager* resources = cResourceManager::Instance();
     cResource* scene = resources->CreateResource("scene_resource", "menu", ResourceSource(sceneBytes, ""));
-    cResource* motion = resources->CreateResourceByExtension("motion", "fade", ResourceSource(motionBytes, ""));
+    cResource* motion =
+        resources->CreateResourceByExtension("motion", "fade", ResourceSource(motionBytes, ""));
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(scene->GetTypeName(), "scene_resource");

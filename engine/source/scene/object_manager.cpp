@@ -154,7 +154,8 @@ void cObjectManager::RegisterBaseTypes()
     const bool shaders = gDeviceBlock.ShadersEnabled;
     for (const BaseType& type : kBaseTypes)
     {
-        factory.Register(type.name, type.needsShaders && !shaders ? &CreateSceneObject<cGameObject> : type.creator);
+        factory.Register(type.name,
+                         type.needsShaders && !shaders ? &CreateSceneObject<cGameObject> : type.creator);
     }
 }
 

@@ -166,7 +166,8 @@ TEST_F(HintTest, AFactoryPopupTheManagerForgotOutlivesTheManagerHarmlessly)
     const Case cases[] = {
         {"hidden by the manager", [&] { hints->HideHint(); }},
         {"its control deleted",
-         [&] {
+         [&]
+         {
              delete control;
              control = nullptr;
          }},
@@ -201,7 +202,8 @@ TEST_F(HintTest, AFactoryPopupTheManagerForgotOutlivesTheManagerHarmlessly)
         }
         ASSERT_NE(hints->shownPopup, popup);
         ASSERT_EQ(deleted, 0) << "the popup is still closing";
-        EXPECT_FALSE(popup->onDeleteHandler) << "the forgotten popup still reports its deletion to the manager";
+        EXPECT_FALSE(popup->onDeleteHandler)
+            << "the forgotten popup still reports its deletion to the manager";
 
         delete hints;
         hints = nullptr;

@@ -65,7 +65,8 @@ void cHintManager::ForgetShown()
 {
     // A factory popup outlives the manager's interest while it disappears;
     // its "on_delete" must not reach back into a manager that may be gone.
-    if (shownPopup != nullptr && shownFromFactory && shownPopup->onDeleteHandler.Get() == popupDeleteDelegate.Get())
+    if (shownPopup != nullptr && shownFromFactory &&
+        shownPopup->onDeleteHandler.Get() == popupDeleteDelegate.Get())
     {
         shownPopup->onDeleteHandler = SharedPointer<cDelegate>();
     }
