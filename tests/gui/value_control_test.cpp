@@ -243,6 +243,38 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
                     t.recorder.Text();
          },
          "modal free root/camera/b:on_click\nconsumed\n"},
+        {"a slider hidden, disabled or under a hidden parent while its knob is hovered blocks no click",
+         [](ValueControlTest& t)
+         {
+             const std::vector<std::pair<std::string, std::function<void(cSlider*, cGameObject*)>>> ways = {
+                 {"hidden", [](cSlider* slider, cGameObject*) { slider->state.visible = false; }},
+                 {"disabled", [](cSlider* slider, cGameObject*) { slider->state.SetEnabled(false); }},
+                 {"parent hidden", [](cSlider*, cGameObject* parent) { parent->state.visible = false; }},
+             };
+             std::string result;
+             for (const auto& [way, apply] : ways)
+             {
+                 auto* parent = new cGameObject("p", t.harness.manager->camera);
+                 cSlider* slider = t.MakeSlider("s");
+                 slider->childList->SetParent(parent, false);
+                 auto* button = t.Make<cButton>("b", "btn_48x48", 100.0f, 100.0f);
+                 t.recorder.Clear();
+                 t.recorder.Listen(button, "on_click");
+                 t.harness.Frame();
+                 t.Run({Move(kKnobStartX, kSliderY)});
+                 const bool modal = t.harness.manager->GetActiveModal() == slider;
+                 apply(slider, parent);
+                 t.ClickAt(100.0f, 100.0f);
+                 result += way + (modal ? " modal: " : " free: ") + t.recorder.Text();
+                 delete button;
+                 delete parent;
+                 t.harness.Frames(2);
+             }
+             return result;
+         },
+         "hidden modal: root/camera/b:on_click\nconsumed\n"
+         "disabled modal: root/camera/b:on_click\nconsumed\n"
+         "parent hidden modal: root/camera/b:on_click\nconsumed\n"},
         {"no travel: a drag changes nothing",
          [](ValueControlTest& t)
          {

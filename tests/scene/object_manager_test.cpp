@@ -10,12 +10,15 @@
 #include "engine/source/core/singleton.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/motion/motion_data.h"
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/xml/xml.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "tests/scene/scene_probes.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
@@ -66,47 +69,118 @@ TEST(ObjectFactory, IdsFollowRegistrationOrderWithShaders)
     EXPECT_EQ(factory.Create(-1, &description, nullptr), nullptr);
 }
 
-TEST(ObjectFactory, WithoutShadersTheShaderTypesAreUnknownAndLaterIdsTwoSmaller)
+TEST(ObjectFactory, WithoutShadersEveryTypeKeepsItsIdAndTheShaderTypesBuildPlainObjects)
 {
     {
         LogCapture log;
         gDeviceBlock.ShadersEnabled = false;
         cObjectFactory& factory = cObjectManager::Instance()->factory;
-        EXPECT_EQ(factory.GetObjectTypeId("posteffect"), -1);
-        EXPECT_EQ(factory.GetObjectTypeId("motionblur"), -1);
-        EXPECT_EQ(factory.GetObjectTypeId("radio"), 19);
-        EXPECT_EQ(factory.GetObjectTypeId("focus_group"), 22);
+        EXPECT_EQ(factory.GetObjectTypeId("posteffect"), 19);
+        EXPECT_EQ(factory.GetObjectTypeId("motionblur"), 20);
+        EXPECT_EQ(factory.GetObjectTypeId("radio"), 21);
+        EXPECT_EQ(factory.GetObjectTypeId("focus_group"), 24);
         for (const char* name : kGameTypes)
         {
             factory.Register(name, &CreateSceneObject<cGameObject>);
         }
-        EXPECT_EQ(factory.GetObjectTypeId("touristmetr"), 23);
-        EXPECT_EQ(factory.GetObjectTypeId("ignore_z"), 30);
+        EXPECT_EQ(factory.GetObjectTypeId("touristmetr"), 25);
+        EXPECT_EQ(factory.GetObjectTypeId("ignore_z"), 32);
+        for (const char* name : {"posteffect", "motionblur"})
+        {
+            SCOPED_TRACE(name);
+            SceneNode description;
+            description.name = name;
+            cGameObject* made = factory.Create(factory.GetObjectTypeId(name), &description, nullptr);
+            ASSERT_NE(made, nullptr);
+            EXPECT_STREQ(made->GetTypeName(), "object");
+            delete made;
+        }
         cSingleton::DestroyAll();
     }
+}
+
+// A pack written where shaders are off, read where they are on.
+TEST(ObjectFactory, APackWrittenWithoutShadersBuildsTheShaderTypesWhereShadersRun)
+{
+    const std::string xml =
+        "<scenes><resource name=\"fx\" type=\"scene_resource\">"
+        "<posteffect name=\"glow\" /><motionblur name=\"blur\" /><geometry name=\"plain\" />"
+        "</resource></scenes>";
+    cMemoryStream packed;
+    {
+        LogCapture log;
+        gDeviceBlock.ShadersEnabled = false;
+        cObjectFactory& factory = cObjectManager::Instance()->factory;
+        cMemoryStream text(xml.data(), static_cast<uint32_t>(xml.size()));
+        cXmlDocument document(text);
+        const cXmlNode* resource = document.GetRoot().firstChild;
+        ASSERT_NE(resource, nullptr);
+        const SceneNode scene = ParseSceneXml(*resource, "fx", factory);
+        WriteSceneBinary(packed, scene, factory);
+        cSingleton::DestroyAll();
+    }
+    GameHarness harness("pl_factory_pack_test");
+    ASSERT_TRUE(harness.Ready());
+    ASSERT_TRUE(gDeviceBlock.ShadersEnabled);
+    SceneNode read;
+    ASSERT_TRUE(ReadSceneBinary(packed.GetData(), packed.GetSize(), read, harness.manager->factory));
+    auto* top = new cGameObject("fx", harness.manager->camera);
+    top->BuildFromScene(read);
+    std::string built;
+    for (const cGameObject* child : top->GetChildren())
+    {
+        built += child->GetName() + "=" + child->GetTypeName() + " ";
+    }
+    EXPECT_EQ(built, "glow=posteffect blur=motionblur plain=geometry ");
+    delete top;
 }
 
 TEST(ObjectManager, RegistersTheSceneAndMotionResourceTypes)
 {
     GameHarness harness("pl_resource_types_test");
     ASSERT_TRUE(harness.Ready());
+    // Scenes read and write type names through the factory.
+    EXPECT_EQ(&GetSceneObjectTypes(), &harness.manager->factory);
+    EXPECT_EQ(GetSceneObjectTypes().GetObjectTypeId("camera"), 2);
+
+    // Each made from bytes in its binary form: what Load reads from them
+    // shows the type's own reader ran.
+    SceneNode menu;
+    menu.name = "menu";
+    SceneNode play;
+    play.name = "play";
+    play.typeId = harness.manager->factory.GetObjectTypeId("button");
+    menu.children.push_back(play);
+    auto* sceneBytes = new cMemoryStream;
+    WriteSceneBinary(*sceneBytes, menu, harness.manager->factory);
+    MotionData fade;
+    fade.times = {0.0f, 0.5f};
+    fade.colors = {MotionVector{}, MotionVector{}};
+    auto* motionBytes = new cMemoryStream;
+    WriteMotionData(*motionBytes, fade);
+
     cResourceManager* resources = cResourceManager::Instance();
-    cResource* scene = resources->CreateResource("scene_resource", "menu", ResourceSource());
-    cResource* motion = resources->CreateResourceByExtension("motion", "fade", ResourceSource());
+    cResource* scene = resources->CreateResource("scene_resource", "menu", ResourceSource(sceneBytes, ""));
+    cResource* motion =
+        resources->CreateResourceByExtension("motion", "fade", ResourceSource(motionBytes, ""));
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(scene->GetTypeName(), "scene_resource");
     EXPECT_EQ(motion->GetTypeName(), "motion_resource");
-    ASSERT_NE(dynamic_cast<cSceneResource*>(scene), nullptr);
-    ASSERT_NE(dynamic_cast<cMotionResource*>(motion), nullptr);
-    EXPECT_TRUE(scene->Load());
-    EXPECT_TRUE(motion->Load());
-    EXPECT_EQ(static_cast<cSceneResource*>(scene)->GetRoot(), nullptr) << "no bytes, no tree";
-    ASSERT_NE(static_cast<cMotionResource*>(motion)->GetData(), nullptr);
-    EXPECT_TRUE(static_cast<cMotionResource*>(motion)->GetData()->times.empty());
-    // Scenes read and write type names through the factory.
-    EXPECT_EQ(&GetSceneObjectTypes(), &harness.manager->factory);
-    EXPECT_EQ(GetSceneObjectTypes().GetObjectTypeId("camera"), 2);
+    auto* sceneResource = dynamic_cast<cSceneResource*>(scene);
+    auto* motionResource = dynamic_cast<cMotionResource*>(motion);
+    ASSERT_NE(sceneResource, nullptr);
+    ASSERT_NE(motionResource, nullptr);
+    EXPECT_EQ(sceneResource->GetRoot(), nullptr) << "nothing read before the load";
+    scene->Load();
+    motion->Load();
+    ASSERT_NE(sceneResource->GetRoot(), nullptr);
+    EXPECT_EQ(*sceneResource->GetRoot(), menu);
+    const SceneNode* found = sceneResource->FindDescription("menu/play");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->typeId, play.typeId);
+    ASSERT_NE(motionResource->GetData(), nullptr);
+    EXPECT_EQ(*motionResource->GetData(), fade);
     delete scene;
     delete motion;
 }

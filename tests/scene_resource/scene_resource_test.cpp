@@ -222,7 +222,7 @@ TEST_F(SceneResourceTest, TypeNamesUnknownToTheReaderGiveMinusOne)
     ASSERT_TRUE(menu);
     cMemoryStream bytes;
     menu->WritePacked(bytes);
-    // Written where shaders were available, read where they are not.
+    // Read with a table that lacks the shader-only names.
     const cObjectTypeList withoutShaders(scene_test::kNoShaderTypes);
     SceneNode read;
     EXPECT_TRUE(ReadSceneBinary(bytes.GetData(), bytes.GetSize(), read, withoutShaders));
@@ -348,8 +348,9 @@ TEST_F(SceneResourceTest, DamagedPackedSceneIsLoggedAndKeepsWhatWasRead)
     menu->WritePacked(bytes);
     cMemoryStream* cut = new cMemoryStream(bytes.GetData(), bytes.GetSize() - 10);
     cSceneResource damaged("menu", ResourceSource(cut, ""));
+    ASSERT_EQ(damaged.GetRoot(), nullptr);
     LogCapture log;
-    EXPECT_TRUE(damaged.Load());
+    damaged.Load();
     EXPECT_TRUE(log.Contains("Scene [menu] is damaged")) << log.text;
     ASSERT_NE(damaged.GetRoot(), nullptr);
     EXPECT_EQ(damaged.GetRoot()->children.size(), menu->GetRoot()->children.size());

@@ -432,7 +432,7 @@ void cGameObject::DispatchInput(bool blocked)
     PreInput();
     if (blocked)
     {
-        if (cObjectManager::Instance()->GetActiveModal() == this)
+        if (cObjectManager::Instance()->GetInputModal() == this)
         {
             blocked = HandleInput();
         }

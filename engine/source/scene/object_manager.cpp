@@ -146,16 +146,16 @@ cObjectManager::~cObjectManager()
 
 void cObjectManager::RegisterBaseTypes()
 {
-    // The renderer decides whether the shader-only types exist.
+    // Every name is known whatever the renderer can do, so a scene read and
+    // packed here keeps its types for a machine that can do more. Without
+    // shaders a shader-only type is built as a plain object, which still
+    // holds and draws its subtree.
     cDirectXGraphics::Instance();
     const bool shaders = gDeviceBlock.ShadersEnabled;
     for (const BaseType& type : kBaseTypes)
     {
-        if (type.needsShaders && !shaders)
-        {
-            continue;
-        }
-        factory.Register(type.name, type.creator);
+        factory.Register(type.name,
+                         type.needsShaders && !shaders ? &CreateSceneObject<cGameObject> : type.creator);
     }
 }
 
@@ -171,7 +171,7 @@ void cObjectManager::ProcessInput()
 {
     cScopedLock lock(sceneLock);
     inputConsumed = false;
-    const bool blocked = !modalList.empty();
+    const bool blocked = GetInputModal() != nullptr;
     root.DispatchInput(blocked);
 }
 
@@ -259,6 +259,25 @@ void cObjectManager::SetModalEntry(cGameObject* object, bool on)
     {
         modalList.push_back(object);
     }
+}
+
+cGameObject* cObjectManager::GetInputModal() const
+{
+    for (auto entry = modalList.rbegin(); entry != modalList.rend(); ++entry)
+    {
+        // Read now rather than from the effective flags, which follow only
+        // at the end of an update pass.
+        const cGameObject* object = *entry;
+        while (object != nullptr && object != &root && object->state.visible && object->state.enabled)
+        {
+            object = object->GetParent();
+        }
+        if (object == &root)
+        {
+            return *entry;
+        }
+    }
+    return nullptr;
 }
 
 void cObjectManager::UpdateTransforms(cGameObject* object)

@@ -81,6 +81,11 @@ public:
     // On: the object becomes the newest (active) entry; off: it leaves.
     void SetModalEntry(cGameObject* object, bool on);
     cGameObject* GetActiveModal() const { return modalList.empty() ? nullptr : modalList.back(); }
+    // The newest entry that can take input: it and every object above it up
+    // to the root visible and enabled. An entry hidden, disabled or taken
+    // out of the tree without leaving the list blocks nothing. Null when
+    // there is none.
+    cGameObject* GetInputModal() const;
     // World matrices, colours and effective flags of the subtree, now.
     void UpdateTransforms(cGameObject* object);
 

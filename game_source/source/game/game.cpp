@@ -360,9 +360,8 @@ bool cGame::RunLevel(const std::string& levelName)
     cObjectManager* objects = cObjectManager::Instance();
     if (currentLevel != nullptr)
     {
-        DropQueuedLevel(currentLevel);
+        RetireLevel(currentLevel);
     }
-    delete currentLevel;
     currentLevel = level;
     attachingLevel = level;
     level->SetEventHandler("on_level_stop", returnToMapHandler);
@@ -378,6 +377,23 @@ bool cGame::RunLevel(const std::string& levelName)
     objects->QueueAttach(level, objects->camera,
                          SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::StartAttachedLevel)));
     return true;
+}
+
+void cGame::RetireLevel(cLevel* level)
+{
+    DropQueuedLevel(level);
+    if (level->GetParent() == nullptr)
+    {
+        // Never attached: nothing walks it, nobody else owns it.
+        delete level;
+        return;
+    }
+    // The replacement may come from inside the level (its own button, its
+    // script), in the middle of a walk over its subtree: it goes in the
+    // next update's sweep, and until then it is neither drawn nor handed
+    // input.
+    level->state.visible = false;
+    level->MarkForDelete();
 }
 
 void cGame::DropQueuedLevel(cLevel* level)

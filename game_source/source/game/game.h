@@ -105,6 +105,9 @@ private:
     int StartAttachedLevel(intptr_t level);
     // Takes a level that still waits for its attachment out of the queue.
     void DropQueuedLevel(cLevel* level);
+    // A level replaced by another: out of the queue, then deleted at once
+    // when it was never attached, else hidden and marked for deletion.
+    void RetireLevel(cLevel* level);
     // The options' system-cursor check box follows the setting.
     void SyncSystemCursorCheckBox(cWindow* menu);
     void UpdateProfileTimers(float dt);

@@ -6,9 +6,10 @@ cInGameOptions::cInGameOptions(cGameObject* parent) : cWindow("in_game_options",
 {
     events["on_main_menu"];
     BuildFromNamedScene(this, "in_game_options");
-    BindChildEvent("main_menu", "on_click",
+    BindChildEvent("window_options/main_menu", "on_click",
                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMainMenuClick)));
-    BindChildEvent("close", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnCloseClick)));
+    BindChildEvent("window_options/close", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnCloseClick)));
 }
 
 cInGameOptions::~cInGameOptions() = default;

@@ -9,7 +9,8 @@
 #include "game_source/source/level_info/level_info.h"
 
 // "in_game_options", a child of the panel built from the scene of that name:
-// its "main_menu" raises "on_main_menu", its "close" hides it.
+// its "window_options/main_menu" raises "on_main_menu", its
+// "window_options/close" hides it.
 class cInGameOptions : public cWindow
 {
 public:

@@ -6,7 +6,8 @@ cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* paren
     : cWindow(objectName, nullptr, false)
 {
     BuildFromNamedScene(this, "level_done");
-    BindChildEvent("ok", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
+    BindChildEvent("back/ok", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
     QueueAttach(this, parent);
 }
 

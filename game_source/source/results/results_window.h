@@ -10,7 +10,7 @@
 class cResultsWindow : public cWindow
 {
 public:
-    // Queued for attachment under the parent; its "ok" hides it.
+    // Queued for attachment under the parent; its "back/ok" hides it.
     cResultsWindow(const std::string& objectName, cGameObject* parent);
     ~cResultsWindow() override;
 

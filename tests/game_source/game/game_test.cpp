@@ -24,6 +24,7 @@
 #include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
 
@@ -46,6 +47,9 @@ constexpr float kLabCloseY = 160.0f;
 // The test's own: the level's exit.
 constexpr float kExitX = 512.0f;
 constexpr float kExitY = 600.0f;
+// The test's own: a button of the level that starts the level anew.
+constexpr float kAgainX = 200.0f;
+constexpr float kAgainY = 500.0f;
 // The Yes/No box's yes.
 constexpr float kYesX = 402.0f;
 constexpr float kYesY = 204.0f;
@@ -53,6 +57,7 @@ constexpr float kYesY = 204.0f;
 const char* const kLevelScene = R"(<scenes>
 	<resource name="location1" type="scene_resource">
 		<menu_item name="exit" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 170" />
+		<menu_item name="again" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 200 500 170" />
 	</resource>
 </scenes>
 )";
@@ -299,6 +304,45 @@ TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
     EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
 }
 
+// Stands in for the level's gameplay that restarts it from its own button.
+struct LevelRestarter
+{
+    int Restart(intptr_t)
+    {
+        replaced = game->RunLevel("location1");
+        return 0;
+    }
+
+    cGame* game = nullptr;
+    bool replaced = false;
+};
+
+TEST_F(GameTest, ALevelReplacedFromItsOwnButtonGoesAfterItsInputPass)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    cLevel* first = game->currentLevel;
+    ASSERT_NE(first, nullptr);
+    UntilState(first, cWindow::kWorking);
+    LevelRestarter restarter{game.get()};
+    cGameObject* again = first->childList->FindChild("again");
+    ASSERT_NE(again, nullptr);
+    again->SetEventHandler("on_click", SharedPointer<cDelegate>(new cMethodDelegate<LevelRestarter>(
+                                           &restarter, &LevelRestarter::Restart)));
+
+    Click(kAgainX, kAgainY);
+    ASSERT_TRUE(restarter.replaced);
+    cLevel* second = game->currentLevel;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    UntilState(second, cWindow::kWorking);
+    EXPECT_EQ(second->startCount, 1);
+    EXPECT_EQ(LevelsInTree(harness.manager->camera), 1);
+    EXPECT_TRUE(harness.manager->attachQueue.empty());
+}
+
 TEST_F(GameTest, TwoLevelStartsBeforeTheNextUpdateAttachOnlyTheSecond)
 {
     StartGame(true);
@@ -356,6 +400,50 @@ TEST_F(GameTest, AfterLoadingClosingTheWindowAsksAndYesQuits)
     ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
     Click(kYesX, kYesY);
     EXPECT_TRUE(harness.app->IsQuitSet());
+}
+
+TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    Click(kLocationX, kLocationY);
+    ASSERT_NE(game->currentLevel, nullptr);
+    UntilState(game->currentLevel, cWindow::kWorking);
+    UntilState(LevelPanel(), cWindow::kWorking);
+    cWindow* options = LevelPanel()->inGameOptions;
+    ASSERT_NE(options, nullptr);
+    cGameObject* optionsButton = LevelPanel()->childList->FindByPath("options");
+    ASSERT_NE(optionsButton, nullptr);
+
+    ClickOn(optionsButton);
+    UntilState(options, cWindow::kWorking);
+    ClickOn(options->childList->FindByPath("window_options/close"));
+    UntilState(options, cWindow::kClosed);
+    EXPECT_FALSE(game->inMainMenu);
+
+    ClickOn(optionsButton);
+    UntilState(options, cWindow::kWorking);
+    ClickOn(options->childList->FindByPath("window_options/main_menu"));
+    EXPECT_TRUE(game->inMainMenu);
+    UntilState(options, cWindow::kClosed);
+    UntilState(Menu(), cWindow::kWorking);
+    EXPECT_EQ(game->currentLevel, nullptr);
+}
+
+TEST_F(GameTest, TheResultsWindowClosesOnItsOk)
+{
+    StartGame(false);
+    CreatePlayer();
+    EnterMap();
+    cResultsWindow* results = game->resultsWindow.load();
+    ASSERT_NE(results, nullptr);
+    // Shown by the level once it is completed.
+    results->Show();
+    UntilState(results, cWindow::kWorking);
+    ClickOn(results->childList->FindByPath("back/ok"));
+    UntilState(results, cWindow::kClosed);
+    EXPECT_FALSE(results->state.visible);
 }
 
 TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)

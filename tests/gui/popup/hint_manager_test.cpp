@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/source/core/delegate.h"
@@ -144,6 +145,71 @@ TEST_F(HintTest, FactoryPopupIsDeletedAfterItClosesAndMadeAgain)
     EXPECT_EQ(made, 2);
     Leave();
     EXPECT_EQ(deleted, 2);
+}
+
+// A factory popup the manager lets go of while it still disappears may be
+// deleted after the manager: it must not call back into it.
+TEST_F(HintTest, AFactoryPopupTheManagerForgotOutlivesTheManagerHarmlessly)
+{
+    cGameObject* other = Make<cGeometryObject>("other", "btn_48x48", 600.0f, 200.0f);
+    cPopupWindow* fixed = MakePopup("tip");
+    // The control under an object of its own, so that it can stop being
+    // effectively visible while its own flag stays on.
+    auto* holder = new cGameObject("holder", harness.manager->camera);
+    delete control;
+    control = nullptr;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> forget;
+    };
+    const Case cases[] = {
+        {"hidden by the manager", [&] { hints->HideHint(); }},
+        {"its control deleted",
+         [&]
+         {
+             delete control;
+             control = nullptr;
+         }},
+        {"its control's parent hidden", [&] { holder->state.visible = false; }},
+        {"another hint pinned", [&] { hints->ShowHint(other, true); }},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        if (hints == nullptr)
+        {
+            hints = new cHintManager("hints", harness.manager->camera);
+        }
+        if (control == nullptr)
+        {
+            control = Make<cGeometryObject>("control", "btn_48x48", 200.0f, 200.0f, holder);
+        }
+        holder->state.visible = true;
+        Leave(2);
+        hints->AttachHint(control, nullptr, Factory());
+        hints->AttachHint(other, fixed, SharedPointer<cDelegate>());
+        deleted = 0;
+        Rest({0.5f, 0.5f});
+        cPopupWindow* popup = hints->shownPopup;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->deleteWhenClosed);
+
+        entry.forget();
+        for (int i = 0; i < 5 && hints->shownPopup == popup; ++i)
+        {
+            harness.Frame();
+        }
+        ASSERT_NE(hints->shownPopup, popup);
+        ASSERT_EQ(deleted, 0) << "the popup is still closing";
+        EXPECT_FALSE(popup->onDeleteHandler)
+            << "the forgotten popup still reports its deletion to the manager";
+
+        delete hints;
+        hints = nullptr;
+        harness.Frames(30);
+        EXPECT_EQ(deleted, 1);
+    }
 }
 
 TEST_F(HintTest, DeletedControlHidesItsHintAndItsOldHandlerIsNotCalled)

@@ -44,10 +44,7 @@ cHintManager::~cHintManager()
     {
         RemoveHint(entries.back().control);
     }
-    if (shownPopup != nullptr && shownFromFactory)
-    {
-        shownPopup->onDeleteHandler = SharedPointer<cDelegate>();
-    }
+    ForgetShown();
     removeDelegate = SharedPointer<cDelegate>();
     popupDeleteDelegate = SharedPointer<cDelegate>();
 }
@@ -62,6 +59,19 @@ int32_t cHintManager::FindEntry(const cGameObject* control) const
         }
     }
     return -1;
+}
+
+void cHintManager::ForgetShown()
+{
+    // A factory popup outlives the manager's interest while it disappears;
+    // its "on_delete" must not reach back into a manager that may be gone.
+    if (shownPopup != nullptr && shownFromFactory &&
+        shownPopup->onDeleteHandler.Get() == popupDeleteDelegate.Get())
+    {
+        shownPopup->onDeleteHandler = SharedPointer<cDelegate>();
+    }
+    shownPopup = nullptr;
+    shownFromFactory = false;
 }
 
 void cHintManager::HideShown()
@@ -109,7 +119,7 @@ bool cHintManager::HandleInput()
     }
     else if (!shownPopup->state.visible)
     {
-        shownPopup = nullptr;
+        ForgetShown();
     }
     return false;
 }
@@ -151,7 +161,7 @@ void cHintManager::Update(float dt)
     {
         shownPopup->HideNow();
         currentEntry = -1;
-        shownPopup = nullptr;
+        ForgetShown();
         return;
     }
     if (hoverTime >= hoverDelay && shownPopup == nullptr)
@@ -228,7 +238,7 @@ void cHintManager::ShowHint(cGameObject* control, bool pin)
     if (currentEntry < 0 || entries[currentEntry].control != control)
     {
         HideShown();
-        shownPopup = nullptr;
+        ForgetShown();
         currentEntry = FindEntry(control);
     }
     if (currentEntry >= 0 && shownPopup == nullptr)
@@ -267,7 +277,7 @@ void cHintManager::HideHint()
     {
         shownPopup->Hide();
         currentEntry = -1;
-        shownPopup = nullptr;
+        ForgetShown();
     }
 }
 
@@ -285,7 +295,7 @@ void cHintManager::RemoveHint(cGameObject* control)
             if (shownPopup != nullptr && shownPopup->state.visible)
             {
                 shownPopup->HideNow();
-                shownPopup = nullptr;
+                ForgetShown();
             }
             currentEntry = -1;
         }

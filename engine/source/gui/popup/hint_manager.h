@@ -67,6 +67,8 @@ private:
     int OnPopupDeleted(intptr_t object);
     int32_t FindEntry(const cGameObject* control) const;
     void HideShown();
+    // Drops the shown popup, and with it the manager's hold on its deletion.
+    void ForgetShown();
     // Obtains the current entry's popup and places it at its control.
     void PlaceCurrent();
 
