@@ -5,7 +5,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="credits_title" local="1 0 0 0 1 0 0 0 1 0 220 -1" />
-			<text name="text" model="panel_options" font_id="0" alignment="ct" text_id="credits_text" local="1 0 0 0 1 0 0 0 1 0 -30 -1" />
+			<text name="text" model="panel_options" font_id="0" alignment="ct" text_id="credits_text" local="1 0 0 0 1 0 0 0 1 0 -60 -1" />
 		</geometry>
 	</resource>
 </scenes>
