@@ -596,6 +596,12 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([] { return !cDialogManager::Instance()->IsBusy(); }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
          ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         // The map with its panel alone, once the page and the dialog have faded.
+         for (const char* gone : {"doc_help", "intro"})
+         {
+             ASSERT_TRUE(g.Until([&g, gone] { return g.Window(gone) == nullptr || !g.Window(gone)->state.visible; }))
+                 << gone;
+         }
      }},
     {"bubble",
      [](ScreenGallery& g)
