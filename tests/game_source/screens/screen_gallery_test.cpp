@@ -176,7 +176,8 @@ bool GlyphRect(const cGameObject& object, Rect& out)
     }
     const Vector3 size = node->GetLocalBounds().GetSize();
     const TextRect box{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
-    const TextPlacement placement = ComputeTextPlacement(*layout, box, cGraphicsText::Instance()->IsMirrored());
+    const TextPlacement placement =
+        ComputeTextPlacement(*layout, box, cGraphicsText::Instance()->IsMirrored());
     Matrix4 matrix = node->GetLocalTransform() * object.transform.world;
     if (placement.moves)
     {
@@ -226,10 +227,12 @@ void CollectPanels(const cGameObject& object, std::vector<ShownPanel>& panels)
             for (const cGameObject* part : window->GetChildren())
             {
                 const BoundingBox& bounds = part->transform.localBounds;
-                if (Drawn(*part) && part->graphicNode != nullptr && part->graphicNode->GetTextLayout() == nullptr &&
+                if (Drawn(*part) && part->graphicNode != nullptr &&
+                    part->graphicNode->GetTextLayout() == nullptr &&
                     dynamic_cast<const cWindow*>(part) == nullptr && bounds.min.x < bounds.max.x)
                 {
-                    panels.push_back({window, WorldRect(bounds, part->transform.world), part->transform.GetDepth()});
+                    panels.push_back(
+                        {window, WorldRect(bounds, part->transform.world), part->transform.GetDepth()});
                     break;
                 }
             }
@@ -336,7 +339,8 @@ public:
     // Frames until the window works, at most `seconds` of game time.
     bool UntilWorking(const cWindow* window, float seconds = 5.0f)
     {
-        return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
+        return window != nullptr &&
+               Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
     }
 
     // The frame as the game drew it, cursor included.
@@ -373,8 +377,9 @@ public:
         {
             if (auto* window = dynamic_cast<const cWindow*>(front))
             {
-                return window->GetState() == cWindow::kWorking && Drawn(*window) ? const_cast<cWindow*>(window)
-                                                                                  : nullptr;
+                return window->GetState() == cWindow::kWorking && Drawn(*window)
+                           ? const_cast<cWindow*>(window)
+                           : nullptr;
             }
         }
         return nullptr;
@@ -396,11 +401,12 @@ public:
         std::vector<const ShownText*> seen;
         for (const ShownText& text : texts)
         {
-            EXPECT_TRUE(kScreen.Contains(text.glyphs))
-                << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text() << " leaves the screen";
+            EXPECT_TRUE(kScreen.Contains(text.glyphs)) << screen << ": " << Describe(*text.object) << " at "
+                                                       << text.glyphs.Text() << " leaves the screen";
             EXPECT_TRUE(text.panel.Contains(text.glyphs))
-                << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text() << " leaves its panel "
-                << text.panel.Text() << " of " << (text.window != nullptr ? text.window->GetName() : "the screen");
+                << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
+                << " leaves its panel " << text.panel.Text() << " of "
+                << (text.window != nullptr ? text.window->GetName() : "the screen");
             // What a modal window or a panel in front covers is not seen.
             if ((modal == nullptr || IsWithin(text.object, modal) || !modalBox.Overlaps(text.glyphs)) &&
                 !Covered(text, panels))
@@ -413,8 +419,9 @@ public:
             for (size_t second = first + 1; second < seen.size(); ++second)
             {
                 EXPECT_FALSE(seen[first]->glyphs.Overlaps(seen[second]->glyphs))
-                    << screen << ": " << Describe(*seen[first]->object) << " at " << seen[first]->glyphs.Text()
-                    << " overlaps " << Describe(*seen[second]->object) << " at " << seen[second]->glyphs.Text();
+                    << screen << ": " << Describe(*seen[first]->object) << " at "
+                    << seen[first]->glyphs.Text() << " overlaps " << Describe(*seen[second]->object) << " at "
+                    << seen[second]->glyphs.Text();
             }
         }
         if (modal != nullptr)
@@ -433,7 +440,8 @@ public:
         const int x1 = std::max(0, static_cast<int>(std::ceil(box.x1)) + 1);
         const int x2 = std::min(static_cast<int>(whole.width) - 1, static_cast<int>(std::floor(box.x2)) - 1);
         const int y1 = std::max(0, static_cast<int>(kScreenHeight - std::floor(box.y2)) + 1);
-        const int y2 = std::min(static_cast<int>(whole.height) - 1, static_cast<int>(kScreenHeight - std::ceil(box.y1)) - 1);
+        const int y2 = std::min(static_cast<int>(whole.height) - 1,
+                                static_cast<int>(kScreenHeight - std::ceil(box.y1)) - 1);
         int foreign = 0;
         int firstX = -1;
         int firstY = -1;
@@ -455,9 +463,10 @@ public:
         {
             gfx::test::SavePng(kScreensDir + "/" + screen + ".alone.png", alone);
         }
-        EXPECT_EQ(foreign, 0) << screen << ": " << foreign << " pixels inside " << modal.GetName() << "'s box "
-                              << box.Text() << " are not its own, the first at client (" << firstX << ", " << firstY
-                              << "); the window alone: " << screen << ".alone.png";
+        EXPECT_EQ(foreign, 0) << screen << ": " << foreign << " pixels inside " << modal.GetName()
+                              << "'s box " << box.Text() << " are not its own, the first at client ("
+                              << firstX << ", " << firstY << "); the window alone: " << screen
+                              << ".alone.png";
     }
 };
 
@@ -479,7 +488,8 @@ const Screen kScreens[] = {
     {"loading",
      [](ScreenGallery& g)
      {
-         ASSERT_TRUE(g.Until([&g] { return g.Window("loading") != nullptr && g.Window("loading")->state.visible; }));
+         ASSERT_TRUE(
+             g.Until([&g] { return g.Window("loading") != nullptr && g.Window("loading")->state.visible; }));
          g.Frames(4);
      }},
     {"main_menu_no_player",
@@ -577,7 +587,8 @@ const Screen kScreens[] = {
          // The main script opens the intro on the way to the map.
          ASSERT_TRUE(g.Until([&g] { return g.Window("intro") != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(g.Window("intro")));
-         ASSERT_TRUE(g.Until([&g] { return g.Window("intro")->childList->FindByPath("speaker_a")->state.visible; }));
+         ASSERT_TRUE(
+             g.Until([&g] { return g.Window("intro")->childList->FindByPath("speaker_a")->state.visible; }));
          g.Frames(30);
      }},
     {"document",
@@ -599,7 +610,8 @@ const Screen kScreens[] = {
          // The map with its panel alone, once the page and the dialog have faded.
          for (const char* gone : {"doc_help", "intro"})
          {
-             ASSERT_TRUE(g.Until([&g, gone] { return g.Window(gone) == nullptr || !g.Window(gone)->state.visible; }))
+             ASSERT_TRUE(
+                 g.Until([&g, gone] { return g.Window(gone) == nullptr || !g.Window(gone)->state.visible; }))
                  << gone;
          }
      }},

@@ -6,8 +6,8 @@
 
 #include "engine/platform/window/events.h"
 #include "engine/source/cursor/cursor_manager.h"
-#include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/directx/device/view_camera.h"
+#include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/profile/profile_manager.h"
