@@ -1,9 +1,10 @@
 <scenes>
-	<!-- The dialogs: a panel that fades in and out, a portrait with the "start" and "wave" clips, and one speaker per text line kind, each fading its line in ("show") and out ("hide"). -->
+	<!-- The dialogs: a panel (two layers, so that nothing behind shows through) that fades in and out, a portrait with the "start" and "wave" clips, and one speaker per text line kind, each fading its line in ("show") and out ("hide"). -->
 	<resource name="intro" type="scene_resource">
 		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 		</geometry>
 		<geometry name="portrait" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 320 160 99" motion="window_fade">
 			<add_motion name="start" first="0" last="0.25" length="0.25" loop="0" />
@@ -24,6 +25,7 @@
 		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 		</geometry>
 		<geometry name="portrait" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 320 160 99" motion="window_fade">
 			<add_motion name="wave" first="0" last="0.5" length="1" loop="0" />
@@ -33,6 +35,7 @@
 		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 		</geometry>
 		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 512 160 99" motion="window_fade">
 			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
@@ -40,11 +43,12 @@
 			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 	</resource>
-	<!-- A document: a click beside the panel or on its OK button closes it. -->
+	<!-- A document, in front of the dialog that opened it: a click beside the panel or on its OK button closes it. -->
 	<resource name="doc_help" type="scene_resource">
-		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
+		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 90" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" text_id="doc_text" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />

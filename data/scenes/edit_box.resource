@@ -1,9 +1,10 @@
 <scenes>
-	<!-- The name entry: a title, a text, the edit field, the avatar choice and the OK and Cancel buttons on a small panel, faded in and out. -->
+	<!-- The name entry: a title, a text, the edit field, the avatar choice and the OK and Cancel buttons on a small panel (two layers, so that nothing behind shows through), faded in and out, in front of every other window. -->
 	<resource name="edit_box" type="scene_resource">
 		<geometry name="window_profile_small_q" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="text_title" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<text name="text_window" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<editbox name="edit_box" model="btn_240x48" font_id="0" max_length="16" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 20 -1" />

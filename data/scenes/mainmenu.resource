@@ -1,5 +1,5 @@
 <scenes>
-	<!-- The main menu: the back with the menu buttons and their clips, the greeting and the players button, the store button, the player's picture and name. -->
+	<!-- The main menu: the back with the menu buttons and their clips, the greeting and the players button, the store button, the player's picture and name, all at the back (z 190 to 195) so that the players window and the message boxes come in front. -->
 	<resource name="mainmenu" type="scene_resource">
 		<geometry name="main_menu_back" model="menu_back" local="1 0 0 0 1 0 0 0 1 512 384 195" motion="main_menu">
 			<add_motion name="appear" first="0" last="0.3" length="0.3" loop="0" />

@@ -62,9 +62,8 @@ constexpr float kAsideX = 20.0f;
 constexpr float kAsideY = 20.0f;
 // Half a pixel: glyph quads placed on pixel edges may round either way.
 constexpr float kSlack = 0.5f;
-// The panels let a little of what lies behind show through (alpha 235 of
-// 255), so a pixel counts as foreign only when it differs by more.
-constexpr uint32_t kOwnPixelTolerance = 40;
+// Filtering and the last per mille that two panel layers let through.
+constexpr uint32_t kOwnPixelTolerance = 8;
 
 // A rectangle of the GUI screen, y up.
 struct Rect
