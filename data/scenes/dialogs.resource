@@ -70,7 +70,7 @@
 		</geometry>
 	</resource>
 	<resource name="bubble_note" type="scene_resource">
-		<geometry name="back" model="panel_options" local="0.6 0 0 0 0.4 0 0 0 1 300 560 125" motion="window_fade">
+		<geometry name="back" model="panel_options" local="0.6 0 0 0 0.4 0 0 0 1 260 560 125" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<text name="message" model="btn_240x48" font_id="0" alignment="cc" text_id="bubble_text_2" local="1.6667 0 0 0 2.5 0 0 0 1 0 0 -1" />

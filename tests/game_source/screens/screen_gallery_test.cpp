@@ -625,11 +625,24 @@ const Screen kScreens[] = {
          bubble->Show();
          ASSERT_TRUE(g.UntilWorking(bubble));
      }},
+    {"bubble_note",
+     [](ScreenGallery& g)
+     {
+         cWindow* answered = g.Window("bubble_a");
+         g.ClickOn(ScreenGallery::Child(answered, "back/b_1"));
+         ASSERT_TRUE(g.Until([answered] { return answered->GetState() == cWindow::kClosed; }));
+         // A bubble without buttons, which any click closes.
+         auto* bubble = new cMessageBubble("bubble_note");
+         bubble->childList->SetParent(g.harness.manager->camera, false);
+         bubble->ShowText("bubble_text_2", nullptr);
+         bubble->Show();
+         ASSERT_TRUE(g.UntilWorking(bubble));
+     }},
     {"research_lab",
      [](ScreenGallery& g)
      {
-         cWindow* bubble = g.Window("bubble_a");
-         g.ClickOn(ScreenGallery::Child(bubble, "back/b_1"));
+         cWindow* bubble = g.Window("bubble_note");
+         g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
          g.ClickOn(ScreenGallery::Child(g.game->globalPanel.load(), "line/bonus/research"));
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
