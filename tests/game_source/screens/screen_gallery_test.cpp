@@ -294,7 +294,7 @@ const char* const kLevelScene = R"(<scenes>
 		<geometry name="ground" model="menu_back" local="1 0 0 0 1 0 0 0 1 512 384 160" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="title" model="text_box_480x48" font_id="1" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 300 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 240 -1" />
 		</geometry>
 	</resource>
 </scenes>
