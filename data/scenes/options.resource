@@ -1,9 +1,10 @@
 <scenes>
-	<!-- The options window: two volume sliders with plus and minus buttons, three check boxes and the close, help and main-menu buttons on one panel, each with its label, faded in and out. -->
+	<!-- The options window: two volume sliders with plus and minus buttons, three check boxes and the close, help and main-menu buttons on one panel (two layers, so that nothing behind shows through), each with its label, faded in and out. -->
 	<resource name="options" type="scene_resource">
 		<geometry name="window_options" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="opt_title" local="1 0 0 0 1 0 0 0 1 -20 220 -1" />
 			<text name="sound_label" model="btn_240x48" font_id="0" alignment="cc" text_id="opt_sound" local="1 0 0 0 1 0 0 0 1 0 192 -1" />
 			<slider name="sound" local="1 0 0 0 1 0 0 0 1 0 160 -1" min="0" max="100">

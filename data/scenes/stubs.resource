@@ -6,7 +6,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
-		<text name="title" font_id="1" text_id="map_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 180" />
+		<text name="title" model="text_box_480x48" font_id="1" text_id="map_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 180" />
 		<object name="levels">
 			<menu_item name="location1" model="btn_240x48" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 420 180" />
 		</object>
@@ -26,11 +26,11 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
-		<menu_item name="menu" model="btn_240x48" font_id="0" text_id="menu" alignment="cc" local="0.6 0 0 0 1 0 0 0 1 90 728 140" />
-		<text name="money" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 728 140" />
+		<menu_item name="menu" model="btn_240x48" font_id="0" text_id="menu" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 728 140" />
+		<text name="money" model="btn_240x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 728 140" />
 		<object name="line">
 			<object name="bonus">
-				<menu_item name="research" model="btn_240x48" font_id="0" text_id="panel_research" alignment="cc" local="0.6 0 0 0 1 0 0 0 1 934 728 140" />
+				<menu_item name="research" model="btn_240x48" font_id="0" text_id="panel_research" alignment="cc" local="1 0 0 0 1 0 0 0 1 934 728 140" />
 			</object>
 		</object>
 	</resource>
@@ -40,16 +40,16 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
-		<menu_item name="options" model="btn_240x48" font_id="0" text_id="options" alignment="cc" local="0.6 0 0 0 1 0 0 0 1 934 40 140" />
+		<menu_item name="options" model="btn_240x48" font_id="0" text_id="options" alignment="cc" local="1 0 0 0 1 0 0 0 1 934 40 140" />
 	</resource>
 	<!-- The in-game options: the system cursor, back to the main menu, close. -->
 	<resource name="in_game_options" type="scene_resource">
 		<geometry name="window_options" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 110" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="title" font_id="1" text_id="igo_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" text_id="igo_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<checkbox name="systemcursor" model="chk_32" local="1 0 0 0 1 0 0 0 1 -150 60 -1" />
-			<text name="systemcursor_label" font_id="0" text_id="igo_syscursor" alignment="cc" local="1 0 0 0 1 0 0 0 1 20 60 -1" />
+			<text name="systemcursor_label" model="text_box_480x48" font_id="0" text_id="igo_syscursor" alignment="lc" local="1 0 0 0 1 0 0 0 1 110 60 -1" />
 			<menu_item name="main_menu" model="btn_240x48" font_id="0" text_id="igo_main_menu" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -60 -1" />
 			<menu_item name="close" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
 		</geometry>
@@ -60,7 +60,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
-		<text name="title" font_id="1" text_id="lab_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 130" />
+		<text name="title" model="text_box_480x48" font_id="1" text_id="lab_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 130" />
 		<menu_item name="close" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 160 130" />
 	</resource>
 	<!-- The level results: a title and OK. -->
@@ -68,7 +68,7 @@
 		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 110" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="title" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<menu_item name="ok" model="btn_240x48" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
 		</geometry>
 	</resource>

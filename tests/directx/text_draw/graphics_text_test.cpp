@@ -259,5 +259,62 @@ TEST_F(TextDrawTest, TextBlockMatchesItsImageOnTheGlDevice)
     EXPECT_TRUE(gfx::test::ImagesMatch("text-block", image, expected, 2, 0, false));
 }
 
+// A glyph's transparent texels keep no depth: what is drawn after the text
+// and behind it shows around the letters (a box fading out behind a
+// greeting showed the sky in every glyph's rectangle), while the letters
+// themselves still hide it.
+TEST_F(TextDrawTest, WhatIsDrawnBehindTheTextAfterItShowsThroughTheGlyphsTransparentTexels)
+{
+    const std::vector<gfx::DisplayMode> modes = {{128, 96, 60, gfx::Format::X8R8G8B8}};
+    cDirectXGraphics* graphics = Created(FullScreen(128, 96), 1280, 1024, modes, true);
+    REQUIRE_GL(graphics);
+    DrawFont& drawFont = MakeFont();
+    // 'B' stays declared, its texels all transparent.
+    drawFont.texture.Make("AC");
+    cGraphicsText* text = drawFont.Bind();
+    cViewCamera camera;
+    camera.SetOrtho(0, 0, 128, 96, -1, 1);
+
+    const std::u16string message = u"ABC";
+    TextLayout layout;
+    PrepareTextLayout(layout, storage, message.size());
+    text->LayoutText(0, TextRect{0, 0, 100, 50}, layout, message, 0);
+    ASSERT_EQ(layout.vertexCount, 12);
+
+    const float offsetX = 20.5f;
+    const float offsetY = 40.5f;
+    graphics->BeginFrame();
+    camera.Apply();
+    Matrix4 world;
+    world.SetTranslation(Vector3(offsetX, offsetY, 0.0f));
+    graphics->SetWorldTransform(world);
+    text->DrawBlock(layout, kOrange);
+    // A blue quad over the whole frame, behind the text (depth 0.75 against
+    // the text's 0.5), drawn after it.
+    gfx::Device& device = *gDeviceBlock.Device;
+    gfx::test::ScreenCamera(device, 128, 96);
+    device.SetTexture(0, nullptr);
+    device.SetTextureStageState(0, gfx::TSS::ColorOp, gfx::kTopSelectArg1);
+    device.SetTextureStageState(0, gfx::TSS::ColorArg1, gfx::kTaDiffuse);
+    device.SetTextureStageState(0, gfx::TSS::AlphaOp, gfx::kTopSelectArg1);
+    device.SetTextureStageState(0, gfx::TSS::AlphaArg1, gfx::kTaDiffuse);
+    const auto behind = gfx::test::ColorQuad(0, 0, 128, 96, 0.75f, 0xFF0000FFu);
+    EXPECT_EQ(gfx::test::DrawList(device, behind, gfx::test::kFvfColTex), gfx::Result::Ok);
+    const gfx::test::Image image = gfx::test::ReadBack(*gDeviceBlock.Device, graphics->backBuffer.Get());
+    graphics->EndFrame();
+
+    // The middle of each glyph's quad, in client pixels (y down).
+    auto middle = [&](int quad)
+    {
+        const float* v = &storage[static_cast<size_t>(quad) * 4 * kTextFloatsPerVertex];
+        const float x = (v[0] + v[10]) * 0.5f + offsetX;
+        const float y = (v[1] + v[6]) * 0.5f + offsetY;
+        return image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(96.0f - y)) & 0x00FFFFFFu;
+    };
+    EXPECT_EQ(middle(0), 0xFF7F00u) << "the letter A does not hide what is behind it";
+    EXPECT_EQ(middle(1), 0x0000FFu) << std::hex << "the transparent B hides what is drawn behind it later";
+    EXPECT_EQ(middle(2), 0xFF7F00u) << "the letter C does not hide what is behind it";
+}
+
 } // namespace
 } // namespace renderer_test

@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 class LoaderFixture : public gui_test::GuiTest
 {
 public:
-    explicit LoaderFixture(const std::string& instanceName = "pl_gui_test") : GuiTest(nullptr, instanceName) {}
+    explicit LoaderFixture(const std::string& instanceName = "pl_gui_test", const gfx::DeviceDesc* device = nullptr)
+        : GuiTest(device, instanceName)
+    {
+    }
 
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 
 #include "engine/platform/window/events.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/input/input_manager.h"
@@ -95,6 +96,18 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
         boxes.join();
     }
     game = std::make_unique<cGame>();
+    // The GUI layer as the main sets it up: 1024 x 768 seen from z -1800
+    // along +z, so the logos and the windows in front (z -1000) are seen.
+    cGraphicsText::Instance()->SetTextRect(TextRect{0, 0, 1024, 768});
+    cViewCamera& guiCamera = harness.manager->camera->viewCamera;
+    Matrix4 placement;
+    placement.SetTranslation(Vector3(0.0f, 0.0f, -1800.0f));
+    placement.OrientToward(Vector3(0.0f, 0.0f, 0.0f));
+    guiCamera.SetWorldMatrix(placement);
+    cCursorManager* cursor = cCursorManager::Instance();
+    cursor->Select("cursor");
+    cursor->Show(true);
+    cursor->ResetCamera();
     Note();
 }
 

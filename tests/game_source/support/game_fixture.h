@@ -18,7 +18,12 @@ namespace game_test
 class GameFixture : public loader_test::LoaderFixture
 {
 public:
-    explicit GameFixture(const std::string& instanceName = "pl_gui_test") : LoaderFixture(instanceName) {}
+    // `device`: another device than the recording one (the GL device of
+    // the picture tests).
+    explicit GameFixture(const std::string& instanceName = "pl_gui_test", const gfx::DeviceDesc* device = nullptr)
+        : LoaderFixture(instanceName, device)
+    {
+    }
 
     void SetUp() override;
     void TearDown() override;

@@ -165,6 +165,17 @@ void cGraphicsText::DrawBatch(const TextColour& colour)
     const bool filter = batch.font == nullptr || batch.font->GetFilter();
     graphics->SetTextureFilter(filter ? gfx::kFilterLinear : gfx::kFilterPoint);
 
+    // A glyph's rectangle is a whole line high and wider than its letter:
+    // its transparent texels must keep no depth, or whatever is drawn
+    // behind the text later (a box fading out under a title) shows the
+    // rectangles as holes.
+    const uint32_t alphaTest = device->GetRenderState(gfx::RS::AlphaTestEnable);
+    const uint32_t alphaFunc = device->GetRenderState(gfx::RS::AlphaFunc);
+    const uint32_t alphaRef = device->GetRenderState(gfx::RS::AlphaRef);
+    device->SetRenderState(gfx::RS::AlphaTestEnable, 1);
+    device->SetRenderState(gfx::RS::AlphaFunc, gfx::kCmpGreater);
+    device->SetRenderState(gfx::RS::AlphaRef, 0);
+
     // The shared indices wrap every 16384 quads, so longer batches are drawn
     // in pieces, each from its own base vertex. The text draws leave the
     // frame's counters alone.
@@ -176,4 +187,7 @@ void cGraphicsText::DrawBatch(const TextColour& colour)
                                      static_cast<int32_t>(first * kTextVerticesPerGlyph), 0,
                                      piece * kTextVerticesPerGlyph, 0, piece * 2);
     }
+    device->SetRenderState(gfx::RS::AlphaTestEnable, alphaTest);
+    device->SetRenderState(gfx::RS::AlphaFunc, alphaFunc);
+    device->SetRenderState(gfx::RS::AlphaRef, alphaRef);
 }

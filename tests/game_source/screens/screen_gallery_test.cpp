@@ -1,0 +1,700 @@
+// The screen gallery: the game object built as the main builds it, on the GL
+// device at 1024 x 768, walked by clicks, keys and frames through every
+// screen and window it can show. Each screen's frame is written to
+// <build tree>/screens/<name>.png for a person to look at, and checked:
+// - every visible text's glyphs lie inside the screen and inside the panel
+//   of the window that holds it;
+// - no two visible texts overlap;
+// - inside the panel of the working modal window, the pixels are the
+//   window's own: drawn alone, the window gives the same picture there.
+//
+// A new screen is one more entry of kScreens: its name and the steps that
+// lead to it from the screen before.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/input/key_codes.h"
+#include "engine/source/directx/device/device_block.h"
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/directx/text/text_layout.h"
+#include "engine/source/directx/text_draw/graphics_text.h"
+#include "engine/source/gui/editbox/edit_box.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/scene/camera_object.h"
+#include "engine/source/scene/object_manager.h"
+#include "engine/source/scene_objects/text_object.h"
+#include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/dialog/message_bubble.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/message_box/message_boxes.h"
+#include "game_source/source/profile_menu/profile_menu.h"
+#include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/results/results_window.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/game_source/support/game_fixture.h"
+#include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/platform/gfx/support/gl_test_context.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::string kScreensDir = SCREENS_DIR;
+
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
+// A point of the GUI screen away from every button.
+constexpr float kAsideX = 20.0f;
+constexpr float kAsideY = 20.0f;
+// Half a pixel: glyph quads placed on pixel edges may round either way.
+constexpr float kSlack = 0.5f;
+// Filtering and the last per mille that two panel layers let through.
+constexpr uint32_t kOwnPixelTolerance = 8;
+
+// A rectangle of the GUI screen, y up.
+struct Rect
+{
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+
+    bool Contains(const Rect& inner) const
+    {
+        return inner.x1 >= x1 - kSlack && inner.y1 >= y1 - kSlack && inner.x2 <= x2 + kSlack &&
+               inner.y2 <= y2 + kSlack;
+    }
+    bool Overlaps(const Rect& other) const
+    {
+        return std::min(x2, other.x2) - std::max(x1, other.x1) > kSlack &&
+               std::min(y2, other.y2) - std::max(y1, other.y1) > kSlack;
+    }
+    std::string Text() const
+    {
+        std::ostringstream out;
+        out << "(" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << ")";
+        return out.str();
+    }
+};
+
+const Rect kScreen{0.0f, 0.0f, kScreenWidth, kScreenHeight};
+
+Rect WorldRect(const BoundingBox& local, const Matrix4& world)
+{
+    Rect rect{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3 point((corner & 1) != 0 ? local.max.x : local.min.x,
+                            (corner & 2) != 0 ? local.max.y : local.min.y,
+                            (corner & 4) != 0 ? local.max.z : local.min.z);
+        const Vector3 at = TransformPoint(point, world);
+        rect.x1 = std::min(rect.x1, at.x);
+        rect.y1 = std::min(rect.y1, at.y);
+        rect.x2 = std::max(rect.x2, at.x);
+        rect.y2 = std::max(rect.y2, at.y);
+    }
+    return rect;
+}
+
+// Drawn this frame: visible, past its first update, not suppressed and
+// not faded out.
+bool Drawn(const cGameObject& object)
+{
+    return object.state.visible && !object.state.waitingForFirstUpdate && !object.suppressDraw &&
+           object.transform.effectiveColor.alpha > 0.0001f;
+}
+
+bool IsWithin(const cGameObject* object, const cGameObject* ancestor)
+{
+    for (; object != nullptr; object = object->GetParent())
+    {
+        if (object == ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const cWindow* HoldingWindow(const cGameObject& object)
+{
+    for (const cGameObject* above = object.GetParent(); above != nullptr; above = above->GetParent())
+    {
+        if (const auto* window = dynamic_cast<const cWindow*>(above))
+        {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// The window's panel: the first drawn direct child with a model (its
+// bounds are the model's). A window without one has the whole screen.
+Rect PanelOf(const cWindow* window)
+{
+    if (window == nullptr)
+    {
+        return kScreen;
+    }
+    for (const cGameObject* child : window->GetChildren())
+    {
+        cGraphicNode* node = child->graphicNode;
+        const BoundingBox& bounds = child->transform.localBounds;
+        if (Drawn(*child) && node != nullptr && node->GetTextLayout() == nullptr &&
+            dynamic_cast<const cWindow*>(child) == nullptr && bounds.min.x < bounds.max.x)
+        {
+            return WorldRect(child->transform.localBounds, child->transform.world);
+        }
+    }
+    return kScreen;
+}
+
+// The rectangle the glyph quads of a laid-out text cover, placed as the
+// text renderer places them.
+bool GlyphRect(const cGameObject& object, Rect& out)
+{
+    cGraphicNode* node = object.graphicNode;
+    TextLayout* layout = node != nullptr ? node->GetTextLayout() : nullptr;
+    if (layout == nullptr || layout->vertices == nullptr || layout->vertexCount <= 0)
+    {
+        return false;
+    }
+    const Vector3 size = node->GetLocalBounds().GetSize();
+    const TextRect box{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    const TextPlacement placement =
+        ComputeTextPlacement(*layout, box, cGraphicsText::Instance()->IsMirrored());
+    Matrix4 matrix = node->GetLocalTransform() * object.transform.world;
+    if (placement.moves)
+    {
+        Matrix4 translation;
+        translation.SetTranslation(Vector3(placement.x, placement.y, 0.0f));
+        matrix = translation * matrix;
+    }
+    out = Rect{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int vertex = 0; vertex < layout->vertexCount; ++vertex)
+    {
+        const float* at = layout->vertices + static_cast<size_t>(vertex) * kTextFloatsPerVertex;
+        const Vector3 point = TransformPoint(Vector3(at[0], at[1], at[2]), matrix);
+        out.x1 = std::min(out.x1, point.x);
+        out.y1 = std::min(out.y1, point.y);
+        out.x2 = std::max(out.x2, point.x);
+        out.y2 = std::max(out.y2, point.y);
+    }
+    return true;
+}
+
+struct ShownText
+{
+    const cGameObject* object;
+    Rect glyphs;
+    const cWindow* window;
+    Rect panel;
+};
+
+// A drawn window's panel and how near it is (smaller z is nearer).
+struct ShownPanel
+{
+    const cWindow* window;
+    Rect rect;
+    float depth;
+};
+
+void CollectPanels(const cGameObject& object, std::vector<ShownPanel>& panels)
+{
+    for (const cGameObject* child : object.GetChildren())
+    {
+        if (!Drawn(*child))
+        {
+            continue;
+        }
+        if (const auto* window = dynamic_cast<const cWindow*>(child))
+        {
+            for (const cGameObject* part : window->GetChildren())
+            {
+                const BoundingBox& bounds = part->transform.localBounds;
+                if (Drawn(*part) && part->graphicNode != nullptr &&
+                    part->graphicNode->GetTextLayout() == nullptr &&
+                    dynamic_cast<const cWindow*>(part) == nullptr && bounds.min.x < bounds.max.x)
+                {
+                    panels.push_back(
+                        {window, WorldRect(bounds, part->transform.world), part->transform.GetDepth()});
+                    break;
+                }
+            }
+        }
+        CollectPanels(*child, panels);
+    }
+}
+
+// Hidden from the player behind the panel of another window in front of it.
+bool Covered(const ShownText& text, const std::vector<ShownPanel>& panels)
+{
+    for (const ShownPanel& panel : panels)
+    {
+        if (panel.window != text.window && !IsWithin(text.object, panel.window) &&
+            panel.depth < text.object->transform.GetDepth() && panel.rect.Contains(text.glyphs))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
+{
+    for (const cGameObject* child : object.GetChildren())
+    {
+        if (!Drawn(*child))
+        {
+            continue;
+        }
+        Rect glyphs;
+        if (GlyphRect(*child, glyphs))
+        {
+            const cWindow* window = HoldingWindow(*child);
+            texts.push_back({child, glyphs, window, PanelOf(window)});
+        }
+        CollectTexts(*child, texts);
+    }
+}
+
+std::string Describe(const cGameObject& object)
+{
+    std::string text = object.GetPath();
+    if (const auto* label = dynamic_cast<const cText*>(&object))
+    {
+        std::string utf8;
+        for (char16_t unit : label->GetStoredText())
+        {
+            utf8 += unit < 128 ? static_cast<char>(unit) : '?';
+        }
+        text += " \"" + utf8 + "\"";
+    }
+    return text;
+}
+
+// The gallery's own location until the game ships levels: its ground and
+// name in front of the map, with the in-level panel over it.
+const char* const kLevelScene = R"(<scenes>
+	<resource name="location1" type="scene_resource">
+		<geometry name="ground" model="menu_back" local="1 0 0 0 1 0 0 0 1 512 384 160" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="title" model="text_box_480x48" font_id="1" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 240 -1" />
+		</geometry>
+	</resource>
+</scenes>
+)";
+
+const gfx::DeviceDesc* GlDevice()
+{
+    static gfx::DeviceDesc description;
+    description.backend = gfx::BackendKind::OpenGL;
+    description.context = gfx::test::SharedGlContext();
+    return description.context != nullptr ? &description : nullptr;
+}
+
+class ScreenGallery : public game_test::GameFixture
+{
+public:
+    ScreenGallery() : GameFixture("pl_screen_gallery", GlDevice()) {}
+
+    void SetUp() override
+    {
+        if (GlDevice() == nullptr)
+        {
+            if (gfx::test::AllowNoGl())
+            {
+                GTEST_SKIP() << "no GL context";
+            }
+            FAIL() << "no GL context: " << gfx::test::GlContextError();
+        }
+        GameFixture::SetUp();
+        std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
+        fs::create_directories(kScreensDir);
+    }
+
+    cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
+    cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
+    static cGameObject* Child(const cGameObject* window, const char* path)
+    {
+        return window != nullptr ? window->childList->FindByPath(path) : nullptr;
+    }
+
+    // Frames until the window works, at most `seconds` of game time.
+    bool UntilWorking(const cWindow* window, float seconds = 5.0f)
+    {
+        return window != nullptr &&
+               Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
+    }
+
+    // The frame as the game drew it, cursor included.
+    gfx::test::Image ReadFrame()
+    {
+        return gfx::test::ReadBack(*gDeviceBlock.Device, harness.graphics->backBuffer.Get());
+    }
+
+    // The scene again without the cursor (the subtree alone when given),
+    // over the clear colour, with nothing updated in between.
+    gfx::test::Image DrawScene(cGameObject* only = nullptr)
+    {
+        cDirectXGraphics* graphics = harness.graphics;
+        graphics->BeginFrame();
+        if (only == nullptr)
+        {
+            harness.manager->Render();
+        }
+        else
+        {
+            RenderList list;
+            harness.manager->DrawList(only, list, &harness.manager->camera->viewCamera);
+        }
+        gfx::test::Image image = ReadFrame();
+        graphics->EndFrame();
+        return image;
+    }
+
+    // The working modal window in front, or null.
+    cWindow* FrontModal() const
+    {
+        const cGameObject* front = harness.manager->GetActiveModal();
+        for (; front != nullptr; front = front->GetParent())
+        {
+            if (auto* window = dynamic_cast<const cWindow*>(front))
+            {
+                return window->GetState() == cWindow::kWorking && Drawn(*window)
+                           ? const_cast<cWindow*>(window)
+                           : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // One more frame, written out and checked.
+    void Capture(const std::string& screen)
+    {
+        Frame();
+        const std::string file = kScreensDir + "/" + screen + ".png";
+        EXPECT_TRUE(gfx::test::SavePng(file, ReadFrame())) << file;
+
+        cWindow* modal = FrontModal();
+        const Rect modalBox = modal != nullptr ? PanelOf(modal) : Rect{};
+        std::vector<ShownText> texts;
+        CollectTexts(*harness.manager->camera, texts);
+        std::vector<ShownPanel> panels;
+        CollectPanels(*harness.manager->camera, panels);
+        std::vector<const ShownText*> seen;
+        for (const ShownText& text : texts)
+        {
+            EXPECT_TRUE(kScreen.Contains(text.glyphs)) << screen << ": " << Describe(*text.object) << " at "
+                                                       << text.glyphs.Text() << " leaves the screen";
+            EXPECT_TRUE(text.panel.Contains(text.glyphs))
+                << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
+                << " leaves its panel " << text.panel.Text() << " of "
+                << (text.window != nullptr ? text.window->GetName() : "the screen");
+            // What a modal window or a panel in front covers is not seen.
+            if ((modal == nullptr || IsWithin(text.object, modal) || !modalBox.Overlaps(text.glyphs)) &&
+                !Covered(text, panels))
+            {
+                seen.push_back(&text);
+            }
+        }
+        for (size_t first = 0; first < seen.size(); ++first)
+        {
+            for (size_t second = first + 1; second < seen.size(); ++second)
+            {
+                EXPECT_FALSE(seen[first]->glyphs.Overlaps(seen[second]->glyphs))
+                    << screen << ": " << Describe(*seen[first]->object) << " at "
+                    << seen[first]->glyphs.Text() << " overlaps " << Describe(*seen[second]->object) << " at "
+                    << seen[second]->glyphs.Text();
+            }
+        }
+        if (modal != nullptr)
+        {
+            CheckOwnPixels(screen, *modal, modalBox);
+        }
+    }
+
+    void CheckOwnPixels(const std::string& screen, cWindow& modal, const Rect& box)
+    {
+        const gfx::test::Image whole = DrawScene();
+        const gfx::test::Image alone = DrawScene(&modal);
+        ASSERT_EQ(whole.width, static_cast<uint32_t>(kScreenWidth));
+        ASSERT_EQ(whole.height, static_cast<uint32_t>(kScreenHeight));
+        // Client pixels, y down, a pixel inside the box's edges.
+        const int x1 = std::max(0, static_cast<int>(std::ceil(box.x1)) + 1);
+        const int x2 = std::min(static_cast<int>(whole.width) - 1, static_cast<int>(std::floor(box.x2)) - 1);
+        const int y1 = std::max(0, static_cast<int>(kScreenHeight - std::floor(box.y2)) + 1);
+        const int y2 = std::min(static_cast<int>(whole.height) - 1,
+                                static_cast<int>(kScreenHeight - std::ceil(box.y1)) - 1);
+        int foreign = 0;
+        int firstX = -1;
+        int firstY = -1;
+        for (int y = y1; y <= y2; ++y)
+        {
+            for (int x = x1; x <= x2; ++x)
+            {
+                if (gfx::test::ColorDelta(whole.At(x, y), alone.At(x, y), false) > kOwnPixelTolerance)
+                {
+                    if (foreign++ == 0)
+                    {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+        }
+        if (foreign != 0)
+        {
+            gfx::test::SavePng(kScreensDir + "/" + screen + ".alone.png", alone);
+        }
+        EXPECT_EQ(foreign, 0) << screen << ": " << foreign << " pixels inside " << modal.GetName()
+                              << "'s box " << box.Text() << " are not its own, the first at client ("
+                              << firstX << ", " << firstY << "); the window alone: " << screen
+                              << ".alone.png";
+    }
+};
+
+struct Screen
+{
+    const char* name;
+    // From the screen before to this one, through the fixture.
+    void (*reach)(ScreenGallery&);
+};
+
+const Screen kScreens[] = {
+    {"logo_verrin",
+     [](ScreenGallery& g)
+     {
+         g.BuildGame();
+         ASSERT_TRUE(g.UntilWorking(g.Window("verrin_logo")));
+     }},
+    {"logo_quendals", [](ScreenGallery& g) { ASSERT_TRUE(g.UntilWorking(g.Window("quendals_logo"))); }},
+    {"loading",
+     [](ScreenGallery& g)
+     {
+         ASSERT_TRUE(
+             g.Until([&g] { return g.Window("loading") != nullptr && g.Window("loading")->state.visible; }));
+         g.Frames(4);
+     }},
+    {"main_menu_no_player",
+     [](ScreenGallery& g)
+     {
+         ASSERT_TRUE(g.UntilLoaded());
+         ASSERT_NE(g.Menu(), nullptr);
+         ASSERT_TRUE(g.UntilWorking(g.Menu()));
+     }},
+    {"name_question", [](ScreenGallery& g) { ASSERT_TRUE(g.UntilWorking(editMessageBox)); }},
+    {"name_question_typed", [](ScreenGallery& g) { g.PressKey(plat::kKeyA, 1, "Ann"); }},
+    {"quit_question",
+     [](ScreenGallery& g)
+     {
+         // Cancelling the first name asks whether to quit.
+         g.PressKey(plat::kKeyEscape, 1);
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+     }},
+    {"main_menu_player",
+     [](ScreenGallery& g)
+     {
+         // "No" asks for the name again.
+         g.PressKey(plat::kKeyEscape, 1);
+         ASSERT_TRUE(g.UntilWorking(editMessageBox));
+         std::string typed;
+         editMessageBox->GetEditText(typed);
+         if (typed != "Ann")
+         {
+             g.PressKey(plat::kKeyA, 1, "Ann");
+         }
+         g.PressKey(plat::kKeyEnter, 1);
+         ASSERT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
+         ASSERT_TRUE(g.Until([] { return editMessageBox->GetState() == cWindow::kClosed; }));
+         ASSERT_TRUE(g.UntilWorking(g.Menu()));
+     }},
+    {"players_window",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.MenuChild("text_parent/text_profile_select"));
+         ASSERT_TRUE(g.UntilWorking(g.Menu()->GetProfileMenu()));
+     }},
+    {"new_player_question",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(ScreenGallery::Child(g.Menu()->GetProfileMenu(), "window_users/create"));
+         ASSERT_TRUE(g.UntilWorking(editMessageBox));
+     }},
+    {"ok_box",
+     [](ScreenGallery& g)
+     {
+         // A name that is taken.
+         g.PressKey(plat::kKeyA, 1, "Ann");
+         g.PressKey(plat::kKeyEnter, 1);
+         ASSERT_TRUE(g.UntilWorking(okMessageBox));
+     }},
+    {"options",
+     [](ScreenGallery& g)
+     {
+         // OK asks for the name again; Escape gives up, and the players
+         // window closes with its OK.
+         g.PressKey(plat::kKeyEnter, 1);
+         ASSERT_TRUE(g.UntilWorking(editMessageBox));
+         g.PressKey(plat::kKeyEscape, 1);
+         ASSERT_TRUE(g.Until([] { return editMessageBox->GetState() == cWindow::kClosed; }));
+         cProfileMenu* players = g.Menu()->GetProfileMenu();
+         g.ClickOn(ScreenGallery::Child(players, "window_users/ok"));
+         ASSERT_TRUE(g.Until([players] { return players->GetState() == cWindow::kClosed; }));
+         g.ClickOn(g.MenuChild("main_menu_back/options"));
+         ASSERT_TRUE(g.UntilWorking(g.Menu()->GetOptionsMenu()));
+     }},
+    {"credits",
+     [](ScreenGallery& g)
+     {
+         cOptionsMenu* options = g.Menu()->GetOptionsMenu();
+         g.ClickOn(ScreenGallery::Child(options, "window_options/close"));
+         ASSERT_TRUE(g.Until([options] { return options->GetState() == cWindow::kClosed; }));
+         g.ClickOn(g.MenuChild("main_menu_back/credits"));
+         ASSERT_TRUE(g.UntilWorking(creditsWindow));
+     }},
+    {"console",
+     [](ScreenGallery& g)
+     {
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([] { return creditsWindow->GetState() == cWindow::kClosed; }));
+         g.PressKey(plat::kKeyF1, 1);
+         ASSERT_TRUE(g.Menu()->GetConsole()->state.visible);
+         g.PressKey(plat::kKeyA, 1, "hello");
+     }},
+    {"dialog",
+     [](ScreenGallery& g)
+     {
+         g.PressKey(plat::kKeyEnter, 1);
+         ASSERT_FALSE(g.Menu()->GetConsole()->state.visible);
+         g.ClickOn(g.MenuChild("main_menu_back/start"));
+         // The main script opens the intro on the way to the map.
+         ASSERT_TRUE(g.Until([&g] { return g.Window("intro") != nullptr; }));
+         ASSERT_TRUE(g.UntilWorking(g.Window("intro")));
+         ASSERT_TRUE(
+             g.Until([&g] { return g.Window("intro")->childList->FindByPath("speaker_a")->state.visible; }));
+         g.Frames(30);
+     }},
+    {"document",
+     [](ScreenGallery& g)
+     {
+         for (int i = 0; i < 100 && g.Window("doc_help") == nullptr; ++i)
+         {
+             g.Click(kAsideX, kAsideY);
+         }
+         ASSERT_TRUE(g.UntilWorking(g.Window("doc_help")));
+     }},
+    {"world_map",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(ScreenGallery::Child(g.Window("doc_help"), "back/ok"));
+         ASSERT_TRUE(g.Until([] { return !cDialogManager::Instance()->IsBusy(); }));
+         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
+         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         // The map with its panel alone, once the page and the dialog have faded.
+         for (const char* gone : {"doc_help", "intro"})
+         {
+             ASSERT_TRUE(
+                 g.Until([&g, gone] { return g.Window(gone) == nullptr || !g.Window(gone)->state.visible; }))
+                 << gone;
+         }
+     }},
+    {"bubble",
+     [](ScreenGallery& g)
+     {
+         // As the quests will open it: attached under the camera, filled,
+         // shown.
+         auto* bubble = new cMessageBubble("bubble_a");
+         bubble->childList->SetParent(g.harness.manager->camera, false);
+         bubble->ShowText("bubble_text_1", nullptr);
+         bubble->Show();
+         ASSERT_TRUE(g.UntilWorking(bubble));
+     }},
+    {"bubble_note",
+     [](ScreenGallery& g)
+     {
+         cWindow* answered = g.Window("bubble_a");
+         g.ClickOn(ScreenGallery::Child(answered, "back/b_1"));
+         ASSERT_TRUE(g.Until([answered] { return answered->GetState() == cWindow::kClosed; }));
+         // A bubble without buttons, which any click closes.
+         auto* bubble = new cMessageBubble("bubble_note");
+         bubble->childList->SetParent(g.harness.manager->camera, false);
+         bubble->ShowText("bubble_text_2", nullptr);
+         bubble->Show();
+         ASSERT_TRUE(g.UntilWorking(bubble));
+     }},
+    {"research_lab",
+     [](ScreenGallery& g)
+     {
+         cWindow* bubble = g.Window("bubble_note");
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
+         g.ClickOn(ScreenGallery::Child(g.game->globalPanel.load(), "line/bonus/research"));
+         ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
+     }},
+    {"level_panel",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         g.ClickOn(ScreenGallery::Child(lab, "close"));
+         ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
+         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
+         g.ClickOn(ScreenGallery::Child(g.game->worldMap.load(), "levels/location1"));
+         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
+         ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
+     }},
+    {"results",
+     [](ScreenGallery& g)
+     {
+         // Nothing in the game ends a level yet: the window is shown as the
+         // level's end will show it.
+         g.game->resultsWindow.load()->Show();
+         ASSERT_TRUE(g.UntilWorking(g.game->resultsWindow.load()));
+     }},
+    {"in_game_options",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         g.ClickOn(ScreenGallery::Child(results, "back/ok"));
+         if (results->GetState() == cWindow::kWorking)
+         {
+             // Its OK is not bound yet.
+             results->Hide();
+         }
+         ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
+         g.ClickOn(ScreenGallery::Child(g.game->gamePanel.load(), "options"));
+         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
+     }},
+};
+
+TEST_F(ScreenGallery, EveryScreenKeepsItsTextsOnItsPanelsAndItsModalWindowInFront)
+{
+    for (const Screen& screen : kScreens)
+    {
+        SCOPED_TRACE(screen.name);
+        screen.reach(*this);
+        if (HasFatalFailure())
+        {
+            ADD_FAILURE() << "the gallery stopped before " << screen.name;
+            return;
+        }
+        Capture(screen.name);
+    }
+}
+
+} // namespace
