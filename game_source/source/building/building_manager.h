@@ -52,6 +52,8 @@ struct BuildingConfig
 
     // An other attribute, or the fallback when the type has none.
     const std::string& Other(const std::string& attribute, const std::string& fallback) const;
+
+    bool operator==(const BuildingConfig&) const = default;
 };
 
 // One research item.
@@ -66,6 +68,8 @@ struct ResearchConfig
     // The prerequisites, from "building_0" to "building_9", empty ones left
     // out.
     std::vector<std::string> names;
+
+    bool operator==(const ResearchConfig&) const = default;
 };
 
 // The name the game object's research timer knows it by.
