@@ -212,14 +212,14 @@ void cMapGrid::BuildOverlayGeometry()
     cGeometry* mesh = ground->graphicNode != nullptr ? ground->graphicNode->GetMesh() : nullptr;
     if (mesh == nullptr || mesh->GetModelData() == nullptr)
     {
-        LOGF(2, "map grid: the ground \"%s\" has no model; the placement overlay shows nothing",
+        LOGF(1, "map grid: the ground \"%s\" has no model; the placement overlay shows nothing",
              ground->GetName().c_str());
         return;
     }
     const uint32_t count = width * height;
     if (count > kMaxOverlayCells)
     {
-        LOGF(2, "map grid: %u cells are too many for the overlay; it shows nothing", count);
+        LOGF(1, "map grid: %u cells are too many for the overlay; it shows nothing", count);
         return;
     }
     cVertexBuffer* vertices = mesh->MakeOwnVertexBuffer();
@@ -358,13 +358,13 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
 {
     if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size())
     {
-        LOGF(2, "map grid: no cell %d for \"%s\"; nothing placed", cellIndex, type.c_str());
+        LOGF(1, "map grid: no cell %d for \"%s\"; nothing placed", cellIndex, type.c_str());
         return nullptr;
     }
     cGridBuilding* building = creator ? creator(owner, type) : nullptr;
     if (building == nullptr || building->GridObject() == nullptr)
     {
-        LOGF(2, "map grid: no building made for \"%s\"; nothing placed", type.c_str());
+        LOGF(1, "map grid: no building made for \"%s\"; nothing placed", type.c_str());
         return nullptr;
     }
     const int32_t columns = static_cast<int32_t>(width);
@@ -375,7 +375,9 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
     place.endRow = place.firstRow + building->CellHeight();
 
     // Later buildings stand in front of earlier ones.
+    // Only the position changes: the scale and turn of its scene node stay.
     cGameObject* object = building->GridObject();
+    object->UpdateWorld(true, true);
     const Vector3 centre = CellRectToBox(place).GetCenter();
     Matrix4 world = object->transform.world;
     world._41 = centre.x;

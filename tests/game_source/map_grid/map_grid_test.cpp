@@ -308,6 +308,24 @@ TEST_F(MapGridTest, PlacementGivesCellsIndexesAndStacksBuildings)
     EXPECT_EQ(grid->PlaceBuilding(kWidth * kHeight, "hotel", true), nullptr);
 }
 
+TEST_F(MapGridTest, PlacementMovesABuildingWithoutLosingItsScale)
+{
+    grid->creator = [](cGameObject* owner, const std::string& type) -> cGridBuilding* {
+        auto* building = new TestBuilding(type, owner, 1, 1);
+        Matrix4 scaled;
+        scaled._11 = 40.0f;
+        scaled._22 = 80.0f;
+        building->transform.SetLocalMatrix(scaled);
+        return building;
+    };
+    TestBuilding* statue = Place(3, 3, "statue");
+    ASSERT_NE(statue, nullptr);
+    EXPECT_FLOAT_EQ(statue->transform.world._11, 40.0f);
+    EXPECT_FLOAT_EQ(statue->transform.world._22, 80.0f);
+    EXPECT_FLOAT_EQ(statue->transform.world._41, 140.0f);
+    EXPECT_FLOAT_EQ(statue->transform.world._42, 500.0f);
+}
+
 TEST_F(MapGridTest, RemovingTheFirstOfThreeKeepsTheOthersOnTheirCells)
 {
     TestBuilding* first = Place(0, 0, "hotel");
