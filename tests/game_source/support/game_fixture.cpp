@@ -65,6 +65,10 @@ void GameFixture::TearDown()
     {
         delete cCursorManager::Instance();
     }
+    if (cBuildingManager::IsAlive())
+    {
+        delete cBuildingManager::Instance();
+    }
     if (cGraphicsText::IsAlive())
     {
         for (int id : kFontIds)
