@@ -37,10 +37,10 @@ struct Island
         auto* ground = new cGameObject("field", &level);
         ground->state.SetProperty("width", std::to_string(kSide));
         ground->state.SetProperty("height", std::to_string(kSide));
-        ground->transform.localBounds = BoundingBox(Vector3(0, 0, 0), Vector3(kSide * kCell, kSide * kCell, 0));
-        grid.creator = [](cGameObject* owner, const std::string& type) -> cGridBuilding* {
-            return new BenchBuilding(type, owner);
-        };
+        ground->transform.localBounds =
+            BoundingBox(Vector3(0, 0, 0), Vector3(kSide * kCell, kSide * kCell, 0));
+        grid.creator = [](cGameObject* owner, const std::string& type) -> cGridBuilding*
+        { return new BenchBuilding(type, owner); };
         grid.BuildFromGround(&level, ground);
         for (int32_t row = kSide - 3; row < kSide; ++row)
         {

@@ -113,7 +113,8 @@ void cBuildingManager::ReadConfig(const cXmlNode& root)
 void cBuildingManager::ReadBuilding(const cXmlNode* element)
 {
     BuildingConfig record;
-    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr; attribute = attribute->next)
+    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr;
+         attribute = attribute->next)
     {
         const std::string& key = attribute->name;
         const std::string& text = attribute->value;
@@ -150,7 +151,8 @@ void cBuildingManager::ReadBuilding(const cXmlNode* element)
         {
             record.demolishWorker = ParseInt(text);
         }
-        else if (key.size() == 14 && key.compare(0, 13, "upgrade_cost_") == 0 && key[13] >= '0' && key[13] <= '3')
+        else if (key.size() == 14 && key.compare(0, 13, "upgrade_cost_") == 0 && key[13] >= '0' &&
+                 key[13] <= '3')
         {
             record.upgradeCost[static_cast<size_t>(key[13] - '0')] = ParseInt(text);
         }
@@ -212,7 +214,8 @@ int32_t cBuildingManager::UnlockedLevelFor(const std::string& base, const std::m
 void cBuildingManager::AddAvailableType(const std::string& name)
 {
     const std::string base = name.substr(0, name.find('#'));
-    const std::map<std::string, bool>* flags = CurrentGameProfile != nullptr ? &CurrentGameProfile->research : nullptr;
+    const std::map<std::string, bool>* flags =
+        CurrentGameProfile != nullptr ? &CurrentGameProfile->research : nullptr;
     unlockedLevels[base] = UnlockedLevelFor(base, flags);
     availableTypes[base] = true;
     availableTypes[name] = true;

@@ -70,7 +70,8 @@ cRoadTile::cRoadTile(cMapGrid* owner, cGameObject* level, int32_t cellIndex)
     const int32_t around[4][2] = {{column, row - 1}, {column - 1, row}, {column, row + 1}, {column + 1, row}};
     for (int i = 0; i < 4; ++i)
     {
-        neighbours[i] = grid->IsOnGrid(around[i][0], around[i][1]) ? grid->CellIndex(around[i][0], around[i][1]) : -1;
+        neighbours[i] =
+            grid->IsOnGrid(around[i][0], around[i][1]) ? grid->CellIndex(around[i][0], around[i][1]) : -1;
     }
     customDraw = true;
     UpdateConnections();
@@ -85,7 +86,8 @@ void cRoadTile::UpdateConnections()
     for (int i = 0; i < 4; ++i)
     {
         const int32_t at = neighbours[i];
-        if (at >= 0 && static_cast<size_t>(at) < grid->cells.size() && grid->cells[static_cast<size_t>(at)].occupant == kCellRoad)
+        if (at >= 0 && static_cast<size_t>(at) < grid->cells.size() &&
+            grid->cells[static_cast<size_t>(at)].occupant == kCellRoad)
         {
             image += kBits[i];
         }
@@ -102,7 +104,8 @@ void cRoadTile::Draw()
         return;
     }
     cGameObject* picture = (*images)[static_cast<size_t>(image)];
-    cGeometry* mesh = picture != nullptr && picture->graphicNode != nullptr ? picture->graphicNode->GetMesh() : nullptr;
+    cGeometry* mesh =
+        picture != nullptr && picture->graphicNode != nullptr ? picture->graphicNode->GetMesh() : nullptr;
     if (mesh == nullptr || !cDirectXGraphics::IsAlive())
     {
         return;
@@ -272,7 +275,8 @@ void cMapGrid::DeleteObjects()
 
 bool cMapGrid::WorldToCell(const Vector3& point, int32_t& column, int32_t& row) const
 {
-    if (cells.empty() || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y || point.y > rect.max.y)
+    if (cells.empty() || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y ||
+        point.y > rect.max.y)
     {
         return false;
     }
@@ -569,7 +573,8 @@ void cMapGrid::RebuildOverlay()
     }
     if (overlayGeometry != nullptr && overlayGeometry->ownVertexBuffer != nullptr)
     {
-        overlayGeometry->ownVertexBuffer->Assign(overlayVertices.data(), static_cast<uint32_t>(overlayVertices.size()));
+        overlayGeometry->ownVertexBuffer->Assign(overlayVertices.data(),
+                                                 static_cast<uint32_t>(overlayVertices.size()));
     }
 }
 
@@ -591,7 +596,8 @@ void cMapGrid::FloodDistance(int32_t sourceValue)
     // grid's size, and no call nests.
     using Entry = std::pair<int32_t, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    auto offer = [&](int32_t index, int32_t distance) {
+    auto offer = [&](int32_t index, int32_t distance)
+    {
         int32_t& value = distances[static_cast<size_t>(index)];
         const int32_t sum = distance + Weight(cells[static_cast<size_t>(index)]);
         if (value > sum)
@@ -645,7 +651,8 @@ bool cMapGrid::RoadConnects(const CellRect& source, const CellRect& target)
             distances[i] = kUnreached;
         }
     }
-    auto mark = [&](const CellRect& area, int32_t value) {
+    auto mark = [&](const CellRect& area, int32_t value)
+    {
         for (int32_t row = area.firstRow; row < area.endRow; ++row)
         {
             for (int32_t column = area.firstColumn; column < area.endColumn; ++column)
@@ -682,7 +689,8 @@ bool cMapGrid::RoadConnects(const CellRect& source, const CellRect& target)
     return false;
 }
 
-void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& target, std::vector<Vector3>& points)
+void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& target,
+                        std::vector<Vector3>& points)
 {
     points.clear();
     distances.assign(cells.size(), kBlocked);
@@ -787,8 +795,8 @@ int32_t cMapGrid::RandomCell() const
     {
         const MapCell& cell = cells[i];
         const int32_t column = static_cast<int32_t>(i) % columns;
-        if (column >= 2 && column <= columns - 3 && cell.water != 0 && cell.safe == 0 && cell.available != 0 &&
-            cell.occupant == kCellFree)
+        if (column >= 2 && column <= columns - 3 && cell.water != 0 && cell.safe == 0 &&
+            cell.available != 0 && cell.occupant == kCellFree)
         {
             candidates.push_back(static_cast<int32_t>(i));
         }
@@ -812,8 +820,10 @@ void cMapGrid::MarkSafeCells(const cGameObject* rangeHolder)
         const BoundingBox& box = child->transform.worldBounds;
         const int32_t firstColumn = static_cast<int32_t>((box.min.x - rect.min.x) / cellWidth);
         const int32_t endColumn = static_cast<int32_t>((box.max.x - rect.min.x) / cellWidth);
-        const int32_t firstRow = static_cast<int32_t>(height) - static_cast<int32_t>((box.max.y - rect.min.y) / cellHeight);
-        const int32_t endRow = static_cast<int32_t>(height) - static_cast<int32_t>((box.min.y - rect.min.y) / cellHeight);
+        const int32_t firstRow =
+            static_cast<int32_t>(height) - static_cast<int32_t>((box.max.y - rect.min.y) / cellHeight);
+        const int32_t endRow =
+            static_cast<int32_t>(height) - static_cast<int32_t>((box.min.y - rect.min.y) / cellHeight);
         for (int32_t row = firstRow; row < endRow; ++row)
         {
             for (int32_t column = firstColumn; column < endColumn; ++column)

@@ -186,10 +186,14 @@ public:
     // Every cell under a child of the holder becomes safe.
     void MarkSafeCells(const cGameObject* rangeHolder);
 
-    int32_t CellIndex(int32_t column, int32_t row) const { return row * static_cast<int32_t>(width) + column; }
+    int32_t CellIndex(int32_t column, int32_t row) const
+    {
+        return row * static_cast<int32_t>(width) + column;
+    }
     bool IsOnGrid(int32_t column, int32_t row) const
     {
-        return column >= 0 && row >= 0 && column < static_cast<int32_t>(width) && row < static_cast<int32_t>(height);
+        return column >= 0 && row >= 0 && column < static_cast<int32_t>(width) &&
+               row < static_cast<int32_t>(height);
     }
 
     // The distance fill's values after RoadConnects or FindPath.

@@ -75,28 +75,33 @@ struct BuildingCase
 const BuildingCase kBuildingCases[] = {
     {"bare record gives every default", "<building name=\"b\"/>", [](BuildingConfig&) {}},
     {"size without a blank", "<building name=\"b\" size=\"3,2\"/>",
-     [](BuildingConfig& r) {
+     [](BuildingConfig& r)
+     {
          r.width = 3;
          r.height = 2;
      }},
     {"size with a blank", "<building name=\"b\" size=\"3, 2\"/>",
-     [](BuildingConfig& r) {
+     [](BuildingConfig& r)
+     {
          r.width = 3;
          r.height = 2;
      }},
     {"size with one number", "<building name=\"b\" size=\"4\"/>", [](BuildingConfig& r) { r.width = 4; }},
     {"size that is no number", "<building name=\"b\" size=\"wide\"/>", [](BuildingConfig&) {}},
     {"pad land", "<building name=\"b\" pad_type=\"land\"/>", [](BuildingConfig& r) { r.padType = kPadLand; }},
-    {"pad water", "<building name=\"b\" pad_type=\"water\"/>", [](BuildingConfig& r) { r.padType = kPadWater; }},
+    {"pad water", "<building name=\"b\" pad_type=\"water\"/>",
+     [](BuildingConfig& r) { r.padType = kPadWater; }},
     {"pad in other letter case", "<building name=\"b\" pad_type=\"Land\"/>",
      [](BuildingConfig& r) { r.padType = kPadOther; }},
     {"pad of any other text", "<building name=\"b\" pad_type=\"pier\"/>",
      [](BuildingConfig& r) { r.padType = kPadOther; }},
     {"pad empty", "<building name=\"b\" pad_type=\"\"/>", [](BuildingConfig& r) { r.padType = kPadOther; }},
-    {"numbers", "<building name=\"b\" income=\"12\" materials=\"7\" worker=\"2\" raiting_0=\"9\" demolish_worker=\"3\""
-                " upgrade_cost_0=\"100\" upgrade_cost_3=\"400\" building_time=\"2.5\" demolish_time=\"1\""
-                " periodicity_buy_time=\"40\"/>",
-     [](BuildingConfig& r) {
+    {"numbers",
+     "<building name=\"b\" income=\"12\" materials=\"7\" worker=\"2\" raiting_0=\"9\" demolish_worker=\"3\""
+     " upgrade_cost_0=\"100\" upgrade_cost_3=\"400\" building_time=\"2.5\" demolish_time=\"1\""
+     " periodicity_buy_time=\"40\"/>",
+     [](BuildingConfig& r)
+     {
          r.income = 12;
          r.materials = 7;
          r.worker = 2;
@@ -110,7 +115,9 @@ const BuildingCase kBuildingCases[] = {
     {"text that is no number reads 0", "<building name=\"b\" income=\"lots\" building_time=\"soon\"/>",
      [](BuildingConfig& r) { r.buildingTime = 0.0f; }},
     {"other attributes kept as text", "<building name=\"b\" max_people=\"4\" upgrade_cost_4=\"1\"/>",
-     [](BuildingConfig& r) { r.other = {{"max_people", "4"}, {"upgrade_cost_4", "1"}}; }},
+     [](BuildingConfig& r) {
+         r.other = {{"max_people", "4"}, {"upgrade_cost_4", "1"}};
+     }},
 };
 
 TEST_F(BuildingManagerTest, BuildingRecordsReadTheirAttributes)
@@ -129,13 +136,12 @@ TEST_F(BuildingManagerTest, BuildingRecordsReadTheirAttributes)
 
 TEST_F(BuildingManagerTest, ASecondRecordReplacesTheFirstWhole)
 {
-    cBuildingManager* manager =
-        Load("<config><building_config>"
-             "<building name=\"hotel\" size=\"2, 2\" income=\"30\" max_people=\"4\"/>"
-             "<other name=\"skipped\"/>"
-             "<building name=\"hotel\" pad_type=\"land\"/>"
-             "<building name=\"kept\" income=\"5\"/>"
-             "</building_config></config>");
+    cBuildingManager* manager = Load("<config><building_config>"
+                                     "<building name=\"hotel\" size=\"2, 2\" income=\"30\" max_people=\"4\"/>"
+                                     "<other name=\"skipped\"/>"
+                                     "<building name=\"hotel\" pad_type=\"land\"/>"
+                                     "<building name=\"kept\" income=\"5\"/>"
+                                     "</building_config></config>");
     BuildingConfig expected = Defaults("hotel");
     expected.padType = kPadLand;
     ASSERT_NE(manager->FindConfig("hotel"), nullptr);
@@ -144,7 +150,8 @@ TEST_F(BuildingManagerTest, ASecondRecordReplacesTheFirstWhole)
 
     // A later read replaces what it has and keeps the rest.
     cXmlDocument later;
-    const std::string text = "<config><building_config><building name=\"hotel\" income=\"1\"/></building_config></config>";
+    const std::string text =
+        "<config><building_config><building name=\"hotel\" income=\"1\"/></building_config></config>";
     cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
     ASSERT_TRUE(later.Load(stream));
     manager->ReadConfig(later.GetRoot());
@@ -170,16 +177,16 @@ TEST_F(BuildingManagerTest, CellTypeValuesArePercentages)
 
 TEST_F(BuildingManagerTest, ResearchesAreReadFromTheirSection)
 {
-    cBuildingManager* manager =
-        Load("<config>"
-             "<research building=\"at_root\" time=\"1\"/>"
-             "<researches>"
-             "<research building=\"mat_2\" time=\"30\" money_time=\"10\" money_fast=\"20\" building_0=\"mat_1\""
-             " building_3=\"\" building_4=\"str_1\"/>"
-             "<research building=\"dop_1\" money_time=\"999\"/>"
-             "<research building=\"dop_1\" building_9=\"mat_2\"/>"
-             "<bonus building=\"skipped\"/>"
-             "</researches></config>");
+    cBuildingManager* manager = Load(
+        "<config>"
+        "<research building=\"at_root\" time=\"1\"/>"
+        "<researches>"
+        "<research building=\"mat_2\" time=\"30\" money_time=\"10\" money_fast=\"20\" building_0=\"mat_1\""
+        " building_3=\"\" building_4=\"str_1\"/>"
+        "<research building=\"dop_1\" money_time=\"999\"/>"
+        "<research building=\"dop_1\" building_9=\"mat_2\"/>"
+        "<bonus building=\"skipped\"/>"
+        "</researches></config>");
     ASSERT_NE(manager->FindResearch("mat_2"), nullptr);
     EXPECT_EQ(*manager->FindResearch("mat_2"), (ResearchConfig{30.0f, 10, 20, {"mat_1", "str_1"}}));
     // A second element of a key overwrites the numbers and adds its names.

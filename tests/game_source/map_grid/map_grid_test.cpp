@@ -69,12 +69,14 @@ protected:
         ground = new cGameObject("field", level.get());
         ground->state.SetProperty("width", std::to_string(kWidth));
         ground->state.SetProperty("height", std::to_string(kHeight));
-        ground->transform.localBounds = BoundingBox(Vector3(0, 0, 0), Vector3(kWidth * kCell, kHeight * kCell, 0));
+        ground->transform.localBounds =
+            BoundingBox(Vector3(0, 0, 0), Vector3(kWidth * kCell, kHeight * kCell, 0));
         Matrix4 at;
         at._43 = kGroundZ;
         ground->transform.SetLocalMatrix(at);
         grid = std::make_unique<cMapGrid>();
-        grid->creator = [this](cGameObject* owner, const std::string& type) -> cGridBuilding* {
+        grid->creator = [this](cGameObject* owner, const std::string& type) -> cGridBuilding*
+        {
             auto size = sizes.find(type);
             const int32_t w = size != sizes.end() ? size->second.first : 1;
             const int32_t h = size != sizes.end() ? size->second.second : 1;
@@ -99,11 +101,15 @@ protected:
         level.reset();
     }
 
-    MapCell& Cell(int32_t column, int32_t row) { return grid->cells[static_cast<size_t>(grid->CellIndex(column, row))]; }
+    MapCell& Cell(int32_t column, int32_t row)
+    {
+        return grid->cells[static_cast<size_t>(grid->CellIndex(column, row))];
+    }
 
     TestBuilding* Place(int32_t column, int32_t row, const std::string& type, bool fromDescription = true)
     {
-        return static_cast<TestBuilding*>(grid->PlaceBuilding(grid->CellIndex(column, row), type, fromDescription));
+        return static_cast<TestBuilding*>(
+            grid->PlaceBuilding(grid->CellIndex(column, row), type, fromDescription));
     }
 
     void Road(int32_t column, int32_t row) { grid->PlaceRoad(grid->CellIndex(column, row)); }
@@ -244,7 +250,11 @@ const FitCase kFitCases[] = {
     {"other on land only", kPadOther, {6, 12, 7, 14}, false, {{6, 12, 1}, {6, 13, 2}}},
     {"other in the water only", kPadOther, {6, 14, 7, 16}, false, {{6, 14, 2}, {6, 15, 1}}},
     {"no pad type", kPadNone, {0, 0, 1, 1}, false, {{0, 0, 2}}},
-    {"an unavailable cell, the rest still marked", kPadLand, {9, 4, 12, 5}, false, {{9, 4, 2}, {10, 4, 1}, {11, 4, 1}}},
+    {"an unavailable cell, the rest still marked",
+     kPadLand,
+     {9, 4, 12, 5},
+     false,
+     {{9, 4, 2}, {10, 4, 1}, {11, 4, 1}}},
     {"an occupied cell", kPadLand, {14, 4, 16, 5}, false, {{14, 4, 2}, {15, 4, 1}}},
     {"a road cell", kPadLand, {18, 4, 19, 5}, false, {{18, 4, 2}}},
     {"one cell past the right edge", kPadLand, {23, 2, 25, 4}, false, {{23, 2, 2}, {23, 3, 2}}},
@@ -282,8 +292,8 @@ TEST_F(MapGridTest, PlacementGivesCellsIndexesAndStacksBuildings)
     EXPECT_EQ((std::vector<cGridBuilding*>{first, second, third}), grid->buildings);
     EXPECT_EQ(first->cellRect.firstColumn, 4);
     EXPECT_EQ(first->cellRect.endRow, 4);
-    for (const auto& [column, row, index] :
-         std::vector<std::tuple<int32_t, int32_t, int32_t>>{{4, 2, 0}, {5, 3, 0}, {10, 0, 1}, {0, 13, 2}, {0, 14, 2}})
+    for (const auto& [column, row, index] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+             {4, 2, 0}, {5, 3, 0}, {10, 0, 1}, {0, 13, 2}, {0, 14, 2}})
     {
         EXPECT_EQ(Cell(column, row).occupant, kCellBuilding);
         EXPECT_EQ(Cell(column, row).index, index);
@@ -310,7 +320,8 @@ TEST_F(MapGridTest, PlacementGivesCellsIndexesAndStacksBuildings)
 
 TEST_F(MapGridTest, PlacementMovesABuildingWithoutLosingItsScale)
 {
-    grid->creator = [](cGameObject* owner, const std::string& type) -> cGridBuilding* {
+    grid->creator = [](cGameObject* owner, const std::string& type) -> cGridBuilding*
+    {
         auto* building = new TestBuilding(type, owner, 1, 1);
         Matrix4 scaled;
         scaled._11 = 40.0f;
@@ -383,7 +394,8 @@ TEST_F(MapGridTest, RoadImagesFollowTheirNeighbours)
     EXPECT_EQ(RoadImage(6, 5), 4);
 
     // A crossing: up, left, down and right.
-    for (const auto& [column, row] : std::vector<std::pair<int32_t, int32_t>>{{10, 4}, {9, 5}, {10, 6}, {11, 5}, {10, 5}})
+    for (const auto& [column, row] :
+         std::vector<std::pair<int32_t, int32_t>>{{10, 4}, {9, 5}, {10, 6}, {11, 5}, {10, 5}})
     {
         Road(column, row);
     }
@@ -640,15 +652,16 @@ TEST_F(MapGridTest, TheOverlayShowsEachCellsAtlasQuadrant)
     grid->selectedConfig = &land;
     grid->RebuildOverlay();
     const QuadrantCase cases[] = {
-        {"occupied, no preview", 0, 1, 0.0f, 0.0f},   {"occupied, previewed", 1, 0, 0.5f, 0.5f},
-        {"free, fits", 2, 0, 0.0f, 0.5f},             {"free, no preview", 9, 9, 0.5f, 0.0f},
-        {"unavailable", 6, 6, 0.0f, 0.0f},            {"water for a land building", 4, 14, 0.0f, 0.0f},
+        {"occupied, no preview", 0, 1, 0.0f, 0.0f}, {"occupied, previewed", 1, 0, 0.5f, 0.5f},
+        {"free, fits", 2, 0, 0.0f, 0.5f},           {"free, no preview", 9, 9, 0.5f, 0.0f},
+        {"unavailable", 6, 6, 0.0f, 0.0f},          {"water for a land building", 4, 14, 0.0f, 0.0f},
         {"land, fits", 4, 13, 0.0f, 0.5f},
     };
     for (const QuadrantCase& c : cases)
     {
         SCOPED_TRACE(c.label);
-        const cMapGrid::OverlayVertex* v = &grid->overlayVertices[static_cast<size_t>(grid->CellIndex(c.column, c.row)) * 4];
+        const cMapGrid::OverlayVertex* v =
+            &grid->overlayVertices[static_cast<size_t>(grid->CellIndex(c.column, c.row)) * 4];
         EXPECT_FLOAT_EQ(v[0].u, c.u);
         EXPECT_FLOAT_EQ(v[0].v, c.v);
         EXPECT_FLOAT_EQ(v[2].u, c.u + 0.25f);
