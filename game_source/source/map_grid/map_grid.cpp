@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <queue>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
@@ -592,10 +591,12 @@ void cMapGrid::Neighbours(int32_t index, int32_t (&out)[4]) const
 
 void cMapGrid::FloodDistance(int32_t sourceValue)
 {
-    // Least sums first, with a heap: every cell settles once, whatever the
-    // grid's size, and no call nests.
-    using Entry = std::pair<int32_t, int32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    // Least sums first: a step adds 1 to 21, so the open cells wait in one
+    // bucket per sum modulo the bucket count and are taken in order of their
+    // sums. Every cell settles once, whatever the grid's size, and no call
+    // nests.
+    static_assert(std::tuple_size_v<decltype(fillBuckets)> > 1 + kBuildingWeight);
+    size_t open = 0;
     auto offer = [&](int32_t index, int32_t distance)
     {
         int32_t& value = distances[static_cast<size_t>(index)];
@@ -603,9 +604,14 @@ void cMapGrid::FloodDistance(int32_t sourceValue)
         if (value > sum)
         {
             value = sum;
-            open.push({sum, index});
+            fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()].push_back(index);
+            ++open;
         }
     };
+    for (std::vector<int32_t>& bucket : fillBuckets)
+    {
+        bucket.clear();
+    }
     int32_t around[4];
     for (size_t i = 0; i < distances.size(); ++i)
     {
@@ -622,22 +628,29 @@ void cMapGrid::FloodDistance(int32_t sourceValue)
             }
         }
     }
-    while (!open.empty())
+    for (int32_t sum = 1; open > 0; ++sum)
     {
-        const auto [sum, index] = open.top();
-        open.pop();
-        if (distances[static_cast<size_t>(index)] != sum)
+        // Offers from here land in later buckets only: a step adds at most
+        // one less than the bucket count.
+        std::vector<int32_t>& bucket = fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()];
+        for (size_t k = 0; k < bucket.size(); ++k)
         {
-            continue;
-        }
-        Neighbours(index, around);
-        for (int32_t next : around)
-        {
-            if (next >= 0)
+            const int32_t index = bucket[k];
+            --open;
+            if (distances[static_cast<size_t>(index)] != sum)
             {
-                offer(next, sum + 1);
+                continue;
+            }
+            Neighbours(index, around);
+            for (int32_t next : around)
+            {
+                if (next >= 0)
+                {
+                    offer(next, sum + 1);
+                }
             }
         }
+        bucket.clear();
     }
 }
 

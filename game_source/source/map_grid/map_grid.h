@@ -9,6 +9,7 @@
 // and row 0 at its largest y. Roads come only from level descriptions:
 // there is no road mode for the player.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -236,6 +237,9 @@ private:
     void Neighbours(int32_t index, int32_t (&out)[4]) const;
 
     std::vector<int32_t> distances;
+    // The distance fill's open cells by sum: one more bucket than the
+    // largest step (1 + the building weight of 20).
+    std::array<std::vector<int32_t>, 22> fillBuckets;
     float cellWidth = 0.0f;
     float cellHeight = 0.0f;
 };
