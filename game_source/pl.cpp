@@ -29,6 +29,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/level/level_event.h"
@@ -122,6 +123,7 @@ int GameMain(AppStartInfo& startInfo)
 
     cDialogManager::CreateInstance();
     RegisterLevelEventTypes(cEventActionFactory::Instance());
+    cBuildingManager::Instance();
 
     {
         cGame game;
