@@ -27,8 +27,8 @@ bool IsSet(const char* name)
 }
 
 // CTest names the offscreen driver for every test; someone watching on a
-// display wants the window system's own. Once per program: the environment
-// is not touched while other threads may read it.
+// display wants the window system's own. Once per program, before the
+// first window.
 void SetAsideHeadlessDriver()
 {
     static bool done = false;
@@ -70,6 +70,10 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     info.singleInstance = false;
     if (!app->CreateAppWindow(info, instanceName, "scene test"))
     {
+        if (visible)
+        {
+            std::fprintf(stderr, "GAME_TEST_VISIBLE: no window: %s\n", plat::LastError());
+        }
         return;
     }
 
@@ -123,6 +127,10 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
         {
             std::fprintf(stderr, "GAME_TEST_VISIBLE: the video driver is \"%s\", nothing is shown\n",
                          plat::VideoDriverName().c_str());
+        }
+        else if (device != nullptr)
+        {
+            std::fprintf(stderr, "GAME_TEST_VISIBLE: the test draws on a device of its own, not in the window\n");
         }
         app->GetWindow()->Raise();
         nextFrame = std::chrono::steady_clock::now();
