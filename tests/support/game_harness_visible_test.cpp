@@ -18,6 +18,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "tests/platform/gfx/support/gl_test_context.h"
 #include "tests/scene/scene_probes.h"
 #include "tests/support/game_harness.h"
 
@@ -130,9 +131,16 @@ TEST(GameHarnessVisible, DrawsOnTheGameDeviceAndPlaysTheScriptAsWithout)
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ScopedEnv x11("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    // Mesa's software rasteriser, as for the pixel tests.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // The pixel tests' context, kept for the program's life, keeps the GL
+    // driver loaded: what it leaks at exit stays known to the leak checker.
+    if (gfx::test::SharedGlContext() == nullptr)
+    {
+        if (gfx::test::AllowNoGl())
+        {
+            GTEST_SKIP() << "no GL context";
+        }
+        FAIL() << gfx::test::GlContextError();
+    }
 
     Outcome plain;
     {
@@ -147,15 +155,7 @@ TEST(GameHarnessVisible, DrawsOnTheGameDeviceAndPlaysTheScriptAsWithout)
         ScopedEnv mode("GAME_TEST_VISIBLE", "1");
         GameHarness harness("pl_harness_visible_test");
         ASSERT_TRUE(harness.Visible());
-        if (!harness.Ready())
-        {
-            const char* allow = std::getenv("GFX_ALLOW_NO_GL");
-            if (allow != nullptr && std::string(allow) == "1")
-            {
-                GTEST_SKIP() << "no GL context";
-            }
-            FAIL() << harness.log.Text();
-        }
+        ASSERT_TRUE(harness.Ready()) << harness.log.Text();
         watched = Play(harness);
     }
 
