@@ -17,12 +17,13 @@
 //
 //   GAME_TEST_VISIBLE=1 build/test/tests/gui/gui_control_tests --gtest_filter='Options*'
 //
-// (under Xvfb: xvfb-run -s "-screen 0 1280x1024x24" env GAME_TEST_VISIBLE=1
-// SDL_VIDEODRIVER=x11 <program> ...). A headless video driver named in
-// SDL_VIDEODRIVER (CTest's offscreen) is set aside while DISPLAY or
-// WAYLAND_DISPLAY is set; without a display the frames are drawn offscreen,
-// paced all the same. Tests that read the recording device's calls cannot
-// pass in this mode.
+// or under Xvfb: xvfb-run -s "-screen 0 1280x1024x24" env GAME_TEST_VISIBLE=1
+// <program> .... A headless video driver named in SDL_VIDEODRIVER (CTest's
+// offscreen) is set aside while DISPLAY or WAYLAND_DISPLAY is set; without a
+// display the frames are drawn offscreen, paced all the same. A test that
+// runs frames of its own is paced where it calls Pace. Tests that read the
+// recording device's calls cannot pass in this mode, and the game's sounds
+// follow the window's real focus: leave it focused.
 
 #include <chrono>
 #include <cstdint>
