@@ -260,6 +260,18 @@ TEST_F(RenderGlTest, ClippingReturnsAfterARenderTarget)
     EXPECT_TRUE(Near(At(image, 800, 150), 0xFF000000u, 2)) << std::hex << At(image, 800, 150);
 }
 
+TEST_F(RenderGlTest, ForcedRenderTargetUnderAClipBoxShowsItsChildren)
+{
+    REQUIRE_GL(Start());
+    manager->camera->viewCamera.SetClipBox(true, BoundingBox(Vector3(0, 0, -1000), Vector3(512, 768, 1000)));
+    auto* target = new cRenderTargetObject("target", manager->camera);
+    target->force = true;
+    Quad(target, 100, 100, 300, 200, 1, 0, 0);
+    const gfx::test::Image image = Frame();
+    manager->camera->viewCamera.SetClipBox(false, BoundingBox());
+    EXPECT_TRUE(Near(At(image, 150, 150), 0xFFFF0000u, 2)) << std::hex << At(image, 150, 150);
+}
+
 TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)
 {
     REQUIRE_GL(Start());
