@@ -147,10 +147,17 @@ void cRenderTargetObject::Draw()
     graphics->SetClipBox(false, BoundingBox());
     node->BeginTarget(fillColor);
     cViewCamera* before = graphics->currentCamera;
+    // The outer list keeps the lighting it last set; the children may
+    // change it.
+    const bool lightingBefore = graphics->lighting;
     ownList.clear();
     collecting = true;
     cObjectManager::Instance()->DrawList(this, ownList, before);
     collecting = false;
+    if (graphics->lighting != lightingBefore)
+    {
+        graphics->SetLighting(lightingBefore);
+    }
     // The node itself draws nothing until EndTarget.
     cGameObject::Draw();
     if (before != nullptr && graphics->currentCamera != before)
