@@ -188,6 +188,14 @@ TEST_F(RenderObjectsTest, RenderTargetKeepsItsFadeForTheQuad)
     EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f) << "the quad carries the fade, frame after frame";
     EXPECT_FLOAT_EQ(child->transform.effectiveColor.alpha, 1.0f) << "the subtree draws unfaded";
 
+    // The end of a fade-in writes the neutral colour itself.
+    target->transform.SetOwnColor(ObjectColor());
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 1.0f) << "a write of the neutral colour is a fade too";
+    target->transform.SetOwnColor(half);
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f);
+
     target->force = false;
     harness.Frame();
     harness.Frame();
