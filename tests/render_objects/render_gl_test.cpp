@@ -84,7 +84,8 @@ protected:
     cDirectXGraphics* Start(uint32_t width = kWidth, uint32_t height = kHeight)
     {
         const std::vector<gfx::DisplayMode> modes = {{width, height, 60, gfx::Format::X8R8G8B8}};
-        graphics = Created(FullScreen(static_cast<int>(width), static_cast<int>(height)), 1280, 1024, modes, true);
+        graphics =
+            Created(FullScreen(static_cast<int>(width), static_cast<int>(height)), 1280, 1024, modes, true);
         if (graphics == nullptr)
         {
             return nullptr;
@@ -295,8 +296,10 @@ TEST_F(RenderGlTest, PillarboxKeepsCapturesInTheColumn)
     const gfx::test::Image direct = Frame();
     // Screen pixel of a logical point inside the column.
     auto at = [&](const gfx::test::Image& image, float x, float y)
-    { return image.At(kColumnX + static_cast<uint32_t>(x * kColumnWidth / 1024.0f),
-                      static_cast<uint32_t>((768.0f - y) * kHeight / 768.0f)); };
+    {
+        return image.At(kColumnX + static_cast<uint32_t>(x * kColumnWidth / 1024.0f),
+                        static_cast<uint32_t>((768.0f - y) * kHeight / 768.0f));
+    };
     ASSERT_TRUE(Near(at(direct, 150, 150), 0xFFFF0000u, 2)) << std::hex << at(direct, 150, 150);
     ASSERT_TRUE(Near(at(direct, 1000, 700), 0xFF00FF00u, 2)) << std::hex << at(direct, 1000, 700);
 
@@ -349,8 +352,8 @@ TEST_F(RenderGlTest, PillarboxKeepsCapturesInTheColumn)
         EXPECT_EQ(differing, 0) << "the picture matches the direct draw";
         if (differing != 0 || lit != 0)
         {
-            gfx::test::SavePng(gfx::test::FailureFolder() + "/pillarbox-" + std::to_string(&c - cases) + ".png",
-                               image);
+            gfx::test::SavePng(
+                gfx::test::FailureFolder() + "/pillarbox-" + std::to_string(&c - cases) + ".png", image);
         }
     }
 }

@@ -31,7 +31,8 @@ bool InList(const RenderList& list, const cGameObject* object)
 class cLightingProbe : public cTexturedQuadObject
 {
 public:
-    cLightingProbe(cGameObject* parent, bool wantsLight, int32_t key) : cTexturedQuadObject(parent, nullptr, 0, 0, 10, 10)
+    cLightingProbe(cGameObject* parent, bool wantsLight, int32_t key)
+        : cTexturedQuadObject(parent, nullptr, 0, 0, 10, 10)
     {
         lightRec = wantsLight;
         SetSortKey(key);

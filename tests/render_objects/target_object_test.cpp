@@ -63,7 +63,8 @@ protected:
         // Eight vertices with the batch texture.
         const std::vector<uint8_t> bars = WriteModelFile(MakeDemolishCursorModel("tiles"));
         models.push_back(std::make_unique<cResourceModel>(
-            "batch_bars_tiles", ResourceSource(new cMemoryStream(bars.data(), static_cast<uint32_t>(bars.size())), "")));
+            "batch_bars_tiles",
+            ResourceSource(new cMemoryStream(bars.data(), static_cast<uint32_t>(bars.size())), "")));
         models.back()->Register();
         cObjectFactory& factory = harness.manager->factory;
         SceneNode description;

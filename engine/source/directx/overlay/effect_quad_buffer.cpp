@@ -105,7 +105,8 @@ void cEffectQuadBuffer::RebuildQuads()
             const float readY = scaleY;
             scaleX *= access->GetPassAnnotation(effect, pass, "fScaleX", 1.0f);
             scaleY *= access->GetPassAnnotation(effect, pass, "fScaleY", 1.0f);
-            AppendQuad(quads, kScreenWidth * scaleX, kScreenHeight * scaleY, columnLeft, columnWidth * readX, readY);
+            AppendQuad(quads, kScreenWidth * scaleX, kScreenHeight * scaleY, columnLeft, columnWidth * readX,
+                       readY);
         }
     }
     AppendQuad(quads, kScreenWidth, kScreenHeight, columnLeft, columnWidth, 1.0f);
