@@ -27,6 +27,24 @@ bool InList(const RenderList& list, const cGameObject* object)
     return std::any_of(list.begin(), list.end(), [object](const RenderEntry& entry) { return entry.object == object; });
 }
 
+// A quad that notes whether the device lit it.
+class cLightingProbe : public cTexturedQuadObject
+{
+public:
+    cLightingProbe(cGameObject* parent, bool wantsLight, int32_t key)
+        : cTexturedQuadObject(parent, nullptr, 0, 0, 10, 10)
+    {
+        lightRec = wantsLight;
+        SetSortKey(key);
+    }
+    void Draw() override
+    {
+        litAtDraw = gDeviceBlock.Device->GetRenderState(gfx::RS::Lighting) != 0;
+        cTexturedQuadObject::Draw();
+    }
+    bool litAtDraw = false;
+};
+
 class RenderObjectsTest : public ::testing::Test
 {
 protected:
@@ -137,6 +155,28 @@ TEST_F(RenderObjectsTest, RenderTargetDrawsItsChildrenDirectlyUnlessLive)
     EXPECT_EQ(harness.graphics->renderTargetTop, -1) << "every target pushed is popped";
 }
 
+// The target draws its own list in the middle of the main one; the objects
+// after it are lit as they ask, whatever its children asked.
+TEST_F(RenderObjectsTest, ObjectsAfterALiveRenderTargetGetTheirOwnLighting)
+{
+    Make<cSceneLightObject>("scene_light", "sun");
+    cRenderTargetObject* target = Make<cRenderTargetObject>("render_target", "target");
+    target->force = true;
+    auto* litChild = new cLightingProbe(target, true, 0);
+    auto* before = new cLightingProbe(harness.manager->camera, false, 1);
+    auto* after = new cLightingProbe(harness.manager->camera, false, 10);
+    auto* litAfter = new cLightingProbe(harness.manager->camera, true, 11);
+    harness.graphics->SetLighting(true);
+    harness.Frame();
+    ASSERT_GT(gDeviceBlock.EnabledLightCount, 0);
+    ASSERT_TRUE(InList(target->ownList, litChild));
+    EXPECT_FALSE(before->litAtDraw);
+    EXPECT_TRUE(litChild->litAtDraw);
+    EXPECT_FALSE(after->litAtDraw) << "not lit like the target's last child";
+    EXPECT_TRUE(litAfter->litAtDraw);
+    EXPECT_TRUE(harness.graphics->lighting) << "the frame's lighting is back at its end";
+}
+
 TEST_F(RenderObjectsTest, RenderTargetKeepsItsFadeForTheQuad)
 {
     cRenderTargetObject* target = Make<cRenderTargetObject>("render_target", "target");
@@ -148,6 +188,14 @@ TEST_F(RenderObjectsTest, RenderTargetKeepsItsFadeForTheQuad)
     harness.Frames(3);
     EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f) << "the quad carries the fade, frame after frame";
     EXPECT_FLOAT_EQ(child->transform.effectiveColor.alpha, 1.0f) << "the subtree draws unfaded";
+
+    // The end of a fade-in writes the neutral colour itself.
+    target->transform.SetOwnColor(ObjectColor());
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 1.0f) << "a write of the neutral colour is a fade too";
+    target->transform.SetOwnColor(half);
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f);
 
     target->force = false;
     harness.Frame();
