@@ -235,10 +235,10 @@ TEST_F(EmitterRuntime, AHugeEmissionRateStopsAtTheEmittersCap)
 {
     cParticleEmitter emitter(&Define("  emitter EmissionRate Curve 0 100000000 | 10 100000000\n"
                                      "  emitter Life Curve 0 5 | 10 5\n"));
-    for (int frame = 0; frame < 3; ++frame)
+    for (int round = 0; round < 3; ++round)
     {
         Update(emitter, 0.02f);
-        EXPECT_LE(emitter.particles.size(), kMaxEmitterParticles) << frame;
+        EXPECT_LE(emitter.particles.size(), kMaxEmitterParticles) << round;
         EXPECT_LT(emitter.accumulator, 2.0e6f + 1.0f) << "one frame's rate at most is owed";
     }
     EXPECT_EQ(emitter.particles.size(), kMaxEmitterParticles);
