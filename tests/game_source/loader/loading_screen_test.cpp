@@ -27,6 +27,8 @@ using loader_test::LoaderFixture;
 struct LoaderProbe
 {
     std::atomic<int> allowedSteps{1000};
+    // Real time each step takes, as on a loaded machine.
+    std::atomic<int> stepMilliseconds{0};
     std::atomic<int> stepsDone{0};
     std::atomic<int> passes{0};
     std::atomic<int> doneCalls{0};
@@ -62,6 +64,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return false;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(probe.stepMilliseconds.load()));
         SetTarget(static_cast<float>(done + 1) / static_cast<float>(steps));
         probe.stepsDone = done + 1;
         return true;
@@ -123,6 +126,19 @@ protected:
         {
             Frame();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+
+    // Waits, without frames, for what the loader thread alone brings about:
+    // the windows stay as they are however long the thread takes.
+    template <class Predicate>
+    bool WaitForLoader(Predicate done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -240,17 +256,21 @@ TEST_F(LoadingScreenTest, TheBarFollowsTheLoaderAndTheScreenGoesWhenItHasCaughtU
 
 TEST_F(LoadingScreenTest, WithNothingLeftToLoadTheThreadIdlesUntilTheLogosHaveGone)
 {
+    // A slow loader: it ends while the first logo shows, since no frame
+    // moves the logo on meanwhile.
+    probe.stepMilliseconds = 100;
     cTestLoader* loader = Start(true);
-    ASSERT_TRUE(UntilLoader([loader] { return loader->IsFinished(); }));
+    ASSERT_TRUE(WaitForLoader([loader] { return loader->IsFinished(); }));
     ASSERT_NE(Window("verrin_logo"), nullptr);
     ASSERT_TRUE(Window("verrin_logo")->state.visible);
     EXPECT_TRUE(loader->AreMessageBoxesCreated());
+    // It passes on, each idle pass sleeping rather than spinning a core:
+    // four whole passes take at least four sleeps, however busy the machine.
     const int before = probe.passes.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int idle = probe.passes.load() - before;
-    // About one pass per sleep of the idle pass, not a spinning core.
-    EXPECT_GT(idle, 0);
-    EXPECT_LT(idle, 200 / cLoadingScreen::kIdleMilliseconds * 2);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForLoader([&] { return probe.passes.load() >= before + 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(4 * cLoadingScreen::kIdleMilliseconds));
     EXPECT_FALSE(probe.exited);
     ASSERT_TRUE(UntilLoader([this] { return Gone(); }));
     EXPECT_TRUE(probe.exited);
