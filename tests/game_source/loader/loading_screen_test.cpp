@@ -39,8 +39,8 @@ struct LoaderProbe
 class cTestLoader : public cLoadingScreen
 {
 public:
-    cTestLoader(bool showLogos, int stepCount, LoaderProbe& loaderProbe)
-        : cLoadingScreen(showLogos), steps(stepCount), probe(loaderProbe)
+    cTestLoader(bool showLogos, int stepCount, LoaderProbe& loaderProbe, cLogoScreen* shownFirst = nullptr)
+        : cLoadingScreen(showLogos, shownFirst), steps(stepCount), probe(loaderProbe)
     {
     }
 
@@ -95,10 +95,18 @@ protected:
         harness.log.Clear();
     }
 
-    cTestLoader* Start(bool showLogos, int steps = 4)
+    // `firstLogoApart`: the first logo is built and shown (and a frame run)
+    // before the rest of the chain, as the game object does.
+    cTestLoader* Start(bool showLogos, int steps = 4, bool firstLogoApart = false)
     {
         Mount();
-        auto* loader = new cTestLoader(showLogos, steps, probe);
+        cLogoScreen* shownFirst = nullptr;
+        if (firstLogoApart)
+        {
+            shownFirst = cLoadingScreen::ShowFirstLogo();
+            Frame();
+        }
+        auto* loader = new cTestLoader(showLogos, steps, probe, shownFirst);
         recorder.Listen(loader, "on_complete");
         loader->Resume();
         Note();
@@ -175,6 +183,21 @@ TEST_F(LoadingScreenTest, WithASplashTextureThePortalLogoComesFirst)
 {
     AddSplash();
     Start(true);
+    ExpectChain({"portal_logo", "verrin_logo_splash", "quendals_logo", "loading"});
+}
+
+// The first logo shown on its own before the rest is built heads the same
+// chain, with the splash data and without.
+TEST_F(LoadingScreenTest, AFirstLogoShownApartHeadsTheChain)
+{
+    Start(true, 4, true);
+    ExpectChain({"verrin_logo", "quendals_logo", "loading"});
+}
+
+TEST_F(LoadingScreenTest, AFirstLogoShownApartHeadsTheChainWithTheSplash)
+{
+    AddSplash();
+    Start(true, 4, true);
     ExpectChain({"portal_logo", "verrin_logo_splash", "quendals_logo", "loading"});
 }
 
