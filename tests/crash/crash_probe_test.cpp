@@ -254,6 +254,22 @@ std::string CaseName(const testing::TestParamInfo<ProbeCase>& param)
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashProbeTest, testing::ValuesIn(kCases), CaseName);
 
+// A fault inside the report, outside the steps it guards: what was written
+// stands, and the process still ends by the signal that started the report.
+TEST(CrashProbe, AFaultInsideTheReportEndsByTheFirstSignal)
+{
+    cProbeFolder probe("reportfault");
+    const plat::crash::ChildResult result = probe.Run("reportfault");
+    const std::string output = ReadText(probe.folder / "output.txt");
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut) << output;
+    ASSERT_TRUE(result.signalled) << "exit code " << result.exitCode << "\n" << output;
+    EXPECT_EQ(plat::crash::SignalNumber("SIGABRT"), result.signal) << output;
+    const size_t begun = output.find("report begun\n");
+    ASSERT_NE(std::string::npos, begun) << output;
+    EXPECT_NE(std::string::npos, output.find("Fault inside the crash handler\n", begun)) << output;
+}
+
 // Once the settings name a log directory, the dump goes there.
 TEST(CrashProbe, DumpGoesToTheLogDirectory)
 {

@@ -5,7 +5,8 @@
 //   a second thread alive, so the allocator really locks),
 //   brokenheap (the allocator's caches broken first, so that the report's
 //   first allocation faults once more), loaderlock (a second thread stopped
-//   inside the dynamic loader's module walk, holding its lock)
+//   inside the dynamic loader's module walk, holding its lock), reportfault
+//   (an abort whose report faults half way, outside any guarded step)
 // and, optionally, a log directory as the loaded settings would give it.
 // It opens the log in the current folder first, as the game does.
 
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "engine/library/debug/include/crash.h"
+#include "engine/platform/system/crash/crash_capture.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
 #include "engine/source/settings/settings.h"
@@ -34,6 +36,13 @@ int* volatile nullTarget = nullptr;
 volatile int zeroDivisor = 0;
 volatile int recursionLimit = 1 << 30;
 void* volatile heapVictim = nullptr;
+
+// Plain system calls, as the reporter writes.
+void WriteCrashRecordForProbe(const char* text)
+{
+    plat::crash::DebugOutput(text);
+    plat::crash::DebugOutput("\n");
+}
 
 __attribute__((noinline)) void CrashNullWrite()
 {
@@ -149,6 +158,14 @@ __attribute__((noinline)) void CrashWithBrokenHeap()
     *nullTarget = 3;
 }
 
+// A report that faults outside the steps the reporter guards.
+__attribute__((noinline)) int FaultingReport(ExceptionPointers*)
+{
+    WriteCrashRecordForProbe("report begun");
+    *nullTarget = 4;
+    return 1;
+}
+
 std::atomic<bool> insideLoader{false};
 
 int StallInsideLoader(dl_phdr_info*, size_t, void*)
@@ -218,7 +235,8 @@ int main(int argc, char** argv)
     if (argc < 2 || !crashHandlerInstalled)
     {
         std::fprintf(stderr, "usage: crash_probe "
-                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap|brokenheap|loaderlock "
+                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap|brokenheap|loaderlock|"
+                             "reportfault "
                              "[log directory]\n");
         return 2;
     }
@@ -243,6 +261,11 @@ int main(int argc, char** argv)
         return CrashStackOverflow(0);
     else if (!std::strcmp(mode, "brokenheap"))
         CrashWithBrokenHeap();
+    else if (!std::strcmp(mode, "reportfault"))
+    {
+        SetCrashCallback(&FaultingReport);
+        CrashAbort();
+    }
     else if (!std::strcmp(mode, "loaderlock"))
     {
         // Leaked: the thread never returns, and the crash ends the process.
