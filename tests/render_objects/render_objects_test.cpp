@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/directx/overlay/effect_quad_buffer.h"
 #include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -264,12 +267,71 @@ TEST_F(RenderObjectsTest, WaterStepsThroughItsGridOncePerPeriod)
     EXPECT_FLOAT_EQ(water->bumpMatrix._32, 0.125f);
 }
 
+// Effects of any name, one pass each, standing in for the "fx" type.
+class cAnyEffects : public cPostEffectAccess
+{
+public:
+    class cNamedEffect : public cResource
+    {
+    public:
+        explicit cNamedEffect(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
+        bool Load() override { return true; }
+        void Unload() override {}
+        std::string GetTypeName() override { return "fx"; }
+        bool passed = false;
+    };
+
+    cResource* Acquire(const std::string& name) override
+    {
+        std::unique_ptr<cNamedEffect>& effect = effects[name];
+        if (!effect)
+        {
+            effect = std::make_unique<cNamedEffect>(name);
+        }
+        AddRefResource(effect.get());
+        return effect.get();
+    }
+    int GetPassCount(cResource*) override { return 1; }
+    float GetPassAnnotation(cResource*, int, const char*, float fallback) override { return fallback; }
+    void SetTexture(cResource*, int, cDirectXTexture*) override {}
+    void SetColor(cResource*, float, float, float, float) override {}
+    bool NextPass(cResource* effect) override
+    {
+        auto* named = static_cast<cNamedEffect*>(effect);
+        named->passed = !named->passed;
+        return named->passed;
+    }
+
+    std::map<std::string, std::unique_ptr<cNamedEffect>> effects;
+};
+
+std::vector<std::string> EffectNames(cEffectNode& node)
+{
+    std::vector<std::string> names;
+    for (cResource* effect : node.GetQuadBuffer().GetEffects())
+    {
+        names.push_back(effect->GetName());
+    }
+    return names;
+}
+
 TEST_F(RenderObjectsTest, MotionBlurAtRestCapturesNothing)
 {
+    // Every effect name resolves, so a scene's "effect" would take hold if it
+    // could; the objects outlive the test body, and so must the effects.
+    static cAnyEffects effects;
+    cPostEffectAccess* const previous = GetPostEffectAccess();
+    SetPostEffectAccess(&effects);
+    cPostEffectObject* post = Make<cPostEffectObject>("posteffect", "post");
     cMotionBlurObject* blur = Make<cMotionBlurObject>("motionblur", "blur");
+    ASSERT_NE(post, nullptr);
     ASSERT_NE(blur, nullptr);
+    post->state.SetProperty("effect", "pe_default");
     blur->state.SetProperty("effect", "pe_default");
-    EXPECT_TRUE(blur->node->GetQuadBuffer().GetEffects().empty()) << "scenes cannot change the effect";
+    SetPostEffectAccess(previous);
+    EXPECT_EQ(EffectNames(*post->node), std::vector<std::string>{"pe_default"}) << "a post effect takes the scene's";
+    EXPECT_EQ(EffectNames(*blur->node), std::vector<std::string>{"pe_motionblur"}) << "scenes cannot change the effect";
+    post->state.SetProperty("visible", "0");
     harness.Frames(3);
     EXPECT_FLOAT_EQ(blur->velocity.Length(), 0.0f);
     EXPECT_FALSE(blur->node->enabled);
