@@ -26,6 +26,7 @@
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/message_box/message_boxes.h"
@@ -102,6 +103,10 @@ void GameFixture::TearDown()
     {
         delete cCursorManager::Instance();
     }
+    if (cBuildingManager::IsAlive())
+    {
+        delete cBuildingManager::Instance();
+    }
     if (cGraphicsText::IsAlive())
     {
         for (int id : kFontIds)
@@ -135,6 +140,8 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
     Mount();
     cDialogManager::CreateInstance();
     RegisterLevelEventTypes(cEventActionFactory::Instance());
+    // The building manager reads "building_config" from the mounted data.
+    cBuildingManager::Instance();
     if (messageBoxesFirst)
     {
         std::thread boxes(CreateMessageBoxes);
