@@ -181,17 +181,12 @@ void GameFixture::Frame()
         LoaderFixture::Frame();
         return;
     }
+    // The harness's clock and event pump under the game's own loop.
     harness.clock.Advance(GameHarness::kStep);
-    plat::Event event;
-    while (harness.events.Poll(event))
-    {
-        if (event.kind != plat::EventKind::Quit)
-        {
-            harness.app->WindowProc(event);
-        }
-    }
+    harness.PumpEvents();
     game->Update(GameHarness::kStep);
     game->Render();
+    harness.Pace(GameHarness::kStep);
     Note();
 }
 
