@@ -12,7 +12,7 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
 export LC_ALL=C
 # The optimised trees keep line tables only: backtraces and crash reports
-# name files and lines, and the build is about a third faster.
+# name files and lines, and g++ compiles about a third faster.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 echo "== build (g++)"
