@@ -49,6 +49,16 @@ protected:
         home = root / "home";
         game = root / "game";
         fs::copy(kRuntime, game, fs::copy_options::recursive);
+        // Logs another run left in the runtime folder would rotate in front
+        // of this run's own.
+        for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("pl_", 0) == 0 && entry.path().extension() == ".txt")
+            {
+                fs::remove(entry.path());
+            }
+        }
         settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
         fs::create_directories(settingsFile.parent_path());
         std::ofstream(settingsFile) << kSeededSettings;
