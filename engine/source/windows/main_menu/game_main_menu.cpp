@@ -12,11 +12,11 @@
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
-#include "game_source/source/message_box/message_boxes.h"
-#include "game_source/source/profile_menu/profile_menu.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {

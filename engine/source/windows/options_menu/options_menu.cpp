@@ -9,8 +9,8 @@
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "engine/source/settings/settings.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
