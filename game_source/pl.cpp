@@ -29,6 +29,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/level/level_event.h"
@@ -122,19 +123,22 @@ int GameMain(AppStartInfo& startInfo)
 
     cDialogManager::CreateInstance();
     RegisterLevelEventTypes(cEventActionFactory::Instance());
+    cBuildingManager::Instance();
+
+    // The screen is set up before the game object: it presents its first
+    // logo while it builds the rest.
+    cGraphicsText::Instance()->SetTextRect(TextRect{0, 0, 1024, 768});
+
+    // The GUI layer: 1024 x 768 seen from z -1800 along +z.
+    cViewCamera& guiCamera = cObjectManager::Instance()->camera->viewCamera;
+    guiCamera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
+    Matrix4 placement;
+    placement.SetTranslation(Vector3(0.0f, 0.0f, -1800.0f));
+    placement.OrientToward(Vector3(0.0f, 0.0f, 0.0f));
+    guiCamera.SetWorldMatrix(placement);
 
     {
         cGame game;
-
-        cGraphicsText::Instance()->SetTextRect(TextRect{0, 0, 1024, 768});
-
-        // The GUI layer: 1024 x 768 seen from z -1800 along +z.
-        cViewCamera& guiCamera = cObjectManager::Instance()->camera->viewCamera;
-        guiCamera.SetOrtho(0.0f, 0.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
-        Matrix4 placement;
-        placement.SetTranslation(Vector3(0.0f, 0.0f, -1800.0f));
-        placement.OrientToward(Vector3(0.0f, 0.0f, 0.0f));
-        guiCamera.SetWorldMatrix(placement);
 
         cCursorManager* cursor = cCursorManager::Instance();
         cursor->Select("cursor");

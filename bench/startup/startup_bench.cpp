@@ -1,5 +1,6 @@
 // Wall time of a headless start of the game: from the process start to its
-// first presented frame and to the end of loading (the loading screen gone),
+// first presented frame, to the loader's own end and to the end of loading
+// (the loading screen gone, which waits for the logos' animation),
 // keyed on the program's own log lines. Each run uses a fresh copy of the
 // runtime folder and user folder, made outside the timing.
 
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -80,24 +82,35 @@ void Launch(Run& run)
     }
 }
 
-// Seconds from `start` until the line is printed; negative when it never is.
-double WaitForLine(const Run& run, const char* line, Clock::time_point start)
+// Seconds from `start` until each line is printed, all watched at once (the
+// loader may end before or after the first frame); negative for a line that
+// never comes.
+std::vector<double> WaitForLines(Run& run, const std::vector<const char*>& lines, Clock::time_point start)
 {
+    std::vector<double> seen(lines.size(), -1.0);
     const auto deadline = start + std::chrono::seconds(60);
-    while (Clock::now() < deadline)
+    size_t missing = lines.size();
+    while (missing > 0 && Clock::now() < deadline)
     {
-        if (ReadText(run.root / "output.txt").find(line) != std::string::npos)
+        const std::string output = ReadText(run.root / "output.txt");
+        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+        for (size_t i = 0; i < lines.size(); ++i)
         {
-            return std::chrono::duration<double>(Clock::now() - start).count();
+            if (seen[i] < 0.0 && output.find(lines[i]) != std::string::npos)
+            {
+                seen[i] = now;
+                --missing;
+            }
         }
         int status = 0;
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid)
+        if (missing > 0 && waitpid(run.pid, &status, WNOHANG) == run.pid)
         {
-            return -1.0;
+            run.pid = -1;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    return -1.0;
+    return seen;
 }
 
 void Finish(Run& run)
@@ -113,6 +126,7 @@ void Finish(Run& run)
 void BM_StartupToFirstFrameAndLoaded(benchmark::State& state)
 {
     double firstFrameTotal = 0.0;
+    double loaderTotal = 0.0;
     double loadedTotal = 0.0;
     int runs = 0;
     for (auto _ : state)
@@ -127,8 +141,11 @@ void BM_StartupToFirstFrameAndLoaded(benchmark::State& state)
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         Launch(run);
-        const double firstFrame = WaitForLine(run, "First frame presented", start);
-        const double loaded = WaitForLine(run, "Loading done", start);
+        const std::vector<double> seen =
+            WaitForLines(run, {"First frame presented", "Loader finished", "Loading done"}, start);
+        const double firstFrame = seen[0];
+        const double loader = seen[1];
+        const double loaded = seen[2];
         state.SetIterationTime(loaded >= 0.0 ? loaded : firstFrame);
         state.PauseTiming();
         Finish(run);
@@ -138,15 +155,19 @@ void BM_StartupToFirstFrameAndLoaded(benchmark::State& state)
             break;
         }
         firstFrameTotal += firstFrame;
+        loaderTotal += loader;
         loadedTotal += loaded;
         ++runs;
-        std::printf("run %d: first frame %.1f ms, loading done %s\n", runs, firstFrame * 1000.0,
-                    loaded >= 0.0 ? (std::to_string(loaded * 1000.0) + " ms").c_str() : "never");
+        const auto milliseconds = [](double seconds)
+        { return seconds >= 0.0 ? std::to_string(static_cast<int>(seconds * 1000.0)) + " ms" : std::string("never"); };
+        std::printf("run %d: first frame %.1f ms, loader finished %s, loading done (logos gone) %s\n", runs,
+                    firstFrame * 1000.0, milliseconds(loader).c_str(), milliseconds(loaded).c_str());
         state.ResumeTiming();
     }
     if (runs > 0)
     {
         state.counters["first_frame_ms"] = firstFrameTotal * 1000.0 / runs;
+        state.counters["loader_finished_ms"] = loaderTotal * 1000.0 / runs;
         state.counters["loading_done_ms"] = loadedTotal * 1000.0 / runs;
     }
 }

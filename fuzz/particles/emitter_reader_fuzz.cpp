@@ -1,6 +1,6 @@
-// Any bytes as an emitter file. An accepted file must dump to text that
-// compiles back to the same bytes (the loop byte normalised), and its data
-// must run an emitter system for a few frames.
+// Any bytes as an emitter file. An accepted file must run an emitter for a
+// few frames, and dump to text that compiles back to the same bytes unless
+// the dump says what it cannot write.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,25 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             emitter.Update(Vector3(), frame, 0.05f, live, true, ParticleColor());
         }
     }
-    // Names with spaces or line breaks have no text form.
-    const auto plain = [](const std::string& text)
-    { return text.find_first_of(" \t\r\n#") == std::string::npos && (text.empty() || text[0] != '|'); };
+    // The dump either refuses with a reason or gives text that compiles to
+    // the very same bytes.
     std::string text;
     std::string error;
-    if (!plain(emitterData.name) || emitterData.name.empty() || !plain(emitterData.textureName) ||
-        !DumpEmitterFile(std::vector<uint8_t>(data, data + size), text, error))
+    const std::vector<uint8_t> bytes(data, data + size);
+    if (!DumpEmitterFile(bytes, text, error))
     {
+        if (error.empty())
+        {
+            std::abort();
+        }
         return 0;
     }
     const EmitterCompileResult again = CompileEmitterSource(text);
-    if (!again.ok)
-    {
-        return 0;
-    }
-    cMemoryStream back(again.bytes.data(), static_cast<uint32_t>(again.bytes.size()));
-    EmitterData reread;
-    if (!reread.Read(back) || reread.definitions.size() != emitterData.definitions.size() ||
-        reread.name != emitterData.name || reread.loop != emitterData.loop)
+    if (!again.ok || again.bytes != bytes)
     {
         std::abort();
     }

@@ -49,7 +49,27 @@ const ProbeCase kCases[] = {
     {"thread-overflow", "SIGSEGV", "EXCEPTION_STACK_OVERFLOW", "CrashStackOverflow"},
     // The allocator aborts holding its lock: the report is whole all the same.
     {"heap", "SIGABRT", "Aborted", nullptr},
+    // The report's first allocation faults again: the symbol step is given
+    // up, and the fault line and the registers are there all the same.
+    {"brokenheap", "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", nullptr},
+    // A thread holds the loader's lock: the dump and the report do not wait
+    // for it (the modules come from the process maps then).
+    {"loaderlock", "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", nullptr},
 };
+
+// The address sanitizer's allocator is not the one the broken-heap probe
+// breaks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
 
 // Names the case in test listings.
 void PrintTo(const ProbeCase& probeCase, std::ostream* stream)
@@ -149,6 +169,8 @@ class CrashProbeTest : public testing::TestWithParam<ProbeCase>
 TEST_P(CrashProbeTest, ReportsTheCrash)
 {
     const ProbeCase& expected = GetParam();
+    if (kSanitizedAllocator && std::string(expected.mode) == "brokenheap")
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the one the probe breaks";
     cProbeFolder probe(expected.mode);
     const plat::crash::ChildResult result = probe.Run(expected.mode);
     const std::string output = ReadText(probe.folder / "output.txt");
@@ -231,6 +253,22 @@ std::string CaseName(const testing::TestParamInfo<ProbeCase>& param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashProbeTest, testing::ValuesIn(kCases), CaseName);
+
+// A fault inside the report, outside the steps it guards: what was written
+// stands, and the process still ends by the signal that started the report.
+TEST(CrashProbe, AFaultInsideTheReportEndsByTheFirstSignal)
+{
+    cProbeFolder probe("reportfault");
+    const plat::crash::ChildResult result = probe.Run("reportfault");
+    const std::string output = ReadText(probe.folder / "output.txt");
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut) << output;
+    ASSERT_TRUE(result.signalled) << "exit code " << result.exitCode << "\n" << output;
+    EXPECT_EQ(plat::crash::SignalNumber("SIGABRT"), result.signal) << output;
+    const size_t begun = output.find("report begun\n");
+    ASSERT_NE(std::string::npos, begun) << output;
+    EXPECT_NE(std::string::npos, output.find("Fault inside the crash handler\n", begun)) << output;
+}
 
 // Once the settings name a log directory, the dump goes there.
 TEST(CrashProbe, DumpGoesToTheLogDirectory)

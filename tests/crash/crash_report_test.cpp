@@ -261,9 +261,16 @@ TEST(LocalTimeNow, MatchesTheCalendar)
     const auto asTuple = [](const std::tm& t) {
         return std::vector<int>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
     };
-    const std::time_t before = std::time(nullptr);
+    // The clock the code reads: time() reads a coarser one, which may still
+    // be a second behind.
+    const auto realNow = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<std::time_t>(now.tv_sec);
+    };
+    const std::time_t before = realNow();
     const plat::crash::CalendarTime now = plat::crash::LocalTimeNow();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = realNow();
     const std::vector<int> got{now.year, now.month, now.day, now.hour, now.minute, now.second};
     std::tm first{}, second{};
     localtime_r(&before, &first);

@@ -192,6 +192,23 @@ TEST_F(InputManagerTest, HeldKeyWentDownOnceIsDownEveryFrameWentUpAfterRelease)
     EXPECT_FALSE(input->keyboard.WentUp(59));
 }
 
+// A tap shorter than a frame (a loaded machine) still reaches the game once.
+TEST_F(InputManagerTest, KeyTappedBetweenTwoFramesIsDownInOneFrame)
+{
+    Frame();
+    Key(plat::kKeyEnter, true);
+    Key(plat::kKeyEnter, false);
+    Frame();
+    EXPECT_TRUE(input->keyboard.WentDown(28));
+    EXPECT_TRUE(input->combinedKeys.WentDown(cInputManager::kCombinedEnter));
+    Frame();
+    EXPECT_FALSE(input->keyboard.IsDown(28));
+    EXPECT_TRUE(input->keyboard.WentUp(28));
+    Frame();
+    EXPECT_FALSE(input->keyboard.WentDown(28));
+    EXPECT_FALSE(input->keyboard.WentUp(28));
+}
+
 TEST_F(InputManagerTest, CombinedKeysTakeEitherKey)
 {
     struct Case

@@ -361,3 +361,41 @@ TEST_F(MotionPlayerTest, RestPoseCanBeTakenAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+// A clip whose ends lie between keys: setting the time shows the pose that
+// playing to the same time shows, at every time of the clip.
+TEST_F(MotionPlayerTest, SettingTheTimeShowsThePoseOfPlayingThere)
+{
+    MotionData data;
+    data.times = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+    // Uneven steps, so a pose outside its key pair shows.
+    data.translations = {V(0, 0, 0), V(10, 0, 0), V(20, 0, 0), V(50, 0, 0), V(90, 0, 0)};
+    const MotionClipDesc clip{"clip", 0.5f, 3.9f, 1.0f, "", false};
+    const MotionResourceHandle handle = Motion(data);
+    for (const float at : {0.0f, 0.2f, 0.45f, 0.47f, 0.49f, 0.75f, 1.0f})
+    {
+        SCOPED_TRACE(at);
+        cRecordingTarget played;
+        cMotionPlayer player(&played, handle);
+        player.AddClips({clip});
+        player.Play("clip");
+        player.Update(at);
+
+        cRecordingTarget set;
+        cMotionPlayer setter(&set, handle);
+        setter.AddClips({clip});
+        setter.Play("clip");
+        setter.SetTime(at);
+
+        // The window holds keys 1 to 3: the key time runs from 1 to 3.
+        const float keyTime = 1.0f + 2.0f * at;
+        const float x = keyTime <= 2.0f ? 10.0f * keyTime : 20.0f + 30.0f * (keyTime - 2.0f);
+        ExpectNear(played.local, Translated(Matrix4(), x, 0, 0));
+        ExpectNear(set.local, played.local);
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -80,10 +81,11 @@ protected:
     static constexpr uint32_t kWidth = 128;
     static constexpr uint32_t kHeight = 96;
 
-    cDirectXGraphics* Start()
+    cDirectXGraphics* Start(uint32_t width = kWidth, uint32_t height = kHeight)
     {
-        const std::vector<gfx::DisplayMode> modes = {{kWidth, kHeight, 60, gfx::Format::X8R8G8B8}};
-        graphics = Created(FullScreen(kWidth, kHeight), 1280, 1024, modes, true);
+        const std::vector<gfx::DisplayMode> modes = {{width, height, 60, gfx::Format::X8R8G8B8}};
+        graphics =
+            Created(FullScreen(static_cast<int>(width), static_cast<int>(height)), 1280, 1024, modes, true);
         if (graphics == nullptr)
         {
             return nullptr;
@@ -258,6 +260,102 @@ TEST_F(RenderGlTest, ClippingReturnsAfterARenderTarget)
     const gfx::test::Image image = Frame();
     manager->camera->viewCamera.SetClipBox(false, BoundingBox());
     EXPECT_TRUE(Near(At(image, 800, 150), 0xFF000000u, 2)) << std::hex << At(image, 800, 150);
+}
+
+TEST_F(RenderGlTest, ForcedRenderTargetUnderAClipBoxShowsItsChildren)
+{
+    REQUIRE_GL(Start());
+    manager->camera->viewCamera.SetClipBox(true, BoundingBox(Vector3(0, 0, -1000), Vector3(512, 768, 1000)));
+    auto* target = new cRenderTargetObject("target", manager->camera);
+    target->force = true;
+    Quad(target, 100, 100, 300, 200, 1, 0, 0);
+    const gfx::test::Image image = Frame();
+    manager->camera->viewCamera.SetClipBox(false, BoundingBox());
+    EXPECT_TRUE(Near(At(image, 150, 150), 0xFFFF0000u, 2)) << std::hex << At(image, 150, 150);
+}
+
+// A back buffer of 2:1 shows the 4:3 screen in a centred column with black
+// bars on both sides; what goes through a texture keeps to the column too.
+TEST_F(RenderGlTest, PillarboxKeepsCapturesInTheColumn)
+{
+    constexpr uint32_t kWide = 192;
+    constexpr uint32_t kColumnX = 32;
+    constexpr uint32_t kColumnWidth = 128;
+    REQUIRE_GL(Start(kWide, kHeight));
+    ASSERT_TRUE(graphics->pillarbox);
+    AddEffect("swap_channels", kSwapEffect);
+    AddDataEffect("pe_default");
+    auto* target = new cRenderTargetObject("target", manager->camera);
+    Quad(target, 96, 96, 304, 200, 1, 0, 0);
+    // Reaches the screen's right edge, next to the right bar.
+    Quad(target, 704, 400, 320, 368, 0, 1, 0);
+    auto* effect = new cPostEffectObject("glow", manager->camera);
+    effect->state.SetProperty("effect", "swap_channels");
+    effect->SetSortKey(100);
+    effect->state.SetProperty("visible", "false");
+    const gfx::test::Image direct = Frame();
+    // Screen pixel of a logical point inside the column.
+    auto at = [&](const gfx::test::Image& image, float x, float y)
+    {
+        return image.At(kColumnX + static_cast<uint32_t>(x * kColumnWidth / 1024.0f),
+                        static_cast<uint32_t>((768.0f - y) * kHeight / 768.0f));
+    };
+    ASSERT_TRUE(Near(at(direct, 150, 150), 0xFFFF0000u, 2)) << std::hex << at(direct, 150, 150);
+    ASSERT_TRUE(Near(at(direct, 1000, 700), 0xFF00FF00u, 2)) << std::hex << at(direct, 1000, 700);
+
+    struct Case
+    {
+        const char* name;
+        bool force, effect;
+    };
+    const Case cases[] = {{"render target", true, false}, {"post effect", false, true}, {"both", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        target->force = c.force;
+        effect->state.SetProperty("visible", c.effect ? "true" : "false");
+        Frame(); // a shown effect captures from its first update on
+        const gfx::test::Image image = Frame();
+        EXPECT_EQ(graphics->renderTargetTop, -1);
+        const gfx::Viewport viewport = gDeviceBlock.Device->GetViewport();
+        EXPECT_EQ(viewport.x, kColumnX);
+        EXPECT_EQ(viewport.width, kColumnWidth);
+        int differing = 0;
+        int lit = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+        {
+            for (uint32_t x = 0; x < kWide; ++x)
+            {
+                uint32_t expected = direct.At(x, y);
+                if (c.effect)
+                {
+                    expected = (expected & 0xFF00FF00u) | (expected >> 16 & 0xFFu) | (expected & 0xFFu) << 16;
+                }
+                const bool bar = x < kColumnX || x >= kColumnX + kColumnWidth;
+                if (bar && (image.At(x, y) & 0xFFFFFFu) != 0)
+                {
+                    ++lit;
+                }
+                // Edges are left alone: the small screen is not drawn 1:1.
+                bool edge = false;
+                for (uint32_t ny = y == 0 ? 0 : y - 1; ny <= std::min(y + 1, kHeight - 1); ++ny)
+                {
+                    for (uint32_t nx = x == 0 ? 0 : x - 1; nx <= std::min(x + 1, kWide - 1); ++nx)
+                    {
+                        edge = edge || direct.At(nx, ny) != direct.At(x, y);
+                    }
+                }
+                differing += edge || Near(expected, image.At(x, y), 3) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(lit, 0) << "the side bars stay black";
+        EXPECT_EQ(differing, 0) << "the picture matches the direct draw";
+        if (differing != 0 || lit != 0)
+        {
+            gfx::test::SavePng(
+                gfx::test::FailureFolder() + "/pillarbox-" + std::to_string(&c - cases) + ".png", image);
+        }
+    }
 }
 
 TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_light.h"
+#include "engine/source/directx/overlay/effect_quad_buffer.h"
 #include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -26,6 +29,24 @@ bool InList(const RenderList& list, const cGameObject* object)
 {
     return std::any_of(list.begin(), list.end(), [object](const RenderEntry& entry) { return entry.object == object; });
 }
+
+// A quad that notes whether the device lit it.
+class cLightingProbe : public cTexturedQuadObject
+{
+public:
+    cLightingProbe(cGameObject* parent, bool wantsLight, int32_t key)
+        : cTexturedQuadObject(parent, nullptr, 0, 0, 10, 10)
+    {
+        lightRec = wantsLight;
+        SetSortKey(key);
+    }
+    void Draw() override
+    {
+        litAtDraw = gDeviceBlock.Device->GetRenderState(gfx::RS::Lighting) != 0;
+        cTexturedQuadObject::Draw();
+    }
+    bool litAtDraw = false;
+};
 
 class RenderObjectsTest : public ::testing::Test
 {
@@ -137,6 +158,28 @@ TEST_F(RenderObjectsTest, RenderTargetDrawsItsChildrenDirectlyUnlessLive)
     EXPECT_EQ(harness.graphics->renderTargetTop, -1) << "every target pushed is popped";
 }
 
+// The target draws its own list in the middle of the main one; the objects
+// after it are lit as they ask, whatever its children asked.
+TEST_F(RenderObjectsTest, ObjectsAfterALiveRenderTargetGetTheirOwnLighting)
+{
+    Make<cSceneLightObject>("scene_light", "sun");
+    cRenderTargetObject* target = Make<cRenderTargetObject>("render_target", "target");
+    target->force = true;
+    auto* litChild = new cLightingProbe(target, true, 0);
+    auto* before = new cLightingProbe(harness.manager->camera, false, 1);
+    auto* after = new cLightingProbe(harness.manager->camera, false, 10);
+    auto* litAfter = new cLightingProbe(harness.manager->camera, true, 11);
+    harness.graphics->SetLighting(true);
+    harness.Frame();
+    ASSERT_GT(gDeviceBlock.EnabledLightCount, 0);
+    ASSERT_TRUE(InList(target->ownList, litChild));
+    EXPECT_FALSE(before->litAtDraw);
+    EXPECT_TRUE(litChild->litAtDraw);
+    EXPECT_FALSE(after->litAtDraw) << "not lit like the target's last child";
+    EXPECT_TRUE(litAfter->litAtDraw);
+    EXPECT_TRUE(harness.graphics->lighting) << "the frame's lighting is back at its end";
+}
+
 TEST_F(RenderObjectsTest, RenderTargetKeepsItsFadeForTheQuad)
 {
     cRenderTargetObject* target = Make<cRenderTargetObject>("render_target", "target");
@@ -148,6 +191,14 @@ TEST_F(RenderObjectsTest, RenderTargetKeepsItsFadeForTheQuad)
     harness.Frames(3);
     EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f) << "the quad carries the fade, frame after frame";
     EXPECT_FLOAT_EQ(child->transform.effectiveColor.alpha, 1.0f) << "the subtree draws unfaded";
+
+    // The end of a fade-in writes the neutral colour itself.
+    target->transform.SetOwnColor(ObjectColor());
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 1.0f) << "a write of the neutral colour is a fade too";
+    target->transform.SetOwnColor(half);
+    harness.Frame();
+    EXPECT_FLOAT_EQ(target->node->GetColor()[3], 0.5f);
 
     target->force = false;
     harness.Frame();
@@ -216,12 +267,71 @@ TEST_F(RenderObjectsTest, WaterStepsThroughItsGridOncePerPeriod)
     EXPECT_FLOAT_EQ(water->bumpMatrix._32, 0.125f);
 }
 
+// Effects of any name, one pass each, standing in for the "fx" type.
+class cAnyEffects : public cPostEffectAccess
+{
+public:
+    class cNamedEffect : public cResource
+    {
+    public:
+        explicit cNamedEffect(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
+        bool Load() override { return true; }
+        void Unload() override {}
+        std::string GetTypeName() override { return "fx"; }
+        bool passed = false;
+    };
+
+    cResource* Acquire(const std::string& name) override
+    {
+        std::unique_ptr<cNamedEffect>& effect = effects[name];
+        if (!effect)
+        {
+            effect = std::make_unique<cNamedEffect>(name);
+        }
+        AddRefResource(effect.get());
+        return effect.get();
+    }
+    int GetPassCount(cResource*) override { return 1; }
+    float GetPassAnnotation(cResource*, int, const char*, float fallback) override { return fallback; }
+    void SetTexture(cResource*, int, cDirectXTexture*) override {}
+    void SetColor(cResource*, float, float, float, float) override {}
+    bool NextPass(cResource* effect) override
+    {
+        auto* named = static_cast<cNamedEffect*>(effect);
+        named->passed = !named->passed;
+        return named->passed;
+    }
+
+    std::map<std::string, std::unique_ptr<cNamedEffect>> effects;
+};
+
+std::vector<std::string> EffectNames(cEffectNode& node)
+{
+    std::vector<std::string> names;
+    for (cResource* effect : node.GetQuadBuffer().GetEffects())
+    {
+        names.push_back(effect->GetName());
+    }
+    return names;
+}
+
 TEST_F(RenderObjectsTest, MotionBlurAtRestCapturesNothing)
 {
+    // Every effect name resolves, so a scene's "effect" would take hold if it
+    // could; the objects outlive the test body, and so must the effects.
+    static cAnyEffects effects;
+    cPostEffectAccess* const previous = GetPostEffectAccess();
+    SetPostEffectAccess(&effects);
+    cPostEffectObject* post = Make<cPostEffectObject>("posteffect", "post");
     cMotionBlurObject* blur = Make<cMotionBlurObject>("motionblur", "blur");
+    ASSERT_NE(post, nullptr);
     ASSERT_NE(blur, nullptr);
+    post->state.SetProperty("effect", "pe_default");
     blur->state.SetProperty("effect", "pe_default");
-    EXPECT_TRUE(blur->node->GetQuadBuffer().GetEffects().empty()) << "scenes cannot change the effect";
+    SetPostEffectAccess(previous);
+    EXPECT_EQ(EffectNames(*post->node), std::vector<std::string>{"pe_default"}) << "a post effect takes the scene's";
+    EXPECT_EQ(EffectNames(*blur->node), std::vector<std::string>{"pe_motionblur"}) << "scenes cannot change the effect";
+    post->state.SetProperty("visible", "0");
     harness.Frames(3);
     EXPECT_FLOAT_EQ(blur->velocity.Length(), 0.0f);
     EXPECT_FALSE(blur->node->enabled);

@@ -60,6 +60,12 @@ protected:
                                                               ResourceSource(stream, "")));
             models.back()->Register();
         }
+        // Eight vertices with the batch texture.
+        const std::vector<uint8_t> bars = WriteModelFile(MakeDemolishCursorModel("tiles"));
+        models.push_back(std::make_unique<cResourceModel>(
+            "batch_bars_tiles",
+            ResourceSource(new cMemoryStream(bars.data(), static_cast<uint32_t>(bars.size())), "")));
+        models.back()->Register();
         cObjectFactory& factory = harness.manager->factory;
         SceneNode description;
         description.name = "batch";
@@ -140,6 +146,28 @@ TEST_F(TargetObjectTest, ChildrenWithTheBatchTextureMergeAndTheRestDrawAlone)
     harness.Frame();
     EXPECT_FLOAT_EQ(MergedPosition(4).x, 309.5f) << "a moved object is written again";
     EXPECT_FLOAT_EQ(MergedPosition(0).x, 99.5f);
+}
+
+// An earlier object that grows moves every later one up the buffer: those
+// are written again at their new place though they did not change.
+TEST_F(TargetObjectTest, AnEarlierObjectsNewVertexCountMovesTheLaterOnes)
+{
+    cGeometryObject* first = Child("batch_quad_tiles", 100, 100);
+    Child("batch_quad_tiles", 300, 200);
+    harness.Frame();
+    ASSERT_EQ(target->batch.vertexCount, 8);
+
+    first->SetModel("batch_bars_tiles");
+    harness.Frame();
+    ASSERT_EQ(target->batch.vertexCount, 12);
+    EXPECT_FLOAT_EQ(MergedPosition(8).x, 299.5f) << "the second quad starts after the eight";
+    EXPECT_FLOAT_EQ(MergedPosition(8).y, 200.5f);
+    EXPECT_EQ(target->batch.indices[12], 8) << "its indices follow its new base";
+
+    first->SetModel("batch_quad_tiles");
+    harness.Frame();
+    ASSERT_EQ(target->batch.vertexCount, 8);
+    EXPECT_FLOAT_EQ(MergedPosition(4).x, 299.5f) << "and back down when it shrinks";
 }
 
 TEST_F(TargetObjectTest, ObjectsBelowTheAlphaThresholdLeaveTheBatch)

@@ -1,8 +1,14 @@
 #include "tests/support/game_harness.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/gfx/adapter.h"
+#include "engine/platform/window/sdl_test_events.h"
+#include "engine/platform/window/window.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/directx/device/directx_graphics.h"
@@ -11,8 +17,52 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
 
+namespace
+{
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// CTest names the offscreen driver for every test; someone watching on a
+// display wants the window system's own. Once per program, before the
+// first window.
+void SetAsideHeadlessDriver()
+{
+    static bool done = false;
+    if (done)
+    {
+        return;
+    }
+    done = true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+    {
+        return;
+    }
+    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
+    {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+}
+
+} // namespace
+
+bool GameHarness::VisibleRequested()
+{
+    const char* value = std::getenv("GAME_TEST_VISIBLE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc* device)
 {
+    visible = VisibleRequested();
+    if (visible)
+    {
+        SetAsideHeadlessDriver();
+    }
     app = cWin32Application::Instance();
     app->SetEventSource(&events);
     app->SetClock(&clock);
@@ -20,6 +70,10 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     info.singleInstance = false;
     if (!app->CreateAppWindow(info, instanceName, "scene test"))
     {
+        if (visible)
+        {
+            std::fprintf(stderr, "GAME_TEST_VISIBLE: no window: %s\n", plat::LastError());
+        }
         return;
     }
 
@@ -27,9 +81,18 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     const std::vector<gfx::DisplayMode> modes = {{800, 600, 60, gfx::Format::X8R8G8B8},
                                                  {1024, 768, 60, gfx::Format::X8R8G8B8}};
     graphics->SetAdapter(gfx::CreateFakeAdapter(modes, {1280, 1024, 60, gfx::Format::X8R8G8B8}, gfx::Caps{}));
-    gfx::DeviceDesc description;
-    description.backend = gfx::BackendKind::Recording;
-    graphics->SetDeviceDescription(device != nullptr ? *device : description);
+    if (device != nullptr)
+    {
+        graphics->SetDeviceDescription(*device);
+    }
+    else if (!visible)
+    {
+        gfx::DeviceDesc description;
+        description.backend = gfx::BackendKind::Recording;
+        graphics->SetDeviceDescription(description);
+    }
+    // Without a description the renderer makes the game's own device, on
+    // the window's GL context.
     graphics->SetScreenRect(0, 0, kScreenWidth, kScreenHeight);
     VideoSettings video;
     video.width = kScreenWidth;
@@ -57,6 +120,21 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     // As the game's main sets it.
     manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, static_cast<float>(kScreenWidth),
                                          static_cast<float>(kScreenHeight), 1.0f, 2000.0f);
+    if (visible)
+    {
+        // Not in the captured log: a test may read that.
+        if (plat::IsHeadlessDriver())
+        {
+            std::fprintf(stderr, "GAME_TEST_VISIBLE: the video driver is \"%s\", nothing is shown\n",
+                         plat::VideoDriverName().c_str());
+        }
+        else if (device != nullptr)
+        {
+            std::fprintf(stderr, "GAME_TEST_VISIBLE: the test draws on a device of its own, not in the window\n");
+        }
+        app->GetWindow()->Raise();
+        nextFrame = std::chrono::steady_clock::now();
+    }
     ready = true;
 }
 
@@ -115,6 +193,19 @@ void GameHarness::Frame(float dt)
         return;
     }
     clock.Advance(dt);
+    PumpEvents();
+    input->Update(dt);
+    manager->ProcessInput();
+    manager->Update(dt);
+    graphics->BeginFrame();
+    manager->Render();
+    graphics->EndFrame();
+    ++frames;
+    Pace(dt);
+}
+
+void GameHarness::PumpEvents()
+{
     plat::Event event;
     while (events.Poll(event))
     {
@@ -123,13 +214,28 @@ void GameHarness::Frame(float dt)
             Send(event);
         }
     }
-    input->Update(dt);
-    manager->ProcessInput();
-    manager->Update(dt);
-    graphics->BeginFrame();
-    manager->Render();
-    graphics->EndFrame();
-    ++frames;
+}
+
+void GameHarness::Pace(float dt)
+{
+    if (!visible || !ready)
+    {
+        return;
+    }
+    // The person's clicks and keys never reach the game: only the script
+    // drives it. Pumping also keeps the window drawn and answering.
+    plat::FlushSdlEvents();
+    const auto now = std::chrono::steady_clock::now();
+    nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+    if (nextFrame > now)
+    {
+        std::this_thread::sleep_until(nextFrame);
+    }
+    else
+    {
+        // A slow frame is not caught up with a burst of fast ones.
+        nextFrame = now;
+    }
 }
 
 void GameHarness::Frames(int count, float dt)

@@ -7,7 +7,25 @@
 // frame; each frame runs the input manager, the input pass, the update pass
 // and the render pass with a fixed step. The user folder is private and the
 // log is captured. Everything is torn down with the harness.
+//
+// Visible mode, to watch a test play: with GAME_TEST_VISIBLE=1 the harness
+// draws on the game's own OpenGL device in its window (unless the test gave
+// a device), shows the window and holds each frame until its step has passed
+// in real time. The scripted input, the fake clock and everything the test
+// reads stay as they are; the window's own events are dropped unread. Run the
+// test program by hand on a display, e.g.
+//
+//   GAME_TEST_VISIBLE=1 build/test/tests/gui/gui_control_tests --gtest_filter='Options*'
+//
+// or under Xvfb: xvfb-run -s "-screen 0 1280x1024x24" env GAME_TEST_VISIBLE=1
+// <program> .... A headless video driver named in SDL_VIDEODRIVER (CTest's
+// offscreen) is set aside while DISPLAY or WAYLAND_DISPLAY is set; without a
+// display the frames are drawn offscreen, paced all the same. A test that
+// runs frames of its own is paced where it calls Pace. Tests that read the
+// recording device's calls cannot pass in this mode, and the game's sounds
+// follow the window's real focus: leave it focused.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -55,9 +73,22 @@ public:
     void MoveMouseToScreen(float x, float y);
     void Type(const char* utf8);
 
-    // One frame: the queued input, then the game's passes.
+    // One frame: the queued input, then the game's passes, then Pace.
     void Frame(float dt = kStep);
     void Frames(int count, float dt = kStep);
+
+    // The queued input to the application, as the game's loop hands it
+    // over (a quit event is not).
+    void PumpEvents();
+    // The end of a frame in visible mode: the window's own events dropped,
+    // then a wait until `dt` has passed in real time since the last frame
+    // ended. Nothing otherwise. A test that runs its own frame calls it
+    // after presenting.
+    void Pace(float dt = kStep);
+
+    // GAME_TEST_VISIBLE is "1".
+    static bool VisibleRequested();
+    bool Visible() const { return visible; }
 
     // The tree below the object manager's root (or `top`).
     std::string Dump(const SceneDumpExtra& extra = {}) const;
@@ -81,4 +112,6 @@ private:
     int mouseY = 0;
     int frames = 0;
     bool ready = false;
+    bool visible = false;
+    std::chrono::steady_clock::time_point nextFrame;
 };

@@ -2,10 +2,15 @@
 // reporter can be watched from outside:
 //   null, abort, purevirtual, throw, divide, overflow, thread, thread-overflow,
 //   heap (a double free the allocator catches while it holds its lock, with
-//   a second thread alive, so the allocator really locks)
+//   a second thread alive, so the allocator really locks),
+//   brokenheap (the allocator's caches broken first, so that the report's
+//   first allocation faults once more), loaderlock (a second thread stopped
+//   inside the dynamic loader's module walk, holding its lock), reportfault
+//   (an abort whose report faults half way, outside any guarded step)
 // and, optionally, a log directory as the loaded settings would give it.
 // It opens the log in the current folder first, as the game does.
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +18,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <link.h>
+#include <unistd.h>
+
 #include "engine/library/debug/include/crash.h"
+#include "engine/platform/system/crash/crash_capture.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
 #include "engine/source/settings/settings.h"
@@ -27,6 +36,13 @@ int* volatile nullTarget = nullptr;
 volatile int zeroDivisor = 0;
 volatile int recursionLimit = 1 << 30;
 void* volatile heapVictim = nullptr;
+
+// Plain system calls, as the reporter writes.
+void WriteCrashRecordForProbe(const char* text)
+{
+    plat::crash::DebugOutput(text);
+    plat::crash::DebugOutput("\n");
+}
 
 __attribute__((noinline)) void CrashNullWrite()
 {
@@ -113,6 +129,64 @@ __attribute__((noinline)) void CrashDoubleFree()
     std::free(neighbour);
 }
 
+// Points the allocator's per-thread cache of every small block size at
+// address 0x10, so that the second allocation of a size faults inside the
+// allocator, then crashes. A freed block's first word is its cache link,
+// stored mangled with the block's own address.
+__attribute__((noinline)) void CrashWithBrokenHeap()
+{
+    constexpr size_t kSizes = 64;
+    constexpr size_t kCached = 7;
+    static void* blocks[kSizes][kCached + 2];
+    for (size_t size = 0; size < kSizes; ++size)
+    {
+        // Emptying the cache first puts the two freed blocks at its head.
+        for (void*& block : blocks[size])
+            block = std::malloc(24 + 16 * size);
+        for (size_t i = 0; i < kCached; ++i)
+            std::free(blocks[size][i]);
+        for (size_t i = 0; i < kCached; ++i)
+            blocks[size][i] = std::malloc(24 + 16 * size);
+        std::free(blocks[size][kCached]);
+        std::free(blocks[size][kCached + 1]);
+    }
+    for (size_t size = 0; size < kSizes; ++size)
+    {
+        auto* link = static_cast<uintptr_t*>(blocks[size][kCached + 1]);
+        *link = (reinterpret_cast<uintptr_t>(link) >> 12) ^ 0x10;
+    }
+    *nullTarget = 3;
+}
+
+// A report that faults outside the steps the reporter guards.
+__attribute__((noinline)) int FaultingReport(ExceptionPointers*)
+{
+    WriteCrashRecordForProbe("report begun");
+    *nullTarget = 4;
+    return 1;
+}
+
+std::atomic<bool> insideLoader{false};
+
+int StallInsideLoader(dl_phdr_info*, size_t, void*)
+{
+    insideLoader.store(true);
+    for (;;)
+        pause();
+}
+
+// Walks the loaded modules and stops in the walk for good, so the loader's
+// lock stays held.
+class cLoaderLockThread : public cThread
+{
+protected:
+    bool Run() override
+    {
+        dl_iterate_phdr(&StallInsideLoader, nullptr);
+        return false;
+    }
+};
+
 // A thread that only waits, so the process counts as multi-threaded.
 class cIdleThread : public cThread
 {
@@ -161,7 +235,9 @@ int main(int argc, char** argv)
     if (argc < 2 || !crashHandlerInstalled)
     {
         std::fprintf(stderr, "usage: crash_probe "
-                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap [log directory]\n");
+                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap|brokenheap|loaderlock|"
+                             "reportfault "
+                             "[log directory]\n");
         return 2;
     }
     cSettings::Instance()->Set("short_name", "crash_probe");
@@ -183,6 +259,21 @@ int main(int argc, char** argv)
         return CrashDivideByZero();
     else if (!std::strcmp(mode, "overflow"))
         return CrashStackOverflow(0);
+    else if (!std::strcmp(mode, "brokenheap"))
+        CrashWithBrokenHeap();
+    else if (!std::strcmp(mode, "reportfault"))
+    {
+        SetCrashCallback(&FaultingReport);
+        CrashAbort();
+    }
+    else if (!std::strcmp(mode, "loaderlock"))
+    {
+        // Leaked: the thread never returns, and the crash ends the process.
+        (new cLoaderLockThread)->Resume();
+        while (!insideLoader.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CrashNullWrite();
+    }
     else if (!std::strcmp(mode, "heap"))
     {
         cIdleThread idle;

@@ -1,6 +1,9 @@
 #include "tools/emitter_compiler/emitter_source.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "engine/source/particles/emitter/emitter_data.h"
+#include "engine/source/particles/emitter/particle_emitter.h"
 #include "engine/source/particles/modifiers/modifier_registry.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tools/model_writer/byte_writer.h"
@@ -67,15 +71,21 @@ int32_t Find(const char* const* names, int32_t count, const std::string& name)
     return -1;
 }
 
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
 // The shortest decimal that reads back as the same float, without an
-// exponent where a few decimals do.
+// exponent where a few decimals do. Bits are compared, so -0 keeps its sign;
+// a NaN comes back only as the one the reader makes of "nan".
 std::string FormatFloat(float value)
 {
     char text[64];
     for (int decimals = 0; decimals <= 9 && value > -1.0e9f && value < 1.0e9f; ++decimals)
     {
         std::snprintf(text, sizeof(text), "%.*f", decimals, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
+        if (SameBits(std::strtof(text, nullptr), value))
         {
             return text;
         }
@@ -83,7 +93,7 @@ std::string FormatFloat(float value)
     for (int precision = 1; precision <= 9; ++precision)
     {
         std::snprintf(text, sizeof(text), "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
+        if (SameBits(std::strtof(text, nullptr), value))
         {
             break;
         }
@@ -100,7 +110,23 @@ bool ParseFloat(const std::string& token, float& value)
     char* end = nullptr;
     errno = 0;
     value = std::strtof(token.c_str(), &end);
-    return end == token.c_str() + token.size() && errno == 0;
+    // Below the normal range strtof says ERANGE but gives the subnormal (or
+    // 0) the text stands for; above it there is no such float.
+    const bool inRange = errno == 0 || (errno == ERANGE && std::isfinite(value));
+    return end == token.c_str() + token.size() && inRange;
+}
+
+// A name the text form can carry: one word, no comment sign.
+bool IsWord(const std::string& text)
+{
+    for (const char c : text)
+    {
+        if (c == '#' || std::isspace(static_cast<unsigned char>(c)))
+        {
+            return false;
+        }
+    }
+    return !text.empty();
 }
 
 bool ParseArgb(const std::string& token, uint32_t& value)
@@ -160,6 +186,7 @@ private:
                     cByteWriter& out, const char* what);
     bool SourceKeys(const std::vector<std::string>& tokens, size_t first, KeyType type, bool pairs,
                     cByteWriter& out);
+    void WarnOfTheParticleCap(size_t index, const Definition& definition);
 
     EmitterCompileResult& result;
     int lineNumber = 0;
@@ -463,6 +490,80 @@ void cCompiler::ModifierLine(const std::vector<std::string>& tokens)
         .push_back(Modifier{lineNumber, particleList, std::move(modifier)});
 }
 
+// The values of a scalar modifier's keys, from its stored form.
+std::vector<float> ScalarValues(const cParticleModifier& modifier)
+{
+    cMemoryStream stream;
+    modifier.WriteKeys(stream);
+    std::vector<float> values;
+    const uint8_t* data = stream.GetData();
+    uint32_t count = 0;
+    if (stream.GetSize() >= 4)
+    {
+        std::memcpy(&count, data, 4);
+    }
+    for (uint32_t key = 0; key < count && 4 + 8 * (key + 1) <= stream.GetSize(); ++key)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, data + 4 + 8 * key + 4, 4);
+        values.push_back(value);
+    }
+    return values;
+}
+
+// How many particles an emitter of the definition may keep alive: the
+// highest rate (the default one when none is written) times the longest
+// life, or the largest single burst; a warning when that passes the cap the
+// runtime holds each emitter to.
+void cCompiler::WarnOfTheParticleCap(size_t index, const Definition& definition)
+{
+    bool rateWritten = false;
+    bool lifeWritten = false;
+    float rate = 0.0f;
+    float burst = 0.0f;
+    float life = 0.0f;
+    for (const Modifier& entry : definition.emitterList)
+    {
+        const auto kind = static_cast<ModifierKind>(entry.modifier->GetKind());
+        const auto channel = static_cast<ParticleChannel>(entry.modifier->GetProperty());
+        if (IsParticleKind(kind) || (channel != ParticleChannel::EmissionRate && channel != ParticleChannel::Life))
+        {
+            continue;
+        }
+        float highest = 0.0f;
+        for (const float value : ScalarValues(*entry.modifier))
+        {
+            highest = value > highest ? value : highest;
+        }
+        if (channel == ParticleChannel::Life)
+        {
+            lifeWritten = true;
+            life = highest > life ? highest : life;
+        }
+        else if (IsEventKind(kind))
+        {
+            rateWritten = true;
+            burst = highest > burst ? highest : burst;
+        }
+        else
+        {
+            rateWritten = true;
+            rate += highest;
+        }
+    }
+    rate = rateWritten ? rate : 100.0f;
+    life = lifeWritten ? life : 1.0f;
+    const double live = std::max(static_cast<double>(rate) * life, static_cast<double>(burst));
+    if (live > static_cast<double>(kMaxEmitterParticles))
+    {
+        result.warnings.push_back("definition " + std::to_string(index + 1) + ": an emission rate of " +
+                                  FormatFloat(rate) + " with a life of " + FormatFloat(life) +
+                                  (burst > 0.0f ? " and bursts of up to " + FormatFloat(burst) : std::string()) +
+                                  " keeps more than the " + std::to_string(kMaxEmitterParticles) +
+                                  " live particles one emitter holds; the rest are not spawned");
+    }
+}
+
 void cCompiler::Finish()
 {
     if (name.empty())
@@ -489,6 +590,10 @@ void cCompiler::Finish()
             result.errors.push_back("definition " + std::to_string(i + 1) + " has more than " +
                                     std::to_string(kStoredRandomValues) + " random modifiers in one list");
         }
+    }
+    for (size_t i = 0; i < definitions.size(); ++i)
+    {
+        WarnOfTheParticleCap(i, definitions[i]);
     }
     if (!result.errors.empty())
     {
@@ -573,6 +678,63 @@ EmitterCompileResult CompileEmitterSource(const std::string& text)
     return result;
 }
 
+namespace
+{
+
+// What the reader accepts but the text form cannot say; empty when nothing.
+std::string UnwritableParts(const std::vector<uint8_t>& bytes, const EmitterData& data)
+{
+    if (!IsWord(data.name))
+    {
+        return data.name.empty() ? "the effect has no name, which the compiler refuses"
+                                 : "the name '" + data.name + "' is not one word";
+    }
+    if (!data.textureName.empty() && !IsWord(data.textureName))
+    {
+        return "the texture name '" + data.textureName + "' is not one word";
+    }
+    // The loop byte closes the file; the text form writes it as 0 or 1.
+    size_t end = 4;
+    for (const std::unique_ptr<EmitterDefinition>& definition : data.definitions)
+    {
+        for (const auto* list : {&definition->emitterModifiers, &definition->particleModifiers})
+        {
+            end += 4;
+            for (const std::unique_ptr<cParticleModifier>& modifier : *list)
+            {
+                if (end + 9 > bytes.size())
+                {
+                    break;
+                }
+                const uint8_t flag = bytes[end + 8];
+                if (flag > 1)
+                {
+                    return "a modifier flag byte " + std::to_string(flag) + " (the text form writes 0 or 1)";
+                }
+                cMemoryStream keys;
+                modifier->WriteKeys(keys);
+                end += 9 + keys.GetSize();
+            }
+        }
+    }
+    end += 8 + data.textureName.size() + data.name.size();
+    if (end >= bytes.size())
+    {
+        return "the file ends before its loop byte";
+    }
+    if (bytes[end] > 1)
+    {
+        return "the loop byte " + std::to_string(bytes[end]) + " (the text form writes 0 or 1)";
+    }
+    if (end + 1 < bytes.size())
+    {
+        return std::to_string(bytes.size() - end - 1) + " bytes after the loop byte";
+    }
+    return std::string();
+}
+
+} // namespace
+
 bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::string& error, bool derived)
 {
     cMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -580,6 +742,12 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
     if (!data.Read(stream, "dump"))
     {
         error = "the emitter reader refuses the file";
+        return false;
+    }
+    const std::string unwritable = UnwritableParts(bytes, data);
+    if (!unwritable.empty())
+    {
+        error = "the text form cannot hold " + unwritable;
         return false;
     }
     std::string out;
@@ -626,6 +794,21 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
                 }
             }
         }
+    }
+    // Whatever else the text cannot carry (a NaN's payload bits): the text
+    // must compile to these very bytes, or it is not handed out.
+    const EmitterCompileResult again = CompileEmitterSource(out);
+    if (!again.ok || again.bytes != bytes)
+    {
+        size_t at = 0;
+        while (at < bytes.size() && at < again.bytes.size() && bytes[at] == again.bytes[at])
+        {
+            ++at;
+        }
+        error = "the text form cannot hold this file: " +
+                (again.ok ? "it compiles to other bytes from byte " + std::to_string(at)
+                          : again.errors.empty() ? std::string("it does not compile") : again.errors[0]);
+        return false;
     }
     text = std::move(out);
     return true;

@@ -267,7 +267,7 @@ ModelFileData MakeQuadModel(const std::string& textureName)
 }
 
 ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
-                             const std::string& textureName)
+                             const std::string& textureName, float uFirst, float vFirst)
 {
     ModelFileData model;
     model.name = name;
@@ -279,8 +279,8 @@ ModelFileData MakePanelModel(const std::string& name, float width, float height,
     {
         vertices[i].position = Vector3(xs[i] * width, ys[i] * height, 0.0f);
         vertices[i].normal = Vector3(0.0f, 0.0f, -1.0f);
-        vertices[i].u = (xs[i] + 0.5f) * uCell;
-        vertices[i].v = (0.5f - ys[i]) * vCell;
+        vertices[i].u = uFirst + (xs[i] + 0.5f) * uCell;
+        vertices[i].v = vFirst + (0.5f - ys[i]) * vCell;
     }
     SetToolVertices(model, vertices);
     model.indices = {0, 1, 2, 2, 1, 3};

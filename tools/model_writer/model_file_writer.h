@@ -50,11 +50,12 @@ ModelFileData MakeMorphModel(const std::string& textureName);
 // 0 to 2) and "rest" (keys 2 to 3).
 ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, uint32_t segments);
 // A flat quad for the GUI: width x height GUI pixels centred on the origin,
-// facing the GUI camera, mapping one atlas cell (u 0..uCell, v 0..vCell; the
-// controls reach the other cells through the texture offset). Its box
-// reaches from z -1 to 1, so a ray along z never meets a flat box.
+// facing the GUI camera, mapping one atlas cell (u uFirst..uFirst + uCell,
+// v vFirst..vFirst + vCell; the controls reach the other cells through the
+// texture offset, a road tile has its cell in the model). Its box reaches
+// from z -1 to 1, so a ray along z never meets a flat box.
 ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
-                             const std::string& textureName);
+                             const std::string& textureName, float uFirst = 0.0f, float vFirst = 0.0f);
 // The model with its skin influences also written into every vertex (three
 // blend weights, four byte blend indices, as a declaration), so that a shader
 // can skin it; up to three influences a vertex are kept. Models not of the

@@ -1,5 +1,6 @@
 #include "tools/model_writer/model_list.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -104,7 +105,7 @@ bool BuildListedModel(const AssetEntry& entry, ModelFileData& model, std::string
     }
     else if (kind == "panel")
     {
-        // panel NAME WIDTH HEIGHT [cell=U,V] [texture=...]
+        // panel NAME WIDTH HEIGHT [cell=U,V] [at=C,R] [texture=...]
         float size[2] = {0.0f, 0.0f};
         if (fields.words.size() != 2 || !ParseAssetNumber(fields.words[0], size[0]) ||
             !ParseAssetNumber(fields.words[1], size[1]) || size[0] <= 0.0f || size[1] <= 0.0f)
@@ -113,10 +114,24 @@ bool BuildListedModel(const AssetEntry& entry, ModelFileData& model, std::string
             return false;
         }
         std::vector<float> cell;
-        ok = fields.Numbers("cell", 2, {1.0f, 1.0f}, cell, problem);
+        std::vector<float> at;
+        ok = fields.Numbers("cell", 2, {1.0f, 1.0f}, cell, problem) &&
+             fields.Numbers("at", 2, {0.0f, 0.0f}, at, problem);
+        // A cell past the atlas would sample its wrapped first cells.
+        const auto inAtlas = [](float index, float span)
+        {
+            return index == std::floor(index) && index >= 0.0f &&
+                   (index == 0.0f || (index + 1.0f) * span <= 1.0001f);
+        };
+        if (ok && !(inAtlas(at[0], cell[0]) && inAtlas(at[1], cell[1])))
+        {
+            problem = "at=C,R must name a whole cell of the atlas";
+            ok = false;
+        }
         if (ok)
         {
-            model = MakePanelModel(entry.name, size[0], size[1], cell[0], cell[1], texture);
+            model = MakePanelModel(entry.name, size[0], size[1], cell[0], cell[1], texture, at[0] * cell[0],
+                                   at[1] * cell[1]);
         }
         return ok && NoUnreadKeys(fields, problem);
     }

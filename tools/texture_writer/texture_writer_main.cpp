@@ -182,6 +182,68 @@ Rgba LoadingTrack(float u, float v, uint32_t, uint32_t)
     return Mix(Rgba{0.80f, 0.85f, 0.90f, 1.0f}, groove, std::clamp((edge - 0.06f) / 0.04f, 0.0f, 1.0f));
 }
 
+// The 0..1 coverage of a distance inside `edge`, soft over `soft` on
+// either side.
+float Inside(float distance, float edge, float soft)
+{
+    return std::clamp((edge - distance) / soft + 0.5f, 0.0f, 1.0f);
+}
+
+// Distance from (x, y) to the segment from (0.5, 0.5) to (ex, ey).
+float SegmentDistance(float x, float y, float ex, float ey)
+{
+    const float dx = ex - 0.5f;
+    const float dy = ey - 0.5f;
+    const float t = std::clamp(((x - 0.5f) * dx + (y - 0.5f) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    const float px = x - (0.5f + t * dx);
+    const float py = y - (0.5f + t * dy);
+    return std::sqrt(px * px + py * py);
+}
+
+struct RoadColours
+{
+    Rgba ground;
+    Rgba road;
+    Rgba kerb;
+};
+
+// A 4 x 4 atlas of road tiles: cell (N mod 4, N div 4) is tile N, whose
+// road reaches from the middle to the sides of N = 8 up + 4 left + 2 down +
+// 1 right (up is the image's top, as the quad maps it). A tile without arms
+// is a round patch. The arms meet the side at its middle with the road's
+// full width, so neighbouring tiles join.
+Rgba RoadTile(const RoadColours& colours, float u, float v, uint32_t size, uint32_t x, uint32_t y)
+{
+    const float cells = 4.0f;
+    const int column = std::min(static_cast<int>(u * cells), 3);
+    const int row = std::min(static_cast<int>(v * cells), 3);
+    const int image = row * 4 + column;
+    const float cx = u * cells - static_cast<float>(column);
+    const float cy = v * cells - static_cast<float>(row);
+    const float ends[4][2] = {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+    const int bits[4] = {8, 4, 2, 1};
+    float distance = std::sqrt((cx - 0.5f) * (cx - 0.5f) + (cy - 0.5f) * (cy - 0.5f));
+    for (int arm = 0; arm < 4; ++arm)
+    {
+        if ((image & bits[arm]) != 0)
+        {
+            distance = std::min(distance, SegmentDistance(cx, cy, ends[arm][0], ends[arm][1]));
+        }
+    }
+    // One texel of a cell, for soft edges.
+    const float texel = cells / static_cast<float>(size);
+    const float halfWidth = 0.2f;
+    const float kerbWidth = 0.05f;
+    const float grain = Noise(x / 2, y / 2);
+    Rgba ground = colours.ground;
+    ground = Mix(ground, Rgba{ground.r * 0.9f, ground.g * 0.9f, ground.b * 0.85f, ground.a}, grain * 0.6f);
+    Rgba road = Mix(colours.road,
+                    Rgba{colours.road.r * 1.1f, colours.road.g * 1.1f, colours.road.b * 1.1f, colours.road.a},
+                    Noise(x, y) * 0.5f);
+    Rgba colour = Mix(ground, colours.kerb, Inside(distance, halfWidth + kerbWidth, texel));
+    return Mix(colour, road, Inside(distance, halfWidth, texel));
+}
+
 using Painter = std::function<Rgba(float, float, uint32_t, uint32_t)>;
 
 // "R,G,B,A" with each in 0..1.
@@ -197,7 +259,8 @@ bool ListedColour(const cAssetFields& fields, const std::string& key, const Rgba
     return true;
 }
 
-bool ListedPainter(const cAssetFields& fields, const std::string& kind, Painter& painter, std::string& problem)
+bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t size, Painter& painter,
+                   std::string& problem)
 {
     const struct
     {
@@ -244,6 +307,33 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, Painter&
         painter = [=](float u, float v, uint32_t, uint32_t) { return Glow(u, v, edge, core, falloff, alpha); };
         return true;
     }
+    if (kind == "quadrants")
+    {
+        Rgba corners[4]{};
+        if (!ListedColour(fields, "top_left", {0, 0, 0, 0}, corners[0], problem) ||
+            !ListedColour(fields, "top_right", {0, 0, 0, 0}, corners[1], problem) ||
+            !ListedColour(fields, "bottom_left", {0, 0, 0, 0}, corners[2], problem) ||
+            !ListedColour(fields, "bottom_right", {0, 0, 0, 0}, corners[3], problem))
+        {
+            return false;
+        }
+        painter = [=](float u, float v, uint32_t, uint32_t)
+        { return corners[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)]; };
+        return true;
+    }
+    if (kind == "roads")
+    {
+        RoadColours colours{};
+        if (!ListedColour(fields, "ground", {0.87f, 0.78f, 0.55f, 1}, colours.ground, problem) ||
+            !ListedColour(fields, "road", {0.52f, 0.47f, 0.42f, 1}, colours.road, problem) ||
+            !ListedColour(fields, "kerb", {0.72f, 0.66f, 0.56f, 1}, colours.kerb, problem))
+        {
+            return false;
+        }
+        painter = [=](float u, float v, uint32_t x, uint32_t y)
+        { return RoadTile(colours, u, v, size, x, y); };
+        return true;
+    }
     problem = "\"" + kind + "\" is not a painter";
     return false;
 }
@@ -279,7 +369,8 @@ int main(int argc, char** argv)
         {
             problem = "expected \"texture NAME SIZE PAINTER [key=value ...]\"";
         }
-        ok = ok && ListedPainter(fields, fields.words[1], painter, problem) && NoUnreadKeys(fields, problem);
+        ok = ok && ListedPainter(fields, fields.words[1], static_cast<uint32_t>(size), painter, problem) &&
+             NoUnreadKeys(fields, problem);
         if (!ok)
         {
             std::fprintf(stderr, "texture_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());

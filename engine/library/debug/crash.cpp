@@ -282,16 +282,21 @@ int CrashCallback(ExceptionPointers* pointers)
     snprintf(date, sizeof(date), "Date: %02d-%02d-%02d %02d:%02d:%02d", now.month, now.day, now.year % 100, now.hour,
              now.minute, now.second);
     WriteCrashRecord(date);
-    LogLoadedModules();
 
-    // Symbols from here on, each step under a stall guard: when one cannot
-    // finish (a broken allocator) the rest of the report names modules only.
-    plat::crash::RunGuarded(&OpenSymbolsStep, nullptr);
+    // From here on each step that may allocate or wait for the loader runs
+    // under a stall guard, which also catches a fault inside it: when one
+    // cannot finish (a broken allocator, a thread stopped inside the loader)
+    // the rest of the report names modules only, from the process maps.
+    LogLoadedModules();
+    // The fault line and the registers come before the symbols are opened,
+    // so a report cut short there still has them; the first frame of the
+    // stack trace names the fault's symbol and line.
     TextStep fault{pointers, 0, nullptr};
     if (!plat::crash::RunGuarded(&DescribeFaultStep, &fault))
         fault.text = DescribeFault(pointers);
     WriteCrashRecord(fault.text);
     WriteCrashRecord(FormatRegisters(pointers));
+    plat::crash::RunGuarded(&OpenSymbolsStep, nullptr);
     WriteCrashRecord("Stack trace (DBGHELP.dll):");
     ResetStackWalk();
     const int options = kFrameParameters | kFrameModule | kFrameSymbol | kFrameSourceLine;
@@ -445,20 +450,35 @@ bool ListProcessModules(size_t capacity, uint64_t* handles, size_t* count)
     return total > 0 && (capacity == 0 || total <= capacity);
 }
 
+namespace
+{
+
+constexpr size_t kLoggedModules = 250;
+plat::crash::ModuleEntry loggedModules[kLoggedModules];
+
+void ListModulesStep(void* context)
+{
+    *static_cast<size_t*>(context) = plat::crash::ListModules(loggedModules, kLoggedModules);
+}
+
+} // namespace
+
 void LogLoadedModules()
 {
-    constexpr size_t kCapacity = 250;
-    static uint64_t handles[kCapacity];
+    // The loader's list, in load order; when its walk cannot finish (its
+    // lock held by a thread stopped inside the loader) the maps stand in.
     size_t count = 0;
-    if (!ListProcessModules(kCapacity, handles, &count) || count == 0)
+    if (!plat::crash::RunGuarded(&ListModulesStep, &count))
+        count = plat::crash::ListMappedModules(loggedModules, kLoggedModules);
+    if (count == 0 || count > kLoggedModules)
         WriteCrashRecord("Failed getting loaded modules for this process!");
     else
     {
         for (size_t i = 0; i < count; ++i)
         {
-            const char* path = plat::crash::ModulePathAt(handles[i]);
+            const char* path = loggedModules[i].path;
             ClearText();
-            AppendFormat("   0x%016llX - %s", static_cast<unsigned long long>(handles[i]), path ? path : "");
+            AppendFormat("   0x%016llX - %s", static_cast<unsigned long long>(loggedModules[i].base), path ? path : "");
             WriteCrashRecord(textBuffer);
         }
     }

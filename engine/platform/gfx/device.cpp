@@ -730,7 +730,9 @@ Result Device::SetRenderState(RS s, uint32_t value)
             Log(1, "gfx: render state %u is stored but has no effect", i);
         }
     }
-    if (s == RS::TextureFactor || s == RS::Ambient || s == RS::AlphaRef)
+    // The clip planes the shaders see follow the enable mask.
+    if (s == RS::TextureFactor || s == RS::Ambient || s == RS::AlphaRef || s == RS::ClipPlaneEnable ||
+        s == RS::Clipping)
     {
         TouchUniforms();
     }

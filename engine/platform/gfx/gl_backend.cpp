@@ -15,6 +15,27 @@ namespace
 constexpr GLenum kDxt1 = 0x83F1, kDxt3 = 0x83F2, kDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 
+// The planes the shaders see. Mesa cuts by every written clip distance, even
+// one whose GL_CLIP_DISTANCEi is off, so a plane that is not in use goes up
+// as zero, which keeps everything.
+struct ClipPlaneUniforms
+{
+    explicit ClipPlaneUniforms(const StateBlock& s)
+    {
+        const uint32_t* rs = s.renderStates;
+        const uint32_t mask =
+            rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
+            }
+        }
+    }
+    float planes[6][4];
+};
+
 struct TexFormat
 {
     GLint internal;
@@ -798,7 +819,8 @@ void GlBackend::UploadUniforms(Program& p, const DrawCall& draw)
     {
         gl.UniformMatrix4fv(p.texMatrix, kStageCount, GL_FALSE, &s.texture[0].m[0][0]);
     }
-    gl.Uniform4fv(p.clipPlane, 6, &s.clipPlanes[0][0]);
+    const ClipPlaneUniforms planes(s);
+    gl.Uniform4fv(p.clipPlane, 6, &planes.planes[0][0]);
     gl.Uniform2f(p.fixup, 1.0f / static_cast<float>(std::max(s.viewport.width, 1u)),
                  1.0f / static_cast<float>(std::max(s.viewport.height, 1u)));
     float c[4];
@@ -1303,7 +1325,8 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
     }
     if (program->clipPlane >= 0)
     {
-        gl.Uniform4fv(program->clipPlane, 6, &s.clipPlanes[0][0]);
+        const ClipPlaneUniforms planes(s);
+        gl.Uniform4fv(program->clipPlane, 6, &planes.planes[0][0]);
     }
     if (program->fixup >= 0)
     {

@@ -1,13 +1,15 @@
 #include "engine/platform/input/keyboard_device.h"
 
-#include <cstring>
-
 namespace plat
 {
 
 bool KeyboardDevice::Acquire()
 {
     std::lock_guard<std::mutex> guard(mutex);
+    if (!acquired)
+    {
+        pressed.fill(false);
+    }
     acquired = true;
     return true;
 }
@@ -25,7 +27,12 @@ bool KeyboardDevice::GetState(void* out, size_t size)
     {
         return false;
     }
-    std::memcpy(out, state.data(), kStateSize);
+    auto* bytes = static_cast<uint8_t*>(out);
+    for (size_t key = 0; key < kStateSize; ++key)
+    {
+        bytes[key] = pressed[key] ? 0x80 : state[key];
+    }
+    pressed.fill(false);
     return true;
 }
 
@@ -36,6 +43,10 @@ void KeyboardDevice::OnKey(uint8_t key, bool down)
         return;
     }
     std::lock_guard<std::mutex> guard(mutex);
+    if (down && state[key] == 0)
+    {
+        pressed[key] = true;
+    }
     state[key] = down ? 0x80 : 0;
 }
 
@@ -43,6 +54,7 @@ void KeyboardDevice::ReleaseAll()
 {
     std::lock_guard<std::mutex> guard(mutex);
     state.fill(0);
+    pressed.fill(false);
 }
 
 } // namespace plat

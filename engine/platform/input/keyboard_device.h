@@ -1,7 +1,9 @@
 #pragma once
 
 // The keyboard as a 256-byte state indexed by keyboard code (key_codes.h):
-// 0x80 while a key is down, 0 otherwise. Fed from the window's key events.
+// 0x80 while a key is down or when it was pressed at any moment since the
+// previous read, 0 otherwise, so a tap shorter than the time between two
+// reads is still seen once. Fed from the window's key events.
 
 #include <array>
 #include <cstdint>
@@ -17,8 +19,10 @@ class KeyboardDevice : public InputDevice
 public:
     static constexpr size_t kStateSize = 256;
 
+    // Acquiring forgets the presses of before; keys held stay down.
     bool Acquire() override;
     void Unacquire() override;
+    // Hands out the state and clears the press marks.
     bool GetState(void* out, size_t size) override;
 
     // Key repeats change nothing; code 0 (a key without a code) is ignored.
@@ -28,6 +32,7 @@ public:
 private:
     std::mutex mutex;
     std::array<uint8_t, kStateSize> state{};
+    std::array<bool, kStateSize> pressed{};
     bool acquired = false;
 };
 

@@ -165,10 +165,15 @@ int ParseInt(std::string_view text)
 
 int ScanThreeFloats(std::string_view text, float (&values)[3])
 {
+    return ScanFloats(text, values, 3);
+}
+
+int ScanFloats(std::string_view text, float* values, int count)
+{
     const char* position = text.data();
     const char* end = text.data() + text.size();
     int matched = 0;
-    while (matched < 3)
+    while (matched < count)
     {
         const char* before = position;
         double value = ScanDouble(position, end);

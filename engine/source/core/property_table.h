@@ -226,6 +226,8 @@ double ParseDouble(std::string_view text);
 // Reads up to three floats like "%f %f %f" and answers how many matched;
 // reading stops at the first that does not.
 int ScanThreeFloats(std::string_view text, float (&values)[3]);
+// The same for `count` floats.
+int ScanFloats(std::string_view text, float* values, int count);
 
 // Reads "%f %f %f" into any vector with x, y and z; components that are not
 // matched keep their values.

@@ -31,6 +31,16 @@ const std::vector<float>* cMotionPlayer::Times() const
     return data != nullptr ? &data->times : nullptr;
 }
 
+// The clip's time mapped onto the keys of its window. Setting the time and
+// playing both use it, so a key pair found by one is the pair the other
+// interpolates in (a clip whose ends lie between keys would otherwise get a
+// pair that does not enclose the key time).
+float cMotionPlayer::KeyTime(const std::vector<float>& t) const
+{
+    const float ratio = current->length == 0.0f ? 1.0f : time / current->length;
+    return t[windowFirst] + (t[windowLast] - t[windowFirst]) * ratio;
+}
+
 void cMotionPlayer::AddClips(const std::vector<MotionClipDesc>& descriptions)
 {
     for (const MotionClipDesc& description : descriptions)
@@ -96,8 +106,7 @@ void cMotionPlayer::SetTime(float seconds)
         {
             --windowLast;
         }
-        const float ratio = current->length == 0.0f ? 1.0f : time / current->length;
-        const float keyTime = current->first + (current->last - current->first) * ratio;
+        const float keyTime = KeyTime(t);
         keyIndex = nextKeyIndex = windowFirst;
         while (nextKeyIndex != windowLast && t[nextKeyIndex] < keyTime)
         {
@@ -146,8 +155,7 @@ void cMotionPlayer::ApplyPose()
         return;
     }
     const std::vector<float>& t = data->times;
-    const float ratio = current->length == 0.0f ? 1.0f : time / current->length;
-    const float keyTime = t[windowFirst] + (t[windowLast] - t[windowFirst]) * ratio;
+    const float keyTime = KeyTime(t);
     while (nextKeyIndex != windowLast && t[nextKeyIndex] < keyTime)
     {
         keyIndex = nextKeyIndex;

@@ -94,6 +94,7 @@ public:
 
 private:
     const std::vector<float>* Times() const;
+    float KeyTime(const std::vector<float>& times) const;
     void ApplyPose();
 
     std::map<std::string, MotionClip> clips;

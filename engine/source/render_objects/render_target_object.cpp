@@ -13,11 +13,6 @@ namespace
 // At or below it an object is not drawn.
 constexpr float kMinimumAlpha = 0.0001f;
 
-bool SameColor(const ObjectColor& a, const ObjectColor& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 } // namespace
 
 void cColorProperty::Set(const std::string& text)
@@ -77,8 +72,9 @@ void cRenderTargetObject::Update(float dt)
         return;
     }
     cObjectManager* manager = cObjectManager::Instance();
-    // A colour written since the last live update is the object's new fade.
-    if (!neutralised || !SameColor(transform.ownColor, neutral))
+    // A colour written since the last live update is the object's new fade,
+    // also when it equals the neutral one (the end of a fade-in).
+    if (!neutralised || transform.colorWrites != neutralWrites)
     {
         fade = transform.ownColor;
     }
@@ -92,6 +88,7 @@ void cRenderTargetObject::Update(float dt)
     const cGameObject* parent = GetParent();
     neutral = parent != nullptr ? parent->transform.effectiveColor : ObjectColor();
     transform.SetOwnColor(neutral);
+    neutralWrites = transform.colorWrites;
     neutralised = true;
     manager->UpdateTransforms(this);
     pushedCount = graphics->renderTargetTop - depthBefore;
@@ -147,10 +144,17 @@ void cRenderTargetObject::Draw()
     graphics->SetClipBox(false, BoundingBox());
     node->BeginTarget(fillColor);
     cViewCamera* before = graphics->currentCamera;
+    // The outer list keeps the lighting it last set; the children may
+    // change it.
+    const bool lightingBefore = graphics->lighting;
     ownList.clear();
     collecting = true;
     cObjectManager::Instance()->DrawList(this, ownList, before);
     collecting = false;
+    if (graphics->lighting != lightingBefore)
+    {
+        graphics->SetLighting(lightingBefore);
+    }
     // The node itself draws nothing until EndTarget.
     cGameObject::Draw();
     if (before != nullptr && graphics->currentCamera != before)

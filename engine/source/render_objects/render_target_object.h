@@ -34,6 +34,8 @@ public:
     // without it, and the neutral colour put in its place meanwhile.
     ObjectColor fade;
     ObjectColor neutral;
+    // The colour writes counted once the neutral colour was in place.
+    uint32_t neutralWrites = 0;
     bool neutralised = false;
 
     static constexpr size_t kOwnListReserve = 30000;

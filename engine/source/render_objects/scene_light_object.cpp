@@ -1,8 +1,7 @@
 #include "engine/source/render_objects/scene_light_object.h"
 
-#include <cstdio>
-
 #include "engine/source/core/critical_section.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/directx/device/directx_light.h"
 #include "engine/source/scene/object_manager.h"
 
@@ -70,13 +69,11 @@ void cSceneLightObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 
 int cSceneLightObject::SetDiffuseText(intptr_t text)
 {
-    float red = 0.0f;
-    float green = 0.0f;
-    float blue = 0.0f;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
     const std::string& value = *reinterpret_cast<const std::string*>(text);
-    if (std::sscanf(value.c_str(), "%f %f %f", &red, &green, &blue) == 3)
+    if (ScanThreeFloats(value, rgb) == 3)
     {
-        light->SetDiffuse(red, green, blue, 1.0f);
+        light->SetDiffuse(rgb[0], rgb[1], rgb[2], 1.0f);
     }
     return 0;
 }
@@ -84,8 +81,6 @@ int cSceneLightObject::SetDiffuseText(intptr_t text)
 int cSceneLightObject::GetDiffuseText(intptr_t text)
 {
     // The colour is not read back: scenes only ever write it.
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f %f %f", 0.0, 0.0, 0.0);
-    *reinterpret_cast<std::string*>(text) = buffer;
+    *reinterpret_cast<std::string*>(text) = "0.000000 0.000000 0.000000";
     return 0;
 }

@@ -146,6 +146,7 @@ public:
     {
         ownColor = color;
         colorDirty = true;
+        ++colorWrites;
     }
     // The world translation's z: the depth the render sort uses.
     float GetDepth() const { return world._43; }
@@ -160,6 +161,8 @@ public:
     // the colour; they read and clear them.
     bool worldChanged = false;
     bool colorChanged = false;
+    // Counts SetOwnColor calls, for those that must see a write of the same value.
+    uint32_t colorWrites = 0;
     ObjectColor ownColor;
     ObjectColor effectiveColor;
     Matrix4 world;

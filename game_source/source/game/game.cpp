@@ -29,6 +29,7 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/loader/game_loader.h"
+#include "game_source/source/loader/logo_screen.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -63,6 +64,11 @@ void SaveCurrentProfile()
 
 cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0.0f))
 {
+    // The first logo is on the screen before the rest is built: the
+    // configuration's fonts and the screens take a while.
+    cLogoScreen* firstLogo = cLoadingScreen::ShowFirstLogo();
+    PresentFirstFrame();
+
     ReadGameConfig();
     cScriptServer::Instance();
 
@@ -81,7 +87,7 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0
     }
 
     showFrameRate = false;
-    StartLoader();
+    StartLoader(firstLogo);
     returnToMapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnReturnToMap));
     mapRefreshPending = false;
     cScriptServer::Instance()->RegisterFunction("set_tech", &SetTech);
@@ -123,9 +129,9 @@ cGame::~cGame()
     returnToMapHandler = SharedPointer<cDelegate>();
 }
 
-void cGame::StartLoader()
+void cGame::StartLoader(cLogoScreen* firstLogo)
 {
-    loader = new cGameLoader(this);
+    loader = new cGameLoader(this, firstLogo);
     // The loading screen deletes itself once the main menu has taken over.
     loader->SetEventHandler("on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnLoaderGone)));
 }
@@ -249,6 +255,18 @@ void cGame::OnInactive()
     cObjectManager::Instance()->Update(0.0f);
     cSoundManager::Instance()->Update(0.0f);
     cSoundPlayer::Instance()->RemoveFinished();
+}
+
+void cGame::PresentFirstFrame()
+{
+    if (!IsDeviceReady())
+    {
+        return;
+    }
+    // The logo joins the scene and takes its place in the world pass, with
+    // no time gone by.
+    cObjectManager::Instance()->Update(0.0f);
+    Render();
 }
 
 void cGame::Render()

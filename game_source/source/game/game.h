@@ -20,6 +20,7 @@
 class cGamePanel;
 class cGlobalPanel;
 class cGameLoader;
+class cLogoScreen;
 class cLevel;
 class cResearchLab;
 class cResultsWindow;
@@ -100,7 +101,10 @@ public:
     cGameLoader* loader = nullptr;
 
 private:
-    void StartLoader();
+    // `firstLogo`: the logo already shown, which heads the loader's chain.
+    void StartLoader(cLogoScreen* firstLogo);
+    // Shows what the scene holds so far (the first logo) at once.
+    void PresentFirstFrame();
     // The attach queue's completion of a level.
     int StartAttachedLevel(intptr_t level);
     // Takes a level that still waits for its attachment out of the queue.

@@ -3,6 +3,7 @@
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/log/log.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -168,7 +169,7 @@ cWindow* BuildMainMenu(cGame* game)
 
 } // namespace
 
-cGameLoader::cGameLoader(cGame* owner) : cLoadingScreen(true), game(owner)
+cGameLoader::cGameLoader(cGame* owner, cLogoScreen* shownFirst) : cLoadingScreen(true, shownFirst), game(owner)
 {
     SetEventHandler("on_complete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGameLoader::OnLoaded)));
     // The menu music starts with the logos.
@@ -197,6 +198,8 @@ bool cGameLoader::LoadStep()
     const int current = step.load(std::memory_order_acquire);
     if (current >= kStepCount)
     {
+        // The loader's own end; "Loading done" waits for the logos as well.
+        LOGF(0, "Loader finished\n");
         SetFinished();
         return false;
     }

@@ -17,8 +17,8 @@ class cGameLoader : public cLoadingScreen
 {
 public:
     // On the main thread, inside the game's constructor; the game resumes
-    // the thread.
-    explicit cGameLoader(cGame* owner);
+    // the thread. `shownFirst`: the logo already on the screen, or null.
+    explicit cGameLoader(cGame* owner, cLogoScreen* shownFirst = nullptr);
     ~cGameLoader() override;
 
     bool LoadStep() override;

@@ -65,7 +65,25 @@ bool IsQuitHandlerOf(const cLoadingScreen* screen)
 
 } // namespace
 
-cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, true)
+namespace
+{
+
+// With the splash data the chain is three logos long.
+bool HasSplash()
+{
+    return cResourceITexture::Registry().Find("splash") != nullptr;
+}
+
+} // namespace
+
+cLogoScreen* cLoadingScreen::ShowFirstLogo()
+{
+    auto* logo = new cLogoScreen(HasSplash() ? "portal_logo" : "verrin_logo", nullptr);
+    logo->Show();
+    return logo;
+}
+
+cLoadingScreen::cLoadingScreen(bool showLogos, cLogoScreen* shownFirst) : cWindow("loading", nullptr, true)
 {
     events["on_complete"];
     BuildFromNamedScene(this, "game_loading");
@@ -77,14 +95,18 @@ cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, tru
     auto* first = new cLogoScreen("quendals_logo", this);
     cLogoScreen* second = nullptr;
     cLogoScreen* third = nullptr;
-    if (cResourceITexture::Registry().Find("splash") == nullptr)
+    if (!HasSplash())
     {
-        second = new cLogoScreen("verrin_logo", first);
+        second = shownFirst != nullptr ? shownFirst : new cLogoScreen("verrin_logo", first);
     }
     else
     {
         second = new cLogoScreen("verrin_logo_splash", first);
-        third = new cLogoScreen("portal_logo", second);
+        third = shownFirst != nullptr ? shownFirst : new cLogoScreen("portal_logo", second);
+    }
+    if (shownFirst != nullptr)
+    {
+        shownFirst->SetNext(third == shownFirst ? second : first);
     }
     const SharedPointer<cDelegate> forget(NewMethodDelegate(this, &cLoadingScreen::OnLogoDeleted));
     for (cLogoScreen* logo : {first, second, third})
@@ -97,7 +119,10 @@ cLoadingScreen::cLoadingScreen(bool showLogos) : cWindow("loading", nullptr, tru
     firstLogo.store(first, std::memory_order_release);
     secondLogo.store(second, std::memory_order_release);
     thirdLogo.store(third, std::memory_order_release);
-    (third != nullptr ? third : second)->Show();
+    if (shownFirst == nullptr)
+    {
+        (third != nullptr ? third : second)->Show();
+    }
 }
 
 cLoadingScreen::~cLoadingScreen()

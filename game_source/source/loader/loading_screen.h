@@ -18,7 +18,13 @@ class cLoadingScreen : public cWindow, public cThread
 {
 public:
     // On the main thread; the thread is created suspended (Resume starts it).
-    explicit cLoadingScreen(bool showLogos);
+    // With logos, a first logo from ShowFirstLogo heads the chain; without
+    // one the chain builds its own.
+    explicit cLoadingScreen(bool showLogos, cLogoScreen* shownFirst = nullptr);
+
+    // The logo the chain shows first, built and shown on its own, so that it
+    // can be on the screen before the rest of the game is built.
+    static cLogoScreen* ShowFirstLogo();
     // Stops the thread (after its current step) and marks the logos for
     // deletion. A derived class stops the thread in its own destructor.
     ~cLoadingScreen() override;

@@ -26,6 +26,15 @@ cLogoScreen::cLogoScreen(const std::string& logoName, cWindow* nextWindow)
 
 cLogoScreen::~cLogoScreen() = default;
 
+void cLogoScreen::SetNext(cWindow* nextWindow)
+{
+    next = nextWindow;
+    if (next != nullptr)
+    {
+        next->state.SetProperty("logo_end", "false");
+    }
+}
+
 void cLogoScreen::Update(float dt)
 {
     cWindow::Update(dt);

@@ -25,6 +25,9 @@ public:
     void ChangeState(int32_t newState) override;
 
     cWindow* GetNext() const { return next; }
+    // The next window for a logo built before it (the first logo shows
+    // while the rest of the chain is built).
+    void SetNext(cWindow* nextWindow);
     // The next window is going away: nothing is shown or told after this.
     void ForgetNext() { next = nullptr; }
     float GetClickGuard() const { return clickGuard; }

@@ -50,6 +50,21 @@ TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
     EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
 }
 
+// The game object presents its first logo before it reads the configuration
+// and builds the rest: no frame of the loop has run yet.
+TEST_F(GameLoaderTest, TheFirstLogoIsPresentedBeforeTheRestIsBuilt)
+{
+    BuildGame();
+    EXPECT_TRUE(harness.log.Contains("First frame presented")) << harness.log.Text();
+    cWindow* logo = Window("verrin_logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->state.visible);
+    EXPECT_EQ(logo->GetState(), cWindow::kAppearing);
+    // It heads the chain the loader built after it.
+    ASSERT_TRUE(UntilLoaded());
+    EXPECT_EQ(ShownOrder(), (std::vector<std::string>{"verrin_logo", "quendals_logo", "loading"}));
+}
+
 TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothingLeft)
 {
     BuildGame();

@@ -27,6 +27,8 @@ using loader_test::LoaderFixture;
 struct LoaderProbe
 {
     std::atomic<int> allowedSteps{1000};
+    // Real time each step takes, as on a loaded machine.
+    std::atomic<int> stepMilliseconds{0};
     std::atomic<int> stepsDone{0};
     std::atomic<int> passes{0};
     std::atomic<int> doneCalls{0};
@@ -37,8 +39,8 @@ struct LoaderProbe
 class cTestLoader : public cLoadingScreen
 {
 public:
-    cTestLoader(bool showLogos, int stepCount, LoaderProbe& loaderProbe)
-        : cLoadingScreen(showLogos), steps(stepCount), probe(loaderProbe)
+    cTestLoader(bool showLogos, int stepCount, LoaderProbe& loaderProbe, cLogoScreen* shownFirst = nullptr)
+        : cLoadingScreen(showLogos, shownFirst), steps(stepCount), probe(loaderProbe)
     {
     }
 
@@ -62,6 +64,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return false;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(probe.stepMilliseconds.load()));
         SetTarget(static_cast<float>(done + 1) / static_cast<float>(steps));
         probe.stepsDone = done + 1;
         return true;
@@ -92,10 +95,18 @@ protected:
         harness.log.Clear();
     }
 
-    cTestLoader* Start(bool showLogos, int steps = 4)
+    // `firstLogoApart`: the first logo is built and shown (and a frame run)
+    // before the rest of the chain, as the game object does.
+    cTestLoader* Start(bool showLogos, int steps = 4, bool firstLogoApart = false)
     {
         Mount();
-        auto* loader = new cTestLoader(showLogos, steps, probe);
+        cLogoScreen* shownFirst = nullptr;
+        if (firstLogoApart)
+        {
+            shownFirst = cLoadingScreen::ShowFirstLogo();
+            Frame();
+        }
+        auto* loader = new cTestLoader(showLogos, steps, probe, shownFirst);
         recorder.Listen(loader, "on_complete");
         loader->Resume();
         Note();
@@ -123,6 +134,19 @@ protected:
         {
             Frame();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+
+    // Waits, without frames, for what the loader thread alone brings about:
+    // the windows stay as they are however long the thread takes.
+    template <class Predicate>
+    bool WaitForLoader(Predicate done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -159,6 +183,21 @@ TEST_F(LoadingScreenTest, WithASplashTextureThePortalLogoComesFirst)
 {
     AddSplash();
     Start(true);
+    ExpectChain({"portal_logo", "verrin_logo_splash", "quendals_logo", "loading"});
+}
+
+// The first logo shown on its own before the rest is built heads the same
+// chain, with the splash data and without.
+TEST_F(LoadingScreenTest, AFirstLogoShownApartHeadsTheChain)
+{
+    Start(true, 4, true);
+    ExpectChain({"verrin_logo", "quendals_logo", "loading"});
+}
+
+TEST_F(LoadingScreenTest, AFirstLogoShownApartHeadsTheChainWithTheSplash)
+{
+    AddSplash();
+    Start(true, 4, true);
     ExpectChain({"portal_logo", "verrin_logo_splash", "quendals_logo", "loading"});
 }
 
@@ -240,17 +279,21 @@ TEST_F(LoadingScreenTest, TheBarFollowsTheLoaderAndTheScreenGoesWhenItHasCaughtU
 
 TEST_F(LoadingScreenTest, WithNothingLeftToLoadTheThreadIdlesUntilTheLogosHaveGone)
 {
+    // A slow loader: it ends while the first logo shows, since no frame
+    // moves the logo on meanwhile.
+    probe.stepMilliseconds = 100;
     cTestLoader* loader = Start(true);
-    ASSERT_TRUE(UntilLoader([loader] { return loader->IsFinished(); }));
+    ASSERT_TRUE(WaitForLoader([loader] { return loader->IsFinished(); }));
     ASSERT_NE(Window("verrin_logo"), nullptr);
     ASSERT_TRUE(Window("verrin_logo")->state.visible);
     EXPECT_TRUE(loader->AreMessageBoxesCreated());
+    // It passes on, each idle pass sleeping rather than spinning a core:
+    // four whole passes take at least four sleeps, however busy the machine.
     const int before = probe.passes.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int idle = probe.passes.load() - before;
-    // About one pass per sleep of the idle pass, not a spinning core.
-    EXPECT_GT(idle, 0);
-    EXPECT_LT(idle, 200 / cLoadingScreen::kIdleMilliseconds * 2);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForLoader([&] { return probe.passes.load() >= before + 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(4 * cLoadingScreen::kIdleMilliseconds));
     EXPECT_FALSE(probe.exited);
     ASSERT_TRUE(UntilLoader([this] { return Gone(); }));
     EXPECT_TRUE(probe.exited);

@@ -162,8 +162,18 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     EXPECT_EQ(WaitForExit(), 0);
 
     const std::string log = Log();
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Version: [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9])")))
+    // The record after the opening line: this build's stamp, the compiler's
+    // date ("Mmm dd yyyy", the day right-aligned) and 24-hour time, which the
+    // program carries as a text of its own, then the log's extra line feed.
+    std::smatch version;
+    ASSERT_TRUE(std::regex_search(
+        log, version,
+        std::regex(R"(^======== pl Log: [^\n]* ========\n\nVersion: ((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+                   R"(( [1-9]|[12][0-9]|3[01]) [0-9]{4} ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])\n\n)")))
         << log;
+    const std::string program = ReadText(game / "pl");
+    EXPECT_NE(program.find(version[1].str() + '\0'), std::string::npos)
+        << "the version is not the stamp built into the program: " << version[1];
     // The configuration found every font and cursor model it names.
     EXPECT_EQ(log.find("game_config:"), std::string::npos) << log;
     EXPECT_EQ(log.find("shadow"), std::string::npos) << log;

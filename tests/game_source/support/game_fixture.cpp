@@ -18,6 +18,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/object_types/object_types.h"
@@ -65,6 +66,10 @@ void GameFixture::TearDown()
     {
         delete cCursorManager::Instance();
     }
+    if (cBuildingManager::IsAlive())
+    {
+        delete cBuildingManager::Instance();
+    }
     if (cGraphicsText::IsAlive())
     {
         for (int id : kFontIds)
@@ -90,6 +95,8 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
     Mount();
     cDialogManager::CreateInstance();
     RegisterLevelEventTypes(cEventActionFactory::Instance());
+    // The building manager reads "building_config" from the mounted data.
+    cBuildingManager::Instance();
     if (messageBoxesFirst)
     {
         std::thread boxes(CreateMessageBoxes);

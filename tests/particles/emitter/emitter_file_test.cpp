@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +254,71 @@ TEST_F(EmitterFile, DamagedFilesLeaveNoDataAndSaySo)
     EXPECT_EQ(Load(longName.bytes), nullptr);
 }
 
+// Every file the reader accepts either dumps to text that compiles to the
+// very same bytes, or the dump says what the text form cannot hold.
+TEST_F(EmitterFile, ADumpCompilesBackToTheFileOrSaysWhatItCannotWrite)
+{
+    const auto file = [](float time, float value, const std::string& texture, const std::string& name,
+                         uint8_t flag = 0)
+    {
+        cFileBytes bytes;
+        bytes.U32(1).U32(1).U32(7).U32(0).U8(flag).U32(1).F32(time).F32(value);
+        bytes.U32(0).String(texture).String(name);
+        return bytes;
+    };
+    const float quietNan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t payload = 0x7FC01234u;
+    float payloadNan = 0.0f;
+    std::memcpy(&payloadNan, &payload, 4);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        // Null: the dump must compile back to the bytes.
+        const char* refusal;
+    };
+    const auto closed = [](cFileBytes bytes, uint8_t loop) { return bytes.U8(loop).bytes; };
+    const Case cases[] = {
+        {"smallest subnormal", closed(file(0.0f, 1.0e-45f, "spark", "x"), 0), nullptr},
+        {"subnormal time and value", closed(file(1.0e-39f, -3.0e-40f, "", "x"), 1), nullptr},
+        {"negative zero", closed(file(-0.0f, -0.0f, "spark", "x"), 0), nullptr},
+        {"infinities", closed(file(0.0f, -std::numeric_limits<float>::infinity(), "", "x"), 0), nullptr},
+        {"a plain NaN", closed(file(0.0f, quietNan, "", "x"), 0), nullptr},
+        {"the largest float", closed(file(0.0f, std::numeric_limits<float>::max(), "", "x"), 0), nullptr},
+        {"the alternative flag", closed(file(0.0f, 1.0f, "", "x", 1), 0), nullptr},
+        {"a NaN with payload bits", closed(file(0.0f, payloadNan, "", "x"), 0), "cannot hold this file"},
+        {"an empty name", closed(file(0.0f, 1.0f, "spark", ""), 0), "no name"},
+        {"a name with a blank", closed(file(0.0f, 1.0f, "spark", "sale sfx"), 0), "'sale sfx' is not one word"},
+        {"a name with a tab", closed(file(0.0f, 1.0f, "", "a\tb"), 0), "not one word"},
+        {"a name with a comment sign", closed(file(0.0f, 1.0f, "", "a#b"), 0), "not one word"},
+        {"a texture with a blank", closed(file(0.0f, 1.0f, "my spark", "x"), 0), "texture name"},
+        {"a loop byte of 2", closed(file(0.0f, 1.0f, "", "x"), 2), "loop byte 2"},
+        {"no loop byte", file(0.0f, 1.0f, "", "x").bytes, "ends before its loop byte"},
+        {"bytes after the loop byte", closed(file(0.0f, 1.0f, "", "x").U8(0), 7), "1 bytes after"},
+        {"a flag byte of 2", closed(file(0.0f, 1.0f, "", "x", 2), 0), "flag byte 2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Load(c.bytes), nullptr) << "the reader accepts the file";
+        std::string text;
+        std::string error;
+        const bool dumped = DumpEmitterFile(c.bytes, text, error);
+        if (c.refusal == nullptr)
+        {
+            ASSERT_TRUE(dumped) << error;
+            const EmitterCompileResult again = CompileEmitterSource(text);
+            ASSERT_TRUE(again.ok) << text << (again.errors.empty() ? "" : again.errors[0]);
+            EXPECT_EQ(again.bytes, c.bytes) << text;
+        }
+        else
+        {
+            EXPECT_FALSE(dumped) << text;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+
 TEST_F(EmitterFile, ThirtyThreeRandomModifiersInOneListAreRefused)
 {
     for (const char* line :
@@ -317,6 +383,13 @@ TEST_F(EmitterFile, TheCompilerRefusesWhatCannotRunAndWarnsOfWhatDoesNothing)
 
     const Case warned[] = {
         {"name x\ndefinition\n  emitter Life ParticleCurve 0 1\n", "does nothing"},
+        {"name x\ndefinition\n  emitter EmissionRate Curve 0 40000 | 1 40000\n",
+         "definition 1: an emission rate of 40000 with a life of 1 keeps more than the 32768"},
+        {"name x\ndefinition\n  emitter Life Curve 0 400\n", "an emission rate of 100 with a life of 400"},
+        {"name x\ndefinition\n  emitter EmissionRate Event 0 50000\n", "bursts of up to 50000"},
+        {"name x\ndefinition\n  emitter Size Curve 0 1\ndefinition\n"
+         "  emitter EmissionRate RandomCurve 0 10 | 0 3000\n  emitter Life RandomCurve 0 1 | 0 20\n",
+         "definition 2: an emission rate of 3000 with a life of 20"},
         {"name x\ndefinition\n  particle Size Curve 0 1\n", "in the particle list"},
         {"name x\ndefinition\n  emitter alt Size Curve 0 1\n", "no effect"},
     };
@@ -327,6 +400,9 @@ TEST_F(EmitterFile, TheCompilerRefusesWhatCannotRunAndWarnsOfWhatDoesNothing)
         ASSERT_EQ(result.warnings.size(), 1u) << c.body;
         EXPECT_NE(result.warnings[0].find(c.error), std::string::npos) << result.warnings[0];
     }
+    // Just inside the cap: no warning.
+    EXPECT_TRUE(
+        CompileEmitterSource("name x\ndefinition\n  emitter EmissionRate Curve 0 32768\n").warnings.empty());
 }
 
 TEST_F(EmitterFile, SourceFormKeysAreConverted)

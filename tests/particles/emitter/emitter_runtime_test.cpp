@@ -229,4 +229,26 @@ TEST_F(EmitterRuntime, ParticlesAreSortedNearestFirstAndKeepTheirModifierValues)
     EXPECT_EQ(emitter.channelValues.size, 0.0f) << "a written channel starts every frame from 0";
 }
 
+// A rate of a hundred million a second: the emitter stops at its cap
+// instead of spawning until memory runs out, and owes nothing beyond it.
+TEST_F(EmitterRuntime, AHugeEmissionRateStopsAtTheEmittersCap)
+{
+    cParticleEmitter emitter(&Define("  emitter EmissionRate Curve 0 100000000 | 10 100000000\n"
+                                     "  emitter Life Curve 0 5 | 10 5\n"));
+    for (int round = 0; round < 3; ++round)
+    {
+        Update(emitter, 0.02f);
+        EXPECT_LE(emitter.particles.size(), kMaxEmitterParticles) << round;
+        EXPECT_LT(emitter.accumulator, 2.0e6f + 1.0f) << "one frame's rate at most is owed";
+    }
+    EXPECT_EQ(emitter.particles.size(), kMaxEmitterParticles);
+
+    // With room again, spawning goes on.
+    emitter.particles.resize(kMaxEmitterParticles - 10);
+    emitter.accumulator = 25.5f;
+    emitter.Spawn(Vector3());
+    EXPECT_EQ(emitter.particles.size(), kMaxEmitterParticles);
+    EXPECT_FLOAT_EQ(emitter.accumulator, 0.5f) << "the fraction stays owed, the rest is dropped";
+}
+
 } // namespace

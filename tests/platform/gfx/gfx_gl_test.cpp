@@ -483,6 +483,39 @@ TEST_F(GlPixels, ClipPlanesAreWorldSpaceForFixedFunction)
     EXPECT_EQ(image.At(31, 32), 0xFF000000u);
 }
 
+// A plane left over from an earlier clip, with its bit off or clipping
+// off, cuts nothing; switched back on, it cuts again.
+TEST_F(GlPixels, DisabledClipPlanesCutNothing)
+{
+    const float cutsAll[4] = {0, 0, 0, -1};
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        device->SetClipPlane(i, cutsAll);
+    }
+    struct Case
+    {
+        const char* name;
+        uint32_t enable, clipping;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"no plane enabled", 0, 1, 0xFFFF0000},
+        {"planes enabled, clipping off", 0x3F, 0, 0xFFFF0000},
+        {"planes enabled", 0x3F, 1, 0xFF000000},
+        {"back to none", 0, 1, 0xFFFF0000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->SetRenderState(RS::ClipPlaneEnable, c.enable);
+        device->SetRenderState(RS::Clipping, c.clipping);
+        device->Clear(kClearTarget, 0xFF000000, 1, 0);
+        ASSERT_EQ(DrawList(*device, ColorQuad(-0.5f, -0.5f, 63.5f, 63.5f, 0, 0xFFFF0000), kFvfColTex),
+                  Result::Ok);
+        EXPECT_EQ(Read().At(32, 32), c.expected) << std::hex << Read().At(32, 32);
+    }
+}
+
 TEST_F(GlPixels, BlendingAndSeparateAlphaMax)
 {
     device->Clear(kClearTarget, 0xFF0000FF, 1, 0);

@@ -87,6 +87,29 @@ TEST(ModelWriter, OneLineOfTheListAddsAModel)
     }
 }
 
+TEST(ModelWriter, APanelMapsTheAtlasCellItNames)
+{
+    TempFolder folder;
+    std::string messages;
+    ASSERT_EQ(RunWriter(folder, MODEL_WRITER, MODEL_LIST,
+                        "panel tile 40 20 cell=0.25,0.5 at=3,1 texture=tex_tiles", messages),
+              0)
+        << messages;
+    const std::vector<uint8_t> bytes = ReadFileBytes(folder.path + "/out/tile.model");
+    ModelFileData model;
+    ASSERT_TRUE(ReadModelFile(bytes.data(), bytes.size(), model, "tile"));
+    EXPECT_FLOAT_EQ(model.bounds.min.x, -20.0f);
+    EXPECT_FLOAT_EQ(model.bounds.max.y, 10.0f);
+    const std::vector<ModelToolVertex> vertices = GetToolVertices(model);
+    ASSERT_EQ(vertices.size(), 4u);
+    for (const ModelToolVertex& vertex : vertices)
+    {
+        // The last column of four, the second row of two; v grows downwards.
+        EXPECT_FLOAT_EQ(vertex.u, vertex.position.x < 0.0f ? 0.75f : 1.0f);
+        EXPECT_FLOAT_EQ(vertex.v, vertex.position.y > 0.0f ? 0.5f : 1.0f);
+    }
+}
+
 TEST(SoundWriter, OneLineOfTheListAddsASound)
 {
     TempFolder folder;
@@ -151,6 +174,8 @@ TEST(DataWriters, ABadLineStopsTheWriterAndNamesTheLine)
         {MODEL_WRITER, MODEL_LIST, "box crate colour=1", "unknown key colour"},
         {MODEL_WRITER, MODEL_LIST, "box quad", "\"quad\" is listed twice"},
         {MODEL_WRITER, MODEL_LIST, "panel Crate 10 10", "expected \"KIND NAME\""},
+        {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=4,0", "at=C,R must name a whole cell"},
+        {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=1.5,0", "at=C,R must name a whole cell"},
         {SOUND_WRITER, SOUND_LIST, "sound beep | tone freq=high len=1", "part 1: freq=high is not a number"},
         {SOUND_WRITER, SOUND_LIST, "sound beep", "at least one part"},
         {SOUND_WRITER, SOUND_LIST, "sound beep | notes step=0.1 C4 H4", "\"H4\" is not a note"},

@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -83,6 +84,16 @@ void CopyText(char* target, size_t capacity, const char* text)
     for (; text && text[i] && i + 1 < capacity; ++i)
         target[i] = text[i];
     target[i] = 0;
+}
+
+bool StringsEqual(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
 }
 
 void RecordThreadStack()
@@ -219,8 +230,10 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
             // up like one that stalls; the report goes on without symbols.
             if (guardActive)
                 AbandonGuardedStep();
+            // Outside a guarded step: what is written stands, and the
+            // process ends by the signal that started the report.
             DebugOutput("Fault inside the crash handler\n");
-            _exit(70);
+            EndBySignal(reportingSignal != 0 ? reportingSignal : signal, false);
         }
         // Another thread is reporting: wait here until it ends the process.
         for (;;)
@@ -266,7 +279,10 @@ bool InstallActions()
     {
         struct sigaction action{};
         action.sa_sigaction = &CrashSignalHandler;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        // Not deferred: a second fault of the same signal inside the report
+        // must reach the handler, which gives up the step it happened in;
+        // blocked, it would end the process on the spot.
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         sigemptyset(&action.sa_mask);
         if (sigaction(signal, &action, &previousActions[signal]) != 0)
             return false;
@@ -383,7 +399,7 @@ bool ParseMapsLine(const char* line, Mapping& mapping)
     for (int i = 0; i < 4; ++i)
         mapping.permissions[i] = cursor[i] ? cursor[i] : '-';
     mapping.permissions[4] = 0;
-    // Skip the permissions and three more fields.
+    // Skip the permissions and three more fields, reading the offset.
     int fields = 0;
     while (*cursor && fields < 4)
     {
@@ -391,6 +407,8 @@ bool ParseMapsLine(const char* line, Mapping& mapping)
             ++cursor;
         while (*cursor == ' ')
             ++cursor;
+        if (fields == 0)
+            mapping.offset = ParseHex(cursor);
         ++fields;
     }
     mapping.path = cursor;
@@ -466,6 +484,159 @@ bool FindMapping(uint64_t address, uint64_t& start, uint64_t& end)
     start = search.start;
     end = search.end;
     return search.found;
+}
+
+bool ReadOwnMemory(uint64_t address, void* out, size_t size)
+{
+    // The system call itself: a sanitizer's wrapper would check the bytes.
+    iovec local{out, size};
+    iovec remote{reinterpret_cast<void*>(address), size};
+    return syscall(SYS_process_vm_readv, getpid(), &local, 1UL, &remote, 1UL, 0UL) == static_cast<long>(size);
+}
+
+namespace
+{
+constexpr int kMaxImageHeaders = 128;
+ElfW(Phdr) imageHeaders[kMaxImageHeaders];
+uint8_t imageNotes[4096];
+
+bool IsImagePath(const char* path)
+{
+    return path[0] == '/' || (path[0] == '[' && path[1] == 'v' && path[2] == 'd' && path[3] == 's' && path[4] == 'o' &&
+                              path[5] == ']');
+}
+
+// The GNU build id among the notes at address; null when there is none.
+const uint8_t* FindBuildId(uint64_t address, uint64_t size, uint32_t& idSize)
+{
+    const size_t length = size < sizeof(imageNotes) ? static_cast<size_t>(size) : sizeof(imageNotes);
+    if (!ReadOwnMemory(address, imageNotes, length))
+        return nullptr;
+    size_t offset = 0;
+    while (offset + 12 <= length)
+    {
+        uint32_t nameSize = 0, descriptionSize = 0, type = 0;
+        memcpy(&nameSize, imageNotes + offset, 4);
+        memcpy(&descriptionSize, imageNotes + offset + 4, 4);
+        memcpy(&type, imageNotes + offset + 8, 4);
+        const size_t nameStart = offset + 12;
+        const size_t descriptionStart = nameStart + ((static_cast<size_t>(nameSize) + 3) & ~size_t(3));
+        const size_t next = descriptionStart + ((static_cast<size_t>(descriptionSize) + 3) & ~size_t(3));
+        if (next > length || next <= offset)
+            return nullptr;
+        if (type == NT_GNU_BUILD_ID && nameSize == 4 && memcmp(imageNotes + nameStart, "GNU", 4) == 0)
+        {
+            idSize = descriptionSize;
+            return imageNotes + descriptionStart;
+        }
+        offset = next;
+    }
+    return nullptr;
+}
+
+struct ImageWalk
+{
+    bool (*visit)(const MappedImage& image, void* context);
+    void* context;
+};
+
+bool VisitImageMapping(const Mapping& mapping, void* context)
+{
+    auto* walk = static_cast<ImageWalk*>(context);
+    if (mapping.offset != 0 || mapping.permissions[0] != 'r' || !IsImagePath(mapping.path))
+        return true;
+    ElfW(Ehdr) header;
+    if (!ReadOwnMemory(mapping.start, &header, sizeof(header)) || memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return true;
+    const int count = header.e_phnum < kMaxImageHeaders ? header.e_phnum : kMaxImageHeaders;
+    if (!ReadOwnMemory(mapping.start + header.e_phoff, imageHeaders, sizeof(ElfW(Phdr)) * static_cast<size_t>(count)))
+        return true;
+    uint64_t low = ~uint64_t(0);
+    uint64_t high = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const ElfW(Phdr)& segment = imageHeaders[i];
+        if (segment.p_type != PT_LOAD)
+            continue;
+        const uint64_t first = segment.p_vaddr & ~uint64_t(4095);
+        low = first < low ? first : low;
+        high = segment.p_vaddr + segment.p_memsz > high ? segment.p_vaddr + segment.p_memsz : high;
+    }
+    if (high <= low)
+        return true;
+    MappedImage image{};
+    image.start = mapping.start;
+    image.size = high - low;
+    image.bias = mapping.start - low;
+    image.path = mapping.path;
+    for (int i = 0; i < count && !image.buildId; ++i)
+    {
+        const ElfW(Phdr)& segment = imageHeaders[i];
+        if (segment.p_type == PT_NOTE)
+            image.buildId = FindBuildId(image.bias + segment.p_vaddr, segment.p_memsz, image.buildIdSize);
+    }
+    return walk->visit(image, walk->context);
+}
+
+char modulePath[4096];
+
+struct ModuleOfAddress
+{
+    uint64_t address;
+    uint64_t imageStart;
+    bool imageOpen;
+    bool found;
+    bool code;
+};
+
+// The image's first mapping (offset 0) opens it; later mappings of the same
+// file belong to it.
+bool MatchModuleMapping(const Mapping& mapping, void* context)
+{
+    auto* search = static_cast<ModuleOfAddress*>(context);
+    const bool sameFile = search->imageOpen && StringsEqual(mapping.path, modulePath);
+    if (mapping.offset == 0 && IsImagePath(mapping.path) && !sameFile)
+    {
+        CopyText(modulePath, sizeof(modulePath), mapping.path);
+        search->imageStart = mapping.start;
+        search->imageOpen = true;
+    }
+    else if (!sameFile)
+        search->imageOpen = false;
+    if (search->address < mapping.start || search->address >= mapping.end)
+        return true;
+    search->found = search->imageOpen;
+    search->code = search->found && mapping.permissions[2] == 'x';
+    return false;
+}
+} // namespace
+
+bool ForEachMappedImage(bool (*visit)(const MappedImage& image, void* context), void* context)
+{
+    ImageWalk walk{visit, context};
+    return ForEachMapping(&VisitImageMapping, &walk);
+}
+
+bool FindMappedModule(uint64_t address, uint64_t& base, const char*& path)
+{
+    ModuleOfAddress search{address, 0, false, false, false};
+    ForEachMapping(&MatchModuleMapping, &search);
+    base = search.found ? search.imageStart : 0;
+    path = search.found ? modulePath : nullptr;
+    return search.found;
+}
+
+bool IsMappedCode(uint64_t address)
+{
+    ModuleOfAddress search{address, 0, false, false, false};
+    ForEachMapping(&MatchModuleMapping, &search);
+    return search.code;
+}
+
+bool IsReportingThread()
+{
+    return reportingThread.load() == CurrentThreadId();
 }
 
 } // namespace detail
@@ -573,6 +744,10 @@ bool IsCodeAddress(const void* address)
 {
     if (!address)
         return false;
+    // While reporting, the loader's module list is not walked: its lock may
+    // be held by a thread that was stopped inside the loader.
+    if (detail::IsReportingThread())
+        return detail::IsMappedCode(reinterpret_cast<uint64_t>(address));
     ExecutableSearch search{reinterpret_cast<uint64_t>(address), false};
     dl_iterate_phdr(&FindExecutable, &search);
     return search.found;

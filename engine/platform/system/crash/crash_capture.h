@@ -138,6 +138,9 @@ struct ModuleEntry
 size_t ListModules(ModuleEntry* entries, size_t capacity);
 // The path of the module loaded at base, or null.
 const char* ModulePathAt(uint64_t base);
+// The same from the process maps, in address order, without the loader's
+// lock; the paths stay valid until the next call.
+size_t ListMappedModules(ModuleEntry* entries, size_t capacity);
 
 // Symbols and source lines (libdw when built in, else the dynamic symbol
 // table). Open before the lookups, close afterwards.

@@ -305,6 +305,45 @@ size_t ListModules(ModuleEntry* entries, size_t capacity)
     return walk.count;
 }
 
+namespace
+{
+char mappedPaths[128 * 1024];
+
+struct MappedWalk
+{
+    ModuleEntry* entries;
+    size_t capacity;
+    size_t count;
+    size_t used;
+};
+
+bool CollectMappedModule(const detail::MappedImage& image, void* argument)
+{
+    auto* walk = static_cast<MappedWalk*>(argument);
+    if (walk->count < walk->capacity)
+    {
+        const size_t length = detail::StringLength(image.path);
+        const char* path = "";
+        if (walk->used + length + 1 <= sizeof(mappedPaths))
+        {
+            memcpy(mappedPaths + walk->used, image.path, length + 1);
+            path = mappedPaths + walk->used;
+            walk->used += length + 1;
+        }
+        walk->entries[walk->count] = ModuleEntry{image.bias, path};
+    }
+    ++walk->count;
+    return true;
+}
+} // namespace
+
+size_t ListMappedModules(ModuleEntry* entries, size_t capacity)
+{
+    MappedWalk walk{entries, entries ? capacity : 0, 0, 0};
+    detail::ForEachMappedImage(&CollectMappedModule, &walk);
+    return walk.count;
+}
+
 const char* ModulePathAt(uint64_t base)
 {
     PathSearch search{base, nullptr};
@@ -365,8 +404,12 @@ bool LookupAddress(uint64_t address, bool returnAddress, SymbolInfo& info)
 {
     if (SymbolsAbandoned())
     {
+        // From the process maps: neither an allocation nor the loader's lock.
         info = SymbolInfo{};
-        ModuleSearch search{returnAddress && address > 0 ? address - 1 : address, &info};
+        const uint64_t lookup = returnAddress && address > 0 ? address - 1 : address;
+        if (detail::IsReportingThread())
+            return detail::FindMappedModule(lookup, info.moduleBase, info.modulePath);
+        ModuleSearch search{lookup, &info};
         dl_iterate_phdr(&MatchAddress, &search);
         return info.modulePath != nullptr;
     }

@@ -13,7 +13,6 @@
 
 #include <cpuid.h>
 #include <fcntl.h>
-#include <link.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -171,64 +170,36 @@ void ReleaseOtherThreads()
     syscall(SYS_futex, &releaseThreads, FUTEX_WAKE_PRIVATE, kMaxThreads, nullptr, nullptr, 0);
 }
 
-void ReadBuildId(const dl_phdr_info* module, ModuleRecord& record)
+// Module paths, copied out of the maps reader's line buffer.
+char modulePaths[256 * 1024];
+size_t modulePathsUsed = 0;
+
+const char* KeepPath(const char* path)
 {
-    record.buildIdSize = 0;
-    for (int i = 0; i < module->dlpi_phnum; ++i)
-    {
-        const ElfW(Phdr)& header = module->dlpi_phdr[i];
-        if (header.p_type != PT_NOTE)
-            continue;
-        const auto* notes = reinterpret_cast<const uint8_t*>(module->dlpi_addr + header.p_vaddr);
-        size_t offset = 0;
-        while (offset + 12 <= header.p_memsz)
-        {
-            uint32_t nameSize = 0, descriptionSize = 0, type = 0;
-            memcpy(&nameSize, notes + offset, 4);
-            memcpy(&descriptionSize, notes + offset + 4, 4);
-            memcpy(&type, notes + offset + 8, 4);
-            const size_t nameStart = offset + 12;
-            const size_t descriptionStart = nameStart + ((nameSize + 3) & ~3u);
-            const size_t next = descriptionStart + ((descriptionSize + 3) & ~3u);
-            if (next > header.p_memsz)
-                break;
-            if (type == NT_GNU_BUILD_ID && nameSize == 4 && memcmp(notes + nameStart, "GNU", 4) == 0)
-            {
-                record.buildIdSize = descriptionSize < kMaxBuildId ? descriptionSize : kMaxBuildId;
-                memcpy(record.buildId, notes + descriptionStart, record.buildIdSize);
-                return;
-            }
-            offset = next;
-        }
-    }
+    const size_t length = detail::StringLength(path);
+    if (modulePathsUsed + length + 1 > sizeof(modulePaths))
+        return "";
+    char* kept = modulePaths + modulePathsUsed;
+    memcpy(kept, path, length + 1);
+    modulePathsUsed += length + 1;
+    return kept;
 }
 
-int CollectModule(dl_phdr_info* module, size_t, void*)
+// The modules come from the process maps and the images' own headers: the
+// loader's module list is not walked, as a thread stopped inside the loader
+// may hold its lock.
+bool CollectModule(const detail::MappedImage& image, void*)
 {
     if (moduleCount >= kMaxModules)
-        return 1;
-    uint64_t low = ~uint64_t(0);
-    uint64_t high = 0;
-    for (int i = 0; i < module->dlpi_phnum; ++i)
-    {
-        const ElfW(Phdr)& header = module->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD)
-            continue;
-        const uint64_t start = header.p_vaddr & ~uint64_t(4095);
-        const uint64_t end = header.p_vaddr + header.p_memsz;
-        if (start < low)
-            low = start;
-        if (end > high)
-            high = end;
-    }
-    if (high == 0)
-        return 0;
+        return false;
     ModuleRecord& record = modules[moduleCount++];
-    record.base = module->dlpi_addr + low;
-    record.size = high - low;
-    record.path = module->dlpi_name && module->dlpi_name[0] ? module->dlpi_name : ProgramPath();
-    ReadBuildId(module, record);
-    return 0;
+    record.base = image.start;
+    record.size = image.size;
+    record.path = KeepPath(image.path);
+    record.buildIdSize = image.buildId ? (image.buildIdSize < kMaxBuildId ? image.buildIdSize : kMaxBuildId) : 0;
+    if (record.buildIdSize > 0)
+        memcpy(record.buildId, image.buildId, record.buildIdSize);
+    return true;
 }
 
 // The output file: appends at the end and answers where each piece went.
@@ -536,7 +507,8 @@ bool WriteMinidump(const char* path, const CrashInfo& crash)
 
     // Modules with their paths and build ids.
     moduleCount = 0;
-    dl_iterate_phdr(&CollectModule, nullptr);
+    modulePathsUsed = 0;
+    detail::ForEachMappedImage(&CollectModule, nullptr);
     static Module records[kMaxModules];
     for (int i = 0; i < moduleCount; ++i)
     {

@@ -509,6 +509,15 @@ void cDirectXGraphics::SetBackBufferTarget()
     if (device && backBuffer)
     {
         device->SetRenderTarget(0, backBuffer.Get());
+        ApplyScreenViewport();
+    }
+}
+
+void cDirectXGraphics::ApplyScreenViewport()
+{
+    if (device)
+    {
+        device->SetViewport(gDeviceBlock.Viewport);
     }
 }
 
@@ -589,6 +598,7 @@ void cDirectXGraphics::PushRenderTarget()
         renderTargets.push_back(texture);
     }
     renderTargets[static_cast<size_t>(renderTargetTop)]->SetAsRenderTarget();
+    ApplyScreenViewport();
 }
 
 cDirectXTexture* cDirectXGraphics::PopRenderTarget()
@@ -606,6 +616,7 @@ cDirectXTexture* cDirectXGraphics::PopRenderTarget()
     else
     {
         renderTargets[static_cast<size_t>(renderTargetTop)]->SetAsRenderTarget();
+        ApplyScreenViewport();
     }
     return popped;
 }
@@ -619,6 +630,7 @@ void cDirectXGraphics::SetRenderTarget(cDirectXTexture* texture)
     else if (renderTargetTop >= 0)
     {
         renderTargets[static_cast<size_t>(renderTargetTop)]->SetAsRenderTarget();
+        ApplyScreenViewport();
     }
     else
     {
@@ -751,6 +763,18 @@ void cDirectXGraphics::SetFullViewport(bool full)
     if (device)
     {
         device->SetViewport(viewport);
+    }
+}
+
+void cDirectXGraphics::GetScreenColumn(float& left, float& width) const
+{
+    left = 0.0f;
+    width = 1.0f;
+    const gfx::Viewport& viewport = gDeviceBlock.Viewport;
+    if (pillarbox && presentParameters.width > 0)
+    {
+        left = static_cast<float>(viewport.x) / static_cast<float>(presentParameters.width);
+        width = static_cast<float>(viewport.width) / static_cast<float>(presentParameters.width);
     }
 }
 

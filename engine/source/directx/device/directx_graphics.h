@@ -95,6 +95,10 @@ public:
     void SetTextureQuality(bool high);
     void SetScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
     void SetFullViewport(bool full);
+    // The screen's part of the back buffer, and of every stack texture (they
+    // are the back buffer's size and drawn through the same viewport), as
+    // texture coordinates across: the 4:3 column when pillarboxed.
+    void GetScreenColumn(float& left, float& width) const;
     BoundingBox GetViewportBox() const;
     void SetClipBox(bool on, const BoundingBox& box);
     void EnableClipPlanes(bool on, bool clipSpace);
@@ -151,6 +155,9 @@ private:
 
     void FillQuadIndices();
     void SetBackBufferTarget();
+    // Setting a target resets the device's viewport to all of it; the screen
+    // keeps to its column.
+    void ApplyScreenViewport();
 
     SharedPointer<cDelegate> activationListener;
     gfx::DeviceDesc deviceDescription;

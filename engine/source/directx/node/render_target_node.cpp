@@ -1,5 +1,7 @@
 #include "engine/source/directx/node/render_target_node.h"
 
+#include <algorithm>
+
 #include "engine/source/directx/device/depth_surface.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
@@ -241,6 +243,17 @@ void cRenderTargetNode::DrawTexture(cDirectXTexture* texture)
     // lookup by half a texel samples each texel at its centre, so the
     // capture comes back sharp instead of blurred across its neighbours.
     const Matrix4 kept = texture->textureMatrix;
+    if (std::find(graphics->renderTargets.begin(), graphics->renderTargets.end(), texture) !=
+        graphics->renderTargets.end())
+    {
+        // A stack texture holds the screen in the same column as the back
+        // buffer; the quad shows that column only.
+        float left = 0.0f;
+        float width = 1.0f;
+        graphics->GetScreenColumn(left, width);
+        texture->textureMatrix._11 *= width;
+        texture->textureMatrix._31 += left;
+    }
     if (texture->description.width > 0 && texture->description.height > 0)
     {
         texture->textureMatrix._31 += 0.5f / static_cast<float>(texture->description.width);

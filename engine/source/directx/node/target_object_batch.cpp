@@ -121,6 +121,8 @@ void cTargetObjectBatch::Init(int32_t vertexFormat, const char* textureName)
     vertices.assign(static_cast<size_t>(kCapacity) * vertexBuffer.stride, 0);
     indices.assign(kCapacity, 0);
     lastSeen.clear();
+    lastBase.clear();
+    lastCount.clear();
 }
 
 void cTargetObjectBatch::Build(const RenderList& objects, RenderList& leftovers)
@@ -167,9 +169,17 @@ void cTargetObjectBatch::Build(const RenderList& objects, RenderList& leftovers)
         if (position >= lastSeen.size())
         {
             lastSeen.resize(position + 1, nullptr);
+            lastBase.resize(position + 1, 0);
+            lastCount.resize(position + 1, 0);
         }
-        const bool other = lastSeen[position] != object;
+        // Another object in this place, or this one moved along the buffer
+        // (an earlier one changed its vertex count) or resized: all of it
+        // is written again.
+        const bool other =
+            lastSeen[position] != object || lastBase[position] != baseVertex || lastCount[position] != count;
         lastSeen[position] = object;
+        lastBase[position] = baseVertex;
+        lastCount[position] = count;
         const uint8_t flags = geometry->changeFlags;
         const bool positions = other || object->transform.worldChanged || (flags & 1) != 0;
         const bool normals = other || object->transform.worldChanged || (flags & 2) != 0;

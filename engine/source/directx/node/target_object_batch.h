@@ -31,7 +31,11 @@ public:
 
     TextureHandle texture;
     EffectHandle effect;
+    // Per list place at the last build: the object, its first vertex in the
+    // merged buffer and its vertex count.
     std::vector<cGameObject*> lastSeen;
+    std::vector<uint32_t> lastBase;
+    std::vector<uint32_t> lastCount;
     std::vector<uint8_t> vertices;
     std::vector<uint16_t> indices;
     Matrix4 inverseWorld;

@@ -17,13 +17,14 @@ std::atomic<cPostEffectAccess*> effectAccess{nullptr};
 constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
 
-void AppendQuad(std::vector<PostQuadVertex>& quads, float width, float height, float u, float v)
+// u runs over the screen's column of the capture, from left to left + u.
+void AppendQuad(std::vector<PostQuadVertex>& quads, float width, float height, float left, float u, float v)
 {
     // The half-pixel offset puts texel centres on pixel centres.
-    quads.push_back({-0.5f, 0.5f, 0.0f, 0.0f, 1.0f});
-    quads.push_back({-0.5f, height + 0.5f, 0.0f, 0.0f, 1.0f - v});
-    quads.push_back({width - 0.5f, height + 0.5f, 0.0f, u, 1.0f - v});
-    quads.push_back({width - 0.5f, 0.5f, 0.0f, u, 1.0f});
+    quads.push_back({-0.5f, 0.5f, 0.0f, left, 1.0f});
+    quads.push_back({-0.5f, height + 0.5f, 0.0f, left, 1.0f - v});
+    quads.push_back({width - 0.5f, height + 0.5f, 0.0f, left + u, 1.0f - v});
+    quads.push_back({width - 0.5f, 0.5f, 0.0f, left + u, 1.0f});
 }
 
 } // namespace
@@ -87,6 +88,10 @@ void cEffectQuadBuffer::SetEffects(const std::string& text)
 void cEffectQuadBuffer::RebuildQuads()
 {
     quads.clear();
+    if (cDirectXGraphics::IsAlive())
+    {
+        cDirectXGraphics::Instance()->GetScreenColumn(columnLeft, columnWidth);
+    }
     cPostEffectAccess* access = GetPostEffectAccess();
     float scaleX = 1.0f;
     float scaleY = 1.0f;
@@ -100,15 +105,27 @@ void cEffectQuadBuffer::RebuildQuads()
             const float readY = scaleY;
             scaleX *= access->GetPassAnnotation(effect, pass, "fScaleX", 1.0f);
             scaleY *= access->GetPassAnnotation(effect, pass, "fScaleY", 1.0f);
-            AppendQuad(quads, kScreenWidth * scaleX, kScreenHeight * scaleY, readX, readY);
+            AppendQuad(quads, kScreenWidth * scaleX, kScreenHeight * scaleY, columnLeft, columnWidth * readX,
+                       readY);
         }
     }
-    AppendQuad(quads, kScreenWidth, kScreenHeight, 1.0f, 1.0f);
+    AppendQuad(quads, kScreenWidth, kScreenHeight, columnLeft, columnWidth, 1.0f);
     vertexBuffer.Assign(quads.data(), static_cast<uint32_t>(quads.size()));
 }
 
 void cEffectQuadBuffer::RefillIfLost()
 {
+    float left = 0.0f;
+    float width = 1.0f;
+    if (cDirectXGraphics::IsAlive())
+    {
+        cDirectXGraphics::Instance()->GetScreenColumn(left, width);
+    }
+    if (left != columnLeft || width != columnWidth)
+    {
+        // A new display mode moved the column.
+        RebuildQuads();
+    }
     if (vertexBuffer.contentsLost || (!vertexBuffer.buffer && gDeviceBlock.Device != nullptr))
     {
         // Also covers quads built before the device existed.

@@ -91,5 +91,9 @@ private:
     std::vector<cResource*> effects;
     cResource* blendEffect = nullptr;
     std::vector<PostQuadVertex> quads;
+    // The screen's column of the captures the quads read (all of it unless
+    // pillarboxed).
+    float columnLeft = 0.0f;
+    float columnWidth = 1.0f;
     cVertexBuffer vertexBuffer;
 };

@@ -162,14 +162,19 @@ void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& fra
 
 void cParticleEmitter::Spawn(const Vector3& point)
 {
-    // Beyond what any frame can owe, and never undefined.
-    const float owed = std::min(accumulator, 1.0e6f);
-    const int32_t n = owed >= 1.0f ? static_cast<int32_t>(owed) : 0;
+    if (!(accumulator >= 1.0f))
+    {
+        return;
+    }
+    const size_t room = particles.size() < kMaxEmitterParticles ? kMaxEmitterParticles - particles.size() : 0;
+    const float whole = std::floor(accumulator);
+    const int32_t n = static_cast<int32_t>(whole < static_cast<float>(room) ? whole : static_cast<float>(room));
+    // The fraction stays owed; whole particles beyond the cap are dropped.
+    accumulator = std::isfinite(accumulator) ? accumulator - whole : 0.0f;
     if (n <= 0)
     {
         return;
     }
-    accumulator -= static_cast<float>(n);
     size_t listed = 0;
     if (definition != nullptr)
     {

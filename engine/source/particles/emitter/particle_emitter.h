@@ -16,6 +16,11 @@
 
 struct EmitterDefinition;
 
+// The most particles one emitter keeps alive (two full draw batches): an
+// emission rate far beyond it would otherwise spawn until memory runs out.
+// What does not fit is not spawned, and not owed to later frames either.
+constexpr size_t kMaxEmitterParticles = 32768;
+
 // Spawn modes.
 constexpr int32_t kSpawnAtPoint = 0;
 constexpr int32_t kSpawnInBox = 1;
@@ -63,7 +68,7 @@ public:
     void Update(const Vector3& position, const BillboardFrame& frame, float dt, int32_t& liveCount, bool loop,
                 const ParticleColor& color);
     // Spawns the whole particles the accumulator owes at the point (or in
-    // the box around it).
+    // the box around it), up to kMaxEmitterParticles live ones.
     void Spawn(const Vector3& point);
     // Back to the start of the emitter's time.
     void Restart() { elapsed = 0.0f; }

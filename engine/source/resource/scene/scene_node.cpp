@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/source/core/binary_reader.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
 
@@ -331,8 +332,7 @@ Matrix4 ParseSceneMatrix(const std::string& text)
     Matrix4 m;
     float v[12] = {m._11, m._12, m._13, m._21, m._22, m._23, m._31, m._32, m._33, m._41, m._42, m._43};
     // Fields after the first that does not parse keep their defaults.
-    std::sscanf(text.c_str(), "%f %f %f %f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                &v[7], &v[8], &v[9], &v[10], &v[11]);
+    ScanFloats(text, v, 12);
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 3; ++column)
@@ -347,7 +347,7 @@ Matrix4 ParseSceneMatrix(const std::string& text)
 std::array<float, 4> ParseSceneColor(const std::string& text)
 {
     float argb[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    std::sscanf(text.c_str(), "%f %f %f %f", &argb[0], &argb[1], &argb[2], &argb[3]);
+    ScanFloats(text, argb, 4);
     return {argb[1], argb[2], argb[3], argb[0]};
 }
 

@@ -1,0 +1,859 @@
+#include "game_source/source/map_grid/map_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "engine/source/core/property_table.h"
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/geometry/geometry.h"
+#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/log/log.h"
+#include "engine/source/math/random.h"
+#include "game_source/source/building/building_manager.h"
+
+BoundingBox GridCellBox;
+
+namespace
+{
+
+// Distance fill values of cells the walk may not enter.
+constexpr int32_t kBlocked = -3;
+constexpr int32_t kTarget = -2;
+constexpr int32_t kRoadSource = -1;
+constexpr int32_t kUnreached = INT32_MAX;
+
+// What entering a cell adds to the step's 1.
+constexpr int32_t kFreeWeight = 10;
+constexpr int32_t kRoadWeight = 0;
+constexpr int32_t kBuildingWeight = 20;
+
+// The overlay's 2 x 2 atlas: quadrant q has its corner here; a cell shows a
+// quarter of the atlas' side from it.
+constexpr float kQuadrantCorner[4][2] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 0.5f}};
+constexpr float kQuadrantSpan = 0.25f;
+
+// The largest grid whose overlay 16-bit indices can reach.
+constexpr uint32_t kMaxOverlayCells = 65536 / 4;
+
+int32_t Weight(const MapCell& cell)
+{
+    switch (cell.occupant)
+    {
+    case kCellRoad:
+        return kRoadWeight;
+    case kCellBuilding:
+        return kBuildingWeight;
+    default:
+        return kFreeWeight;
+    }
+}
+
+// A distance the fill has given: not blocked, source-marked or unreached.
+bool IsReached(int32_t value)
+{
+    return value >= 0 && value != kUnreached;
+}
+
+} // namespace
+
+// ---- road tiles ----
+
+cRoadTile::cRoadTile(cMapGrid* owner, cGameObject* level, int32_t cellIndex)
+    : cGameObject("road", level), grid(owner), cell(cellIndex)
+{
+    const int32_t width = static_cast<int32_t>(grid->width);
+    const int32_t column = cellIndex % width;
+    const int32_t row = cellIndex / width;
+    const int32_t around[4][2] = {{column, row - 1}, {column - 1, row}, {column, row + 1}, {column + 1, row}};
+    for (int i = 0; i < 4; ++i)
+    {
+        neighbours[i] =
+            grid->IsOnGrid(around[i][0], around[i][1]) ? grid->CellIndex(around[i][0], around[i][1]) : -1;
+    }
+    customDraw = true;
+    UpdateConnections();
+}
+
+cRoadTile::~cRoadTile() = default;
+
+void cRoadTile::UpdateConnections()
+{
+    static constexpr int32_t kBits[4] = {8, 4, 2, 1};
+    image = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int32_t at = neighbours[i];
+        if (at >= 0 && static_cast<size_t>(at) < grid->cells.size() &&
+            grid->cells[static_cast<size_t>(at)].occupant == kCellRoad)
+        {
+            image += kBits[i];
+        }
+    }
+}
+
+void cRoadTile::Draw()
+{
+    // A level without its road scene, or a scene short of an image, shows
+    // no road here rather than reading past the images.
+    const std::vector<cGameObject*>* images = grid->roadImages;
+    if (images == nullptr || image < 0 || static_cast<size_t>(image) >= images->size())
+    {
+        return;
+    }
+    cGameObject* picture = (*images)[static_cast<size_t>(image)];
+    cGeometry* mesh =
+        picture != nullptr && picture->graphicNode != nullptr ? picture->graphicNode->GetMesh() : nullptr;
+    if (mesh == nullptr || !cDirectXGraphics::IsAlive())
+    {
+        return;
+    }
+    cDirectXGraphics::Instance()->SetWorldTransform(transform.world);
+    mesh->Draw(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---- the grid ----
+
+cMapGrid::~cMapGrid()
+{
+    // The ground may outlive the grid (it is a child of the level, the grid
+    // a member): it must not keep drawing from our index buffer.
+    if (overlayGeometry != nullptr)
+    {
+        cModelData* model = overlayGeometry->GetModelData();
+        overlayGeometry->indexBuffer = model != nullptr ? &model->indexBuffer : nullptr;
+        overlayGeometry = nullptr;
+    }
+}
+
+void cMapGrid::Init()
+{
+    buildings.clear();
+    roads.clear();
+    cells.clear();
+    overlayVertices.clear();
+    cellBox = BoundingBox();
+    rect = BoundingBox();
+    ground = nullptr;
+    width = 0;
+    height = 0;
+}
+
+void cMapGrid::BuildFromGround(cGameObject* level, cGameObject* newGround)
+{
+    owner = level;
+    if (ground == nullptr)
+    {
+        if (newGround == nullptr)
+        {
+            LOGF(2, "map grid: the level has no ground \"field\"; no cells");
+            return;
+        }
+        TakeGround(newGround);
+    }
+    cells.assign(static_cast<size_t>(width) * height, MapCell());
+    DeleteObjects();
+    ground->state.visible = false;
+    RebuildOverlay();
+}
+
+void cMapGrid::TakeGround(cGameObject* newGround)
+{
+    ground = newGround;
+    ground->state.visible = false;
+    ground->state.SetProperty("filter", "true");
+    const int columns = ParseInt(ground->state.GetProperty("width"));
+    const int rows = ParseInt(ground->state.GetProperty("height"));
+    const BoundingBox local = ground->transform.localBounds;
+    if (columns <= 0 || rows <= 0 || !(local.max.x > local.min.x) || !(local.max.y > local.min.y))
+    {
+        LOGF(2, "map grid: the ground \"%s\" needs \"width\", \"height\" and a model with an area; no cells",
+             ground->GetName().c_str());
+        width = 0;
+        height = 0;
+        return;
+    }
+    width = static_cast<uint32_t>(columns);
+    height = static_cast<uint32_t>(rows);
+    cellWidth = (local.max.x - local.min.x) / static_cast<float>(width);
+    cellHeight = (local.max.y - local.min.y) / static_cast<float>(height);
+    cellBox = BoundingBox(Vector3(-cellWidth / 2.0f, -cellHeight / 2.0f, 0.0f),
+                          Vector3(cellWidth / 2.0f, cellHeight / 2.0f, 0.0f));
+    GridCellBox = cellBox;
+    ground->CompleteLoading();
+
+    // The overlay stays in the ground's local space.
+    overlayVertices.assign(static_cast<size_t>(width) * height * 4, OverlayVertex());
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        for (uint32_t column = 0; column < width; ++column)
+        {
+            const float x = local.min.x + static_cast<float>(column) * cellWidth;
+            const float y = local.max.y - static_cast<float>(row) * cellHeight;
+            OverlayVertex* v = &overlayVertices[(static_cast<size_t>(row) * width + column) * 4];
+            v[0].x = x;
+            v[0].y = y - cellHeight - 1.0f;
+            v[1].x = x;
+            v[1].y = y;
+            v[2].x = x + cellWidth + 2.0f;
+            v[2].y = y;
+            v[3].x = x + cellWidth + 2.0f;
+            v[3].y = y - cellHeight - 1.0f;
+        }
+    }
+    BuildOverlayGeometry();
+
+    ground->UpdateWorld(true, true);
+    rect = local;
+    rect.Transform(ground->transform.world);
+}
+
+void cMapGrid::BuildOverlayGeometry()
+{
+    cGeometry* mesh = ground->graphicNode != nullptr ? ground->graphicNode->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->GetModelData() == nullptr)
+    {
+        LOGF(1, "map grid: the ground \"%s\" has no model; the placement overlay shows nothing",
+             ground->GetName().c_str());
+        return;
+    }
+    const uint32_t count = width * height;
+    if (count > kMaxOverlayCells)
+    {
+        LOGF(1, "map grid: %u cells are too many for the overlay; it shows nothing", count);
+        return;
+    }
+    cVertexBuffer* vertices = mesh->MakeOwnVertexBuffer();
+    if (vertices == nullptr)
+    {
+        return;
+    }
+    vertices->SetFormat(static_cast<int32_t>(gfx::kFvfXyz | gfx::kFvfTex1), nullptr, 0);
+    vertices->SetCount(count * 4);
+    std::vector<uint16_t> indices(static_cast<size_t>(count) * 6);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t first = static_cast<uint16_t>(4 * i);
+        const uint16_t quad[6] = {first,
+                                  static_cast<uint16_t>(first + 1),
+                                  static_cast<uint16_t>(first + 2),
+                                  static_cast<uint16_t>(first + 2),
+                                  static_cast<uint16_t>(first + 3),
+                                  first};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(i) * 6);
+    }
+    overlayIndices.Assign(indices.data(), static_cast<uint32_t>(indices.size()));
+    mesh->indexBuffer = &overlayIndices;
+    mesh->currentVertexBuffer = vertices;
+    if (mesh->subMeshes.empty())
+    {
+        mesh->subMeshes.emplace_back();
+    }
+    mesh->subMeshes.resize(1);
+    mesh->subMeshes[0].startIndex = 0;
+    mesh->subMeshes[0].triangleCount = count * 2;
+    overlayGeometry = mesh;
+}
+
+void cMapGrid::DeleteObjects()
+{
+    std::vector<cGridBuilding*> oldBuildings;
+    oldBuildings.swap(buildings);
+    std::vector<cRoadTile*> oldRoads;
+    oldRoads.swap(roads);
+    for (cGridBuilding* building : oldBuildings)
+    {
+        delete building->GridObject();
+    }
+    for (cRoadTile* road : oldRoads)
+    {
+        delete road;
+    }
+}
+
+bool cMapGrid::WorldToCell(const Vector3& point, int32_t& column, int32_t& row) const
+{
+    if (cells.empty() || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y ||
+        point.y > rect.max.y)
+    {
+        return false;
+    }
+    column = static_cast<int32_t>((point.x - rect.min.x) / cellWidth);
+    row = static_cast<int32_t>((rect.max.y - point.y) / cellHeight);
+    return IsOnGrid(column, row);
+}
+
+bool cMapGrid::RayToCell(const CameraRay& ray, int32_t& column, int32_t& row) const
+{
+    Vector3 point = ray.origin;
+    // Meets the ground's plane; a ray along it (or no ground) keeps its origin.
+    if (ground != nullptr && std::fabs(ray.direction.z) > 1e-6f)
+    {
+        const float along = (ground->transform.world._43 - ray.origin.z) / ray.direction.z;
+        point = ray.origin + ray.direction * along;
+    }
+    return WorldToCell(point, column, row);
+}
+
+Vector3 cMapGrid::CellCenter(int32_t column, int32_t row) const
+{
+    return Vector3(rect.min.x + (static_cast<float>(column) + 0.5f) * cellWidth,
+                   rect.max.y - (static_cast<float>(row) + 0.5f) * cellHeight, 0.0f);
+}
+
+BoundingBox cMapGrid::CellRectToBox(const CellRect& cellRect) const
+{
+    BoundingBox box;
+    box.SetFromPoints(CellCenter(cellRect.firstColumn, cellRect.firstRow),
+                      CellCenter(cellRect.endColumn - 1, cellRect.endRow - 1));
+    return box;
+}
+
+bool cMapGrid::CanPlace(const CellRect& place, const BuildingConfig& config)
+{
+    const int32_t pad = config.padType;
+    if (place.firstColumn < 0 || place.firstRow < 0 || place.endColumn > static_cast<int32_t>(width) ||
+        place.endRow > static_cast<int32_t>(height))
+    {
+        for (int32_t row = place.firstRow; row < place.endRow; ++row)
+        {
+            for (int32_t column = place.firstColumn; column < place.endColumn; ++column)
+            {
+                if (IsOnGrid(column, row))
+                {
+                    cells[static_cast<size_t>(CellIndex(column, row))].preview = kPreviewBlocked;
+                }
+            }
+        }
+        RebuildOverlay();
+        return false;
+    }
+    bool fits = true;
+    for (int32_t row = place.firstRow; row < place.endRow; ++row)
+    {
+        const bool lastRow = row == place.endRow - 1;
+        for (int32_t column = place.firstColumn; column < place.endColumn; ++column)
+        {
+            MapCell& cell = cells[static_cast<size_t>(CellIndex(column, row))];
+            bool ok = false;
+            if (cell.available != 0 && cell.occupant == kCellFree)
+            {
+                const bool water = cell.water != 0;
+                if (lastRow)
+                {
+                    ok = (pad == kPadLand && !water) || ((pad == kPadWater || pad == kPadOther) && water);
+                }
+                else
+                {
+                    ok = ((pad == kPadLand || pad == kPadOther) && !water) || (pad == kPadWater && water);
+                }
+            }
+            cell.preview = ok ? kPreviewFits : kPreviewBlocked;
+            fits = fits && ok;
+        }
+    }
+    RebuildOverlay();
+    return fits;
+}
+
+cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& type, bool fromDescription)
+{
+    if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size())
+    {
+        LOGF(1, "map grid: no cell %d for \"%s\"; nothing placed", cellIndex, type.c_str());
+        return nullptr;
+    }
+    cGridBuilding* building = creator ? creator(owner, type) : nullptr;
+    if (building == nullptr || building->GridObject() == nullptr)
+    {
+        LOGF(1, "map grid: no building made for \"%s\"; nothing placed", type.c_str());
+        return nullptr;
+    }
+    const int32_t columns = static_cast<int32_t>(width);
+    CellRect& place = building->cellRect;
+    place.firstColumn = cellIndex % columns;
+    place.firstRow = cellIndex / columns;
+    place.endColumn = place.firstColumn + building->CellWidth();
+    place.endRow = place.firstRow + building->CellHeight();
+
+    // Later buildings stand in front of earlier ones.
+    // Only the position changes: the scale and turn of its scene node stay.
+    cGameObject* object = building->GridObject();
+    object->UpdateWorld(true, true);
+    const Vector3 centre = CellRectToBox(place).GetCenter();
+    Matrix4 world = object->transform.world;
+    world._41 = centre.x;
+    world._42 = centre.y;
+    world._43 = ground->transform.world._43 - 5.0f - static_cast<float>(buildings.size());
+    object->transform.SetWorldMatrix(world);
+
+    const int32_t listIndex = static_cast<int32_t>(buildings.size());
+    for (int32_t row = place.firstRow; row < place.endRow; ++row)
+    {
+        for (int32_t column = place.firstColumn; column < place.endColumn; ++column)
+        {
+            if (!IsOnGrid(column, row))
+            {
+                continue;
+            }
+            MapCell& cell = cells[static_cast<size_t>(CellIndex(column, row))];
+            cell.occupant = kCellBuilding;
+            cell.index = listIndex;
+            if (!cell.typeName.empty())
+            {
+                building->AddCellBonus(cell.typeName);
+            }
+        }
+    }
+    if (!fromDescription)
+    {
+        building->StartConstruction();
+        if (onBuild)
+        {
+            onBuild(building);
+        }
+    }
+    buildings.push_back(building);
+    object->UpdateWorld(true, true);
+    UpdateRoadTiles();
+    if (IsOverlayVisible())
+    {
+        RebuildOverlay();
+    }
+    return building;
+}
+
+void cMapGrid::PlaceRoad(int32_t cellIndex)
+{
+    if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size() || owner == nullptr)
+    {
+        return;
+    }
+    MapCell& cell = cells[static_cast<size_t>(cellIndex)];
+    if (cell.available == 0 || cell.occupant != kCellFree || cell.water != 0)
+    {
+        return;
+    }
+    cell.occupant = kCellRoad;
+    cell.index = static_cast<int32_t>(roads.size());
+    auto* tile = new cRoadTile(this, owner, cellIndex);
+    roads.push_back(tile);
+    const int32_t columns = static_cast<int32_t>(width);
+    const Vector3 centre = CellCenter(cellIndex % columns, cellIndex / columns);
+    owner->UpdateWorld(false, false);
+    Matrix4 world;
+    world._41 = centre.x;
+    world._42 = centre.y;
+    world._43 = owner->transform.world._43 - 3.0f;
+    tile->transform.SetWorldMatrix(world);
+    tile->UpdateWorld(true, true);
+    UpdateRoadTiles();
+}
+
+void cMapGrid::DemolishAt(int32_t cellIndex)
+{
+    cGridBuilding* building = BuildingAt(cellIndex);
+    if (building != nullptr && building->GridObject()->GetName() != "hq")
+    {
+        building->AskDemolish();
+    }
+    SetOverlayMode(IsOverlayVisible());
+}
+
+void cMapGrid::RemoveBuilding(cGridBuilding* building)
+{
+    auto found = std::find(buildings.begin(), buildings.end(), building);
+    if (found == buildings.end())
+    {
+        return;
+    }
+    const int32_t removed = static_cast<int32_t>(found - buildings.begin());
+    buildings.erase(found);
+    for (MapCell& cell : cells)
+    {
+        if (cell.occupant != kCellBuilding)
+        {
+            continue;
+        }
+        if (cell.index == removed)
+        {
+            cell.occupant = kCellFree;
+            cell.index = -1;
+        }
+        else if (cell.index > removed)
+        {
+            cell.index -= 1;
+        }
+    }
+    SetOverlayMode(IsOverlayVisible());
+}
+
+cGridBuilding* cMapGrid::BuildingAt(int32_t cellIndex) const
+{
+    if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size())
+    {
+        return nullptr;
+    }
+    const int32_t columns = static_cast<int32_t>(width);
+    for (cGridBuilding* building : buildings)
+    {
+        if (building->cellRect.Contains(cellIndex % columns, cellIndex / columns))
+        {
+            return building;
+        }
+    }
+    return nullptr;
+}
+
+void cMapGrid::SetOverlayMode(bool show)
+{
+    for (cGridBuilding* building : buildings)
+    {
+        if (show && building->IsOwned())
+        {
+            building->ShowRange();
+        }
+        else
+        {
+            building->HideRange();
+        }
+    }
+    for (MapCell& cell : cells)
+    {
+        cell.preview = kPreviewNone;
+    }
+    if (ground != nullptr)
+    {
+        ground->state.visible = show;
+    }
+    RebuildOverlay();
+}
+
+bool cMapGrid::IsOverlayVisible() const
+{
+    return ground != nullptr && ground->state.visible;
+}
+
+void cMapGrid::RebuildOverlay()
+{
+    if (overlayVertices.size() != cells.size() * 4)
+    {
+        return;
+    }
+    const bool landSelected = selectedConfig != nullptr && selectedConfig->padType == kPadLand;
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const MapCell& cell = cells[i];
+        int quadrant = 0;
+        if (landSelected && cell.water != 0)
+        {
+            quadrant = 0;
+        }
+        else if (cell.available == 0 || cell.occupant != kCellFree)
+        {
+            quadrant = cell.preview != kPreviewNone ? 3 : 0;
+        }
+        else
+        {
+            quadrant = cell.preview == kPreviewNone ? 1 : (cell.preview == kPreviewFits ? 2 : 3);
+        }
+        const float u = kQuadrantCorner[quadrant][0];
+        const float v = kQuadrantCorner[quadrant][1];
+        OverlayVertex* vertex = &overlayVertices[i * 4];
+        vertex[0].u = u;
+        vertex[0].v = v;
+        vertex[1].u = u;
+        vertex[1].v = v + kQuadrantSpan;
+        vertex[2].u = u + kQuadrantSpan;
+        vertex[2].v = v + kQuadrantSpan;
+        vertex[3].u = u + kQuadrantSpan;
+        vertex[3].v = v;
+    }
+    if (overlayGeometry != nullptr && overlayGeometry->ownVertexBuffer != nullptr)
+    {
+        overlayGeometry->ownVertexBuffer->Assign(overlayVertices.data(),
+                                                 static_cast<uint32_t>(overlayVertices.size()));
+    }
+}
+
+void cMapGrid::Neighbours(int32_t index, int32_t (&out)[4]) const
+{
+    const int32_t columns = static_cast<int32_t>(width);
+    const int32_t column = index % columns;
+    const int32_t row = index / columns;
+    const int32_t around[4][2] = {{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = IsOnGrid(around[i][0], around[i][1]) ? CellIndex(around[i][0], around[i][1]) : -1;
+    }
+}
+
+void cMapGrid::FloodDistance(int32_t sourceValue)
+{
+    // Least sums first: a step adds 1 to 21, so the open cells wait in one
+    // bucket per sum modulo the bucket count and are taken in order of their
+    // sums. Every cell settles once, whatever the grid's size, and no call
+    // nests.
+    static_assert(std::tuple_size_v<decltype(fillBuckets)> > 1 + kBuildingWeight);
+    size_t open = 0;
+    auto offer = [&](int32_t index, int32_t distance)
+    {
+        int32_t& value = distances[static_cast<size_t>(index)];
+        const int32_t sum = distance + Weight(cells[static_cast<size_t>(index)]);
+        if (value > sum)
+        {
+            value = sum;
+            fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()].push_back(index);
+            ++open;
+        }
+    };
+    for (std::vector<int32_t>& bucket : fillBuckets)
+    {
+        bucket.clear();
+    }
+    int32_t around[4];
+    for (size_t i = 0; i < distances.size(); ++i)
+    {
+        if (distances[i] != sourceValue)
+        {
+            continue;
+        }
+        Neighbours(static_cast<int32_t>(i), around);
+        for (int32_t next : around)
+        {
+            if (next >= 0)
+            {
+                offer(next, 1);
+            }
+        }
+    }
+    for (int32_t sum = 1; open > 0; ++sum)
+    {
+        // Offers from here land in later buckets only: a step adds at most
+        // one less than the bucket count.
+        std::vector<int32_t>& bucket = fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()];
+        for (size_t k = 0; k < bucket.size(); ++k)
+        {
+            const int32_t index = bucket[k];
+            --open;
+            if (distances[static_cast<size_t>(index)] != sum)
+            {
+                continue;
+            }
+            Neighbours(index, around);
+            for (int32_t next : around)
+            {
+                if (next >= 0)
+                {
+                    offer(next, sum + 1);
+                }
+            }
+        }
+        bucket.clear();
+    }
+}
+
+bool cMapGrid::RoadConnects(const CellRect& source, const CellRect& target)
+{
+    distances.assign(cells.size(), kBlocked);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        if (cells[i].occupant == kCellRoad)
+        {
+            distances[i] = kUnreached;
+        }
+    }
+    auto mark = [&](const CellRect& area, int32_t value)
+    {
+        for (int32_t row = area.firstRow; row < area.endRow; ++row)
+        {
+            for (int32_t column = area.firstColumn; column < area.endColumn; ++column)
+            {
+                if (IsOnGrid(column, row))
+                {
+                    distances[static_cast<size_t>(CellIndex(column, row))] = value;
+                }
+            }
+        }
+    };
+    mark(source, kRoadSource);
+    mark(target, kTarget);
+    FloodDistance(kRoadSource);
+    int32_t around[4];
+    for (int32_t row = target.firstRow; row < target.endRow; ++row)
+    {
+        for (int32_t column = target.firstColumn; column < target.endColumn; ++column)
+        {
+            if (!IsOnGrid(column, row))
+            {
+                continue;
+            }
+            Neighbours(CellIndex(column, row), around);
+            for (int32_t next : around)
+            {
+                if (next >= 0 && IsReached(distances[static_cast<size_t>(next)]))
+                {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& target,
+                        std::vector<Vector3>& points)
+{
+    points.clear();
+    distances.assign(cells.size(), kBlocked);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        if (cells[i].occupant == kCellRoad || cells[i].available != 0)
+        {
+            distances[i] = kUnreached;
+        }
+    }
+    for (const CellRect& source : sources)
+    {
+        for (int32_t row = source.firstRow; row < source.endRow; ++row)
+        {
+            for (int32_t column = source.firstColumn; column < source.endColumn; ++column)
+            {
+                if (IsOnGrid(column, row))
+                {
+                    distances[static_cast<size_t>(CellIndex(column, row))] = 0;
+                }
+            }
+        }
+    }
+    // Ends are exclusive: a target in the last column or row keeps its cells.
+    CellRect clipped = target;
+    clipped.firstColumn = std::max(clipped.firstColumn, 0);
+    clipped.firstRow = std::max(clipped.firstRow, 0);
+    clipped.endColumn = std::min(clipped.endColumn, static_cast<int32_t>(width));
+    clipped.endRow = std::min(clipped.endRow, static_cast<int32_t>(height));
+    for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
+    {
+        for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)
+        {
+            distances[static_cast<size_t>(CellIndex(column, row))] = kTarget;
+        }
+    }
+    FloodDistance(0);
+
+    int32_t end = -1;
+    int32_t around[4];
+    for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
+    {
+        for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)
+        {
+            Neighbours(CellIndex(column, row), around);
+            for (int32_t next : around)
+            {
+                if (next < 0)
+                {
+                    continue;
+                }
+                const int32_t value = distances[static_cast<size_t>(next)];
+                if (IsReached(value) && (end < 0 || value < distances[static_cast<size_t>(end)]))
+                {
+                    end = next;
+                }
+            }
+        }
+    }
+    if (end < 0)
+    {
+        return;
+    }
+    const int32_t columns = static_cast<int32_t>(width);
+    std::vector<int32_t> walk{end};
+    int32_t current = end;
+    while (distances[static_cast<size_t>(current)] != 0)
+    {
+        int32_t best = -1;
+        Neighbours(current, around);
+        for (int32_t next : around)
+        {
+            if (next < 0)
+            {
+                continue;
+            }
+            const int32_t value = distances[static_cast<size_t>(next)];
+            if (IsReached(value) && value < distances[static_cast<size_t>(current)] &&
+                (best < 0 || value < distances[static_cast<size_t>(best)]))
+            {
+                best = next;
+            }
+        }
+        if (best < 0)
+        {
+            break;
+        }
+        walk.push_back(best);
+        current = best;
+    }
+    for (auto at = walk.rbegin(); at != walk.rend(); ++at)
+    {
+        points.push_back(CellCenter(*at % columns, *at / columns));
+    }
+}
+
+int32_t cMapGrid::RandomCell() const
+{
+    std::vector<int32_t> candidates;
+    const int32_t columns = static_cast<int32_t>(width);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const MapCell& cell = cells[i];
+        const int32_t column = static_cast<int32_t>(i) % columns;
+        if (column >= 2 && column <= columns - 3 && cell.water != 0 && cell.safe == 0 &&
+            cell.available != 0 && cell.occupant == kCellFree)
+        {
+            candidates.push_back(static_cast<int32_t>(i));
+        }
+    }
+    if (candidates.empty())
+    {
+        return -1;
+    }
+    return candidates[static_cast<size_t>(Random()) % candidates.size()];
+}
+
+void cMapGrid::MarkSafeCells(const cGameObject* rangeHolder)
+{
+    if (rangeHolder == nullptr || cells.empty())
+    {
+        return;
+    }
+    // The rectangle's size is that of the ground's model, cell size included.
+    for (const cGameObject* child : rangeHolder->GetChildren())
+    {
+        const BoundingBox& box = child->transform.worldBounds;
+        const int32_t firstColumn = static_cast<int32_t>((box.min.x - rect.min.x) / cellWidth);
+        const int32_t endColumn = static_cast<int32_t>((box.max.x - rect.min.x) / cellWidth);
+        const int32_t firstRow =
+            static_cast<int32_t>(height) - static_cast<int32_t>((box.max.y - rect.min.y) / cellHeight);
+        const int32_t endRow =
+            static_cast<int32_t>(height) - static_cast<int32_t>((box.min.y - rect.min.y) / cellHeight);
+        for (int32_t row = firstRow; row < endRow; ++row)
+        {
+            for (int32_t column = firstColumn; column < endColumn; ++column)
+            {
+                if (IsOnGrid(column, row))
+                {
+                    cells[static_cast<size_t>(CellIndex(column, row))].safe = 1;
+                }
+            }
+        }
+    }
+}
+
+void cMapGrid::UpdateRoadTiles()
+{
+    for (cRoadTile* road : roads)
+    {
+        road->UpdateConnections();
+    }
+}
