@@ -11,9 +11,12 @@ scripts/install-deps
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
 export LC_ALL=C
+# The optimised trees keep line tables only: backtraces and crash reports
+# name files and lines, and g++ compiles about a third faster.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 echo "== build (g++)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 echo "== tests (g++)"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
@@ -29,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
 echo "== build (clang, thread sanitizer, the tests labelled tsan)"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DENGINE_SANITIZE=thread -DENGINE_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target tsan_tests

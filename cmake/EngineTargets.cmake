@@ -38,6 +38,13 @@ set(ENGINE_TSAN_OPTIONS
 # target tsan_tests, so the ThreadSanitizer build compiles only what they need.
 add_custom_target(tsan_tests)
 
+# The tree path functions (cmake/tree_paths.h) for a test or benchmark
+# program, declared in each of its sources.
+function(engine_use_tree_paths name)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/tree_paths.h)
+  target_link_libraries(${name} PRIVATE engine_tree_paths)
+endfunction()
+
 # engine_test(name SOURCES ... DEPS ... [LABELS ...])
 function(engine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -48,6 +55,7 @@ function(engine_test name)
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  engine_use_tree_paths(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
@@ -89,6 +97,7 @@ function(engine_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  engine_use_tree_paths(${name})
 endfunction()
 
 # Adds every folder below `root` that holds a CMakeLists.txt. Each component
@@ -102,5 +111,78 @@ function(engine_add_components root)
     if(NOT dir STREQUAL root)
       add_subdirectory("${dir}")
     endif()
+  endforeach()
+endfunction()
+
+# Definitions naming a file in the build or source folder, set by the test and
+# benchmark folders (RUNTIME_DATA_DIR="${PROJECT_BINARY_DIR}/game/data",
+# PL_PROGRAM="$<TARGET_FILE:pl>"), become calls that find the same path at run
+# time (cmake/tree_paths.h). A compile command then holds no absolute path,
+# so a clone in another folder gets the compiler cache entries of this one.
+# Definitions joined to another string literal in the source stay as they are.
+set(ENGINE_LITERAL_PATH_DEFINITIONS GAME_DATA_DIR)
+
+function(engine_relocate_definitions target property)
+  get_target_property(definitions ${target} ${property})
+  if(NOT definitions)
+    return()
+  endif()
+  set(relocated)
+  set(changed FALSE)
+  foreach(definition IN LISTS definitions)
+    if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"?([^\"]*)\"?$"
+        AND NOT CMAKE_MATCH_1 IN_LIST ENGINE_LITERAL_PATH_DEFINITIONS)
+      set(macro "${CMAKE_MATCH_1}")
+      set(value "${CMAKE_MATCH_2}")
+      string(LENGTH "${PROJECT_BINARY_DIR}/" binary_length)
+      string(LENGTH "${PROJECT_SOURCE_DIR}/" source_length)
+      string(FIND "${value}" "${PROJECT_BINARY_DIR}/" in_binary)
+      string(FIND "${value}" "${PROJECT_SOURCE_DIR}/" in_source)
+      if(value MATCHES "^\\$<TARGET_FILE:[^>]+>$")
+        set(definition "${macro}=EngineBuildTreePath(\"$<PATH:RELATIVE_PATH,${value},${PROJECT_BINARY_DIR}>\")")
+        set(changed TRUE)
+      elseif(in_binary EQUAL 0)
+        string(SUBSTRING "${value}" ${binary_length} -1 relative)
+        set(definition "${macro}=EngineBuildTreePath(\"${relative}\")")
+        set(changed TRUE)
+      elseif(in_source EQUAL 0)
+        string(SUBSTRING "${value}" ${source_length} -1 relative)
+        set(definition "${macro}=EngineSourceTreePath(\"${relative}\")")
+        set(changed TRUE)
+      endif()
+    endif()
+    list(APPEND relocated "${definition}")
+  endforeach()
+  if(NOT changed)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY ${property} "${relocated}")
+  get_target_property(type ${target} TYPE)
+  if(property STREQUAL "COMPILE_DEFINITIONS" AND NOT type STREQUAL "EXECUTABLE")
+    # Test and benchmark programs have them declared already (engine_use_tree_paths).
+    set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -include ${PROJECT_SOURCE_DIR}/cmake/tree_paths.h)
+  endif()
+  if(NOT type STREQUAL "EXECUTABLE")
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES $<LINK_ONLY:engine_tree_paths>)
+  endif()
+endfunction()
+
+# engine_relocate_tree_paths(folder): the definitions of every target in and
+# below the folder whose sources lie under tests/ or bench/.
+function(engine_relocate_tree_paths folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    string(FIND "${target_folder}/" "${PROJECT_SOURCE_DIR}/tests/" in_tests)
+    string(FIND "${target_folder}/" "${PROJECT_SOURCE_DIR}/bench/" in_bench)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" AND (in_tests EQUAL 0 OR in_bench EQUAL 0))
+      engine_relocate_definitions(${target} COMPILE_DEFINITIONS)
+      engine_relocate_definitions(${target} INTERFACE_COMPILE_DEFINITIONS)
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    engine_relocate_tree_paths(${subfolder})
   endforeach()
 endfunction()

@@ -1,2 +1,3 @@
-// Kept apart so that only this file is rebuilt for a new build stamp.
+// Compiled again right before each link of the program (game_source/CMakeLists.txt),
+// so the date is the link's.
 const char* BuildDateTime() { return __DATE__ " " __TIME__; }

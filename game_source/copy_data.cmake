@@ -9,3 +9,6 @@ foreach(folder data localization splash)
   # Left by an earlier copy.
   file(REMOVE ${RUNTIME_DIR}/${folder}/.gitkeep)
 endforeach()
+# The stand-in screens' scenes, once one file, are one file each: an old copy
+# would register the same scenes again, over the new files' ones.
+file(REMOVE ${RUNTIME_DIR}/data/scenes/stubs.resource)

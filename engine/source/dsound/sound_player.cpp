@@ -94,6 +94,10 @@ void cSoundPlayer::Play(cSoundSource* sound, bool loop, bool fadeIn)
     {
         return;
     }
+    if (playObserver)
+    {
+        playObserver(sound, loop);
+    }
     SoundInstance* item = new SoundInstance(sound);
     instances.push_back(item);
     item->SetLoop(loop);

@@ -2,7 +2,9 @@
 // one instance per sound started and drops instances once they are silent.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/source/core/singleton.h"
@@ -56,7 +58,14 @@ public:
 
     size_t InstanceCount() const { return instances.size(); }
 
+    // Told of every sound Play starts, before it starts: finished instances
+    // go each frame, so a test that wants to know what played listens here.
+    // One observer; an empty one for none.
+    using PlayObserver = std::function<void(cSoundSource* sound, bool loop)>;
+    void SetPlayObserver(PlayObserver observer) { playObserver = std::move(observer); }
+
 private:
+    PlayObserver playObserver;
     std::vector<SoundInstance*> instances;
     // The sound each instance plays, by the resource (stable while the
     // resource exists, unlike its decoder, which a reload replaces).

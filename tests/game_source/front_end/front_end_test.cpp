@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,48 +53,8 @@ public:
     FrontEndTest() : GameFixture("pl_front_end_test") {}
 
 protected:
-    void TearDown() override
-    {
-        StopCapture();
-        GameFixture::TearDown();
-    }
-
-    // What the game prints (the main script's print) is collected from here
-    // on, until StopCapture.
-    void StartCapture()
-    {
-        testing::internal::CaptureStdout();
-        capturing = true;
-    }
-
-    void StopCapture()
-    {
-        if (capturing)
-        {
-            capturing = false;
-            const std::string text = testing::internal::GetCapturedStdout();
-            // Failures reported while capturing are shown after all.
-            std::fputs(text.c_str(), stdout);
-            printed += text;
-        }
-    }
-
-    // Whether the game has printed the line so far.
-    bool Printed(const std::string& line)
-    {
-        if (capturing)
-        {
-            StopCapture();
-            StartCapture();
-        }
-        return printed.find(line) != std::string::npos;
-    }
-
     cMainMenuWindow* Menu() const { return dynamic_cast<cMainMenuWindow*>(game->mainMenu.load()); }
     cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
-
-    std::string printed;
-    bool capturing = false;
 };
 
 TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion)
@@ -174,9 +133,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     {
         SCOPED_TRACE("step 6: typing Ann and Enter makes Ann the current player");
         StartCapture();
-        PressKey(plat::kKeyA, 1, "Ann");
-        PressKey(plat::kKeyEnter, 1);
-        UntilState(editMessageBox, cWindow::kClosed);
+        ASSERT_NO_FATAL_FAILURE(CreatePlayer("Ann"));
         Frames(2);
         EXPECT_TRUE(Printed("on_start() new profile"));
         StopCapture();
@@ -203,7 +160,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         SCOPED_TRACE("step 7: the start button plays game_start and the menu goes towards the map");
         UntilState(Menu(), cWindow::kWorking);
         StartCapture();
-        ClickOn(MenuChild("main_menu_back/start"));
+        ClickOn(Menu(), "main_menu_back/start");
         EXPECT_TRUE(Menu()->motionAnimator->IsPlaying("game_start") ||
                     Menu()->modelAnimator->IsPlaying("game_start"))
             << "the start click did not play game_start";
@@ -243,7 +200,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         ASSERT_TRUE(Until([this] { return Window("doc_help") != nullptr; }, 1.0f)) << "no help page";
         cWindow* page = Window("doc_help");
         UntilState(page, cWindow::kWorking);
-        ClickOn(page->childList->FindByPath("back/ok"));
+        ClickOn(page, "back/ok");
         ASSERT_TRUE(Until([] { return !cDialogManager::Instance()->IsBusy(); }, 2.0f))
             << "the page never closed";
         Frames(2);
@@ -254,7 +211,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     {
         SCOPED_TRACE("step 10: the global panel's menu button leads back to the main menu");
         cGlobalPanel* panel = game->globalPanel.load();
-        ClickOn(panel->childList->FindByPath("menu"));
+        ClickOn(panel, "menu");
         EXPECT_TRUE(game->inMainMenu);
         UntilState(Menu(), cWindow::kWorking);
         UntilState(game->worldMap.load(), cWindow::kClosed);
@@ -276,21 +233,21 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 12: the options window shows the sound slider at the setting times 100");
-        ClickOn(MenuChild("main_menu_back/options"));
+        ClickOn(Menu(), "main_menu_back/options");
         cOptionsMenu* options = Menu()->GetOptionsMenu();
         ASSERT_NE(options, nullptr);
         UntilState(options, cWindow::kWorking);
         cGameObject* slider = options->childList->FindByPath("window_options/sound");
         ASSERT_NE(slider, nullptr);
         EXPECT_FLOAT_EQ(std::stof(slider->state.GetProperty("cur")), std::stof(kSavedSoundVolume) * 100.0f);
-        ClickOn(options->childList->FindByPath("window_options/close"));
+        ClickOn(options, "window_options/close");
         UntilState(options, cWindow::kClosed);
     }
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 13: closing the window asks, and yes quits");
         ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
-        ClickOn(yesNoMessageBox->childList->FindByPath("window_profile_small/yes"));
+        ClickOn(yesNoMessageBox, "window_profile_small/yes");
         EXPECT_TRUE(harness.app->IsQuitSet());
     }
 }

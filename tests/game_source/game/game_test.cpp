@@ -17,8 +17,6 @@
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
-#include "engine/source/windows/message_box/message_boxes.h"
-#include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
@@ -82,56 +80,6 @@ protected:
         Frames(2);
         ASSERT_NE(Map(), nullptr);
         ASSERT_NE(Panel(), nullptr);
-    }
-
-    // The main menu shown and working, as the loader leaves it.
-    void ShowMainMenu()
-    {
-        if (!Menu()->state.visible || Menu()->GetState() != cWindow::kWorking)
-        {
-            Menu()->Show();
-        }
-        UntilState(Menu(), cWindow::kWorking);
-    }
-
-    // The first player, through the main menu's name question.
-    void CreatePlayer()
-    {
-        for (int i = 0; i < 120 && !NameAsked(); ++i)
-        {
-            Frame();
-        }
-        ASSERT_TRUE(NameAsked()) << "the main menu never asked for a name";
-        PressKey(plat::kKeyA, 1, "Ann");
-        PressKey(plat::kKeyEnter, 1);
-        UntilState(editMessageBox, cWindow::kClosed);
-        EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
-        ASSERT_NE(CurrentGameProfile, nullptr);
-    }
-
-    bool NameAsked() const { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; }
-
-    // From the main menu to the working world map.
-    void EnterMap()
-    {
-        ShowMainMenu();
-        ClickOn(Menu()->childList->FindByPath("main_menu_back/start"));
-        UntilState(Map(), cWindow::kWorking);
-        // The menu runs the main script once it has gone.
-        UntilState(Menu(), cWindow::kClosed);
-        DismissDialogs();
-    }
-
-    // The main script opens its dialogs on the map: clicked through as a
-    // player would, until the dialog manager is idle.
-    void DismissDialogs()
-    {
-        for (int i = 0; i < 200 && cDialogManager::Instance()->IsBusy(); ++i)
-        {
-            Click(20.0f, 20.0f);
-        }
-        ASSERT_FALSE(cDialogManager::Instance()->IsBusy()) << "a dialog of the main script never ended";
-        Frames(2);
     }
 
     cWindow* Menu() const { return game->mainMenu.load(); }

@@ -329,18 +329,6 @@ public:
     }
 
     cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
-    cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
-    static cGameObject* Child(const cGameObject* window, const char* path)
-    {
-        return window != nullptr ? window->childList->FindByPath(path) : nullptr;
-    }
-
-    // Frames until the window works, at most `seconds` of game time.
-    bool UntilWorking(const cWindow* window, float seconds = 5.0f)
-    {
-        return window != nullptr &&
-               Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
-    }
 
     // The frame as the game drew it, cursor included.
     gfx::test::Image ReadFrame()
@@ -527,13 +515,13 @@ const Screen kScreens[] = {
     {"players_window",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.MenuChild("text_parent/text_profile_select"));
+         g.ClickOn(g.Menu(), "text_parent/text_profile_select");
          ASSERT_TRUE(g.UntilWorking(g.Menu()->GetProfileMenu()));
      }},
     {"new_player_question",
      [](ScreenGallery& g)
      {
-         g.ClickOn(ScreenGallery::Child(g.Menu()->GetProfileMenu(), "window_users/create"));
+         g.ClickOn(g.Menu()->GetProfileMenu(), "window_users/create");
          ASSERT_TRUE(g.UntilWorking(editMessageBox));
      }},
     {"ok_box",
@@ -554,18 +542,18 @@ const Screen kScreens[] = {
          g.PressKey(plat::kKeyEscape, 1);
          ASSERT_TRUE(g.Until([] { return editMessageBox->GetState() == cWindow::kClosed; }));
          cProfileMenu* players = g.Menu()->GetProfileMenu();
-         g.ClickOn(ScreenGallery::Child(players, "window_users/ok"));
+         g.ClickOn(players, "window_users/ok");
          ASSERT_TRUE(g.Until([players] { return players->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.MenuChild("main_menu_back/options"));
+         g.ClickOn(g.Menu(), "main_menu_back/options");
          ASSERT_TRUE(g.UntilWorking(g.Menu()->GetOptionsMenu()));
      }},
     {"credits",
      [](ScreenGallery& g)
      {
          cOptionsMenu* options = g.Menu()->GetOptionsMenu();
-         g.ClickOn(ScreenGallery::Child(options, "window_options/close"));
+         g.ClickOn(options, "window_options/close");
          ASSERT_TRUE(g.Until([options] { return options->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.MenuChild("main_menu_back/credits"));
+         g.ClickOn(g.Menu(), "main_menu_back/credits");
          ASSERT_TRUE(g.UntilWorking(creditsWindow));
      }},
     {"console",
@@ -582,7 +570,7 @@ const Screen kScreens[] = {
      {
          g.PressKey(plat::kKeyEnter, 1);
          ASSERT_FALSE(g.Menu()->GetConsole()->state.visible);
-         g.ClickOn(g.MenuChild("main_menu_back/start"));
+         g.ClickOn(g.Menu(), "main_menu_back/start");
          // The main script opens the intro on the way to the map.
          ASSERT_TRUE(g.Until([&g] { return g.Window("intro") != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(g.Window("intro")));
@@ -602,7 +590,7 @@ const Screen kScreens[] = {
     {"world_map",
      [](ScreenGallery& g)
      {
-         g.ClickOn(ScreenGallery::Child(g.Window("doc_help"), "back/ok"));
+         g.ClickOn(g.Window("doc_help"), "back/ok");
          ASSERT_TRUE(g.Until([] { return !cDialogManager::Instance()->IsBusy(); }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
          ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
@@ -629,7 +617,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cWindow* answered = g.Window("bubble_a");
-         g.ClickOn(ScreenGallery::Child(answered, "back/b_1"));
+         g.ClickOn(answered, "back/b_1");
          ASSERT_TRUE(g.Until([answered] { return answered->GetState() == cWindow::kClosed; }));
          // A bubble without buttons, which any click closes.
          auto* bubble = new cMessageBubble("bubble_note");
@@ -644,17 +632,17 @@ const Screen kScreens[] = {
          cWindow* bubble = g.Window("bubble_note");
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
-         g.ClickOn(ScreenGallery::Child(g.game->globalPanel.load(), "line/bonus/research"));
+         g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
      }},
     {"level_panel",
      [](ScreenGallery& g)
      {
          cResearchLab* lab = g.game->researchLab.load();
-         g.ClickOn(ScreenGallery::Child(lab, "close"));
+         g.ClickOn(lab, "close");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         g.ClickOn(ScreenGallery::Child(g.game->worldMap.load(), "levels/location1"));
+         g.ClickOn(g.game->worldMap.load(), "levels/location1");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
      }},
@@ -670,14 +658,14 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cResultsWindow* results = g.game->resultsWindow.load();
-         g.ClickOn(ScreenGallery::Child(results, "back/ok"));
+         g.ClickOn(results, "back/ok");
          if (results->GetState() == cWindow::kWorking)
          {
              // Its OK is not bound yet.
              results->Hide();
          }
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         g.ClickOn(ScreenGallery::Child(g.game->gamePanel.load(), "options"));
+         g.ClickOn(g.game->gamePanel.load(), "options");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
      }},
 };

@@ -1,16 +1,25 @@
 #include "tests/game_source/support/game_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/events.h"
+#include "engine/source/core/string_utils.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/device/device_block.h"
+#include "engine/source/directx/device/render_math.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/dsound/sound_manager.h"
+#include "engine/source/dsound/sound_player.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/resource/resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_server.h"
@@ -25,6 +34,7 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/script_api/game_script_api.h"
+#include "game_source/source/world_map/world_map.h"
 
 namespace game_test
 {
@@ -39,6 +49,28 @@ constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
 
 // The layout version of the profile files, as the main gives it.
 constexpr uint32_t kProfileVersion = 8;
+
+// Mouse buttons as the harness numbers them.
+constexpr int kLeftButton = 0;
+constexpr int kRightButton = 1;
+
+// A point of the GUI screen away from every button.
+constexpr float kAsideX = 20.0f;
+constexpr float kAsideY = 20.0f;
+
+// The camera the object is drawn through: the nearest above it, else the
+// GUI camera.
+const cCameraObject* CameraOf(const cGameObject* object, const cCameraObject* fallback)
+{
+    for (const cGameObject* above = object->GetParent(); above != nullptr; above = above->GetParent())
+    {
+        if (const auto* camera = dynamic_cast<const cCameraObject*>(above))
+        {
+            return camera;
+        }
+    }
+    return fallback;
+}
 
 } // namespace
 
@@ -60,7 +92,12 @@ void GameFixture::SetUp()
 
 void GameFixture::TearDown()
 {
+    StopCapture();
     game.reset();
+    if (cSoundPlayer::IsAlive())
+    {
+        cSoundPlayer::Instance()->SetPlayObserver(nullptr);
+    }
     // What holds resources of the data group goes before the group.
     if (cCursorManager::IsAlive())
     {
@@ -92,6 +129,14 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
     // Its sound decoders exist before the first sound loads, which the
     // loader's constructor does under the resource lock.
     cSoundManager::Instance();
+    // Finished sounds go each frame: what played is noted as it starts.
+    cSoundPlayer::Instance()->SetPlayObserver(
+        [this](cSoundSource* sound, bool)
+        {
+            const auto* resource = dynamic_cast<const cResource*>(sound);
+            const std::lock_guard<std::mutex> lock(soundsLock);
+            sounds.push_back(resource != nullptr ? resource->GetName() : std::string("?"));
+        });
     Mount();
     cDialogManager::CreateInstance();
     RegisterLevelEventTypes(cEventActionFactory::Instance());
@@ -136,17 +181,12 @@ void GameFixture::Frame()
         LoaderFixture::Frame();
         return;
     }
+    // The harness's clock and event pump under the game's own loop.
     harness.clock.Advance(GameHarness::kStep);
-    plat::Event event;
-    while (harness.events.Poll(event))
-    {
-        if (event.kind != plat::EventKind::Quit)
-        {
-            harness.app->WindowProc(event);
-        }
-    }
+    harness.PumpEvents();
     game->Update(GameHarness::kStep);
     game->Render();
+    harness.Pace(GameHarness::kStep);
     Note();
 }
 
@@ -158,20 +198,116 @@ void GameFixture::Frames(int count)
     }
 }
 
+void GameFixture::ClickAt(int x, int y, int button)
+{
+    harness.MoveMouse(x, y);
+    Frame();
+    harness.MouseDown(button);
+    Frame();
+    harness.MouseUp(button);
+    Frames(2);
+}
+
 void GameFixture::Click(float x, float y)
 {
+    ClickAt(static_cast<int>(x), GameHarness::kScreenHeight - static_cast<int>(y), kLeftButton);
+}
+
+void GameFixture::RightClick(float x, float y)
+{
+    ClickAt(static_cast<int>(x), GameHarness::kScreenHeight - static_cast<int>(y), kRightButton);
+}
+
+void GameFixture::Hover(float x, float y)
+{
     harness.MoveMouseToScreen(x, y);
-    Frame();
-    harness.MouseDown();
-    Frame();
-    harness.MouseUp();
+    Frames(2);
+}
+
+cGameObject* GameFixture::Find(const std::string& path, const cGameObject* within) const
+{
+    const cGameObject* root = within != nullptr ? within : harness.manager->camera;
+    return root->childList->FindByPath(path);
+}
+
+bool GameFixture::ScreenPoint(const cGameObject* object, int& x, int& y) const
+{
+    const cCameraObject* camera = CameraOf(object, harness.manager->camera);
+    const BoundingBox& box = object->transform.localBounds;
+    const Vector3 centre = box.min.x <= box.max.x ? (box.min + box.max) * 0.5f : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 world = TransformPoint(centre, object->transform.world);
+    const cViewCamera& view = camera->viewCamera;
+    const Vector3 clip = TransformCoord(world, view.view * view.projection);
+    if (clip.z < 0.0f || clip.z > 1.0f)
+    {
+        return false;
+    }
+    const gfx::Viewport& viewport = gDeviceBlock.Viewport;
+    const float pixelX = static_cast<float>(viewport.x) + (clip.x + 1.0f) * 0.5f * static_cast<float>(viewport.width);
+    const float pixelY = static_cast<float>(viewport.y) + (1.0f - clip.y) * 0.5f * static_cast<float>(viewport.height);
+    x = static_cast<int>(std::floor(pixelX));
+    y = static_cast<int>(std::floor(pixelY));
+    return x >= 0 && y >= 0 && x < GameHarness::kScreenWidth && y < GameHarness::kScreenHeight;
+}
+
+void GameFixture::Aim(const cGameObject* object, const std::string& what, int& x, int& y, bool& aimed) const
+{
+    aimed = false;
+    ASSERT_NE(object, nullptr) << "nothing at " << what;
+    ASSERT_TRUE(ScreenPoint(object, x, y)) << object->GetPath() << " is not on the screen";
+    aimed = true;
+}
+
+void GameFixture::AimAt(const cGameObject* within, const std::string& path, int button, bool click)
+{
+    ASSERT_NE(within, nullptr) << "no object to look for " << path << " in";
+    int x = 0;
+    int y = 0;
+    bool aimed = false;
+    Aim(within->childList->FindByPath(path), within->GetPath() + "/" + path, x, y, aimed);
+    if (!aimed)
+    {
+        return;
+    }
+    if (click)
+    {
+        ClickAt(x, y, button);
+        return;
+    }
+    harness.MoveMouse(x, y);
     Frames(2);
 }
 
 void GameFixture::ClickOn(const cGameObject* object)
 {
-    ASSERT_NE(object, nullptr);
-    Click(object->transform.world._41, object->transform.world._42);
+    int x = 0;
+    int y = 0;
+    bool aimed = false;
+    Aim(object, "the object given", x, y, aimed);
+    if (aimed)
+    {
+        ClickAt(x, y, kLeftButton);
+    }
+}
+
+void GameFixture::ClickOn(const std::string& path)
+{
+    AimAt(harness.manager->camera, path, kLeftButton, true);
+}
+
+void GameFixture::ClickOn(const cGameObject* within, const std::string& path)
+{
+    AimAt(within, path, kLeftButton, true);
+}
+
+void GameFixture::RightClickOn(const std::string& path)
+{
+    AimAt(harness.manager->camera, path, kRightButton, true);
+}
+
+void GameFixture::HoverOn(const std::string& path)
+{
+    AimAt(harness.manager->camera, path, kLeftButton, false);
 }
 
 void GameFixture::PressKey(uint8_t key, int heldFrames, const char* typed)
@@ -196,6 +332,48 @@ void GameFixture::UntilState(const cWindow* window, int32_t state)
     ASSERT_EQ(window->GetState(), state) << window->GetName();
 }
 
+bool GameFixture::UntilWorking(const cWindow* window, float seconds)
+{
+    return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
+}
+
+void GameFixture::CreatePlayer(const char* name)
+{
+    const auto asked = [] { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; };
+    ASSERT_TRUE(Until(asked, 2.0f)) << "the main menu never asked for a name";
+    PressKey(plat::kKeyA, 1, name);
+    PressKey(plat::kKeyEnter, 1);
+    UntilState(editMessageBox, cWindow::kClosed);
+    ASSERT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), name);
+    ASSERT_NE(CurrentGameProfile, nullptr);
+}
+
+void GameFixture::EnterMap()
+{
+    cWindow* menu = game->mainMenu.load();
+    ASSERT_NE(menu, nullptr);
+    if (!menu->state.visible || menu->GetState() != cWindow::kWorking)
+    {
+        menu->Show();
+    }
+    UntilState(menu, cWindow::kWorking);
+    ClickOn(menu, "main_menu_back/start");
+    UntilState(game->worldMap.load(), cWindow::kWorking);
+    // The menu runs the main script once it has gone.
+    UntilState(menu, cWindow::kClosed);
+    DismissDialogs();
+}
+
+void GameFixture::DismissDialogs()
+{
+    for (int i = 0; i < 200 && cDialogManager::Instance()->IsBusy(); ++i)
+    {
+        Click(kAsideX, kAsideY);
+    }
+    ASSERT_FALSE(cDialogManager::Instance()->IsBusy()) << "a dialog of the main script never ended";
+    Frames(2);
+}
+
 void GameFixture::RequestClose()
 {
     ASSERT_TRUE(harness.app->closeHandler);
@@ -209,6 +387,52 @@ void GameFixture::UntilQuitQuestion()
     ASSERT_NE(yesNoMessageBox, nullptr);
     UntilState(yesNoMessageBox, cWindow::kWorking);
     EXPECT_FALSE(harness.app->IsQuitSet());
+}
+
+std::vector<std::string> GameFixture::Sounds() const
+{
+    const std::lock_guard<std::mutex> lock(soundsLock);
+    return sounds;
+}
+
+bool GameFixture::Heard(const std::string& sound) const
+{
+    const std::lock_guard<std::mutex> lock(soundsLock);
+    return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
+}
+
+void GameFixture::ForgetSounds()
+{
+    const std::lock_guard<std::mutex> lock(soundsLock);
+    sounds.clear();
+}
+
+void GameFixture::StartCapture()
+{
+    testing::internal::CaptureStdout();
+    capturing = true;
+}
+
+void GameFixture::StopCapture()
+{
+    if (capturing)
+    {
+        capturing = false;
+        const std::string text = testing::internal::GetCapturedStdout();
+        // Failures reported while capturing are shown after all.
+        std::fputs(text.c_str(), stdout);
+        printed += text;
+    }
+}
+
+bool GameFixture::Printed(const std::string& text)
+{
+    if (capturing)
+    {
+        StopCapture();
+        StartCapture();
+    }
+    return printed.find(text) != std::string::npos;
 }
 
 } // namespace game_test

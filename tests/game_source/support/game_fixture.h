@@ -2,12 +2,17 @@
 // (configuration, scripts and texts too) and an empty user folder, the
 // services started in the main's order, the game object built as the main
 // builds it (its loader thread running), and the game's own frame over the
-// harness's events and clock with clicks and key presses on top.
+// harness's events and clock. On top, a player's steps: clicks, right
+// clicks and hovers at points or on objects found by path, keys, the first
+// player, the way to the map, and what the game printed and which sounds
+// it played.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "game_source/source/game/game.h"
 #include "tests/game_source/loader/loader_fixture.h"
@@ -43,13 +48,46 @@ public:
     void Frame() override;
     void Frames(int count);
 
-    // A left click at a point of the GUI screen.
+    // ---- the player's hands ----
+    // Points are of the GUI screen (y up); an object is aimed at where the
+    // player sees it: the centre of its box through its camera. The object
+    // is found by its path below the camera (the window's name first, as
+    // "main_menu/main_menu_back/start") or below `within`; a missing
+    // `within`, a path that finds nothing or an object off the screen fails
+    // the test.
     void Click(float x, float y);
-    // A left click at the object's place on the GUI screen.
     void ClickOn(const cGameObject* object);
+    void ClickOn(const std::string& path);
+    void ClickOn(const cGameObject* within, const std::string& path);
+    void RightClick(float x, float y);
+    void RightClickOn(const std::string& path);
+    // The cursor brought there, and two frames to notice it.
+    void Hover(float x, float y);
+    void HoverOn(const std::string& path);
     void PressKey(uint8_t key, int heldFrames, const char* typed = nullptr);
+
+    // The object at the path below the camera, or below `within`; null when
+    // there is none.
+    cGameObject* Find(const std::string& path, const cGameObject* within = nullptr) const;
+    // Where the player sees the object, in client pixels (y down); false
+    // when it is behind its camera or off the screen.
+    bool ScreenPoint(const cGameObject* object, int& x, int& y) const;
+
+    // ---- waiting ----
     // Frames until the window is in that state, at most two seconds' worth.
     void UntilState(const cWindow* window, int32_t state);
+    // Frames until the window works, at most `seconds` of game time.
+    bool UntilWorking(const cWindow* window, float seconds = 5.0f);
+
+    // ---- a player's way through the front end ----
+    // The first player: the main menu's name question answered with the
+    // name and Enter.
+    void CreatePlayer(const char* name = "Ann");
+    // From the main menu to the working world map, its dialogs dismissed.
+    void EnterMap();
+    // The dialogs the main script opens, clicked through as a player would,
+    // until the dialog manager is idle.
+    void DismissDialogs();
     // The window's close button through the application layer: the close
     // handler runs in the next frame.
     void RequestClose();
@@ -57,9 +95,36 @@ public:
     // nothing has quit yet.
     void UntilQuitQuestion();
 
+    // ---- what the player hears and what the game prints ----
+    // The names of the sounds the game started since the last ForgetSounds,
+    // in order, however short they were.
+    std::vector<std::string> Sounds() const;
+    bool Heard(const std::string& sound) const;
+    void ForgetSounds();
+    // What the game prints (the scripts' print) is collected from here on,
+    // until StopCapture.
+    void StartCapture();
+    void StopCapture();
+    // Whether the game has printed the text since the first StartCapture.
+    bool Printed(const std::string& text);
+
     std::unique_ptr<cGame> game;
     // The empty user folder the profiles and the settings go to.
     std::string user;
+    // Everything captured so far.
+    std::string printed;
+
+private:
+    void ClickAt(int x, int y, int button);
+    // The object's point in client pixels, or a failure naming it.
+    void Aim(const cGameObject* object, const std::string& what, int& x, int& y, bool& aimed) const;
+    // The object at the path below `within` clicked with the button, or
+    // only hovered.
+    void AimAt(const cGameObject* within, const std::string& path, int button, bool click);
+
+    mutable std::mutex soundsLock;
+    std::vector<std::string> sounds;
+    bool capturing = false;
 };
 
 } // namespace game_test

@@ -1,0 +1,11 @@
+#include "game_source/source/pages/building_page.h"
+
+cBuildingPage::cBuildingPage(const std::string& objectName, cGameObject* parent)
+    : cGeometryObject(objectName, parent)
+{
+}
+
+const char* cBuildingPage::GetTypeName() const
+{
+    return "building_page";
+}

@@ -1,0 +1,11 @@
+#include "game_source/source/pages/construction_page.h"
+
+cConstructionPage::cConstructionPage(const std::string& objectName, cGameObject* parent)
+    : cGeometryObject(objectName, parent)
+{
+}
+
+const char* cConstructionPage::GetTypeName() const
+{
+    return "construction_page";
+}

@@ -1,0 +1,8 @@
+#include "game_source/source/pages/material_page.h"
+
+cMaterialPage::cMaterialPage(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent) {}
+
+const char* cMaterialPage::GetTypeName() const
+{
+    return "material_page";
+}

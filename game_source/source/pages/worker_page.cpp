@@ -1,0 +1,8 @@
+#include "game_source/source/pages/worker_page.h"
+
+cWorkerPage::cWorkerPage(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent) {}
+
+const char* cWorkerPage::GetTypeName() const
+{
+    return "worker_page";
+}
