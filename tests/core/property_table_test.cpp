@@ -211,6 +211,24 @@ TEST(PropertyTableTest, BoolTextIsExactlyOneOrTrue)
     EXPECT_EQ(BoolToString(false), "false");
 }
 
+TEST(PropertyText, ColoursAreHexadecimalAndBadTextIsZero)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {"ff00ff00", 0xFF00FF00u}, {"0x80112233", 0x80112233u}, {"FFFFFFFF", 0xFFFFFFFFu},
+        {"12zz", 0x12u},           {"red", 0u},                 {"", 0u},
+        {"0x", 0u},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ParseHexColor(c.text), c.stored) << '"' << c.text << '"';
+    }
+}
+
 TEST(PropertyTableTest, TextStoredBeforeTheBindingWins)
 {
     // Set then bind, bind then set, bind only: per typed kind.

@@ -215,6 +215,9 @@ TEST_F(RenderObjectsTest, FillColourIsWrittenInHexAndReadInDecimal)
     EXPECT_EQ(target->state.GetProperty("fill_color"), "4278255360");
     target->state.SetProperty("fill_color", "0x80112233");
     EXPECT_EQ(target->fillColor, 0x80112233u);
+    // Text that is no number gives 0, as on every other colour property.
+    target->state.SetProperty("fill_color", "red");
+    EXPECT_EQ(target->fillColor, 0u);
 }
 
 TEST(WaterBumpMatrix, SelectsTheCellOfTheFrame)

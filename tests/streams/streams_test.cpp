@@ -299,35 +299,6 @@ TEST(BinaryEncoding, StringsAndTablesByteForByte)
     EXPECT_EQ(text, std::string("a\0\xff", 3));
 }
 
-TEST(BinaryEncoding, TaskRecordRoundTrip)
-{
-    TaskRecord task;
-    task.kind = "build";
-    task.done = true;
-    task.current = 3;
-    task.target = 0x01020304;
-    task.indicator = 2;
-    task.textId = "goal\\one";
-    cMemoryStream stream;
-    WriteTask(stream, task);
-    EXPECT_EQ(Bytes(stream), std::string("\x05\0\0\0build\x01\x03\0\0\0\x04\x03\x02\x01\x02\0\0\0\x08\0\0\0goal\\one", 34));
-
-    stream.Seek(0, 0);
-    TaskRecord read;
-    EXPECT_TRUE(ReadTask(stream, read));
-    EXPECT_EQ(read.kind, "build");
-    EXPECT_TRUE(read.done);
-    EXPECT_EQ(read.current, 3u);
-    EXPECT_EQ(read.target, 0x01020304u);
-    EXPECT_EQ(read.indicator, 2u);
-    EXPECT_EQ(read.textId, "goal\\one");
-
-    // Any non-zero byte reads as done.
-    cMemoryStream seven = MemoryOf(std::string("\0\0\0\0\x07\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 21));
-    EXPECT_TRUE(ReadTask(seven, read));
-    EXPECT_TRUE(read.done);
-}
-
 TEST(BinaryEncoding, LengthsAndCountsBeyondTheDataFailCleanly)
 {
     struct Case
@@ -352,27 +323,28 @@ TEST(BinaryEncoding, LengthsAndCountsBeyondTheDataFailCleanly)
         EXPECT_TRUE(stream.IsEof());  // nothing after a bad length is read
     }
 
-    const Case tables[] = {
-        {"count far beyond the data", std::string("\xff\xff\xff\x7f\0\0\0\0", 8)},
-        {"second string too long", std::string("\x02\0\0\0\x01\0\0\0a\x09\0\0\0bc", 15)},
-        {"count larger than the strings present", std::string("\x02\0\0\0\x01\0\0\0a\0\0", 11)},
-        {"cut count", std::string("\x02\0\0", 3)},
+    // A cut keeps the strings before it.
+    struct TableCase
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;
     };
-    for (const Case& c : tables)
+    const TableCase tables[] = {
+        {"count far beyond the data", std::string("\xff\xff\xff\x7f\0\0\0\0", 8), {""}},
+        {"second string too long", std::string("\x02\0\0\0\x01\0\0\0a\x09\0\0\0bc", 15), {"a"}},
+        {"count larger than the strings present", std::string("\x02\0\0\0\x01\0\0\0a\0\0", 11), {"a"}},
+        {"cut count", std::string("\x02\0\0", 3), {}},
+    };
+    for (const TableCase& c : tables)
     {
         SCOPED_TRACE(c.what);
         cMemoryStream stream = MemoryOf(c.bytes);
         std::vector<std::string> list = {"old"};
         EXPECT_FALSE(ReadStringTable(stream, list));
-        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list, c.kept);
         EXPECT_TRUE(stream.IsEof());
     }
-
-    cMemoryStream cutTask = MemoryOf(std::string("\x05\0\0\0build\x01\x03\0\0", 12));
-    TaskRecord task;
-    task.kind = "old";
-    EXPECT_FALSE(ReadTask(cutTask, task));
-    EXPECT_EQ(task.kind, "");
 
     // A length that exactly fits is fine.
     cMemoryStream exact = MemoryOf(std::string("\x03\0\0\0abc", 7));

@@ -558,7 +558,8 @@ void RegisterDataCheckTypes()
     RegisterSoundResourceType();
     RegisterScriptResourceType();
     RegisterTextResourceType();
-    RegisterSceneDataResourceTypes();
+    cSceneResource::RegisterType();
+    cMotionResource::RegisterType();
 }
 
 void CheckResources(const std::vector<cResource*>& resources, DataCheckResult& result)

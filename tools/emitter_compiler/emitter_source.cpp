@@ -12,6 +12,7 @@
 
 #include "engine/source/particles/emitter/emitter_data.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
+#include "engine/source/particles/modifiers/modifier_family.h"
 #include "engine/source/particles/modifiers/modifier_registry.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tools/model_writer/byte_writer.h"
@@ -19,16 +20,11 @@
 namespace
 {
 
-#define CHANNEL_NAME(channel) #channel,
-const char* const kChannelNames[] = {PARTICLE_CHANNEL_LIST(CHANNEL_NAME)};
-#undef CHANNEL_NAME
-
-const char* const kKindNames[] = {"Curve",         "RandomCurve",         "JitterCurve",
-                                  "Event",         "RandomEvent",         "JitterEvent",
-                                  "ParticleCurve", "ParticleRandomCurve", "ParticleJitterCurve"};
-
-static_assert(sizeof(kChannelNames) / sizeof(kChannelNames[0]) == kParticleChannelCount);
-static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == kModifierKindCount);
+// The runtime's channel names, by code.
+const char* ChannelName(int32_t channel)
+{
+    return kParticleChannels[channel].name;
+}
 
 enum class KeyType
 {
@@ -439,8 +435,12 @@ void cCompiler::ModifierLine(const std::vector<std::string>& tokens)
         Error("a modifier takes a channel, a kind and keys");
         return;
     }
-    const int32_t property = Find(kChannelNames, kParticleChannelCount, tokens[at]);
-    const int32_t kind = Find(kKindNames, kModifierKindCount, tokens[at + 1]);
+    int32_t property = -1;
+    for (int32_t channel = 0; channel < kParticleChannelCount && property < 0; ++channel)
+    {
+        property = tokens[at] == ChannelName(channel) ? channel : -1;
+    }
+    const int32_t kind = Find(kModifierKindNames, kModifierKindCount, tokens[at + 1]);
     if (property < 0)
     {
         Error("unknown channel '" + tokens[at] + "'");
@@ -475,11 +475,11 @@ void cCompiler::ModifierLine(const std::vector<std::string>& tokens)
         (channel == ParticleChannel::EmissionRate || channel == ParticleChannel::Life ||
          channel == ParticleChannel::SpawnBox))
     {
-        Warning(std::string("a particle kind on ") + kChannelNames[property] + " does nothing");
+        Warning(std::string("a particle kind on ") + ChannelName(property) + " does nothing");
     }
     if (particleList && !IsParticleKind(modifierKind))
     {
-        Warning(std::string("the emitter kind ") + kKindNames[kind] + " in the particle list");
+        Warning(std::string("the emitter kind ") + kModifierKindNames[kind] + " in the particle list");
     }
     if (!particleList && alternative)
     {
@@ -766,8 +766,8 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
             {
                 out += list == &definition->emitterModifiers ? "  emitter " : "  particle ";
                 out += modifier->IsAlternative() ? "alt " : "";
-                out += std::string(kChannelNames[modifier->GetProperty()]) + " " +
-                       kKindNames[modifier->GetKind()];
+                out += std::string(ChannelName(modifier->GetProperty())) + " " +
+                       kModifierKindNames[modifier->GetKind()];
                 out += FormatKeys(*modifier) + "\n";
             }
         }
@@ -777,7 +777,7 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
             for (int32_t channel = 0; channel < kParticleChannelCount; ++channel)
             {
                 out += definition->channelMask.test(static_cast<size_t>(channel))
-                           ? std::string(" ") + kChannelNames[channel]
+                           ? std::string(" ") + ChannelName(channel)
                            : "";
             }
             out += "\n";

@@ -176,14 +176,16 @@ std::u16string cBinaryReader::ReadWideString(const char* what)
 
 std::vector<std::string> cBinaryReader::ReadStringTable(const char* what)
 {
-    // Every string takes at least its four length bytes.
-    std::vector<std::string> strings(ReadCount(4, what));
-    for (std::string& text : strings)
+    // Strings are taken one at a time while the bytes last, so a huge count
+    // reserves nothing, and a cut keeps the strings before it.
+    const uint32_t count = ReadU32(what);
+    std::vector<std::string> strings;
+    for (uint32_t index = 0; index < count && !failed; ++index)
     {
-        text = ReadString(what);
-        if (failed)
+        std::string text = ReadString(what);
+        if (!failed)
         {
-            return std::vector<std::string>();
+            strings.push_back(std::move(text));
         }
     }
     return strings;

@@ -72,7 +72,8 @@ public:
     std::string ReadString(const char* what);
     // A 32-bit count of UTF-16 code units, then the units.
     std::u16string ReadWideString(const char* what);
-    // A 32-bit count, then that many strings.
+    // A 32-bit count, then that many strings. A cut fails the read and keeps
+    // the strings before it.
     std::vector<std::string> ReadStringTable(const char* what);
     // Copies count bytes out; fails without touching out when they are not
     // all there.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "engine/source/core/string_utils.h"
@@ -111,6 +112,11 @@ const std::string& EmptyText()
 bool IsTrueString(std::string_view text)
 {
     return text == "1" || text == "true";
+}
+
+uint32_t ParseHexColor(std::string_view text)
+{
+    return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, 16));
 }
 
 bool StringToBool(std::string_view text, bool& out)

@@ -11,6 +11,7 @@
 // Number texts never depend on the locale: "." is the decimal point.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -188,6 +189,7 @@ public:
                            const SharedPointer<cDelegate>& setter);
     void BindFloatDelegates(const std::string& name, const SharedPointer<cDelegate>& getter,
                             const SharedPointer<cDelegate>& setter);
+    // The string delegates' argument is a std::string* (TextArgument).
     void BindStringDelegates(const std::string& name, const SharedPointer<cDelegate>& getter,
                              const SharedPointer<cDelegate>& setter);
 
@@ -213,12 +215,22 @@ private:
 // number), always with "." as the decimal point.
 
 bool StringToBool(std::string_view text, bool& out);
+// The text a string delegate's setter is called with.
+inline const std::string& TextArgument(intptr_t value)
+{
+    return *reinterpret_cast<const std::string*>(value);
+}
 bool IsTrueString(std::string_view text);
 std::string BoolToString(bool value);
 float StringToFloat(std::string_view text);
 
 // Text beyond the int range gives INT_MAX or INT_MIN.
 int ParseInt(std::string_view text);
+
+// A colour property's text: hexadecimal ARGB with an optional "0x"
+// ("ff00ff00", "0x80112233"); 0 when the text does not start with a digit,
+// like any number that does not parse.
+uint32_t ParseHexColor(std::string_view text);
 
 // atof in full: also the exponent, hexadecimal fractions, "inf" and "nan".
 double ParseDouble(std::string_view text);

@@ -1,5 +1,6 @@
 #include "engine/source/core/string_utils.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -201,4 +202,26 @@ void ReplaceAll(std::string& text, std::string_view search, std::string_view rep
         text.replace(position, search.size(), replacement);
         position = text.find(search, position + replacement.size());
     }
+}
+
+bool IsWebLink(std::string_view link)
+{
+    std::string lower;
+    for (char c : link)
+    {
+        const unsigned char unit = static_cast<unsigned char>(c);
+        if (unit <= 0x20 || unit == 0x7F)
+        {
+            return false;
+        }
+        lower += static_cast<char>(std::tolower(unit));
+    }
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
+    {
+        if (lower.size() > scheme.size() && lower.compare(0, scheme.size(), scheme) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }

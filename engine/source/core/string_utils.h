@@ -52,6 +52,11 @@ void FloatToString(float value, std::string& text);
 // Removes bytes 0x00 to 0x20 from both ends; bytes from 0x80 up stay.
 void TrimString(std::string& text);
 
+// A link the program may hand to the system to open: one token (no blanks,
+// no control characters) that starts with "http://" or "https://", compared
+// without regard to case, with something after the scheme.
+bool IsWebLink(std::string_view link);
+
 // Replaces every occurrence of `search`, left to right; inserted replacements
 // are not searched again. An empty `search` changes nothing.
 void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement);

@@ -152,3 +152,11 @@ void cSoundPlayer::RemoveFinished()
     }
     instances.swap(kept);
 }
+
+void PlayOnce(const SoundResourceHandle& sound)
+{
+    if (sound)
+    {
+        cSoundPlayer::Instance()->Play(sound, false, false);
+    }
+}

@@ -71,3 +71,6 @@ private:
     // resource exists, unlike its decoder, which a reload replaces).
     std::map<SoundInstance*, cSoundSource*> sounds;
 };
+
+// The sound once: no loop, no fade-in; an empty handle plays nothing.
+void PlayOnce(const SoundResourceHandle& sound);

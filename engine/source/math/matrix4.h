@@ -74,6 +74,12 @@ private:
 };
 
 static_assert(sizeof(Matrix4) == 64);
+
+// Row 4 without its last column: the translation of an affine matrix.
+inline Vector3 GetTranslationOf(const Matrix4& m)
+{
+    return Vector3(m._41, m._42, m._43);
+}
 static_assert(std::is_standard_layout_v<Matrix4> && std::is_trivially_copyable_v<Matrix4>);
 
 // The constant identity that matrices are initialised from; constant-

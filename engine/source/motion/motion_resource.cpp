@@ -4,7 +4,6 @@
 
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource_manager.h"
-#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/sources/win32/streams/stream.h"
 
 cMotionResource::cMotionResource(const std::string& resourceName, const ResourceSource& resourceSource)
@@ -73,11 +72,4 @@ void cMotionResource::RegisterType()
     cResourceManager* manager = cResourceManager::Instance();
     manager->RegisterExtension("motion", "motion_resource");
     manager->RegisterType("motion_resource", &cMotionResource::Create);
-}
-
-void RegisterSceneDataResourceTypes()
-{
-    cResourceManager::Instance()->RegisterExtension("motion", "motion_resource");
-    cSceneResource::RegisterType();
-    cResourceManager::Instance()->RegisterType("motion_resource", &cMotionResource::Create);
 }

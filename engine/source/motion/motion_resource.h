@@ -39,7 +39,3 @@ private:
 };
 
 using MotionResourceHandle = ResourceHandle<cMotionResource>;
-
-// The scene data types in their order: the extension "motion", then the
-// types "scene_resource" and "motion_resource".
-void RegisterSceneDataResourceTypes();

@@ -3,25 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/scene/object_manager.h"
 
-namespace
-{
-
-// At or below it an object is not drawn.
-constexpr float kMinimumAlpha = 0.0001f;
-
-} // namespace
-
 void cColorProperty::Set(const std::string& text)
 {
-    unsigned int value = 0;
-    if (std::sscanf(text.c_str(), "%x", &value) == 1)
-    {
-        *member = value;
-    }
+    *member = ParseHexColor(text);
 }
 
 void cColorProperty::Get(std::string& output) const
@@ -122,11 +111,7 @@ void cRenderTargetObject::CollectRenderList(RenderList& list, cViewCamera* camer
         }
         return;
     }
-    if (suppressDraw || transform.effectiveColor.alpha <= kMinimumAlpha)
-    {
-        return;
-    }
-    list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
+    CollectSelf(list, camera, true);
 }
 
 void cRenderTargetObject::Draw()

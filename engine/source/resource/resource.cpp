@@ -305,7 +305,7 @@ bool GetXmlAttributeBool(const cXmlNode* element, const std::string& attributeNa
     {
         return defaultValue;
     }
-    return attribute->value == "1" || attribute->value == "true";
+    return IsTrueString(attribute->value);
 }
 
 std::u16string GetXmlAttributeWide(const cXmlNode* element, const std::string& attributeName,

@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr float kMinimumAlpha = 0.0001f;
-
 int IgnoreWrite(intptr_t)
 {
     return 0;
@@ -340,15 +338,24 @@ void cGameObject::Draw()
     }
 }
 
-void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
+bool cGameObject::CollectSelf(RenderList& list, cViewCamera* camera, bool draws)
 {
     if (suppressDraw || transform.effectiveColor.alpha <= kMinimumAlpha)
     {
-        return;
+        return false;
     }
-    if (graphicNode != nullptr || customDraw)
+    if (draws)
     {
         list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
+    }
+    return true;
+}
+
+void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
+{
+    if (!CollectSelf(list, camera, graphicNode != nullptr || customDraw))
+    {
+        return;
     }
     for (cGameObject* child : ownChildList.children)
     {

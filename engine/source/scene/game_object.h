@@ -189,6 +189,8 @@ public:
     virtual ~cGameObject();
     virtual void Draw();
     virtual void CollectRenderList(RenderList& list, cViewCamera* camera);
+    // At or below it an object and its subtree are not collected for drawing.
+    static constexpr float kMinimumAlpha = 0.0001f;
     virtual void Update(float dt);
     // The subtree in list order, without sorting (render targets).
     virtual void DrawImmediate();
@@ -268,6 +270,10 @@ public:
 protected:
     // Replaces the graphic node (owned); the old one is deleted.
     void SetGraphicNode(cGraphicNode* node);
+    // The object's own step of collecting: false, collecting nothing, when
+    // drawing is suppressed or the alpha is at most kMinimumAlpha; otherwise
+    // the object is appended when it draws anything.
+    bool CollectSelf(RenderList& list, cViewCamera* camera, bool draws);
 
 private:
     void PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,

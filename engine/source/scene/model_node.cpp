@@ -1,6 +1,7 @@
 #include "engine/source/scene/model_node.h"
 
 #include "engine/platform/gfx/gfx_types.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/geometry/anim_controller.h"
@@ -10,11 +11,6 @@ namespace
 {
 
 constexpr float kCrossFade = 0.3f;
-
-const std::string& TextOf(intptr_t text)
-{
-    return *reinterpret_cast<const std::string*>(text);
-}
 
 } // namespace
 
@@ -40,19 +36,19 @@ int32_t cModelNode::ParseFilter(const std::string& text)
 
 int cModelNode::SetShaderText(intptr_t text)
 {
-    holder.geometry.SetEffect(TextOf(text).c_str());
+    holder.geometry.SetEffect(TextArgument(text).c_str());
     return 0;
 }
 
 int cModelNode::SetFilterText(intptr_t text)
 {
-    filter = ParseFilter(TextOf(text));
+    filter = ParseFilter(TextArgument(text));
     return 0;
 }
 
 int cModelNode::SetModelText(intptr_t text)
 {
-    SetModel(TextOf(text).c_str());
+    SetModel(TextArgument(text).c_str());
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/source/gui/editbox/focus_group.h"
 #include "engine/source/motion/motion_resource.h"
 #include "engine/source/render_objects/render_objects.h"
+#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/clear_z_object.h"
 #include "engine/source/scene/model_node.h"
@@ -164,7 +165,8 @@ void cObjectManager::RegisterResourceTypes()
     // XML scenes are read while their group mounts, so the factory's names
     // must be in place before the types are.
     SetSceneObjectTypes(&factory);
-    RegisterSceneDataResourceTypes();
+    cSceneResource::RegisterType();
+    cMotionResource::RegisterType();
 }
 
 void cObjectManager::ProcessInput()
@@ -246,6 +248,31 @@ void cObjectManager::QueueAttach(cGameObject* child, cGameObject* parent, const 
 {
     cScopedLock lock(sceneLock);
     attachQueue.push_back({child, parent, completion});
+}
+
+void cObjectManager::DropModalsBelow(const cGameObject* ancestor, bool (*keep)(const cGameObject* entry))
+{
+    std::vector<cGameObject*> leaving;
+    for (cGameObject* entry : modalList)
+    {
+        if (keep != nullptr && keep(entry))
+        {
+            continue;
+        }
+        for (const cGameObject* walk = entry->GetParent(); walk != nullptr; walk = walk->GetParent())
+        {
+            if (walk == ancestor)
+            {
+                leaving.push_back(entry);
+                break;
+            }
+        }
+    }
+    // SetModal edits the list, so it is walked first.
+    for (cGameObject* entry : leaving)
+    {
+        entry->SetModal(false);
+    }
 }
 
 void cObjectManager::SetModalEntry(cGameObject* object, bool on)

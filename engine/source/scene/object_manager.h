@@ -80,6 +80,9 @@ public:
     void QueueAttach(cGameObject* child, cGameObject* parent, const SharedPointer<cDelegate>& completion);
     // On: the object becomes the newest (active) entry; off: it leaves.
     void SetModalEntry(cGameObject* object, bool on);
+    // Takes the modality from every entry below the ancestor (not the
+    // ancestor itself) that `keep` does not keep; a null `keep` keeps none.
+    void DropModalsBelow(const cGameObject* ancestor, bool (*keep)(const cGameObject* entry));
     cGameObject* GetActiveModal() const { return modalList.empty() ? nullptr : modalList.back(); }
     // The newest entry that can take input: it and every object above it up
     // to the root visible and enabled. An entry hidden, disabled or taken

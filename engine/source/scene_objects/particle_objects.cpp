@@ -3,15 +3,11 @@
 #include <cstdlib>
 
 #include "engine/source/core/delegate.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/directx/node/graphic_node.h"
 
 namespace
 {
-
-const std::string& TextAt(intptr_t value)
-{
-    return *reinterpret_cast<const std::string*>(value);
-}
 
 template <class Object>
 void BindWriteOnly(Object* object, const char* propertyName, int (Object::*setter)(intptr_t))
@@ -89,13 +85,13 @@ const char* cPSystemObject::GetTypeName() const
 
 int cPSystemObject::SetParticles(intptr_t value)
 {
-    node->SetModel(TextAt(value).c_str());
+    node->SetModel(TextArgument(value).c_str());
     return 0;
 }
 
 int cPSystemObject::SetEmitMode(intptr_t value)
 {
-    node->emitFromParent = TextAt(value) == "parent" ? 1 : 0;
+    node->emitFromParent = TextArgument(value) == "parent" ? 1 : 0;
     return 0;
 }
 
@@ -134,12 +130,12 @@ const char* cEmitterObject::GetTypeName() const
 
 int cEmitterObject::SetEmitterName(intptr_t value)
 {
-    node->SetEmitter(TextAt(value).c_str());
+    node->SetEmitter(TextArgument(value).c_str());
     return 0;
 }
 
 int cEmitterObject::SetShaderName(intptr_t value)
 {
-    node->SetEffectName(TextAt(value));
+    node->SetEffectName(TextArgument(value));
     return 0;
 }

@@ -9,11 +9,6 @@ namespace
 
 constexpr const char* kTextProperties[] = {"alignment", "text_id", "font_id", "text"};
 
-const std::string& TextAt(intptr_t value)
-{
-    return *reinterpret_cast<const std::string*>(value);
-}
-
 } // namespace
 
 cTextProperties::cTextProperties(cGameObject* propertyOwner, cTextNode* textNode)
@@ -43,25 +38,25 @@ cTextProperties::~cTextProperties()
 
 int cTextProperties::SetAlignment(intptr_t value)
 {
-    node->SetAlignment(TextAt(value));
+    node->SetAlignment(TextArgument(value));
     return 0;
 }
 
 int cTextProperties::SetTextId(intptr_t value)
 {
-    node->SetTextId(TextAt(value));
+    node->SetTextId(TextArgument(value));
     return 0;
 }
 
 int cTextProperties::SetFont(intptr_t value)
 {
-    node->SetFont(ParseInt(TextAt(value)));
+    node->SetFont(ParseInt(TextArgument(value)));
     return 0;
 }
 
 int cTextProperties::SetText(intptr_t value)
 {
-    node->SetText(Utf8ToWide(TextAt(value)));
+    node->SetText(Utf8ToWide(TextArgument(value)));
     return 0;
 }
 

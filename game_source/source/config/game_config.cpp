@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/core/string_utils.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/directx/geometry/model_data.h"
 #include "engine/source/directx/text/resource_font.h"
@@ -218,12 +219,7 @@ Vector3 ParseHotSpot(std::string_view text)
 
 std::string SafeStoreLink(const std::string& link)
 {
-    std::string scheme;
-    for (char c : link.substr(0, 8))
-    {
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (link.empty() || scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0)
+    if (link.empty() || IsWebLink(link))
     {
         return link;
     }

@@ -21,6 +21,6 @@ bool ReadConfigFlag(const cXmlNode& element, const char* attributeName);
 // Up to three numbers as "%f %f %f" reads them: the first that does not
 // parse ends the list, and the missing components are 0.
 Vector3 ParseHotSpot(std::string_view text);
-// Only http:// and https:// links are kept for the store button, which
-// opens them; anything else becomes "".
+// Only web links (IsWebLink) are kept for the store button, which opens
+// them; anything else becomes "".
 std::string SafeStoreLink(const std::string& link);

@@ -8,9 +8,9 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_server.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/script_window.h"
 #include "game_source/source/quest/quest_manager.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {

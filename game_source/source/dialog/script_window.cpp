@@ -1,8 +1,8 @@
 #include "game_source/source/dialog/script_window.h"
 
 #include "engine/source/log/log.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 cScriptWindow::cScriptWindow(const std::string& objectName, const std::string& sceneName, const cScriptLink& script,
                              const std::string& callback, cGameObject* parent)

@@ -19,7 +19,9 @@
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/config/game_config.h"
 #include "game_source/source/dialog/dialog_manager.h"
@@ -28,11 +30,9 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/loader/game_loader.h"
 #include "game_source/source/loader/logo_screen.h"
-#include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
-#include "game_source/source/screen_build/screen_build.h"
 #include "game_source/source/world_map/world_map.h"
 
 namespace

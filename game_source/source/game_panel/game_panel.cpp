@@ -1,6 +1,6 @@
 #include "game_source/source/game_panel/game_panel.h"
 
-#include "game_source/source/screen_build/screen_build.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 
 cInGameOptions::cInGameOptions(cGameObject* parent) : cWindow("in_game_options", parent, false)
 {

@@ -1,8 +1,8 @@
 #include "game_source/source/global_panel/global_panel.h"
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
     : cWindow(objectName, nullptr, false)

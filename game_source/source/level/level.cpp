@@ -2,9 +2,9 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/script/script_interface.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     : cWindow(levelName, nullptr, false), levelInfo(info)

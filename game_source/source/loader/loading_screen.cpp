@@ -10,10 +10,10 @@
 #include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/math/random.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/loader/logo_screen.h"
-#include "game_source/source/message_box/message_boxes.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {

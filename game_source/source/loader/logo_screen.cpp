@@ -5,8 +5,8 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
-#include "game_source/source/message_box/message_boxes.h"
-#include "game_source/source/screen_build/screen_build.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 
 cLogoScreen::cLogoScreen(const std::string& logoName, cWindow* nextWindow)
     : cWindow(logoName, nullptr, true), next(nextWindow)

@@ -24,6 +24,17 @@ struct LevelResult
     bool operator==(const LevelResult&) const = default;
 };
 
+// One goal of a running level as the progress record stores it.
+struct TaskRecord
+{
+    std::string kind;
+    bool done = false;
+    uint32_t current = 0;
+    uint32_t target = 0;
+    uint32_t indicator = 0;
+    std::string textId;
+};
+
 class cGameProfile : public cProfile
 {
 public:

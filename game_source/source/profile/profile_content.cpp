@@ -21,26 +21,20 @@ bool ReadBool(cBinaryReader& reader, bool& value)
     return true;
 }
 
-// Entries are taken one at a time while the bytes last, so a huge count
-// reserves nothing.
 bool ReadStringList(cBinaryReader& reader, std::vector<std::string>& strings)
 {
-    strings.clear();
-    uint32_t count = 0;
-    if (!reader.Read(count))
-    {
-        return false;
-    }
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        std::string text;
-        if (!reader.Read(text))
-        {
-            return false;
-        }
-        strings.push_back(std::move(text));
-    }
-    return true;
+    strings = reader.ReadStringTable("string table");
+    return !reader.Failed();
+}
+
+void WriteTask(cStream& stream, const TaskRecord& task)
+{
+    WriteString(stream, task.kind);
+    WriteBool(stream, task.done);
+    WriteU32(stream, task.current);
+    WriteU32(stream, task.target);
+    WriteU32(stream, task.indicator);
+    WriteString(stream, task.textId);
 }
 
 bool ReadTaskRecord(cBinaryReader& reader, TaskRecord& task)

@@ -1,7 +1,7 @@
 #include "game_source/source/research_lab/research_lab.h"
 
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/game/game.h"
-#include "game_source/source/screen_build/screen_build.h"
 #include "game_source/source/world_map/world_map.h"
 
 cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) : cWindow(objectName, nullptr, false)

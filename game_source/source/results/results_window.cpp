@@ -1,6 +1,6 @@
 #include "game_source/source/results/results_window.h"
 
-#include "game_source/source/screen_build/screen_build.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 
 cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* parent)
     : cWindow(objectName, nullptr, false)

@@ -1,11 +1,11 @@
 #include "game_source/source/world_map/world_map.h"
 
 #include "engine/source/log/log.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 
 namespace
 {

@@ -233,6 +233,9 @@ TEST_F(GameConfigTest, StoreLinksOtherThanWebAddressesAreDropped)
         {"calc.exe", ""},
         {"javascript:alert(1)", ""},
         {"httpx://example.org", ""},
+        // The main menu would not open these, so they are not kept either.
+        {"https://", ""},
+        {"https://example.org/a b", ""},
     };
     for (const auto& [link, stored] : cases)
     {

@@ -15,8 +15,8 @@
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/message_box/message_boxes.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/test_sound.h"
 

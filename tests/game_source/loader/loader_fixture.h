@@ -13,10 +13,10 @@
 
 #include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/scene/camera_object.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/loader/loading_screen.h"
 #include "game_source/source/loader/logo_screen.h"
-#include "game_source/source/message_box/message_boxes.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace loader_test

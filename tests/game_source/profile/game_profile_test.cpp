@@ -132,6 +132,40 @@ TEST(GameProfile, FileLayoutFollowsTheFieldOrder)
     EXPECT_EQ(Content(profile), expected);
 }
 
+TEST(GameProfile, TaskRecordsRoundTripAndAnyNonZeroDoneByteIsDone)
+{
+    cMemoryStream stream;
+    WriteTaskMap(stream, {{"t", TaskRecord{"build", true, 3, 0x01020304, 2, "goal\\one"}}});
+    const std::vector<uint8_t> written(stream.GetData(), stream.GetData() + stream.GetSize());
+    EXPECT_EQ(written,
+              Bytes().U32(1).Str("t").Str("build").U8(1).U32(3).U32(0x01020304).U32(2).Str("goal\\one").data);
+
+    std::map<std::string, TaskRecord> tasks;
+    cBinaryReader reader(written.data(), written.size());
+    ASSERT_TRUE(ReadTaskMap(reader, tasks));
+    ASSERT_EQ(tasks.size(), 1u);
+    const TaskRecord& read = tasks["t"];
+    EXPECT_EQ(read.kind, "build");
+    EXPECT_TRUE(read.done);
+    EXPECT_EQ(read.current, 3u);
+    EXPECT_EQ(read.target, 0x01020304u);
+    EXPECT_EQ(read.indicator, 2u);
+    EXPECT_EQ(read.textId, "goal\\one");
+
+    const std::vector<uint8_t> seven = Bytes().U32(1).Str("t").Str("").U8(7).U32(0).U32(0).U32(0).Str("").data;
+    cBinaryReader sevenReader(seven.data(), seven.size());
+    ASSERT_TRUE(ReadTaskMap(sevenReader, tasks));
+    EXPECT_TRUE(tasks["t"].done);
+
+    // A cut record fails and leaves the entries before it.
+    const std::vector<uint8_t> cut =
+        Bytes().U32(2).Str("a").Str("k").U8(0).U32(1).U32(2).U32(3).Str("x").Str("b").Str("build").U8(1).data;
+    cBinaryReader cutReader(cut.data(), cut.size());
+    EXPECT_FALSE(ReadTaskMap(cutReader, tasks));
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks["a"].textId, "x");
+}
+
 TEST(GameProfile, WriteThenReadRestoresEveryFieldByteForByte)
 {
     cGameProfile written;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/math/random.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
 #include "tests/particles/support/particle_test_support.h"

@@ -11,6 +11,7 @@
 
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/math/random.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
 #include "engine/source/particles/nodes/particle_nodes.h"

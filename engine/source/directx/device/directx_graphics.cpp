@@ -901,3 +901,12 @@ void cDirectXGraphics::DrawTriangles(int firstVertex, int triangleCount, float r
     device->DrawPrimitive(gfx::Prim::TriangleList, static_cast<uint32_t>(std::max(firstVertex, 0)),
                           static_cast<uint32_t>(std::max(triangleCount, 0)));
 }
+
+Matrix4 CurrentViewMatrix()
+{
+    if (cDirectXGraphics::IsAlive() && cDirectXGraphics::Instance()->currentCamera != nullptr)
+    {
+        return cDirectXGraphics::Instance()->currentCamera->view;
+    }
+    return gDeviceBlock.ViewMatrix;
+}

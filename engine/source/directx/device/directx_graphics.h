@@ -164,3 +164,7 @@ private:
     bool hasDeviceDescription = false;
     std::unique_ptr<gfx::GlContext> windowContext;
 };
+
+// The view matrix drawing uses now: the current camera's, or the device
+// block's while there is no camera (or no graphics object).
+Matrix4 CurrentViewMatrix();

@@ -7,6 +7,7 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/geometry/anim_controller.h"
+#include "engine/source/math/packed_color.h"
 
 namespace
 {

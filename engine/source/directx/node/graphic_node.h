@@ -19,11 +19,6 @@ class cParticleSystemInstance;
 class cEmitterSystem;
 struct TextLayout;
 
-// Packed ARGB of four 0..1 channels, alpha highest. Each channel is clamped
-// to 0..1 before it is scaled and truncated, so none spills into its
-// neighbour.
-uint32_t PackColor(float alpha, float red, float green, float blue);
-
 // A ray in the owner's local space: origin and direction.
 using NodeRay = CameraRay;
 

@@ -8,11 +8,11 @@
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/directx/geometry/model_data.h"
 #include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 
 namespace
 {
 
-constexpr float kMinimumAlpha = 0.0001f;
 constexpr int32_t kAbsent = -1;
 
 // Where each part of a vertex lies; kAbsent when it has none.
@@ -137,7 +137,8 @@ void cTargetObjectBatch::Build(const RenderList& objects, RenderList& leftovers)
     for (const RenderEntry& entry : objects)
     {
         cGameObject* object = entry.object;
-        if (object->transform.effectiveColor.alpha < kMinimumAlpha)
+        // Unlike collecting, the batch keeps an object at exactly the minimum.
+        if (object->transform.effectiveColor.alpha < cGameObject::kMinimumAlpha)
         {
             continue;
         }

@@ -166,7 +166,7 @@ void ReadFontXml(const cXmlNode& element, FontRecord& record)
     const std::string* upper = Attribute(element, "upper");
     record.spaceWidth = space != nullptr ? ParseInt(*space) : 3;
     record.scale = scale != nullptr ? StringToFloat(*scale) : 1.0f;
-    record.upper = upper != nullptr && (*upper == "1" || *upper == "true");
+    record.upper = upper != nullptr && IsTrueString(*upper);
     record.glyphs.resize(kXmlFontGlyphs);
     record.lineHeight = 0;
     for (const cXmlNode* child = element.firstChild; child != nullptr; child = child->next)

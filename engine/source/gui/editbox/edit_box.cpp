@@ -24,11 +24,6 @@ SharedPointer<cDelegate> Delegate(cDelegate* raw)
     return SharedPointer<cDelegate>(raw);
 }
 
-const std::string& TextArgument(intptr_t value)
-{
-    return *reinterpret_cast<const std::string*>(value);
-}
-
 } // namespace
 
 cEditBox::cEditBox(const std::string& objectName, cGameObject* parent)

@@ -23,8 +23,7 @@ BoundingBox ScreenLimits()
 
 Vector3 WorldTranslation(const cGameObject* object)
 {
-    const Matrix4& world = object->transform.world;
-    return Vector3(world._41, world._42, world._43);
+    return GetTranslationOf(object->transform.world);
 }
 
 } // namespace

@@ -20,24 +20,9 @@ cGameObject* ResolveParent(cGameObject* parent, bool attachToCamera)
     return parent;
 }
 
-void PlayOnce(const SoundResourceHandle& sound)
+bool IsWindow(const cGameObject* object)
 {
-    if (sound)
-    {
-        cSoundPlayer::Instance()->Play(sound, false, false);
-    }
-}
-
-bool IsBelow(const cGameObject* object, const cGameObject* ancestor)
-{
-    for (const cGameObject* walk = object->GetParent(); walk != nullptr; walk = walk->GetParent())
-    {
-        if (walk == ancestor)
-        {
-            return true;
-        }
-    }
-    return false;
+    return dynamic_cast<const cWindow*>(object) != nullptr;
 }
 
 } // namespace
@@ -142,20 +127,8 @@ void cWindow::DropDescendantModals()
     {
         return;
     }
-    cObjectManager* manager = cObjectManager::Instance();
-    std::vector<cGameObject*> leaving;
-    for (cGameObject* entry : manager->modalList)
-    {
-        // Windows below keep their own modality; they are hidden with this one.
-        if (dynamic_cast<cWindow*>(entry) == nullptr && IsBelow(entry, this))
-        {
-            leaving.push_back(entry);
-        }
-    }
-    for (cGameObject* entry : leaving)
-    {
-        entry->SetModal(false);
-    }
+    // Windows below keep their own modality; they are hidden with this one.
+    cObjectManager::Instance()->DropModalsBelow(this, &IsWindow);
 }
 
 void cWindow::ChangeState(int32_t newState)

@@ -1,14 +1,7 @@
 #include "engine/source/particles/emitter/emitter_particle.h"
 
+#include "engine/source/math/billboard.h"
 #include "engine/source/math/random.h"
-
-namespace
-{
-
-constexpr float kCornerU[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-constexpr float kCornerV[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-
-} // namespace
 
 EmitterParticle::EmitterParticle()
 {
@@ -18,8 +11,8 @@ EmitterParticle::EmitterParticle()
     }
     for (int corner = 0; corner < 4; ++corner)
     {
-        vertices[corner].u = kCornerU[corner];
-        vertices[corner].v = kCornerV[corner];
+        vertices[corner].u = kBillboardCornerU[corner];
+        vertices[corner].v = kBillboardCornerV[corner];
     }
 }
 
@@ -40,8 +33,8 @@ void EmitterParticle::Init(const Vector3& position, int32_t count, float lifeSec
     for (int corner = 0; corner < 4; ++corner)
     {
         vertices[corner].color = 0xFFFFFFFF;
-        vertices[corner].u = kCornerU[corner];
-        vertices[corner].v = kCornerV[corner];
+        vertices[corner].u = kBillboardCornerU[corner];
+        vertices[corner].v = kBillboardCornerV[corner];
     }
     depthKey = 0.0f;
     const int32_t drawn = Clamp(count, 0, kStoredRandomValues);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/math/random.h"
 #include "engine/source/particles/emitter/emitter_definition.h"
 #include "engine/source/particles/modifiers/particle_modifier.h"
@@ -21,20 +21,6 @@ float BoxCoordinate(float low, float high)
 }
 
 } // namespace
-
-BillboardFrame ComputeBillboardAxes(const Matrix4& view)
-{
-    BillboardFrame frame;
-    frame.right = Vector3(view._11, view._21, view._31);
-    frame.up = Vector3(view._12, view._22, view._32);
-    frame.forward = Vector3(view._13, view._23, view._33);
-    frame.origin = Vector3(view._14, view._24, view._34);
-    frame.corners[0] = -frame.right - frame.up;
-    frame.corners[1] = frame.up - frame.right;
-    frame.corners[2] = frame.up + frame.right;
-    frame.corners[3] = frame.right - frame.up;
-    return frame;
-}
 
 bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
                          const BillboardFrame& frame, float dt)

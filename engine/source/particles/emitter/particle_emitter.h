@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/source/math/billboard.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/particles/emitter/emitter_particle.h"
@@ -24,21 +25,6 @@ constexpr size_t kMaxEmitterParticles = 32768;
 // Spawn modes.
 constexpr int32_t kSpawnAtPoint = 0;
 constexpr int32_t kSpawnInBox = 1;
-
-// The camera's axes and origin the quads face, and the four corner
-// directions of a quad.
-struct BillboardFrame
-{
-    Vector3 right{1.0f, 0.0f, 0.0f};
-    Vector3 up{0.0f, 1.0f, 0.0f};
-    Vector3 forward{0.0f, 0.0f, 1.0f};
-    Vector3 origin;
-    Vector3 corners[4];
-};
-
-// From a view matrix transposed: right, up, forward and origin are the first
-// three components of its rows 1 to 4.
-BillboardFrame ComputeBillboardAxes(const Matrix4& view);
 
 // One frame of a particle under the emitter's values: ages it, combines its
 // channels with the emitter's, writes its quad and depth key. False when it

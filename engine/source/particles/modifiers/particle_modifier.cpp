@@ -1,6 +1,6 @@
 #include "engine/source/particles/modifiers/particle_modifier.h"
 
-#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/particles/modifiers/modifier_curves.h"
 
 ParticleColor UnpackArgb(uint32_t argb)

@@ -6,11 +6,6 @@
 namespace
 {
 
-Vector3 TranslationOf(const Matrix4& m)
-{
-    return Vector3(m._41, m._42, m._43);
-}
-
 void SetDepthTest(bool on)
 {
     if (cDirectXGraphics::IsAlive())
@@ -229,8 +224,8 @@ void cEmitterNode::Update(float seconds)
         {
             const Matrix4 world = host->GetWorldMatrix();
             system->position = attach
-                                   ? TranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
-                                   : TranslationOf(world);
+                                   ? GetTranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
+                                   : GetTranslationOf(world);
             system->Update(seconds, host->GetEffectiveColor());
         }
         else

@@ -8,7 +8,7 @@
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/directx/geometry/model_data.h"
-#include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/math/random.h"
 #include "engine/source/particles/batch/quad_batch.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
@@ -18,8 +18,6 @@ namespace
 
 constexpr float kNoSpin = 0.00001f;
 constexpr float kPi = 3.1415927f;
-constexpr float kCornerU[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-constexpr float kCornerV[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 float Signed()
 {
@@ -37,20 +35,6 @@ Vector3 Normalised(Vector3 v)
     return v;
 }
 
-Vector3 TranslationOf(const Matrix4& m)
-{
-    return Vector3(m._41, m._42, m._43);
-}
-
-Matrix4 CurrentViewMatrix()
-{
-    if (cDirectXGraphics::IsAlive() && cDirectXGraphics::Instance()->currentCamera != nullptr)
-    {
-        return cDirectXGraphics::Instance()->currentCamera->view;
-    }
-    return gDeviceBlock.ViewMatrix;
-}
-
 bool InClosed(float value, float low, float high)
 {
     return low <= value && value <= high;
@@ -62,8 +46,8 @@ Particle::Particle()
 {
     for (int corner = 0; corner < 4; ++corner)
     {
-        vertices[corner].u = kCornerU[corner];
-        vertices[corner].v = kCornerV[corner];
+        vertices[corner].u = kBillboardCornerU[corner];
+        vertices[corner].v = kBillboardCornerV[corner];
     }
 }
 
@@ -74,12 +58,12 @@ void Particle::Init(const ParticleSystemDef* def, const Matrix4& worldMatrix, co
     orientation._41 = 0.0f;
     orientation._42 = 0.0f;
     orientation._43 = 0.0f;
-    birthPosition = TranslationOf(worldMatrix);
+    birthPosition = GetTranslationOf(worldMatrix);
     for (int corner = 0; corner < 4; ++corner)
     {
         vertices[corner].color = 0xFFFFFFFF;
-        vertices[corner].u = kCornerU[corner];
-        vertices[corner].v = kCornerV[corner];
+        vertices[corner].u = kBillboardCornerU[corner];
+        vertices[corner].v = kBillboardCornerV[corner];
     }
     color = 0xFFFFFFFF;
     currentKey = 0;
@@ -301,7 +285,7 @@ void cParticleSystemInstance::Burst()
             previousWorld = world;
             previousValid = true;
         }
-        const Vector3 delta = TranslationOf(world) - TranslationOf(previousWorld);
+        const Vector3 delta = GetTranslationOf(world) - GetTranslationOf(previousWorld);
         for (int32_t i = 0; i < count; ++i)
         {
             auto particle = std::make_unique<Particle>();
@@ -323,7 +307,7 @@ void cParticleSystemInstance::Burst()
             offset = d * RandomFloat(0.0f, hit.Length());
         }
         Matrix4 at;
-        at.SetTranslation(TranslationOf(world) + offset);
+        at.SetTranslation(GetTranslationOf(world) + offset);
         auto particle = std::make_unique<Particle>();
         particle->Init(definition, at, Vector3());
         particles.push_back(std::move(particle));

@@ -10,15 +10,6 @@ namespace
 
 const std::string kNoName;
 
-Matrix4 CurrentViewMatrix()
-{
-    if (cDirectXGraphics::IsAlive() && cDirectXGraphics::Instance()->currentCamera != nullptr)
-    {
-        return cDirectXGraphics::Instance()->currentCamera->view;
-    }
-    return gDeviceBlock.ViewMatrix;
-}
-
 } // namespace
 
 cEmitterSystem::cEmitterSystem(const EmitterData* emitterData)

@@ -47,11 +47,6 @@ const cObjectTypeTable& DefaultTypes()
     return *defaults;
 }
 
-bool IsTrueText(const std::string& text)
-{
-    return text == "1" || text == "true";
-}
-
 std::string LowerCased(std::string text)
 {
     for (char& c : text)
@@ -84,7 +79,7 @@ void ParseMotionClip(const cXmlNode& element, SceneNode& node)
     clip.first = AttributeFloat(element, "first", 0.0f);
     clip.last = AttributeFloat(element, "last", 0.0f);
     clip.length = AttributeFloat(element, "length", 0.0f);
-    clip.loop = IsTrueText(AttributeText(element, "loop"));
+    clip.loop = IsTrueString(AttributeText(element, "loop"));
     node.motions.push_back(clip);
 }
 
@@ -122,11 +117,11 @@ void ApplyAttribute(const cXmlNode& attribute, SceneNode& node)
     }
     else if (key == "enable")
     {
-        node.enable = IsTrueText(value);
+        node.enable = IsTrueString(value);
     }
     else if (key == "visible")
     {
-        node.visible = IsTrueText(value);
+        node.visible = IsTrueString(value);
     }
     else if (key == "color")
     {

@@ -4,6 +4,7 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/text/right_to_left.h"
 #include "engine/source/gui/editbox/edit_box.h"
@@ -12,11 +13,11 @@
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
-#include "game_source/source/message_box/message_boxes.h"
-#include "game_source/source/profile_menu/profile_menu.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -36,8 +37,7 @@ std::u16string Text(const char* textId)
 
 bool SettingIsTrue(const char* name)
 {
-    const std::string value = cSettings::Instance()->Get(name);
-    return value == "1" || value == "true";
+    return IsTrueString(cSettings::Instance()->Get(name));
 }
 
 // A newly shown object is neither drawn nor clicked before its next update.
@@ -310,25 +310,7 @@ int cGameMainMenu::OnQuitClick(intptr_t button)
 
 bool cGameMainMenu::IsOpenableLink(std::string_view link)
 {
-    std::string lower;
-    for (char c : link)
-    {
-        const unsigned char unit = static_cast<unsigned char>(c);
-        // A link is one token: no blanks, no control characters.
-        if (unit <= 0x20 || unit == 0x7F)
-        {
-            return false;
-        }
-        lower += static_cast<char>(std::tolower(unit));
-    }
-    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
-    {
-        if (lower.size() > scheme.size() && lower.compare(0, scheme.size(), scheme) == 0)
-        {
-            return true;
-        }
-    }
-    return false;
+    return IsWebLink(link);
 }
 
 int cGameMainMenu::OnAppstoreClick(intptr_t)

@@ -62,7 +62,7 @@ public:
     cEditBox* GetConsole() const { return console; }
     cGameObject* GetWelcomeText() const { return welcomeText; }
 
-    // Only "http://" and "https://" links, compared without regard to case.
+    // Only web links (IsWebLink).
     static bool IsOpenableLink(std::string_view link);
     // How the store link is opened; tests put a recorder here.
     static bool (*openLink)(const std::string& url);

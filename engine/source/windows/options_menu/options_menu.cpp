@@ -3,14 +3,15 @@
 #include <cstdlib>
 
 #include "engine/platform/window/window.h"
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "engine/source/settings/settings.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
-#include "game_source/source/screen_build/screen_build.h"
 
 namespace
 {
@@ -26,11 +27,6 @@ constexpr float kWindowDepth = -1000.0f;
 cSettings* Settings()
 {
     return cSettings::Instance();
-}
-
-bool IsTrueText(const std::string& text)
-{
-    return text == "1" || text == "true";
 }
 
 bool IsLowQualitySetting()
@@ -121,7 +117,7 @@ cOptionsMenu::~cOptionsMenu() = default;
 void cOptionsMenu::Show()
 {
     cModalWindow::Show();
-    const bool windowed = IsTrueText(Settings()->Get("video.window"));
+    const bool windowed = IsTrueString(Settings()->Get("video.window"));
     const bool small = IsSmallDesktop();
     const bool full = small || !windowed;
     const float musicVolume = static_cast<float>(std::atof(Settings()->Get("music_volume").c_str()));
@@ -200,8 +196,8 @@ int cOptionsMenu::OnFullscreen(intptr_t checkBox)
     {
         return 0;
     }
-    const bool windowed = IsTrueText(Settings()->Get("video.window"));
-    const bool checked = IsTrueText(object->state.GetProperty("checked"));
+    const bool windowed = IsTrueString(Settings()->Get("video.window"));
+    const bool checked = IsTrueString(object->state.GetProperty("checked"));
     if (windowed == !checked)
     {
         return 0;
@@ -219,7 +215,7 @@ int cOptionsMenu::OnLowQuality(intptr_t checkBox)
     {
         return 0;
     }
-    const bool checked = IsTrueText(object->state.GetProperty("checked"));
+    const bool checked = IsTrueString(object->state.GetProperty("checked"));
     if (IsLowQualitySetting() == checked)
     {
         return 0;

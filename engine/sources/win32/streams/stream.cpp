@@ -372,31 +372,3 @@ void WriteStringTable(cStream& stream, const std::vector<std::string>& strings)
         WriteString(stream, text);
     }
 }
-
-bool ReadTask(cStream& stream, TaskRecord& task)
-{
-    cBinaryReader reader(stream);
-    task.kind = reader.ReadString("task kind");
-    task.done = reader.ReadBool("task done");
-    task.current = reader.ReadU32("task current");
-    task.target = reader.ReadU32("task target");
-    task.indicator = reader.ReadU32("task indicator");
-    task.textId = reader.ReadString("task text id");
-    if (!Finish(stream, reader))
-    {
-        task = TaskRecord();
-        return false;
-    }
-    return true;
-}
-
-void WriteTask(cStream& stream, const TaskRecord& task)
-{
-    WriteString(stream, task.kind);
-    const uint8_t done = task.done ? 1 : 0;
-    stream.Write(&done, 1);
-    WriteU32(stream, task.current);
-    WriteU32(stream, task.target);
-    WriteU32(stream, task.indicator);
-    WriteString(stream, task.textId);
-}

@@ -1,8 +1,8 @@
 #pragma once
 
 // The byte stream every reader and writer of the program goes through, its
-// memory and sub-range kinds, and the binary encoding of strings, string
-// tables and task records (little-endian 32-bit lengths and counts).
+// memory and sub-range kinds, and the binary encoding of strings and string
+// tables (little-endian 32-bit lengths and counts).
 
 #include <cstdint>
 #include <string>
@@ -114,17 +114,6 @@ protected:
     cSubStream* sourceWindow = nullptr;
 };
 
-// One goal of a running level as the progress record stores it.
-struct TaskRecord
-{
-    std::string kind;
-    bool done = false;
-    uint32_t current = 0;
-    uint32_t target = 0;
-    uint32_t indicator = 0;
-    std::string textId;
-};
-
 // A string is its 32-bit byte length, then its bytes. A length beyond the
 // bytes left in the stream (or a cut length field) fails the read: the
 // string is emptied, the stream is moved to its end so that nothing after
@@ -133,13 +122,8 @@ struct TaskRecord
 uint32_t ReadString(cStream& stream, std::string& text);
 void WriteString(cStream& stream, const std::string& text);
 
-// The count, then each string. A count or string that does not fit in the
-// bytes left fails: the list is emptied, the stream is moved to its end and
-// the result is false.
+// The count, then each string. A string that does not fit in the bytes left
+// fails: the list keeps the strings before it, the stream is moved to its end
+// and the result is false.
 bool ReadStringTable(cStream& stream, std::vector<std::string>& strings);
 void WriteStringTable(cStream& stream, const std::vector<std::string>& strings);
-
-// kind, done (one byte; any non-zero byte reads as true), current, target,
-// indicator, text id. Fails like ReadStringTable (the record is then reset).
-bool ReadTask(cStream& stream, TaskRecord& task);
-void WriteTask(cStream& stream, const TaskRecord& task);

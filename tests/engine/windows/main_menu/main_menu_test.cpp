@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/input/key_codes.h"
+#include "engine/platform/window/window.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/profile/profile_files.h"
@@ -20,13 +21,12 @@
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "engine/platform/window/window.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/icon_switcher/icon_switcher.h"
-#include "game_source/source/message_box/message_boxes.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/profile_menu/profile_menu.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace

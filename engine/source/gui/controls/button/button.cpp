@@ -5,24 +5,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/node/text_node.h"
+#include "engine/source/dsound/sound_player.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
 
 namespace
 {
-
-const std::string& TextOf(intptr_t text)
-{
-    return *reinterpret_cast<const std::string*>(text);
-}
-
-// "%x": an optional "0x", then hexadecimal digits; 0 when there are none.
-uint32_t ParseHexColor(const std::string& text)
-{
-    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
-}
 
 std::string FormatUnsigned(uint32_t value)
 {
@@ -56,7 +47,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
         hover = now;
         if (hover)
         {
-            gui::PlayOnce(sounds.select);
+            PlayOnce(sounds.select);
         }
         OnHoverChanged();
         if (!hover)
@@ -74,7 +65,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
         // The click sound plays on the press, even one dragged off later.
         if (!pressed)
         {
-            gui::PlayOnce(sounds.click);
+            PlayOnce(sounds.click);
         }
         gui::Raise(onMouseDown, this);
         pressed = true;
@@ -231,7 +222,7 @@ void cTextControl::RefreshTextLook()
 
 int cTextControl::SetColorHovered(intptr_t text)
 {
-    colorHovered = ParseHexColor(TextOf(text));
+    colorHovered = ParseHexColor(TextArgument(text));
     return 0;
 }
 
@@ -243,7 +234,7 @@ int cTextControl::GetColorHovered(intptr_t text)
 
 int cTextControl::SetColorNormal(intptr_t text)
 {
-    colorNormal = ParseHexColor(TextOf(text));
+    colorNormal = ParseHexColor(TextArgument(text));
     return 0;
 }
 
@@ -255,13 +246,13 @@ int cTextControl::GetColorNormal(intptr_t text)
 
 int cTextControl::SetAlignmentText(intptr_t text)
 {
-    textNode->SetAlignment(TextOf(text));
+    textNode->SetAlignment(TextArgument(text));
     return 0;
 }
 
 int cTextControl::SetTextIdText(intptr_t text)
 {
-    textNode->SetTextId(TextOf(text));
+    textNode->SetTextId(TextArgument(text));
     return 0;
 }
 
@@ -279,7 +270,7 @@ int cTextControl::GetFontId(intptr_t value)
 
 int cTextControl::SetTextText(intptr_t text)
 {
-    textNode->SetText(Utf8ToWide(TextOf(text)));
+    textNode->SetText(Utf8ToWide(TextArgument(text)));
     return 0;
 }
 

@@ -50,14 +50,6 @@ bool LeftIsDown()
     return buttons != nullptr && buttons->IsDown(kLeft);
 }
 
-void PlayOnce(const SoundResourceHandle& sound)
-{
-    if (sound)
-    {
-        cSoundPlayer::Instance()->Play(sound, false, false);
-    }
-}
-
 void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object)
 {
     if (slot)

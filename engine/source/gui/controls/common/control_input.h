@@ -22,8 +22,6 @@ bool HoverTest(cGameObject& object);
 bool LeftWentDown();
 bool LeftWentUp();
 bool LeftIsDown();
-// No loop, no fade-in; an empty handle plays nothing.
-void PlayOnce(const SoundResourceHandle& sound);
 // A shared holder for a delegate made for a property or an event.
 inline SharedPointer<cDelegate> Own(cDelegate* delegate)
 {

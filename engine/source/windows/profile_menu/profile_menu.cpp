@@ -1,4 +1,4 @@
-#include "game_source/source/profile_menu/profile_menu.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/application/win32_application.h"
-#include "game_source/source/message_box/message_boxes.h"
 
 namespace
 {

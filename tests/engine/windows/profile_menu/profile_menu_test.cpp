@@ -14,10 +14,10 @@
 #include "engine/source/profile/profile_list.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
-#include "game_source/source/message_box/message_boxes.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "game_source/source/object_types/object_types.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/profile_menu/profile_menu.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/scene_objects/text_object.h"
-#include "game_source/source/message_box/message_boxes.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "game_source/source/screen_build/screen_build.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/log/log.h"

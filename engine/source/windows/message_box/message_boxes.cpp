@@ -1,4 +1,4 @@
-#include "game_source/source/message_box/message_boxes.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/property_table.h"
