@@ -40,6 +40,12 @@ pid_t Start(const std::filesystem::path& home, const std::filesystem::path& prog
         setenv("ENGINE_INSTANCE_NAME", home.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef PROGRAM_CHILD_WITHOUT_LEAK_CHECK
+        // The software GL driver leaves small blocks from a module it has
+        // unloaded by exit, which no suppression can name; memory errors and
+        // undefined behaviour still end the run with an error.
+        setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+#endif
         if (chdir(program.parent_path().c_str()) != 0)
         {
             _exit(126);
