@@ -20,6 +20,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/random.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -103,6 +104,7 @@ int GameMain(AppStartInfo& startInfo)
     cProfileManager::Instance()->Init(CreateGameProfile, kProfileVersion);
     // The object manager's factory is the type table that XML scenes are read
     // against while the groups mount, so it comes first.
+    RegisterEngineObjectTypes(cObjectManager::Instance()->factory);
     RegisterGameObjectTypes(cObjectManager::Instance()->factory);
     cTextManager::Instance();
     // Starts the sound thread.

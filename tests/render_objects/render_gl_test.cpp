@@ -15,6 +15,7 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/shader/effect_resources.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/render_objects/render_objects.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -94,6 +95,7 @@ protected:
         graphics->SetScreenRect(0, 0, 1024, 768);
         InstallRendererBindings();
         manager = cObjectManager::Instance();
+        RegisterEngineObjectTypes(manager->factory);
         PlaceScreenCamera(manager->camera->viewCamera);
         white = MakeFilledTexture(4, 0xFFFFFFFFu);
         return graphics;

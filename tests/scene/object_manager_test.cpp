@@ -12,6 +12,7 @@
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/motion/motion_data.h"
 #include "engine/source/motion/motion_resource.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
@@ -75,6 +76,7 @@ TEST(ObjectFactory, WithoutShadersEveryTypeKeepsItsIdAndTheShaderTypesBuildPlain
         LogCapture log;
         gDeviceBlock.ShadersEnabled = false;
         cObjectFactory& factory = cObjectManager::Instance()->factory;
+        RegisterEngineObjectTypes(factory);
         EXPECT_EQ(factory.GetObjectTypeId("posteffect"), 19);
         EXPECT_EQ(factory.GetObjectTypeId("motionblur"), 20);
         EXPECT_EQ(factory.GetObjectTypeId("radio"), 21);
@@ -111,6 +113,7 @@ TEST(ObjectFactory, APackWrittenWithoutShadersBuildsTheShaderTypesWhereShadersRu
         LogCapture log;
         gDeviceBlock.ShadersEnabled = false;
         cObjectFactory& factory = cObjectManager::Instance()->factory;
+        RegisterEngineObjectTypes(factory);
         cMemoryStream text(xml.data(), static_cast<uint32_t>(xml.size()));
         cXmlDocument document(text);
         const cXmlNode* resource = document.GetRoot().firstChild;

@@ -10,6 +10,7 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/math/random.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
@@ -65,6 +66,7 @@ protected:
     {
         gDeviceBlock.ShadersEnabled = GetParam();
         manager = cObjectManager::Instance();
+        RegisterEngineObjectTypes(manager->factory);
         manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, kWidth, kHeight, -1.0f, 1.0f);
         RegisterGraphicsResourceTypes();
         RegisterShaderEffectResourceType();

@@ -13,6 +13,7 @@
 #include "engine/source/core/thread.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/input/input_manager.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/sources/win32/application/win32_application.h"
@@ -117,6 +118,7 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     input->Update(0.0f);
 
     manager = cObjectManager::Instance();
+    RegisterEngineObjectTypes(manager->factory);
     // As the game's main sets it.
     manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, static_cast<float>(kScreenWidth),
                                          static_cast<float>(kScreenHeight), 1.0f, 2000.0f);

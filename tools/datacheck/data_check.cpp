@@ -8,6 +8,7 @@
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/motion/motion_resource.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/game_object.h"
@@ -571,6 +572,7 @@ DataCheckResult CheckDataSet(const std::string& runtimeFolder)
 {
     // Its factory names the object types while the scenes are read, so it
     // comes before the groups.
+    RegisterEngineObjectTypes(cObjectManager::Instance()->factory);
     RegisterGameObjectTypes(cObjectManager::Instance()->factory);
     // Types that exist only with shaders are known by name all the same: a
     // pack written where shaders run names them, and XML scenes take any

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/source/directx/node/effect_node.h"
+#include "engine/source/render_objects/effect_node.h"
 #include "engine/source/directx/shader/effect_resources.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/scene/game_object.h"

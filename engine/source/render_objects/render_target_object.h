@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/source/directx/node/render_target_node.h"
+#include "engine/source/render_objects/render_target_node.h"
 #include "engine/source/scene/game_object.h"
 
 class cRenderTargetObject : public cGameObject

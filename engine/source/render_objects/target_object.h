@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/source/directx/node/target_object_batch.h"
+#include "engine/source/render_objects/target_object_batch.h"
 #include "engine/source/scene/game_object.h"
 
 class cTargetObject : public cGameObject

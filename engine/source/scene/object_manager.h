@@ -32,7 +32,9 @@ cGameObject* CreateSceneObject(SceneNode* description, cGameObject* parent)
     return new T(description != nullptr ? description->name : std::string(), parent);
 }
 
-// Also the type table scene descriptions are read and written with.
+// Also the type table scene descriptions are read and written with. It starts
+// empty: the engine's types come from RegisterEngineObjectTypes
+// (engine/source/object_types), the game's after them.
 class cObjectFactory : public cObjectTypeTable
 {
 public:
@@ -117,7 +119,6 @@ private:
     friend class cSingletonOf<cObjectManager>;
     cObjectManager();
 
-    void RegisterBaseTypes();
     void RegisterResourceTypes();
 
     // Cleared first thing in the destructor, so objects destroyed during

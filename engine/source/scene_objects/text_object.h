@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/source/directx/node/text_node.h"
+#include "engine/source/scene/text_node.h"
 #include "engine/source/scene/game_object.h"
 
 // Binds "alignment", "text_id", "font_id" and "text" on the owner while it

@@ -14,6 +14,7 @@
 #include "engine/source/directx/bindings/renderer_bindings.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
+#include "engine/source/object_types/engine_object_types.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
@@ -97,6 +98,7 @@ protected:
     {
         gDeviceBlock.ShadersEnabled = GetParam();
         manager = cObjectManager::Instance();
+        RegisterEngineObjectTypes(manager->factory);
         // The field is centred on the origin.
         manager->camera->viewCamera.SetOrtho(-0.5f * kWidth, -0.5f * kHeight, kWidth, kHeight, 1.0f, 2000.0f);
         RegisterGraphicsResourceTypes();

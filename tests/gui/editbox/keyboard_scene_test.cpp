@@ -9,7 +9,7 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
-#include "engine/source/directx/node/text_node.h"
+#include "engine/source/scene/text_node.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/gui/editbox/focus_group.h"

@@ -1,4 +1,4 @@
-#include "engine/source/directx/node/target_object_batch.h"
+#include "engine/source/render_objects/target_object_batch.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "engine/source/directx/node/effect_node.h"
+#include "engine/source/render_objects/effect_node.h"
 
-#include "engine/source/directx/node/render_target_node.h"
+#include "engine/source/render_objects/render_target_node.h"
 #include "engine/source/scene/game_object.h"
 
 namespace

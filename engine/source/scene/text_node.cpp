@@ -1,4 +1,4 @@
-#include "engine/source/directx/node/text_node.h"
+#include "engine/source/scene/text_node.h"
 
 #include <algorithm>
 

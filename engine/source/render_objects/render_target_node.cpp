@@ -1,4 +1,4 @@
-#include "engine/source/directx/node/render_target_node.h"
+#include "engine/source/render_objects/render_target_node.h"
 
 #include <algorithm>
 

@@ -1,0 +1,24 @@
+# The layers of the project's libraries, lowest first, as docs/architecture.md
+# draws them: a library may use its own layer and those its layer uses. The
+# build stops on a link that climbs (cmake/DependencyCheck.cmake).
+
+engine_layer(platform FOLDERS engine/platform)
+engine_layer(base
+  FOLDERS engine/source/core engine/source/math engine/source/log engine/source/xml engine/source/settings
+    engine/source/Archiver engine/source/resource engine/source/input engine/source/profile engine/source/text
+    engine/source/script engine/sources/win32 engine/library/debug
+  USES platform)
+engine_layer(sound FOLDERS engine/source/dsound USES base)
+engine_layer(renderer FOLDERS engine/source/directx USES base)
+engine_layer(scene_data FOLDERS engine/source/resource/scene engine/source/motion USES base)
+# The renderer's resource types register the particle files and the
+# particle nodes use them, so they stand with the particles.
+engine_layer(particles FOLDERS engine/source/particles engine/source/directx/resource_types USES renderer)
+engine_layer(scene FOLDERS engine/source/scene USES renderer scene_data)
+engine_layer(objects
+  FOLDERS engine/source/gui engine/source/scene_objects engine/source/render_objects engine/source/cursor
+  USES scene particles sound)
+engine_layer(object_types FOLDERS engine/source/object_types USES objects)
+engine_layer(front_end FOLDERS engine/source/windows USES object_types)
+engine_layer(game FOLDERS game_source USES front_end)
+engine_layer(tools FOLDERS tools USES game)
