@@ -1,6 +1,5 @@
 #include "engine/source/render_objects/effect_node.h"
 
-#include "engine/source/render_objects/render_target_node.h"
 #include "engine/source/scene/game_object.h"
 
 namespace
@@ -59,6 +58,5 @@ void cEffectNode::Draw()
     {
         quadBuffer.Draw();
     }
-    RestoreScreenViewport();
     captured = false;
 }

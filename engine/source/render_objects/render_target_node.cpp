@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/source/directx/device/depth_surface.h"
-#include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/directx_texture.h"
 #include "engine/source/directx/geometry/anim_controller.h"
@@ -19,15 +18,6 @@ struct QuadVertex
 };
 
 } // namespace
-
-void RestoreScreenViewport()
-{
-    if (gDeviceBlock.Device != nullptr && cDirectXGraphics::IsAlive() &&
-        cDirectXGraphics::Instance()->renderTargetTop == -1)
-    {
-        gDeviceBlock.Device->SetViewport(gDeviceBlock.Viewport);
-    }
-}
 
 cRenderTargetNode::cRenderTargetNode(cGameObject* nodeOwner) : cDefaultGraphicNode(nodeOwner)
 {
@@ -207,15 +197,14 @@ void cRenderTargetNode::BeginTextureTarget(uint32_t argb, cDirectXTexture* textu
 
 void cRenderTargetNode::EndTarget()
 {
+    // Popping puts the screen's (perhaps pillarboxed) viewport back.
     cDirectXTexture* texture = cDirectXGraphics::Instance()->PopRenderTarget();
-    RestoreScreenViewport();
     DrawTexture(texture);
 }
 
 void cRenderTargetNode::EndTextureTarget(cDirectXTexture* texture)
 {
     cDirectXGraphics::Instance()->SetRenderTarget(nullptr);
-    RestoreScreenViewport();
     DrawTexture(texture);
 }
 

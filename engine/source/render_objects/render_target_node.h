@@ -57,7 +57,3 @@ private:
     cDirectXTexture* replacedTexture = nullptr;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
-
-// After a pop back to the back buffer the device's viewport covers the whole
-// buffer; the screen's (perhaps pillarboxed) viewport is put back.
-void RestoreScreenViewport();
