@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <vorbis/vorbisenc.h>
+#include "tools/sound_encoding/sound_encoding.h"
 
 namespace soundtest
 {
@@ -38,12 +38,6 @@ void PutChunk(std::vector<uint8_t>& out, const Chunk& chunk)
     {
         out.push_back(0);
     }
-}
-
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
 } // namespace
@@ -116,82 +110,19 @@ std::vector<uint8_t> SinePcm(uint32_t frames, uint16_t channels, uint16_t bits, 
 
 std::vector<uint8_t> MakeOgg(uint32_t rate, uint16_t channels, double seconds, double hz, double amplitude)
 {
+    const long frames = long(std::lround(seconds * rate));
+    std::vector<float> samples;
+    samples.reserve(size_t(frames) * channels);
+    for (long i = 0; i < frames; ++i)
+    {
+        const float v = float(amplitude * std::sin(2.0 * kPi * hz * double(i) / rate) / 32768.0);
+        samples.insert(samples.end(), channels, v);
+    }
     std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, long(rate), 0.1f) != 0)
+    if (!EncodeOgg(samples, rate, 0.1f, out, channels))
     {
-        vorbis_info_clear(&vi);
-        return out;
+        out.clear();
     }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 12345);
-    ogg_packet header;
-    ogg_packet comments;
-    ogg_packet codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0)
-    {
-        AppendPage(out, page);
-    }
-    const long total = long(std::lround(seconds * rate));
-    long done = 0;
-    bool eos = false;
-    while (!eos)
-    {
-        long count = std::min<long>(1024, total - done);
-        if (count > 0)
-        {
-            float** buffer = vorbis_analysis_buffer(&vd, int(count));
-            for (long i = 0; i < count; ++i)
-            {
-                float v = float(amplitude * std::sin(2.0 * kPi * hz * double(done + i) / rate) / 32768.0);
-                for (int c = 0; c < channels; ++c)
-                {
-                    buffer[c][i] = v;
-                }
-            }
-            vorbis_analysis_wrote(&vd, int(count));
-            done += count;
-        }
-        else
-        {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1)
-        {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet) == 1)
-            {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0)
-                {
-                    AppendPage(out, page);
-                    if (ogg_page_eos(&page))
-                    {
-                        eos = true;
-                    }
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // Sound files made in code for the tests: WAV headers written byte by byte,
-// Ogg Vorbis encoded with libvorbisenc.
+// Ogg Vorbis through the data writers' encoder.
 #pragma once
 
 #include <cstdint>

@@ -87,12 +87,17 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, uint32_t rat
     return out;
 }
 
-bool EncodeOgg(const std::vector<float>& samples, uint32_t rate, float quality, std::vector<uint8_t>& out)
+bool EncodeOgg(const std::vector<float>& samples, uint32_t rate, float quality, std::vector<uint8_t>& out,
+               int channels)
 {
     out.clear();
+    if (channels < 1)
+    {
+        return false;
+    }
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, static_cast<long>(rate), quality) != 0)
+    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), quality) != 0)
     {
         vorbis_info_clear(&info);
         return false;
@@ -121,16 +126,24 @@ bool EncodeOgg(const std::vector<float>& samples, uint32_t rate, float quality, 
     }
 
     constexpr size_t kChunk = 1024;
+    const size_t width = static_cast<size_t>(channels);
+    const size_t frames = samples.size() / width;
     size_t done = 0;
     bool ended = false;
     while (!ended)
     {
-        const size_t count = std::min(kChunk, samples.size() - done);
+        const size_t count = std::min(kChunk, frames - done);
         if (count > 0)
         {
+            // The encoder takes one buffer per channel.
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            std::copy(samples.begin() + static_cast<std::ptrdiff_t>(done),
-                      samples.begin() + static_cast<std::ptrdiff_t>(done + count), buffer[0]);
+            for (size_t frame = 0; frame < count; ++frame)
+            {
+                for (size_t channel = 0; channel < width; ++channel)
+                {
+                    buffer[channel][frame] = samples[(done + frame) * width + channel];
+                }
+            }
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             done += count;
         }
