@@ -3,24 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/source/directx/device/device_block.h"
-#include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/math/random.h"
-#include "engine/source/object_types/engine_object_types.h"
-#include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene_objects/clip_rect_object.h"
 #include "engine/source/scene_objects/particle_objects.h"
-#include "tests/directx/device/renderer_fixture.h"
-#include "tests/platform/gfx/gfx_test_util.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/temp_user_folder.h"
+#include "tests/support/gl_scene_fixture.h"
 
 namespace
 {
@@ -36,50 +28,21 @@ struct Lit
     int right = 0;
 };
 
-// Shaders off: fixed-function draws; on: the emitter's effect draws.
-class ObjectPixelTest : public renderer_test::RendererTest, public testing::WithParamInterface<bool>
+class ObjectPixelTest : public GlSceneTest
 {
 protected:
     void TearDown() override
     {
         delete top;
-        if (cObjectManager::IsAlive())
-        {
-            delete cObjectManager::Instance();
-        }
-        if (mounted)
-        {
-            cResourceManager::Instance()->RemoveGroup(data);
-        }
-        RendererTest::TearDown();
-        cSingleton::DestroyAll();
+        GlSceneTest::TearDown();
     }
 
-    cDirectXGraphics* CreateGl()
-    {
-        const std::vector<gfx::DisplayMode> modes = {{kWidth, kHeight, 60, gfx::Format::X8R8G8B8}};
-        return Created(FullScreen(kWidth, kHeight), 1280, 1024, modes, true);
-    }
-
-    // The manager first: XML scenes are read against its type table.
     void Mount()
     {
-        gDeviceBlock.ShadersEnabled = GetParam();
-        manager = cObjectManager::Instance();
-        RegisterEngineObjectTypes(manager->factory);
+        GlSceneTest::Mount({"scenes/objects.resource", "models/quad.model", "particles/sparkle.emitter",
+                            "effects/default_color_attr.fx", "textures/particle_spark.png"},
+                           false);
         manager->camera->viewCamera.SetOrtho(0.0f, 0.0f, kWidth, kHeight, -1.0f, 1.0f);
-        RegisterGraphicsResourceTypes();
-        RegisterShaderEffectResourceType();
-        data = folder.GetPath() + "/data";
-        for (const char* file : {"scenes/objects.resource", "models/quad.model", "particles/sparkle.emitter",
-                                 "effects/default_color_attr.fx", "textures/particle_spark.png"})
-        {
-            const std::filesystem::path target = std::filesystem::path(data) / file;
-            std::filesystem::create_directories(target.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / file, target);
-        }
-        cResourceManager::Instance()->AddGroup(data);
-        mounted = true;
     }
 
     // The scene built under the GUI camera, its sparkle played on a fixed
@@ -103,11 +66,7 @@ protected:
         {
             manager->Update(0.05f);
         }
-        graphics->BeginFrame();
-        manager->Render();
-        gfx::test::Image image = gfx::test::ReadBack(*gDeviceBlock.Device, graphics->backBuffer.Get());
-        graphics->EndFrame();
-        return image;
+        return RenderFrame(graphics);
     }
 
     static Lit Count(const gfx::test::Image& image)
@@ -131,17 +90,12 @@ protected:
         return lit;
     }
 
-    LogCapture capture;
-    TempUserFolder folder;
-    std::string data;
-    bool mounted = false;
-    cObjectManager* manager = nullptr;
     cGameObject* top = nullptr;
 };
 
 TEST_P(ObjectPixelTest, TheSparkleOfABuiltEmitterShows)
 {
-    cDirectXGraphics* graphics = CreateGl();
+    cDirectXGraphics* graphics = CreateGl(kWidth, kHeight);
     REQUIRE_GL(graphics);
     Mount();
     const Lit lit = Count(Draw(graphics, "sparkle_free"));
@@ -154,7 +108,7 @@ TEST_P(ObjectPixelTest, TheSparkleOfABuiltEmitterShows)
 
 TEST_P(ObjectPixelTest, AClipRectangleCutsItsChildAtItsEdge)
 {
-    cDirectXGraphics* graphics = CreateGl();
+    cDirectXGraphics* graphics = CreateGl(kWidth, kHeight);
     REQUIRE_GL(graphics);
     Mount();
     const Lit free = Count(Draw(graphics, "sparkle_free"));

@@ -6,27 +6,19 @@
 // gfx-failures/map_grid_<draw>.png.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/source/directx/bindings/renderer_bindings.h"
-#include "engine/source/directx/device/device_block.h"
-#include "engine/source/directx/resource_types/graphics_resource_types.h"
-#include "engine/source/object_types/engine_object_types.h"
-#include "engine/source/resource/resource_manager.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/map_grid/map_grid.h"
-#include "tests/directx/device/renderer_fixture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
 #include "tests/platform/gfx/support/image_compare.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/temp_user_folder.h"
+#include "tests/support/gl_scene_fixture.h"
 
 namespace
 {
@@ -66,8 +58,8 @@ bool IsSand(const Rgb& c)
     return c.r > 170 && c.r - c.b > 50;
 }
 
-// Shaders off: fixed-function draws; on: the models' default effect draws.
-class MapGridPixelTest : public renderer_test::RendererTest, public testing::WithParamInterface<bool>
+// The models' default effect draws where shaders are on.
+class MapGridPixelTest : public GlSceneTest
 {
 protected:
     void TearDown() override
@@ -75,37 +67,12 @@ protected:
         grid.reset();
         delete level;
         level = nullptr;
-        if (cObjectManager::IsAlive())
-        {
-            delete cObjectManager::Instance();
-        }
-        if (mounted)
-        {
-            cResourceManager::Instance()->RemoveGroup(data);
-        }
-        RendererTest::TearDown();
-        cSingleton::DestroyAll();
+        GlSceneTest::TearDown();
     }
 
-    cDirectXGraphics* CreateGl()
-    {
-        const std::vector<gfx::DisplayMode> modes = {{kWidth, kHeight, 60, gfx::Format::X8R8G8B8}};
-        return Created(FullScreen(kWidth, kHeight), 1280, 1024, modes, true);
-    }
-
-    // The shipped files the grid draws, in a data folder of their own.
+    // The shipped files the grid draws.
     void Mount()
     {
-        gDeviceBlock.ShadersEnabled = GetParam();
-        manager = cObjectManager::Instance();
-        RegisterEngineObjectTypes(manager->factory);
-        // The field is centred on the origin.
-        manager->camera->viewCamera.SetOrtho(-0.5f * kWidth, -0.5f * kHeight, kWidth, kHeight, 1.0f, 2000.0f);
-        RegisterGraphicsResourceTypes();
-        RegisterShaderEffectResourceType();
-        // Models find their textures and effects as resources.
-        InstallRendererBindings();
-        data = folder.GetPath() + "/data";
         std::vector<std::string> files = {"scenes/roads.resource", "models/field.model",
                                           "textures/tex_field.png", "textures/tex_roads.png",
                                           "effects/default.fx"};
@@ -113,14 +80,9 @@ protected:
         {
             files.push_back("models/road_" + std::to_string(i) + ".model");
         }
-        for (const std::string& file : files)
-        {
-            const std::filesystem::path target = std::filesystem::path(data) / file;
-            std::filesystem::create_directories(target.parent_path());
-            std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / file, target);
-        }
-        cResourceManager::Instance()->AddGroup(data);
-        mounted = true;
+        GlSceneTest::Mount(files, true);
+        // The field is centred on the origin.
+        manager->camera->viewCamera.SetOrtho(-0.5f * kWidth, -0.5f * kHeight, kWidth, kHeight, 1.0f, 2000.0f);
     }
 
     // The level as the game lays it out: the ground "field", the road scene
@@ -162,11 +124,7 @@ protected:
     gfx::test::Image Draw(cDirectXGraphics* graphics)
     {
         manager->Update(0.0f);
-        graphics->BeginFrame();
-        manager->Render();
-        gfx::test::Image image = gfx::test::ReadBack(*gDeviceBlock.Device, graphics->backBuffer.Get());
-        graphics->EndFrame();
-        return image;
+        return RenderFrame(graphics);
     }
 
     // A point of a cell, (0, 0) its top left and (1, 1) its bottom right
@@ -178,11 +136,6 @@ protected:
         return ToRgb(image.At(px, py));
     }
 
-    LogCapture capture;
-    TempUserFolder folder;
-    std::string data;
-    bool mounted = false;
-    cObjectManager* manager = nullptr;
     cGameObject* level = nullptr;
     std::vector<cGameObject*> images;
     std::unique_ptr<cMapGrid> grid;
@@ -190,7 +143,7 @@ protected:
 
 TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
 {
-    cDirectXGraphics* graphics = CreateGl();
+    cDirectXGraphics* graphics = CreateGl(kWidth, kHeight);
     REQUIRE_GL(graphics);
     Mount();
     BuildLevel();
