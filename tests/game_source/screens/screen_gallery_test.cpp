@@ -665,7 +665,7 @@ const Screen kScreens[] = {
              results->Hide();
          }
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->gamePanel.load(), "options");
+         g.ClickOn(g.game->gamePanel.load(), "menu");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
      }},
 };
