@@ -18,8 +18,12 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_interface.h"
+#include "engine/source/scene_objects/text_object.h"
+#include "engine/source/core/string_utils.h"
 #include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/pages/panel_page.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
@@ -46,12 +50,26 @@ public:
     void Update(float dt) override
     {
         panel->status.incomePerCycle = 40;
+        panel->status.ShowIncome();
         cGameObject::Update(dt);
     }
 
 private:
     cGamePanel* panel;
 };
+
+// What a text object shows and in which font: its properties read empty.
+std::string TextOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
+}
+
+std::string FontOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
+}
 
 // Counts the calls of a handler the level would bind.
 struct Calls
@@ -91,10 +109,14 @@ protected:
         ASSERT_NE(CurrentGameProfile, nullptr);
         panel->Show();
         ASSERT_TRUE(UntilWorking(panel));
-        lua = std::make_unique<cScriptInterface>();
+        lua = cScriptServer::Instance()->CreateInterface();
+        ASSERT_NE(lua, nullptr);
     }
 
-    void Run(const std::string& source) { RunSource(*lua, source); }
+    void Run(const std::string& source)
+    {
+        RunSource(*lua, source);
+    }
 
     int Count(const std::string& sound) const
     {
@@ -105,7 +127,16 @@ protected:
     cGameObject* Child(const std::string& path) const { return panel->childList->FindByPath(path); }
 
     cGamePanel* panel = nullptr;
-    std::unique_ptr<cScriptInterface> lua;
+    void TearDown() override
+    {
+        if (lua != nullptr)
+        {
+            cScriptServer::DestroyInterface(lua);
+        }
+        GameFixture::TearDown();
+    }
+
+    cScriptInterface* lua = nullptr;
 };
 
 TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPagesTabsBacksAndHints)
@@ -212,7 +243,7 @@ TEST_F(GamePanelTest, MoneyChangesShowTheirSignedFloatingTextInTheirFont)
         const int32_t before = CurrentGameProfile->money;
         panel->status.ChangeMoney(change.amount, change.silent);
         EXPECT_EQ(CurrentGameProfile->money, before + change.amount);
-        EXPECT_EQ(money->state.GetProperty("text"), std::to_string(before + change.amount));
+        EXPECT_EQ(TextOf(money), std::to_string(before + change.amount));
         EXPECT_TRUE(panel->status.refreshPending);
         if (change.text == nullptr)
         {
@@ -220,8 +251,8 @@ TEST_F(GamePanelTest, MoneyChangesShowTheirSignedFloatingTextInTheirFont)
             continue;
         }
         EXPECT_TRUE(floating->state.visible);
-        EXPECT_EQ(floating->state.GetProperty("text"), change.text);
-        EXPECT_EQ(floating->state.GetProperty("font_id"), change.font);
+        EXPECT_EQ(TextOf(floating), change.text);
+        EXPECT_EQ(FontOf(floating), change.font);
         Frames(1);
         // The next update refreshes the page and drops the request.
         EXPECT_FALSE(panel->status.refreshPending);
@@ -258,8 +289,8 @@ TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeco
     Frames(2);
     EXPECT_TRUE(Child("line/silver")->state.visible);
     EXPECT_FALSE(Child("line/gold")->state.visible);
-    EXPECT_EQ(Child("line/goal_time")->state.GetProperty("text"), "05:00");
-    EXPECT_EQ(Child("line/cur_time")->state.GetProperty("text"), "02:10");
+    EXPECT_EQ(TextOf(Child("line/goal_time")), "05:00");
+    EXPECT_EQ(TextOf(Child("line/cur_time")), "02:10");
 
     cGameObject* text = Child("line/cur_time");
     const struct
@@ -273,7 +304,7 @@ TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeco
         EXPECT_EQ(text->state.visible, time.shown != nullptr) << time.seconds;
         if (time.shown != nullptr)
         {
-            EXPECT_EQ(text->state.GetProperty("text"), time.shown) << time.seconds;
+            EXPECT_EQ(TextOf(text), time.shown) << time.seconds;
         }
     }
 }
@@ -287,7 +318,7 @@ TEST_F(GamePanelTest, EachIncomeCyclePaysOnceAndAFrozenPanelPaysNothing)
     const bool paid = Until([this] { return Count("turn_complete") == 3; }, 3.0f * kCycleSeconds + 1.0f);
     ASSERT_TRUE(paid);
     EXPECT_EQ(CurrentGameProfile->money, before + 3 * 40);
-    EXPECT_EQ(Child("income")->state.GetProperty("text"), "40");
+    EXPECT_EQ(TextOf(Child("income")), "40");
     // Not before the next cycle ends.
     Frames(kFramesPerSecond);
     EXPECT_EQ(Count("turn_complete"), 3);
@@ -310,15 +341,15 @@ TEST_F(GamePanelTest, EachIncomeCyclePaysOnceAndAFrozenPanelPaysNothing)
 TEST_F(GamePanelTest, WithoutTheIncomeClipTheIncomeIsPaidEveryTenSecondsAndTheLogSaysSo)
 {
     // The shipped scene, its cycle's clip taken out.
-    const fs::path scene = fs::path(data) / "scenes" / "interface.resource";
+    const fs::path sceneFile = fs::path(data) / "scenes" / "interface.resource";
     std::stringstream original;
-    original << std::ifstream(scene).rdbuf();
+    original << std::ifstream(sceneFile).rdbuf();
     std::string text = original.str();
     const std::string clip = "<add_motion name=\"income\" first=\"0\" last=\"1\" length=\"5\" loop=\"0\" />";
     const size_t at = text.find(clip);
     ASSERT_NE(at, std::string::npos);
     text.erase(at, clip.size());
-    std::ofstream(scene) << text;
+    std::ofstream(sceneFile) << text;
     LogCapture log;
 
     StartPanel();
@@ -393,14 +424,14 @@ TEST_F(GamePanelTest, GoalsShowInTheirSlotsAndCompleteOnceOnTheirNeededValue)
     EXPECT_TRUE(first.star1->state.visible);
     EXPECT_FALSE(first.star2->state.visible);
     EXPECT_TRUE(second.star2->state.visible);
-    EXPECT_EQ(goals.windowRows[0].text->state.GetProperty("text_id"), "goal_tourists");
+    EXPECT_EQ(TextOf(goals.windowRows[0].text), WideToUtf8(cTextManager::Instance()->GetText("goal_tourists")));
     // Short texts below 100, long ones from 100 on.
     EXPECT_TRUE(first.need->state.visible);
     EXPECT_FALSE(first.longNeed->state.visible);
-    EXPECT_EQ(first.need->state.GetProperty("text"), "8");
+    EXPECT_EQ(TextOf(first.need), "8");
     EXPECT_TRUE(second.longNeed->state.visible);
     EXPECT_FALSE(second.need->state.visible);
-    EXPECT_EQ(second.longNeed->state.GetProperty("text"), "4000");
+    EXPECT_EQ(TextOf(second.longNeed), "4000");
     for (cGameObject* icon : first.icons)
     {
         EXPECT_EQ(icon->state.visible, icon->GetName() == "tourist") << icon->GetName();
@@ -409,7 +440,7 @@ TEST_F(GamePanelTest, GoalsShowInTheirSlotsAndCompleteOnceOnTheirNeededValue)
 
     ForgetSounds();
     Run("modify_task('tourists', 5)");
-    EXPECT_EQ(first.cur->state.GetProperty("text"), "5");
+    EXPECT_EQ(TextOf(first.cur), "5");
     EXPECT_FALSE(Heard("goal_complete"));
     // Level money may be negative: it never reaches a goal.
     Run("modify_task('money', -5000)");
@@ -462,7 +493,7 @@ TEST_F(GamePanelTest, TheGoalsWindowShowsTheLevelsAwardsBlocksThePanelAndRunsIts
     };
     for (const auto& figure : figures)
     {
-        EXPECT_EQ(window->childList->FindByPath(figure.path)->state.GetProperty("text"), figure.text) << figure.path;
+        EXPECT_EQ(TextOf(window->childList->FindByPath(figure.path)), figure.text) << figure.path;
     }
     EXPECT_TRUE(window->childList->FindByPath("window_goal/blank")->state.visible);
 
@@ -470,7 +501,7 @@ TEST_F(GamePanelTest, TheGoalsWindowShowsTheLevelsAwardsBlocksThePanelAndRunsIts
     panel->goals.closeCallback = closed.Handler();
     panel->goals.closePending = true;
     ClickOn(window, "window_goal/ok");
-    ASSERT_TRUE(Until([window] { return window->GetState() == cWindow::kHidden; }, 2.0f));
+    ASSERT_TRUE(Until([window] { return !window->state.visible; }, 2.0f));
     Frames(3);
     EXPECT_EQ(closed.arguments.size(), 1u);
     EXPECT_FALSE(panel->IsInputBlocked());
