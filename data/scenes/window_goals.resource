@@ -7,15 +7,15 @@
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="title" model="text_box_480x48" font_id="0" alignment="cc" text_id="goals_title" local="1 0 0 0 1 0 0 0 1 0 220 -1" />
 			<object name="task_1" local="1 0 0 0 1 0 0 0 1 0 150 -1">
-				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -110 0 -1" />
+				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 80 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 100 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
 					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
@@ -25,15 +25,15 @@
 				</object>
 			</object>
 			<object name="task_2" local="1 0 0 0 1 0 0 0 1 0 95 -1">
-				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -110 0 -1" />
+				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 80 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 100 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
 					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
@@ -43,15 +43,15 @@
 				</object>
 			</object>
 			<object name="task_3" local="1 0 0 0 1 0 0 0 1 0 40 -1">
-				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -110 0 -1" />
+				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 80 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 55 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 100 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
 					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
