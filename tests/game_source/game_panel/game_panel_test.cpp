@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/source/gui/popup/hint_manager.h"
+#include "game_source/source/building/building_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_interface.h"
@@ -215,6 +216,51 @@ TEST_F(GamePanelTest, TheSupplyPagesAdvanceOncePerFrameShownOrHidden)
     Frames(kFramesPerSecond);
     EXPECT_NEAR(materials->motionAnimator->GetMaxTime(), 2.0f, 0.1f);
     EXPECT_NEAR(workers->motionAnimator->GetMaxTime(), 2.0f, 0.1f);
+}
+
+TEST_F(GamePanelTest, RemoveStartsDemolishModeAndARightClickCancelsIt)
+{
+    StartPanel();
+    Calls cancels;
+    panel->SetEventHandler("on_cancel_build", cancels.Handler());
+    ClickOn(panel, "remove");
+    EXPECT_EQ(panel->construction.mode, cConstructionController::kModeDemolish);
+    RightClick(20.0f, 400.0f);
+    EXPECT_EQ(panel->construction.mode, cConstructionController::kModeNone);
+    EXPECT_EQ(cancels.arguments.size(), 1u);
+    // Without a mode a right click cancels nothing.
+    RightClick(20.0f, 400.0f);
+    EXPECT_EQ(cancels.arguments.size(), 1u);
+}
+
+TEST_F(GamePanelTest, ABuildButtonsStateFollowsTheLevelsOfferMaterialsAndWorkers)
+{
+    StartPanel();
+    cBuildingManager* buildings = cBuildingManager::Instance();
+    buildings->LoadConfig();
+    buildings->AddAvailableType("hotel_button_0");
+    const BuildingConfig* config = buildings->FindConfig("hotel_button_0");
+    ASSERT_NE(config, nullptr);
+    const cGameObject* offered = Child("page_0/hotel_button_0");
+    const cGameObject* notOffered = Child("page_0/hotel_button_1");
+    const struct
+    {
+        int32_t materials;
+        int32_t workers;
+        int32_t state;
+    } cases[] = {
+        {config->materials, config->worker, 0},
+        {config->materials - 1, config->worker, 1},
+        {config->materials, config->worker - 1, 1},
+        {config->materials + 50, config->worker + 5, 0},
+    };
+    for (const auto& means : cases)
+    {
+        CurrentGameProfile->materials = means.materials;
+        CurrentGameProfile->workers = means.workers;
+        EXPECT_EQ(panel->GetBuildState(offered), means.state) << means.materials << " " << means.workers;
+        EXPECT_EQ(panel->GetBuildState(notOffered), 2);
+    }
 }
 
 TEST_F(GamePanelTest, MoneyChangesShowTheirSignedFloatingTextInTheirFont)
