@@ -40,6 +40,8 @@ constexpr int kPageCount = 7;
 // The scene's income cycle, in frames of the fixture.
 constexpr float kCycleSeconds = 5.0f;
 constexpr int kFramesPerSecond = 60;
+// Far more than loading takes anywhere.
+constexpr float kLoadingFrames = 60.0f * 600.0f;
 
 // Stands in for the level: every frame its buildings add 40 to the cycle.
 class IncomeSource : public cGameObject
@@ -101,7 +103,7 @@ protected:
     void StartPanel()
     {
         BuildGame(true);
-        ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
+        ASSERT_TRUE(Loaded()) << "the loader never ended";
         Frames(2);
         panel = game->gamePanel.load();
         ASSERT_NE(panel, nullptr);
@@ -112,6 +114,13 @@ protected:
         ASSERT_TRUE(UntilWorking(panel));
         lua = cScriptServer::Instance()->CreateInterface();
         ASSERT_NE(lua, nullptr);
+    }
+
+    // Frames until the loading screen has gone: counted, not timed, so a
+    // slow machine only takes longer.
+    bool Loaded()
+    {
+        return Until([this] { return Window("loading") == nullptr; }, kLoadingFrames / 60.0f);
     }
 
     void Run(const std::string& source)
@@ -143,7 +152,7 @@ protected:
 TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPagesTabsBacksAndHints)
 {
     BuildGame(true);
-    ASSERT_TRUE(UntilLoaded());
+    ASSERT_TRUE(Loaded());
     Frames(1);
     cGamePanel* built = game->gamePanel.load();
     ASSERT_NE(built, nullptr);
@@ -174,7 +183,7 @@ TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPa
 
 TEST_F(GamePanelTest, EachTabClickPlaysItsSoundOnceAndShowsItsPageAlone)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     EXPECT_EQ(panel->currentPage, 0);
     // Tab 6 has no look: it is shown but nobody clicks it.
     for (int tab : {1, 2, 3, 4, 5, 0})
@@ -201,7 +210,7 @@ TEST_F(GamePanelTest, EachTabClickPlaysItsSoundOnceAndShowsItsPageAlone)
 
 TEST_F(GamePanelTest, TheSupplyPagesAdvanceOncePerFrameShownOrHidden)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cGameObject* materials = Child("page_4/build_progress");
     cGameObject* workers = Child("page_5/build_progress");
     ASSERT_NE(materials, nullptr);
@@ -220,7 +229,7 @@ TEST_F(GamePanelTest, TheSupplyPagesAdvanceOncePerFrameShownOrHidden)
 
 TEST_F(GamePanelTest, RemoveStartsDemolishModeAndARightClickCancelsIt)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     Calls cancels;
     panel->SetEventHandler("on_cancel_build", cancels.Handler());
     ClickOn(panel, "remove");
@@ -235,7 +244,7 @@ TEST_F(GamePanelTest, RemoveStartsDemolishModeAndARightClickCancelsIt)
 
 TEST_F(GamePanelTest, ABuildButtonsStateFollowsTheLevelsOfferMaterialsAndWorkers)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cBuildingManager* buildings = cBuildingManager::Instance();
     buildings->LoadConfig();
     buildings->AddAvailableType("hotel_button_0");
@@ -265,7 +274,7 @@ TEST_F(GamePanelTest, ABuildButtonsStateFollowsTheLevelsOfferMaterialsAndWorkers
 
 TEST_F(GamePanelTest, MoneyChangesShowTheirSignedFloatingTextInTheirFont)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cGameObject* floating = Child("small_money");
     cGameObject* money = Child("money_icon/money");
     ASSERT_NE(floating, nullptr);
@@ -310,7 +319,7 @@ TEST_F(GamePanelTest, MoneyChangesShowTheirSignedFloatingTextInTheirFont)
 
 TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeconds)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cStatusPanel& status = panel->status;
     status.goldTime = 120.0f;
     status.silverTime = 300.7f;
@@ -357,7 +366,7 @@ TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeco
 
 TEST_F(GamePanelTest, EachIncomeCyclePaysOnceAndAFrozenPanelPaysNothing)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     auto* level = new IncomeSource(panel, harness.manager->camera);
     ForgetSounds();
     const int32_t before = CurrentGameProfile->money;
@@ -398,7 +407,7 @@ TEST_F(GamePanelTest, WithoutTheIncomeClipTheIncomeIsPaidEveryTenSecondsAndTheLo
     std::ofstream(sceneFile) << text;
     LogCapture log;
 
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     EXPECT_TRUE(log.Contains("has no \"income\" clip"));
     EXPECT_TRUE(panel->status.fallbackCycle);
     ForgetSounds();
@@ -411,7 +420,7 @@ TEST_F(GamePanelTest, WithoutTheIncomeClipTheIncomeIsPaidEveryTenSecondsAndTheLo
 
 TEST_F(GamePanelTest, PanelHideHidesAllButTheLastPathUntilThePanelHides)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cGameObject* gold = Child("line/gold");
     cGameObject* silver = Child("line/silver");
     cGameObject* remove = Child("remove");
@@ -435,7 +444,7 @@ TEST_F(GamePanelTest, PanelHideHidesAllButTheLastPathUntilThePanelHides)
 
 TEST_F(GamePanelTest, SetupColorReadsAlphaRedGreenBlueAndKeepsWhatItCannotRead)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     Run("setupColor('0 0 0 0', '1 0.5', '0.25 0.5 0.75 0.125')");
     EXPECT_FLOAT_EQ(panel->warningColor.alpha, 1.0f);
     EXPECT_FLOAT_EQ(panel->warningColor.red, 0.5f);
@@ -457,7 +466,7 @@ TEST_F(GamePanelTest, SetupColorReadsAlphaRedGreenBlueAndKeepsWhatItCannotRead)
 
 TEST_F(GamePanelTest, GoalsShowInTheirSlotsAndCompleteOnceOnTheirNeededValue)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cGoalsWindow& goals = panel->goals;
     EXPECT_TRUE(goals.AllGoalsComplete());
     Run("set_task('tourists', 'tourist', 8, 1, 'goal_tourists')");
@@ -518,7 +527,7 @@ TEST_F(GamePanelTest, GoalsShowInTheirSlotsAndCompleteOnceOnTheirNeededValue)
 
 TEST_F(GamePanelTest, TheGoalsWindowShowsTheLevelsAwardsBlocksThePanelAndRunsItsCallbackOnceClosed)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     panel->levelInfo.moneyByResult = {0, 100, 200, 300, 400};
     panel->levelInfo.ratingByResult = {0, 1, 2, 3, 4};
     panel->status.goldTime = 125.0f;
@@ -558,7 +567,7 @@ TEST_F(GamePanelTest, TheGoalsWindowShowsTheLevelsAwardsBlocksThePanelAndRunsIts
 
 TEST_F(GamePanelTest, RestartAsksNothingAndTheMapAndMainMenuAskFirst)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cInGameOptions* options = panel->inGameOptions;
     Calls restarts;
     Calls maps;
@@ -609,7 +618,7 @@ TEST_F(GamePanelTest, RestartAsksNothingAndTheMapAndMainMenuAskFirst)
 
 TEST_F(GamePanelTest, TheOptionsButtonOpensTheOptionsWindowWithTheSystemCursorSetting)
 {
-    StartPanel();
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
     cInGameOptions* options = panel->inGameOptions;
     ASSERT_NE(options->optionsMenu, nullptr);
     cGameObject* box = options->optionsMenu->childList->FindByPath("window_options/systemcursor");
