@@ -1,42 +1,99 @@
 #pragma once
 
-// The in-level panel "game_panel" with its in-game options window. The
-// level's tools, pages and counters arrive with the game screens.
+// The in-level panel "game_panel": built once from the scene "interface" on
+// the loader's thread and shown again at every level start. It owns the
+// seven pages (four building pages, the material and worker pages, the
+// selected building's page) with one tab and one back per page, the build
+// buttons' hover hints, the in-game options, the status display, the
+// construction controller, the selected building's menu and the goals.
 
-#include "engine/source/core/delegate.h"
-#include "engine/source/core/shared_pointer.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/source/dsound/resource_sound.h"
 #include "engine/source/gui/window/window.h"
+#include "engine/source/math/bounding_box.h"
+#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/game_panel/construction_controller.h"
+#include "game_source/source/game_panel/goals_window.h"
+#include "game_source/source/game_panel/in_game_options.h"
+#include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/level_info/level_info.h"
 
-// "in_game_options", a child of the panel built from the scene of that name:
-// its "window_options/main_menu" raises "on_main_menu", its
-// "window_options/close" hides it.
-class cInGameOptions : public cWindow
-{
-public:
-    explicit cInGameOptions(cGameObject* parent);
-    ~cInGameOptions() override;
-
-    // "on_click" of "window_options/systemcursor".
-    void BindSystemCursor(const SharedPointer<cDelegate>& handler);
-
-private:
-    int OnMainMenuClick(intptr_t);
-    int OnCloseClick(intptr_t);
-};
+class cHintManager;
+class cPanelPage;
 
 class cGamePanel : public cWindow
 {
 public:
-    // Built from the scene "interface" and queued for attachment under the
-    // default camera object; its "options" shows the in-game options.
+    // Any thread (the loader's): builds the panel and queues it for
+    // attachment under the GUI camera; it is the published panel from then
+    // on.
     cGamePanel();
     ~cGamePanel() override;
 
+    bool HandleInput() override;
+    void Update(float dt) override;
+    // A level starts: the income cycle, page 0, no construction mode, the
+    // level's counters and goals reset.
+    void Show() override;
+    // Also shows again what the scripts hid.
+    void Hide() override;
+
+    void StartLevel();
+    // Every caller shows the page alone.
+    void SelectPage(int32_t index, bool showOnly);
+    // The pages refreshed; a tab and its back show exactly while its page
+    // has content.
+    void RefreshPageButtons();
+    // For a build button named after its type: 2 the level does not offer
+    // the type, 1 the level lacks its materials or workers, else 0.
+    int32_t GetBuildState(const cGameObject* button) const;
+    // The lower limit of building popups: "line_bound" in world space.
+    BoundingBox GetPanelBounds() const;
+    // Frozen, a level dialog, the options, the goals window or the game's
+    // effect layer: the panel stands still.
+    bool IsInputBlocked() const;
+    void SetIncomePaused(bool paused);
+    void CloseBuildingMenu();
+
+    // The script functions' work.
+    // "panel_hide": the paths below the panel, hidden until Hide.
+    void HidePaths(const std::vector<std::string>& paths);
+    // "setupColor": each text is "alpha red green blue"; the second sets the
+    // warning colour, the third the income colour; unread fields stay.
+    void SetupColors(const std::string& first, const std::string& warning, const std::string& income);
+
+    std::vector<cPanelPage*> pages;
+    // "in_game_options", a child of the panel.
     cInGameOptions* inGameOptions = nullptr;
-    // The running level's record, copied in by the game object.
+    cStatusPanel status;
+    cBuildingMenu menu;
+    cConstructionController construction;
+    cGoalsWindow goals;
+    std::vector<cGameObject*> pageButtons;
+    std::vector<cGameObject*> hiddenObjects;
+    std::vector<SoundResourceHandle> clickSounds;
+    std::vector<cGameObject*> pageBacks;
+    cGameObject* line = nullptr;
+    ObjectColor warningColor;
+    ObjectColor incomeColor;
+    cHintManager* hintManager = nullptr;
+    BoundingBox lineBound;
+    int32_t currentPage = 0;
+    bool dialogPause = false;
+    bool frozen = false;
+    // The running level's record, copied in by the game object when a level
+    // starts; the goals window shows its money and points.
     LevelInfo levelInfo;
 
 private:
-    int OnOptionsClick(intptr_t);
+    int OnPageButtonClick(intptr_t button);
+    int OnRemoveClick(intptr_t);
+    int OnMenuClick(intptr_t);
+    void AttachBuildHints();
 };
+
+// The published panel, null until one is built and after it is gone.
+cGamePanel* GamePanel();

@@ -1,7 +1,7 @@
 #include "game_source/source/pages/building_page.h"
 
 cBuildingPage::cBuildingPage(const std::string& objectName, cGameObject* parent)
-    : cGeometryObject(objectName, parent)
+    : cPanelPage(objectName, parent)
 {
 }
 

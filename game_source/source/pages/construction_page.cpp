@@ -1,7 +1,7 @@
 #include "game_source/source/pages/construction_page.h"
 
 cConstructionPage::cConstructionPage(const std::string& objectName, cGameObject* parent)
-    : cGeometryObject(objectName, parent)
+    : cPanelPage(objectName, parent)
 {
 }
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/source/scene/model_node.h"
+#include "game_source/source/pages/panel_page.h"
 
 // "construction_page": a geometry object with the page's own operations and
 // an availability flag, set by its creator.
-class cConstructionPage : public cGeometryObject
+class cConstructionPage : public cPanelPage
 {
 public:
     cConstructionPage(const std::string& objectName, cGameObject* parent);

@@ -1,6 +1,6 @@
 #include "game_source/source/pages/material_page.h"
 
-cMaterialPage::cMaterialPage(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent) {}
+cMaterialPage::cMaterialPage(const std::string& objectName, cGameObject* parent) : cPanelPage(objectName, parent) {}
 
 const char* cMaterialPage::GetTypeName() const
 {

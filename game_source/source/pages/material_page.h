@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/source/scene/game_object.h"
+#include "game_source/source/pages/panel_page.h"
 
 // "material_page": the building materials page of the in-level panel.
-class cMaterialPage : public cGameObject
+class cMaterialPage : public cPanelPage
 {
 public:
     cMaterialPage(const std::string& objectName, cGameObject* parent);

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/source/scene/game_object.h"
+#include "game_source/source/pages/panel_page.h"
 
 // "worker_page": the workers page of the in-level panel.
-class cWorkerPage : public cGameObject
+class cWorkerPage : public cPanelPage
 {
 public:
     cWorkerPage(const std::string& objectName, cGameObject* parent);

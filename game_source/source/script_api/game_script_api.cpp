@@ -5,10 +5,12 @@
 #include "engine/source/log/log.h"
 #include "engine/source/script/script_server.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/script_api/panel_script_functions.h"
 
 cGameScriptApi::cGameScriptApi()
 {
     cScriptServer::Instance()->RegisterFunction("load_level", &LoadLevel);
+    RegisterPanelScriptFunctions();
 }
 
 cGameScriptApi::~cGameScriptApi() = default;

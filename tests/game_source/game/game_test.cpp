@@ -17,6 +17,8 @@
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
@@ -361,7 +363,7 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
     UntilState(LevelPanel(), cWindow::kWorking);
     cWindow* options = LevelPanel()->inGameOptions;
     ASSERT_NE(options, nullptr);
-    cGameObject* optionsButton = LevelPanel()->childList->FindByPath("options");
+    cGameObject* optionsButton = LevelPanel()->childList->FindByPath("menu");
     ASSERT_NE(optionsButton, nullptr);
 
     ClickOn(optionsButton);
@@ -372,7 +374,9 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
 
     ClickOn(optionsButton);
     UntilState(options, cWindow::kWorking);
-    ClickOn(options->childList->FindByPath("window_options/main_menu"));
+    ClickOn(options->childList->FindByPath("window_options/to_main_menu"));
+    UntilState(yesNoMessageBox, cWindow::kWorking);
+    Click(kYesX, kYesY);
     EXPECT_TRUE(game->inMainMenu);
     UntilState(options, cWindow::kClosed);
     UntilState(Menu(), cWindow::kWorking);
@@ -397,7 +401,8 @@ TEST_F(GameTest, TheResultsWindowClosesOnItsOk)
 TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)
 {
     StartGame(false);
-    cGameObject* box = LevelPanel()->inGameOptions->childList->FindByPath("window_options/systemcursor");
+    ASSERT_NE(LevelPanel()->inGameOptions->optionsMenu, nullptr);
+    cGameObject* box = LevelPanel()->inGameOptions->optionsMenu->childList->FindByPath("window_options/systemcursor");
     ASSERT_NE(box, nullptr);
     gSystemCursor = false;
     box->state.SetProperty("checked", "true");

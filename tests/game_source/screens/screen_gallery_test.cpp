@@ -646,6 +646,34 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
      }},
+    // The level panel's pages by their tabs; the selected building's page has
+    // no tab of its own look and is shown as selecting a building shows it.
+    {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_1"); }},
+    {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_2"); }},
+    {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
+    {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
+    {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
+    {"level_panel_page_6", [](ScreenGallery& g) { g.game->gamePanel.load()->SelectPage(6, true); }},
+    {"level_panel_goals",
+     [](ScreenGallery& g)
+     {
+         // As the level script sets its goals, one of them reached.
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel, "button_0");
+         // The level's medal times, bound before its start.
+         panel->status.goldTime = 300.0f;
+         panel->status.silverTime = 420.0f;
+         panel->status.bronzeTime = 600.0f;
+         panel->StartLevel();
+         panel->goals.SetTask("tourists", "tourist", 8, 1, "goal_tourists");
+         panel->goals.SetTask("money", "money", 4000, 2, "goal_money");
+         panel->goals.SetTask("lighthouse", "lighthouse", 1, 3, "goal_lighthouse");
+         panel->goals.ModifyTask("tourists", 3);
+         panel->goals.ModifyTask("money", 1250);
+         panel->goals.ModifyTask("lighthouse", 1);
+         panel->status.ChangeMoney(250, false);
+         g.Frames(2);
+     }},
     {"results",
      [](ScreenGallery& g)
      {
@@ -665,8 +693,37 @@ const Screen kScreens[] = {
              results->Hide();
          }
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->gamePanel.load(), "options");
+         g.ClickOn(g.game->gamePanel.load(), "menu");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
+     }},
+    {"in_game_options_question",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load()->inGameOptions, "window_options/map");
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+     }},
+    {"in_game_options_options",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(yesNoMessageBox, "window_profile_small/no");
+         ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
+         cInGameOptions* options = g.game->gamePanel.load()->inGameOptions;
+         g.ClickOn(options, "window_options/options");
+         ASSERT_TRUE(g.UntilWorking(options->optionsMenu));
+     }},
+    {"goals_window",
+     [](ScreenGallery& g)
+     {
+         cGamePanel* panel = g.game->gamePanel.load();
+         cInGameOptions* options = panel->inGameOptions;
+         g.ClickOn(options->optionsMenu, "window_options/close");
+         ASSERT_TRUE(g.Until([options] { return !options->optionsMenu->state.visible; }));
+         g.ClickOn(options, "window_options/close");
+         ASSERT_TRUE(g.Until([options] { return !options->state.visible; }));
+         panel->levelInfo.moneyByResult = {0, 500, 1000, 1500, 2500};
+         panel->levelInfo.ratingByResult = {0, 1, 2, 3, 5};
+         g.ClickOn(panel, "goals");
+         ASSERT_TRUE(g.UntilWorking(panel->goals.window));
      }},
 };
 

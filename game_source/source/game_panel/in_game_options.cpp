@@ -1,0 +1,129 @@
+#include "game_source/source/game_panel/in_game_options.h"
+
+#include "engine/source/settings/settings.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/quest/quest_manager.h"
+
+namespace
+{
+
+constexpr const char* kSceneName = "in_game_options";
+constexpr const char* kSystemCursor = "window_options/systemcursor";
+
+std::u16string Text(const char* textId)
+{
+    return cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
+}
+
+void ClearQuestHighlights()
+{
+    if (cQuestManager::IsAlive())
+    {
+        cQuestManager::Instance()->ClearHighlights();
+    }
+}
+
+} // namespace
+
+cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* parent)
+    : cModalWindow(objectName, parent, true)
+{
+    for (const char* event : {"on_restart", "on_map", "on_main_menu"})
+    {
+        events[event];
+    }
+    if (!SceneExists(kSceneName) || !BuildFromNamedScene(this, kSceneName))
+    {
+        return;
+    }
+    optionsMenu = new cOptionsMenu("options");
+    mapButton = childList->FindByPath("window_options/map");
+    mainMenuButton = childList->FindByPath("window_options/to_main_menu");
+    mapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMapClick));
+    mainMenuHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMainMenuClick));
+    BindChildEvent("window_options/restart", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnRestartClick)));
+    BindChildEvent("window_options/map", "on_click", mapHandler);
+    BindChildEvent("window_options/to_main_menu", "on_click", mainMenuHandler);
+    BindChildEvent("window_options/options", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnOptionsClick)));
+    BindChildEvent("window_options/close", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnCloseClick)));
+}
+
+cInGameOptions::~cInGameOptions() = default;
+
+void cInGameOptions::Show()
+{
+    cModalWindow::Show();
+    cGameObject* box = optionsMenu != nullptr ? optionsMenu->childList->FindByPath(kSystemCursor) : nullptr;
+    if (box != nullptr && cSettings::IsAlive())
+    {
+        box->state.SetProperty("checked", cSettings::Instance()->Get("system_cursor"));
+    }
+}
+
+void cInGameOptions::BindSystemCursor(const SharedPointer<cDelegate>& handler)
+{
+    if (optionsMenu != nullptr)
+    {
+        optionsMenu->BindChildEvent(kSystemCursor, "on_click", handler);
+    }
+}
+
+int cInGameOptions::OnRestartClick(intptr_t button)
+{
+    auto event = events.find("on_restart");
+    if (event != events.end() && event->second)
+    {
+        event->second->Invoke(button);
+    }
+    Hide();
+    return 0;
+}
+
+int cInGameOptions::OnMapClick(intptr_t caller)
+{
+    if (mapButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mapButton)
+    {
+        ShowYesNoMessage(this, Text("warning_title"), Text("warning_message"), mapHandler,
+                         SharedPointer<cDelegate>());
+        return 0;
+    }
+    ClearQuestHighlights();
+    FireEvent("on_map");
+    Hide();
+    return 0;
+}
+
+int cInGameOptions::OnMainMenuClick(intptr_t caller)
+{
+    if (mainMenuButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mainMenuButton)
+    {
+        ShowYesNoMessage(this, Text("warning_title"), Text("warning_message"), mainMenuHandler,
+                         SharedPointer<cDelegate>());
+        return 0;
+    }
+    ClearQuestHighlights();
+    Hide();
+    FireEvent("on_main_menu");
+    return 0;
+}
+
+int cInGameOptions::OnOptionsClick(intptr_t)
+{
+    if (optionsMenu != nullptr)
+    {
+        optionsMenu->Show();
+    }
+    return 0;
+}
+
+int cInGameOptions::OnCloseClick(intptr_t)
+{
+    Hide();
+    return 0;
+}

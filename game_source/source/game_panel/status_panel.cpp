@@ -1,0 +1,461 @@
+#include "game_source/source/game_panel/status_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/source/dsound/sound_player.h"
+#include "engine/source/log/log.h"
+#include "engine/source/scene/game_object.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/profile/game_profile.h"
+
+namespace
+{
+
+constexpr float kHiddenTime = 3600.0f;
+// Beyond every medal: the goal time is hidden.
+constexpr float kNoGoalTime = 3601.0f;
+
+void SetText(cGameObject* object, const std::string& text)
+{
+    if (object != nullptr)
+    {
+        object->state.SetProperty("text", text);
+    }
+}
+
+void SetTexts(const std::vector<cGameObject*>& objects, const std::string& text)
+{
+    for (cGameObject* object : objects)
+    {
+        SetText(object, text);
+    }
+}
+
+// Model animation, then motion.
+void PlayBoth(cGameObject* object, const std::string& clip)
+{
+    if (object != nullptr)
+    {
+        object->modelAnimator->Play(clip);
+        object->motionAnimator->Play(clip);
+    }
+}
+
+bool Plays(const cGameObject* object, const std::string& clip)
+{
+    return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
+}
+
+bool PlaysAnything(const cGameObject* object)
+{
+    return object != nullptr && (object->modelAnimator->IsAnyPlaying() || object->motionAnimator->IsAnyPlaying());
+}
+
+bool IsCurrent(const cGameObject* object, const std::string& clip)
+{
+    return object != nullptr &&
+           (object->modelAnimator->GetCurrent() == clip || object->motionAnimator->GetCurrentName() == clip);
+}
+
+std::string TwoDigits(int32_t value)
+{
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+cGameObject* Find(const cGamePanel* panel, const char* path)
+{
+    cGameObject* object = panel->childList->FindByPath(path);
+    if (object == nullptr)
+    {
+        LOGF(2, "status panel: object[%s] not found", path);
+    }
+    return object;
+}
+
+std::vector<cGameObject*> FindAll(const cGamePanel* panel, std::initializer_list<const char*> paths)
+{
+    std::vector<cGameObject*> found;
+    for (const char* path : paths)
+    {
+        if (cGameObject* object = Find(panel, path))
+        {
+            found.push_back(object);
+        }
+    }
+    return found;
+}
+
+int32_t Seconds(float time)
+{
+    return static_cast<int32_t>(std::trunc(time));
+}
+
+} // namespace
+
+void ShowObject(cGameObject* object, bool shown, bool now)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (!shown)
+    {
+        object->state.visible = false;
+        object->state.waitingForFirstUpdate = false;
+        return;
+    }
+    if (!now && !object->state.visible && !object->state.effectivelyVisible)
+    {
+        object->state.waitingForFirstUpdate = true;
+    }
+    object->state.visible = true;
+}
+
+void SetTimeText(cGameObject* object, float seconds)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (!(seconds < kHiddenTime))
+    {
+        ShowObject(object, false);
+        return;
+    }
+    ShowObject(object, true);
+    const int32_t minutes = static_cast<int32_t>(std::trunc(seconds / 60.0f));
+    const int32_t rest = static_cast<int32_t>(std::trunc(seconds - static_cast<float>(minutes) * 60.0f));
+    SetText(object, TwoDigits(minutes) + ":" + TwoDigits(rest));
+}
+
+cStatusPanel::cStatusPanel()
+{
+    completeSound.Assign("turn_complete");
+}
+
+cStatusPanel::~cStatusPanel()
+{
+    completeSound.Release();
+}
+
+void cStatusPanel::Bind(cGamePanel* owner)
+{
+    panel = owner;
+    floatText = Find(panel, "small_money");
+    moneyText = Find(panel, "money_icon/money");
+    workerTexts = FindAll(panel, {"back_5/worker_icon/worker", "page_5/worker_big_icon/worker"});
+    materialTexts = FindAll(panel, {"back_4/material_icon/material", "page_4/material_big_icon/material"});
+    incomeProgress = Find(panel, "income_progress");
+    incomeText = Find(panel, "income");
+    touristTexts = FindAll(panel, {"back_0/tourist/tourist", "page_0/tourist_big_icon/tourist"});
+    bagTexts = FindAll(panel, {"back_1/bag_icon/bag", "page_1/bag_big_icon/bag"});
+    goldIcon = Find(panel, "line/gold");
+    silverIcon = Find(panel, "line/silver");
+    bronzeIcon = Find(panel, "line/bronze");
+    curTimeText = Find(panel, "line/cur_time");
+    goalTimeText = Find(panel, "line/goal_time");
+    noMaterialIcons = FindAll(panel, {"back_4/no_material", "page_4/no_material"});
+    bagAnimations = FindAll(panel, {"back_1/bag_animated", "page_1/bag_animated"});
+    plusIndicator = Find(panel, "line/plus");
+    minusIndicator = Find(panel, "line/minus");
+    for (cGameObject* icon : noMaterialIcons)
+    {
+        PlayBoth(icon, "no_material");
+    }
+    // Without the clip nothing would ever play on the progress object and
+    // every frame would pay a cycle.
+    fallbackCycle = incomeProgress == nullptr || (incomeProgress->modelAnimator->GetMaxLengthOf("income") <= 0.0f &&
+                                                  incomeProgress->motionAnimator->GetMaxLengthOf("income") <= 0.0f);
+    if (fallbackCycle)
+    {
+        LOGF(1, "status panel: \"income_progress\" has no \"income\" clip; income is paid every %g s",
+             static_cast<double>(kFallbackCycle));
+    }
+}
+
+void cStatusPanel::ChangeMoney(int32_t amount, bool silent)
+{
+    if (amount != 0 && !silent && floatText != nullptr)
+    {
+        ShowObject(floatText, true);
+        floatText->state.SetProperty("text", amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount));
+        floatText->state.SetProperty("font_id", amount > 0 ? "39" : "40");
+        floatText->motionAnimator->Play("appear");
+        floatText->modelAnimator->Play("appear");
+        floatState = 1;
+    }
+    int32_t money = 0;
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->money += amount;
+        money = CurrentGameProfile->money;
+    }
+    SetMoney(money);
+    refreshPending = true;
+}
+
+void cStatusPanel::SetMoney(int32_t value)
+{
+    SetText(moneyText, std::to_string(value));
+}
+
+void cStatusPanel::SetMaterials(int32_t value)
+{
+    SetTexts(materialTexts, std::to_string(value));
+}
+
+void cStatusPanel::SetBags(int32_t value)
+{
+    SetTexts(bagTexts, std::to_string(value));
+}
+
+void cStatusPanel::ShowIncome()
+{
+    SetText(incomeText, std::to_string(incomePerCycle));
+}
+
+void cStatusPanel::SetWorkers(int32_t total, int32_t busy)
+{
+    SetTexts(workerTexts, std::to_string(total - busy) + "/" + std::to_string(total));
+}
+
+void cStatusPanel::AddWorkers(int32_t amount)
+{
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->workers += amount;
+        SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
+    }
+    refreshPending = true;
+}
+
+bool cStatusPanel::DispatchWorkers(int32_t, cGameObject*)
+{
+    return false;
+}
+
+bool cStatusPanel::ReleaseWorkers(cGameObject*)
+{
+    return true;
+}
+
+void cStatusPanel::AddRating(int32_t amount)
+{
+    rating = std::max(0, rating + amount);
+}
+
+void cStatusPanel::AddTourists(int32_t amount)
+{
+    if (amount > 0)
+    {
+        pendingArrivals += amount;
+    }
+    tourists = std::max(0, tourists + amount);
+}
+
+int32_t cStatusPanel::GetMedal() const
+{
+    const int32_t played = Seconds(CurrentGameProfile != nullptr ? CurrentGameProfile->levelTime : 0.0f);
+    if (played <= Seconds(goldTime))
+    {
+        return 1;
+    }
+    if (played <= Seconds(silverTime))
+    {
+        return 2;
+    }
+    if (played <= Seconds(bronzeTime))
+    {
+        return 3;
+    }
+    return 0;
+}
+
+void cStatusPanel::Reset()
+{
+    ShowObject(floatText, false);
+    floatState = 0;
+    tourists = 0;
+    rating = 0;
+    lastIncome = 0;
+    incomePerCycle = 0;
+    fallbackElapsed = 0.0f;
+    ShowIncome();
+    SetMoney(0);
+    SetWorkers(0, 0);
+    SetMaterials(0);
+    if (incomeProgress != nullptr)
+    {
+        incomeProgress->modelAnimator->SetPosition(0.0f);
+    }
+    HideIndicators();
+    if (incomeText != nullptr && panel != nullptr)
+    {
+        incomeText->transform.SetOwnColor(panel->incomeColor);
+    }
+}
+
+void cStatusPanel::RefreshCounters()
+{
+    shortage = false;
+    lastIncome = 0;
+    pendingArrivals = 0;
+    if (CurrentGameProfile != nullptr)
+    {
+        SetMoney(CurrentGameProfile->money);
+        SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
+        SetMaterials(CurrentGameProfile->materials);
+    }
+}
+
+void cStatusPanel::StartIncomeCycle()
+{
+    PlayBoth(incomeProgress, "income");
+    fallbackElapsed = 0.0f;
+}
+
+void cStatusPanel::HideIndicators()
+{
+    if (IsCurrent(plusIndicator, "plus_show"))
+    {
+        PlayBoth(plusIndicator, "plus_hide");
+    }
+    if (IsCurrent(minusIndicator, "minus_show"))
+    {
+        PlayBoth(minusIndicator, "minus_hide");
+    }
+}
+
+void cStatusPanel::UpdateShortageWarning()
+{
+    // The hotels' free places and the broken buildings join in with the
+    // buildings' registries; until then nothing is short.
+    const int32_t freePlaces = 0;
+    const bool broken = false;
+    bool isShort = freePlaces > rating - tourists;
+    if (!isShort)
+    {
+        isShort = broken;
+    }
+    if (isShort == shortage)
+    {
+        return;
+    }
+    shortage = isShort;
+    HideIndicators();
+    if (incomeText == nullptr || panel == nullptr)
+    {
+        return;
+    }
+    if (isShort)
+    {
+        PlayBoth(minusIndicator, "minus_show");
+        incomeText->transform.SetOwnColor(panel->warningColor);
+    }
+    else
+    {
+        incomeText->transform.SetOwnColor(panel->incomeColor);
+    }
+}
+
+void cStatusPanel::PayIncome()
+{
+    ChangeMoney(incomePerCycle, false);
+    PlayBoth(incomeProgress, "income");
+    if (panel != nullptr)
+    {
+        panel->motionAnimator->Play("income_done");
+        panel->modelAnimator->Play("income_done");
+    }
+    PlayBoth(levelObject, "income");
+    PlayOnce(completeSound);
+}
+
+void cStatusPanel::Update(float dt)
+{
+    if (pendingArrivals > 0 && !bagAnimations.empty() && !PlaysAnything(bagAnimations.front()))
+    {
+        --pendingArrivals;
+        for (cGameObject* bag : bagAnimations)
+        {
+            PlayBoth(bag, "tourist_in");
+        }
+    }
+
+    switch (floatState)
+    {
+    case 1:
+        if (!Plays(floatText, "appear"))
+        {
+            floatText->motionAnimator->Play("working");
+            floatText->modelAnimator->Play("working");
+            floatState = 2;
+        }
+        break;
+    case 2:
+        if (!Plays(floatText, "working"))
+        {
+            floatText->motionAnimator->Play("disappear");
+            floatText->modelAnimator->Play("disappear");
+            floatState = 3;
+        }
+        break;
+    case 3:
+        if (!Plays(floatText, "disappear"))
+        {
+            floatState = 0;
+            ShowObject(floatText, false);
+        }
+        break;
+    default:
+        break;
+    }
+
+    const bool frozen = panel != nullptr && panel->frozen;
+    ShowObject(incomeText, !frozen);
+    const bool noMaterials = CurrentGameProfile == nullptr || CurrentGameProfile->materials <= 0;
+    for (cGameObject* icon : noMaterialIcons)
+    {
+        ShowObject(icon, noMaterials);
+    }
+
+    if (lastIncome > 0 && incomePerCycle != lastIncome)
+    {
+        UpdateShortageWarning();
+    }
+    lastIncome = incomePerCycle;
+
+    if (fallbackCycle)
+    {
+        fallbackElapsed += dt;
+        if (fallbackElapsed >= kFallbackCycle)
+        {
+            fallbackElapsed -= kFallbackCycle;
+            PayIncome();
+        }
+    }
+    else if (!PlaysAnything(incomeProgress))
+    {
+        PayIncome();
+    }
+
+    const int32_t medal = GetMedal();
+    const auto hiddenByScript = [this](const cGameObject* icon)
+    {
+        return panel != nullptr && std::find(panel->hiddenObjects.begin(), panel->hiddenObjects.end(), icon) !=
+                                       panel->hiddenObjects.end();
+    };
+    ShowObject(goldIcon, medal == 1 && !hiddenByScript(goldIcon));
+    ShowObject(silverIcon, medal == 2 && !hiddenByScript(silverIcon));
+    ShowObject(bronzeIcon, medal == 3 && !hiddenByScript(bronzeIcon));
+
+    SetTexts(touristTexts, std::to_string(tourists));
+
+    SetTimeText(curTimeText, CurrentGameProfile != nullptr ? CurrentGameProfile->levelTime : 0.0f);
+    const float goal = medal == 1 ? goldTime : medal == 2 ? silverTime : medal == 3 ? bronzeTime : kNoGoalTime;
+    SetTimeText(goalTimeText, goal);
+}
