@@ -25,10 +25,10 @@ TEST(LevelEventRegistryTest, TheFiveTypesInOrderEachMakingItsClassForTheLevel)
         EXPECT_EQ(event->owner, owner);
         EXPECT_EQ(event->typeName, names[i]);
         EXPECT_EQ(event->elapsed, 0.0f);
-        EXPECT_EQ(event->period, 0.0f);
+        EXPECT_EQ(event->time, 0.0f);
         EXPECT_FALSE(event->periodic);
         EXPECT_TRUE(event->targets.empty());
-        EXPECT_FALSE(event->Check(nullptr));
+        EXPECT_FALSE(event->Check("hotel_button_0"));
     }
     EXPECT_NE(dynamic_cast<cBreakdownEvent*>(std::unique_ptr<cLevelEvent>(factory.Create("breakdown", owner)).get()),
               nullptr);
