@@ -24,6 +24,10 @@ cLevel* gFinishingLevel = nullptr;
 namespace
 {
 
+// GUI depth of the level's origin: behind the in-level panel (z 140 to
+// 150), in front of the world map (z 180 and more).
+constexpr float kLevelDepth = 170.0f;
+
 // The rescue tourists' scenes, one per rescue model.
 const char* const kRescueScenes[4] = {"tourist", "tourist_1", "tourist_2", "tourist_3"};
 
@@ -88,6 +92,13 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
         BuildFromNamedScene(this, "stuff");
     }
     CompleteLoading();
+    // The island lies behind the in-level panel and in front of the map
+    // (the scene's root sets the level's own matrix); the grid lays its
+    // road tiles just in front of the level's origin.
+    Matrix4 local = transform.local;
+    local.SetTranslation(Vector3(0.0f, 0.0f, kLevelDepth));
+    transform.SetLocalMatrix(local);
+    UpdateWorld(true, true);
     cGamePanel* panel = Panel();
     if (panel != nullptr)
     {
