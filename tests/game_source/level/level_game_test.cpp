@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/source/dsound/sound_channel.h"
@@ -14,6 +15,8 @@
 #include "engine/source/script/script_interface.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_object_table.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
@@ -33,10 +36,36 @@ namespace fs = std::filesystem;
 // counts as researched).
 const char* const kBonuses[] = {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"};
 
+// The test's own button, built into the level as the island's objects are.
+const char* const kIslandButtonScene = R"(<scenes>
+	<resource name="island_button" type="scene_resource">
+		<menu_item name="island_button" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 200 600 -10" />
+	</resource>
+</scenes>
+)";
+
+// Counts the clicks of a button.
+struct ClickCounter
+{
+    int OnClick(intptr_t)
+    {
+        ++clicks;
+        return 0;
+    }
+
+    int clicks = 0;
+};
+
 class LevelTest : public game_test::GameFixture
 {
 protected:
     LevelTest() : GameFixture("pl_level_test") {}
+
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        std::ofstream(fs::path(data) / "scenes" / "island_button.resource") << kIslandButtonScene;
+    }
 
     // A player on the map, with the bonus entries seeded or not, then
     // location1 from its place on the map until the level works.
@@ -336,6 +365,35 @@ TEST_F(LevelTest, SetVarReachesAnObjectByItsHandleAndAStaleHandleNothing)
     Lua("set_var(" + std::to_string(gone) + ", 'note', 'lost')");
     Lua("set_var(" + std::to_string(handle) + ", 'note', 'lost', 'no/such/path')");
     EXPECT_EQ(level->incomeTourist->state.GetProperty("note"), "here");
+}
+
+TEST_F(LevelTest, TheIslandTakesNoClickBeforeTheOpeningHasEndedAndClicksAfter)
+{
+    StartLevel();
+    ASSERT_TRUE(BuildFromNamedScene(level, "island_button"));
+    cGameObject* button = level->childList->FindChild("island_button");
+    ASSERT_NE(button, nullptr);
+    ClickCounter counter;
+    button->SetEventHandler("on_click", SharedPointer<cDelegate>(
+                                            new cMethodDelegate<ClickCounter>(&counter, &ClickCounter::OnClick)));
+    Frames(2);
+    ClickOn(button);
+    EXPECT_EQ(counter.clicks, 0);
+    Lua("set_fall(true)");
+    Frames(2);
+    ASSERT_TRUE(level->started);
+    ClickOn(button);
+    EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(LevelTest, BetaWindowAsksWithAnOkBoxWhoseOkQuits)
+{
+    StartLevel();
+    Lua("beta_window()");
+    ASSERT_TRUE(UntilWorking(okMessageBox));
+    EXPECT_FALSE(harness.app->IsQuitSet());
+    ClickOn(okMessageBox, "window_profile_small/ok");
+    EXPECT_TRUE(harness.app->IsQuitSet());
 }
 
 TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
