@@ -539,11 +539,7 @@ int cLevel::OnRestart(intptr_t)
 int cLevel::OnMap(intptr_t)
 {
     gFinishingLevel = this;
-    if (events.count("on_level_stop") != 0 && events["on_level_stop"])
-    {
-        SharedPointer<cDelegate> handler = events["on_level_stop"];
-        handler->Invoke(reinterpret_cast<intptr_t>(this));
-    }
+    FireEvent("on_level_stop");
     return 0;
 }
 

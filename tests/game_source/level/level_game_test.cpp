@@ -301,6 +301,28 @@ TEST_F(LevelTest, TheOpeningSequenceEndsWithOnGameStartedOnce)
     EXPECT_FLOAT_EQ(level->levelTime, 50.0f);
 }
 
+TEST_F(LevelTest, TheLevelsScriptSeesEveryGameAndLevelFunction)
+{
+    StartLevel();
+    const char* const names[] = {
+        // The game's.
+        "add_param", "get_param", "get_text", "is_level_completed", "set_level_complete", "load_level", "add_people",
+        "set_var", "beta_window",
+        // The level's.
+        "build_custom", "custom_command", "building_count", "upgrade", "get_loc_var", "set_loc_var", "load_xml",
+        "set_building_param", "level_complete", "stop_level", "start_animation", "break_building",
+        "set_sound_effect", "display_dlg", "start_random_at", "set_fall", "allow_demolish", "allow_drow",
+        "play_time"};
+    for (const char* name : names)
+    {
+        EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name;
+    }
+    // The switches the level's functions set.
+    Lua("allow_demolish(true); allow_drow(false)");
+    EXPECT_TRUE(level->allowDemolish);
+    EXPECT_FALSE(level->allowDrown);
+}
+
 TEST_F(LevelTest, TheGameScriptFunctionsReadAndChangeTheLevelAndTheProfile)
 {
     StartLevel();
