@@ -10,9 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/dsound/sound_channel.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/script/script_interface.h"
+#include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_object_table.h"
 #include "engine/source/windows/message_box/message_boxes.h"
@@ -406,6 +408,23 @@ TEST_F(LevelTest, TheIslandTakesNoClickBeforeTheOpeningHasEndedAndClicksAfter)
     ASSERT_TRUE(level->started);
     ClickOn(button);
     EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(LevelTest, F8CompletesTheGoalsOnlyInCheatModeOnceTheOpeningHasEnded)
+{
+    StartLevel();
+    cProfileManager::Instance()->cheat = true;
+    PressKey(plat::kKeyF8, 1);
+    EXPECT_FALSE(Panel()->goals.forceComplete);
+    Lua("set_fall(true)");
+    Frames(2);
+    cProfileManager::Instance()->cheat = false;
+    PressKey(plat::kKeyF8, 1);
+    EXPECT_FALSE(Panel()->goals.forceComplete);
+    cProfileManager::Instance()->cheat = true;
+    PressKey(plat::kKeyF8, 1);
+    EXPECT_TRUE(Panel()->goals.forceComplete);
+    EXPECT_EQ(Eval("is_level_completed()"), "true");
 }
 
 TEST_F(LevelTest, BetaWindowAsksWithAnOkBoxWhoseOkQuits)
