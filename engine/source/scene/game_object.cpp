@@ -10,6 +10,7 @@
 #include "engine/source/scene/animators.h"
 #include "engine/source/resource/scene/scene_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/script/script_object_table.h"
 
 namespace
 {
@@ -282,6 +283,8 @@ cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
 
 cGameObject::~cGameObject()
 {
+    // A script may hold the object's id: it goes stale now.
+    ScriptObjectTable::Remove(this);
     if (onDeleteHandler)
     {
         // A copy: the handler may rebind the entry while it runs.

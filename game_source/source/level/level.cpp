@@ -1,22 +1,238 @@
 #include "game_source/source/level/level.h"
 
-#include "engine/source/core/property_table.h"
+#include <algorithm>
+
+#include "engine/source/dsound/sound_manager.h"
+#include "engine/source/dsound/sound_player.h"
+#include "engine/source/log/log.h"
+#include "engine/source/resource/resource.h"
+#include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/script_api/game_script_api.h"
+
+float gWorkerSpeed = 100.0f;
+cLevel* gRunningLevel = nullptr;
+cLevel* gActiveLevel = nullptr;
+cLevel* gFinishingLevel = nullptr;
+
+namespace
+{
+
+// GUI depth of the level's origin: behind the in-level panel (z 140 to
+// 150), in front of the world map (z 180 and more).
+constexpr float kLevelDepth = 170.0f;
+
+// The rescue tourists' scenes, one per rescue model.
+const char* const kRescueScenes[4] = {"tourist", "tourist_1", "tourist_2", "tourist_3"};
+
+// Kept loaded while the level lives: the buildings' hover popups.
+const char* const kPreloadedScenes[] = {"hotel_popup", "rating_popup", "income_popup", "help_popup", "hq_popup"};
+
+// Whether the research is done, or has no entry at all.
+bool IsUnlocked(const char* research)
+{
+    const cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr)
+    {
+        return true;
+    }
+    auto found = profile->research.find(research);
+    return found == profile->research.end() || found->second;
+}
+
+void PlayOnBoth(cGameObject* object, const char* clip)
+{
+    object->motionAnimator->Play(clip);
+    object->modelAnimator->Play(clip);
+}
+
+// A handler bound by `level` to an object it does not own is dropped when
+// the level goes (a newer level has replaced it otherwise).
+void DropHandlerOf(cGameObject* object, const char* eventName, const cLevel* level)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    auto found = object->events.find(eventName);
+    if (found != object->events.end() && found->second &&
+        found->second->GetObject() == reinterpret_cast<intptr_t>(level))
+    {
+        object->SetEventHandler(eventName, SharedPointer<cDelegate>());
+    }
+}
+
+cWindow* EffectLayer()
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->effect : nullptr;
+}
+
+} // namespace
+
+cGamePanel* cLevel::Panel()
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
+}
 
 cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     : cWindow(levelName, nullptr, false), levelInfo(info)
 {
     events["on_level_stop"];
-    BuildFromNamedScene(this, levelName);
-    BindChildEvent("exit", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::Finish)));
+    grid.Init();
+    if (BuildFromNamedScene(this, levelName) && SceneExists("stuff"))
+    {
+        BuildFromNamedScene(this, "stuff");
+    }
+    CompleteLoading();
+    // The island lies behind the in-level panel and in front of the map
+    // (the scene's root sets the level's own matrix); the grid lays its
+    // road tiles just in front of the level's origin.
+    Matrix4 local = transform.local;
+    local.SetTranslation(Vector3(0.0f, 0.0f, kLevelDepth));
+    transform.SetLocalMatrix(local);
+    UpdateWorld(true, true);
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        panel->status.levelObject = this;
+    }
+    // The tourist waiting place comes with the tourists.
+
+    helicopter = new cGameObject("helicopter", this);
+    BuildFromNamedScene(helicopter, "helicopter");
+    helicopter->state.visible = false;
+    repairCheck = 20.0f;
+    refillCheck = 10.0f;
+    drownCheck = 10.0f;
+    roadLayout = nullptr;
+    for (const char* scene : kPreloadedScenes)
+    {
+        SceneResourceHandle handle;
+        handle.Assign(scene);
+        if (handle)
+        {
+            preloadedScenes.push_back(handle);
+        }
+    }
+    incomeTourist = new cGameObject("income", this);
+    BuildFromNamedScene(incomeTourist, "income_tourist");
+    incomeTourist->state.visible = false;
+    rescueState = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        // Only the first is required; more rescue models come with research.
+        if (k > 0 && !SceneExists(kRescueScenes[k]))
+        {
+            continue;
+        }
+        auto* holder = new cGameObject("tourist", this);
+        BuildFromNamedScene(holder, kRescueScenes[k]);
+        rescueTourists[k] = holder->GetChildren().empty() ? nullptr : holder->GetChildren().front();
+        if (rescueTourists[k] != nullptr)
+        {
+            rescueTourists[k]->state.visible = false;
+        }
+    }
+    rescueIndex = 0;
+    if (cGameObject* field = childList->FindChild("field"))
+    {
+        grid.BuildFromGround(this, field);
+    }
+    else
+    {
+        LOGF(2, "%s: the scene has no \"field\"; the level has no cells", levelName.c_str());
+    }
+    grid.roadImages = &roadImages;
+    if (panel != nullptr)
+    {
+        panel->status.SetWorkers(0, 0);
+        panel->SetEventHandler("on_build", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnBuild)));
+        panel->SetEventHandler("on_cancel_build",
+                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnCancelBuild)));
+    }
+    cGameScriptApi::Instance()->level = this;
+    BindSettings();
+    randomStart = -1.0f;
+    RegisterScriptFunctions();
+    currentAmbient = nullptr;
+    completed = false;
+    ambientTimer = -1.0f;
+
+    goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
+    spawnTimer = 0.0f;
+    allowDrown = true;
+    gRunningLevel = this;
+    if (gActiveLevel != nullptr && gActiveLevel != this && gActiveLevel->GetState() == kClosed)
+    {
+        gActiveLevel->MarkForDelete();
+    }
+    gActiveLevel = this;
+    paused = false;
+    FillSoundMap();
+    allowDemolish = false;
+    if (panel != nullptr && panel->inGameOptions != nullptr)
+    {
+        panel->inGameOptions->SetEventHandler("on_restart",
+                                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnRestart)));
+        panel->inGameOptions->SetEventHandler("on_map", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnMap)));
+    }
+
+    // The script's state sees the functions registered above.
     script.Assign(levelName);
     CallScript("OnLoading");
 }
 
-cLevel::~cLevel() = default;
+cLevel::~cLevel()
+{
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        if (panel->status.levelObject == this)
+        {
+            panel->status.levelObject = nullptr;
+        }
+        DropHandlerOf(panel, "on_build", this);
+        DropHandlerOf(panel, "on_cancel_build", this);
+        DropHandlerOf(panel->inGameOptions, "on_restart", this);
+        DropHandlerOf(panel->inGameOptions, "on_map", this);
+        if (panel->goals.closeCallback.Get() == goalClosedHandler.Get())
+        {
+            panel->goals.closeCallback = SharedPointer<cDelegate>();
+        }
+    }
+    if (gActiveLevel == this)
+    {
+        gActiveLevel = nullptr;
+    }
+    if (gRunningLevel == this)
+    {
+        gRunningLevel = nullptr;
+    }
+    if (gFinishingLevel == this)
+    {
+        gFinishingLevel = nullptr;
+    }
+    if (cGameScriptApi::IsAlive() && cGameScriptApi::Instance()->level == this)
+    {
+        cGameScriptApi::Instance()->level = nullptr;
+    }
+    pendingEvents.clear();
+    timedEvents.clear();
+    periodicEvents.clear();
+    goalClosedHandler = SharedPointer<cDelegate>();
+    jobList.clear();
+    fallQueue.clear();
+    // The script goes before the objects its state may still name.
+    script.Release();
+}
 
 void cLevel::Show()
 {
@@ -30,51 +246,352 @@ void cLevel::Start()
         return;
     }
     ++startCount;
-    // The window's show plays the music.
-    cWindow::Show();
-    motionAnimator->Play("start");
-    modelAnimator->Play("start");
-    RebuildPeriodicEvents();
-    CallScript("Initialize");
-}
-
-void cLevel::Hide()
-{
-    if (CurrentGameProfile != nullptr)
+    auto levelMusic = soundMap.find("music");
+    if (levelMusic != soundMap.end() && levelMusic->second)
     {
-        CurrentGameProfile->Save();
+        cSoundManager::Instance()->PlayMusic(levelMusic->second);
     }
-    cQuestManager::Instance()->ClearHighlights();
-    cWindow::Hide();
-}
-
-int cLevel::Finish(intptr_t)
-{
-    FireEvent("on_level_stop");
-    return 0;
+    cWindow::Show();
+    PlayOnBoth(this, "start");
+    levelTime = 14.0f;
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        panel->status.RefreshCounters();
+    }
+    drownTimer = 0.0f;
+    timerCountdown = -1.0f;
+    if (panel != nullptr)
+    {
+        panel->SelectPage(0, true);
+        panel->state.SetEnabled(true);
+    }
+    RebuildPeriodicEvents();
+    Initialize();
 }
 
 void cLevel::RebuildPeriodicEvents()
 {
     periodicEvents.clear();
-    if (!levelInfo.xml)
+    const cEventActionFactory& factory = cEventActionFactory::Instance();
+    auto make = [&](const char* type, float period, float duration) -> cLevelEvent*
     {
-        return;
-    }
-    const cXmlNode& root = levelInfo.xml->GetDocument().GetRoot();
-    for (const cXmlNode* element = root.firstChild; element != nullptr; element = element->next)
+        cLevelEvent* event = factory.Create(type, this);
+        if (event == nullptr)
+        {
+            return nullptr;
+        }
+        event->periodic = true;
+        event->time = period;
+        event->duration = duration;
+        periodicEvents.emplace_back(event);
+        return event;
+    };
+    if (cLevelEvent* drown = make("drown_tourist", drownCheck, 0.0f))
     {
-        if (element->name != "event")
+        drown->targets.push_back("1");
+    }
+    cLevelEvent* refill = make("run_out_of_stock", refillCheck, 0.0f);
+    cLevelEvent* breakdown = make("breakdown", repairCheck, 0.0f);
+    for (const auto& [type, config] : cBuildingManager::Instance()->configs)
+    {
+        if (config.periodicityBuyTime > 0.0f)
         {
-            continue;
+            if (cLevelEvent* sale = make("sale_by_type", config.periodicityBuyTime, 20.0f))
+            {
+                sale->targets.push_back(type);
+            }
         }
-        cLevelEvent* event = cEventActionFactory::Instance().Create(GetXmlAttribute(element, "type", ""), this);
-        if (event != nullptr)
+        for (cLevelEvent* event : {refill, breakdown})
         {
-            event->periodic = true;
-            periodicEvents.emplace_back(event);
+            if (event != nullptr)
+            {
+                event->targets.push_back(type);
+            }
         }
     }
+}
+
+void cLevel::Initialize()
+{
+    for (cGameObject* tourist : rescueTourists)
+    {
+        if (tourist != nullptr)
+        {
+            tourist->state.visible = false;
+        }
+    }
+    helicopter->state.visible = false;
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        panel->frozen = true;
+    }
+    PlayOnBoth(this, "start");
+    if (panel != nullptr)
+    {
+        panel->SelectPage(0, true);
+    }
+    levelTime = 14.0f;
+    ambientSounds.clear();
+    currentAmbient = nullptr;
+    // The building menu closes with the buildings.
+    jobList.clear();
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->ResetLevelState();
+    }
+    if (grid.ground != nullptr)
+    {
+        grid.BuildFromGround(this, grid.ground);
+    }
+    if (panel != nullptr)
+    {
+        panel->status.Reset();
+        panel->StartLevel();
+    }
+    CallScript("Initialize");
+    // The suitcases still queued go with the waiting place's tourists.
+    if (panel != nullptr)
+    {
+        panel->status.rating = CurrentGameProfile != nullptr ? CurrentGameProfile->initialPeople : 0;
+        panel->status.SetBags(panel->status.rating - panel->status.tourists);
+    }
+    pendingEvents.clear();
+    for (const auto& event : timedEvents)
+    {
+        pendingEvents.push_back(event.get());
+    }
+    ApplyResearchBonuses();
+    fallEnabled = false;
+    started = false;
+    QueueFalls();
+    initialized = true;
+}
+
+void cLevel::ApplyResearchBonuses()
+{
+    repairTimeFactor = IsUnlocked("str_1") ? 0.75f : 1.0f;
+    upgradeTimeFactor = IsUnlocked("str_2") ? 0.75f : 1.0f;
+    buildTimeFactor = IsUnlocked("str_3") ? 0.75f : 1.0f;
+    rescueModels = IsUnlocked("tour_3") ? 4 : IsUnlocked("tour_2") ? 3 : IsUnlocked("tour_1") ? 2 : 1;
+    cGamePanel* panel = Panel();
+    cGameProfile* profile = CurrentGameProfile;
+    if (IsUnlocked("dop_1") && profile != nullptr)
+    {
+        profile->money += 5000;
+        if (panel != nullptr)
+        {
+            panel->status.SetMoney(profile->money);
+            panel->status.refreshPending = true;
+        }
+    }
+    if (IsUnlocked("dop_2") && panel != nullptr)
+    {
+        panel->status.rating = std::max(0, panel->status.rating + 2);
+    }
+    if (IsUnlocked("dop_3") && panel != nullptr)
+    {
+        panel->status.goldTime += 30.0f;
+        panel->status.silverTime += 30.0f;
+        panel->status.bronzeTime += 30.0f;
+    }
+}
+
+void cLevel::QueueFalls()
+{
+    fallQueue.clear();
+    // The buildings' drop (their level index, held at the first frame of
+    // "fall") comes with the buildings.
+    fallTimer = 0.0f;
+}
+
+void cLevel::Hide()
+{
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        panel->state.SetEnabled(false);
+    }
+    Matrix4 local = transform.local;
+    local.SetTranslation(Vector3(0.0f, 0.0f, -300.0f));
+    transform.SetLocalMatrix(local);
+    cWindow::Hide();
+    jobList.clear();
+    if (rescueTourists[rescueIndex] != nullptr)
+    {
+        rescueTourists[rescueIndex]->state.visible = false;
+    }
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->Save();
+    }
+    cQuestManager::Instance()->ClearHighlights();
+}
+
+void cLevel::ChangeState(int32_t newState)
+{
+    cWindow::ChangeState(newState);
+    switch (newState)
+    {
+    case kAppearing:
+        // The level shows no appear animation of its own.
+        motionAnimator->StopIfCurrent("appear");
+        modelAnimator->PauseIfCurrent("appear");
+        break;
+    case kDisappearing:
+        if (cWindow* effect = EffectLayer())
+        {
+            effect->Show();
+        }
+        break;
+    case kClosed:
+        if (GetState() == kClosed)
+        {
+            MarkForDelete();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool cLevel::IsAppearDone(float dt)
+{
+    if (cWindow* effect = EffectLayer())
+    {
+        if (effect->GetState() == kAppearing || effect->GetState() == kDisappearing)
+        {
+            return false;
+        }
+        if (effect->GetState() == kWorking)
+        {
+            effect->Hide();
+            return false;
+        }
+    }
+    if (!cWindow::IsAppearDone(dt))
+    {
+        return false;
+    }
+    if (cGamePanel* panel = Panel())
+    {
+        panel->goals.Open();
+        panel->goals.closeCallback = goalClosedHandler;
+        panel->goals.closePending = true;
+    }
+    return true;
+}
+
+bool cLevel::IsDisappearDone(float dt)
+{
+    cWindow* effect = EffectLayer();
+    if (effect != nullptr && effect->GetState() == kAppearing)
+    {
+        return false;
+    }
+    if (!cWindow::IsDisappearDone(dt))
+    {
+        return false;
+    }
+    if (cGamePanel* panel = Panel())
+    {
+        panel->Hide();
+    }
+    if (effect != nullptr)
+    {
+        effect->Hide();
+    }
+    return true;
+}
+
+int cLevel::OnGoalClosed(intptr_t)
+{
+    fallEnabled = true;
+    CallScript("on_goal_closed");
+    return 0;
+}
+
+int cLevel::OnRestart(intptr_t)
+{
+    ++restartCount;
+    cBuildingManager::Instance()->LoadConfig();
+    // A fresh script state: the resource unloads with its last reference.
+    cResourceScript* old = script.Get();
+    script.Release();
+    if (old != nullptr && old->IsLoaded())
+    {
+        LOGF(1, "%s: the script is held elsewhere; the restart keeps its state", GetName().c_str());
+    }
+    script.Assign(GetName());
+    Initialize();
+    PlayOnBoth(this, "start");
+    if (cGamePanel* panel = Panel())
+    {
+        panel->goals.Open();
+        panel->goals.closeCallback = goalClosedHandler;
+        panel->goals.closePending = true;
+    }
+    PlayOnBoth(this, "working");
+    return 0;
+}
+
+int cLevel::OnMap(intptr_t)
+{
+    gFinishingLevel = this;
+    FireEvent("on_level_stop");
+    return 0;
+}
+
+int cLevel::OnBuild(intptr_t)
+{
+    grid.SetOverlayMode(true);
+    return 0;
+}
+
+int cLevel::OnCancelBuild(intptr_t)
+{
+    grid.SetOverlayMode(false);
+    return 0;
+}
+
+void cLevel::FreeCells(cGridBuilding* building)
+{
+    grid.RemoveBuilding(building);
+    std::erase(jobList, building);
+}
+
+void cLevel::PlaySound(const std::string& key)
+{
+    auto found = soundMap.find(key);
+    if (found != soundMap.end() && found->second)
+    {
+        cSoundPlayer::Instance()->Play(found->second, false, false);
+    }
+}
+
+int cLevel::LoadRoads(const std::string& layoutName)
+{
+    if (roadLayout != nullptr && roadLayout->GetName() == layoutName)
+    {
+        return 0;
+    }
+    delete roadLayout;
+    roadImages.clear();
+    roadLayout = new cGameObject(layoutName, this);
+    roadLayout->state.visible = false;
+    BuildFromNamedScene(roadLayout, layoutName);
+    for (int n = 0;; ++n)
+    {
+        cGameObject* image = roadLayout->childList->FindChild("road_" + std::to_string(n));
+        if (image == nullptr)
+        {
+            break;
+        }
+        roadImages.push_back(image);
+    }
+    roadLayout->CompleteLoading();
+    return 1;
 }
 
 void cLevel::CallScript(const char* functionName)
@@ -82,5 +599,38 @@ void cLevel::CallScript(const char* functionName)
     if (script && script->GetInterface() != nullptr)
     {
         script->GetInterface()->CallFunction(functionName);
+    }
+}
+
+void cLevel::CallScript(const char* functionName, float argument)
+{
+    if (script && script->GetInterface() != nullptr)
+    {
+        script->GetInterface()->PushFloat(argument);
+        script->GetInterface()->CallFunction(functionName);
+    }
+}
+
+void cLevel::FillSoundMap()
+{
+    static const char* const kSounds[][2] = {
+        {"place_building", "place_building"},
+        {"building_process", "building_process"},
+        {"demolish_process", "demolish_process"},
+        {"upgrade_process", "upgrade_process"},
+        {"money", "financial_operation"},
+        {"drown", "drown_tourist"},
+        {"break", "breakdown"},
+        {"goal_complete", "goal_complete"},
+        {"level_complete", "level_complete"},
+        {"process_done", "process_done"},
+        {"insert_tourist", "moving_tourist"},
+        {"save_tourist", "save_tourist"},
+        {"helicopter", "helicopter"},
+        {"music", "track02game"},
+    };
+    for (const auto& [key, sound] : kSounds)
+    {
+        soundMap[key].Assign(sound);
     }
 }

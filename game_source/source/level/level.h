@@ -1,45 +1,226 @@
 #pragma once
 
-// The level window as the game object drives it: built from the scene of
-// the level's name with its own script, started once it is in the scene,
-// and raising "on_level_stop" when the player leaves it. The level's
-// gameplay (buildings, tourists, jobs) arrives with the gameplay.
+// The playing window of one island level: built from the scene of the
+// level's name, it holds the map grid, the level's script, its settings,
+// the timed and periodic events, the buildings waiting for their workers,
+// the rescue objects and the level's own variables. The game object builds
+// it, attaches it and starts it; "on_level_stop" takes the player back to
+// the map.
+//
+// Each frame runs a fixed sequence of named steps (Update); the steps of
+// the walkers, the tourists, the drowning, the jobs and the events live in
+// files of their own (level_walkers.cpp, ...), so each part of the
+// gameplay grows in its own file.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/source/core/delegate.h"
+#include "engine/source/core/shared_pointer.h"
+#include "engine/source/dsound/resource_sound.h"
 #include "engine/source/gui/window/window.h"
+#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/script/resource_script.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/level_info/level_info.h"
+#include "game_source/source/map_grid/map_grid.h"
+
+class cGamePanel;
+class cScriptCall;
+
+// The walking speed of the workers (the level setting "road_speed").
+extern float gWorkerSpeed;
 
 class cLevel : public cWindow
 {
 public:
-    // Created without a parent; the caller attaches it.
+    // One ambient sound of `set_sound_effect`.
+    struct AmbientSound
+    {
+        SoundResourceHandle sound;
+        bool isMusic = false;
+        float delay = 0.0f;
+    };
+
+    // Built from its scene with its script ("OnLoading" runs here); created
+    // without a parent: the caller attaches it.
     cLevel(const std::string& levelName, const LevelInfo& info);
     ~cLevel() override;
 
     // The window's show: starts the level.
     void Show() override;
-    // Music, the "start" animations, the periodic events rebuilt and the
-    // script's "Initialize". A start while the level is already appearing or
-    // working changes nothing, so a second call is harmless.
+    // Music, the "start" animations, the periodic events rebuilt, then
+    // Initialize. A start while the level is already appearing or working
+    // changes nothing, so the game object's second call is harmless.
     void Start();
-    // Saves the current profile and clears the quest highlights, then hides.
+    // The opening state: counters, grid and events reset, then the script's
+    // "Initialize" and the research bonuses.
+    void Initialize();
+    // The window's hide: the panel disabled, the profile saved, the quest
+    // highlights cleared.
     void Hide() override;
-    // The level is over: raises "on_level_stop" with the level.
-    int Finish(intptr_t);
+
+    void Update(float dt) override;
+    // The placement preview.
+    void PreInput() override;
+    // The values are the engine's: true keeps the input from the level's
+    // children (the island's buildings) and lets it go on to the objects
+    // behind.
+    bool HandleInput() override;
+    bool IsAppearDone(float dt) override;
+    bool IsDisappearDone(float dt) override;
+    void ChangeState(int32_t newState) override;
+
+    // Reads a level description (the settings, the available types, the
+    // buildings, the cells and the timed events).
+    void LoadXml(const std::string& resourceName);
+    // The setter of "road_load": 0 when that layout is loaded already.
+    int LoadRoads(const std::string& layoutName);
+    // Plays the sound of the key of the level's sound map; nothing for an
+    // unknown key or a missing sound.
+    void PlaySound(const std::string& key);
+    // A tourist falls into the water (the "drown_tourist" event).
+    void OnTouristDrown();
+    // Takes a building off the grid and out of the job list.
+    void FreeCells(cGridBuilding* building);
+
+    // Handlers: the panel's "on_build" and "on_cancel_build", the options'
+    // "on_restart" and "on_map", the goals window's close.
+    int OnBuild(intptr_t);
+    int OnCancelBuild(intptr_t);
+    int OnRestart(intptr_t);
+    int OnMap(intptr_t);
+    int OnGoalClosed(intptr_t);
+
+    // Calls the script's global function without arguments, or with one
+    // number; nothing without a script.
+    void CallScript(const char* functionName);
+    void CallScript(const char* functionName, float argument);
+
+    // The game's in-level panel, or null.
+    static cGamePanel* Panel();
 
     LevelInfo levelInfo;
+    ScriptResourceHandle script;
+    // The level's own script variables (get_loc_var, set_loc_var).
+    std::map<std::string, std::string> localVars;
+    std::vector<SceneResourceHandle> preloadedScenes;
+    std::map<std::string, SoundResourceHandle> soundMap;
+    std::vector<AmbientSound> ambientSounds;
+    AmbientSound* currentAmbient = nullptr;
+    float ambientTimer = -1.0f;
+    float levelTime = 14.0f;
+    float spawnTimer = 0.0f;
+    float fallTimer = 0.0f;
+    // Timed events by ascending time, owned; those not fired yet, in the
+    // same order.
+    std::vector<std::unique_ptr<cLevelEvent>> timedEvents;
+    std::vector<cLevelEvent*> pendingEvents;
     std::vector<std::unique_ptr<cLevelEvent>> periodicEvents;
-    // How many starts did their work.
+    // Where walkers enter and leave the roads.
+    std::vector<CellRect> workAreas;
+    // The buildings still to drop in the opening sequence.
+    std::vector<cGridBuilding*> fallQueue;
+    cMapGrid grid;
+    std::vector<cGameObject*> roadImages;
+    // Buildings whose job waits for its workers.
+    std::vector<cGridBuilding*> jobList;
+    cGameObject* roadLayout = nullptr;
+    int32_t rescueIndex = 0;
+    cGameObject* rescueTourists[4] = {nullptr, nullptr, nullptr, nullptr};
+    cGameObject* incomeTourist = nullptr;
+    cGameObject* helicopter = nullptr;
+    int32_t rescueState = 0;
+    CellRect drownRect;
+    bool completed = false;
+    bool paused = false;
+    bool sinking = false;
+    bool fallEnabled = false;
+    bool started = false;
+    bool allowDemolish = false;
+    SharedPointer<cDelegate> goalClosedHandler;
+    float repairTimeFactor = 1.0f;
+    float buildTimeFactor = 1.0f;
+    float upgradeTimeFactor = 1.0f;
+    int32_t rescueModels = 1;
+    bool initialized = false;
+    int32_t rescueRewards[4] = {1500, 2000, 2500, 3000};
+    int32_t placeCell = 0;
+    bool canPlace = false;
+    bool allowDrown = true;
+    float drownCheck = 10.0f;
+    float drownTimer = 0.0f;
+    // Percent; 0 keeps the level's own drowning test off.
+    float drownProbability = 0.0f;
+    float repairCheck = 20.0f;
+    float refillCheck = 10.0f;
+    float timerCountdown = -1.0f;
+    float randomStart = -1.0f;
+
+    // How many starts did their work; how many restarts ran.
     int startCount = 0;
+    int restartCount = 0;
 
 private:
+    void BindSettings();
+    void FillSoundMap();
+    void RegisterScriptFunctions();
     void RebuildPeriodicEvents();
-    void CallScript(const char* functionName);
+    void ApplyResearchBonuses();
+    void QueueFalls();
 
-    ScriptResourceHandle script;
+    // The description's elements.
+    void PlaceBuildingFromXml(const cXmlNode* element);
+    void SetCellFromXml(const cXmlNode* element);
+    void ReadEvents(const cXmlNode* element);
+
+    // ---- the frame's steps, in their order ----
+    void UpdateHotelHighlights();
+    void UpdateAmbientSounds(float dt);
+    float EffectiveStep(float dt) const;
+    void SpawnTourists(float dt);
+    void UpdateOpening(float dt);
+    void ClearSafeCells();
+    void UpdateTimedEvents();
+    bool IsRandomGateOpen() const;
+    void UpdatePeriodicEvents(float step);
+    void TestDrowning();
+    void UpdateRescue(float step);
+    void UpdateIncomeTourist();
+    void UpdateScriptTimer(float step);
+    void UpdateJobs();
+
+    // ---- the click's steps ----
+    bool ClickRescue();
+    void ClickIsland();
+
+    // ---- the level script functions (the argument is the cScriptCall*) ----
+    int BuildCustom(intptr_t call);
+    int CustomCommand(intptr_t call);
+    int BuildingCount(intptr_t call);
+    int Upgrade(intptr_t call);
+    int GetLocVar(intptr_t call);
+    int SetLocVar(intptr_t call);
+    int LoadXmlFunction(intptr_t call);
+    int SetBuildingParam(intptr_t call);
+    int LevelComplete(intptr_t call);
+    int StopLevel(intptr_t call);
+    int StartAnimation(intptr_t call);
+    int BreakBuilding(intptr_t call);
+    int SetSoundEffect(intptr_t call);
+    int DisplayDialog(intptr_t call);
+    int StartRandomAt(intptr_t call);
+    int SetFall(intptr_t call);
+    int AllowDemolish(intptr_t call);
+    int AllowDrown(intptr_t call);
+    int PlayTime(intptr_t call);
 };
+
+// The running level (the newest one built), the active one and the one
+// being left; see the level's constructor and destructor.
+extern cLevel* gRunningLevel;
+extern cLevel* gActiveLevel;
+extern cLevel* gFinishingLevel;

@@ -17,37 +17,64 @@ cLevelEvent::cLevelEvent(cLevel* ownerLevel) : owner(ownerLevel) {}
 
 cLevelEvent::~cLevelEvent() = default;
 
-void cBreakdownEvent::Perform(cGameObject*) {}
+bool cLevelEvent::Tick(float x)
+{
+    if (periodic)
+    {
+        elapsed += x;
+        if (elapsed < time)
+        {
+            return false;
+        }
+        // The overshoot is dropped.
+        elapsed = 0.0f;
+    }
+    else if (x < time)
+    {
+        return false;
+    }
+    for (const std::string& target : targets)
+    {
+        if (Check(target))
+        {
+            Perform(target);
+            break;
+        }
+    }
+    return true;
+}
 
-bool cBreakdownEvent::Check(cGameObject*)
+void cBreakdownEvent::Perform(const std::string&) {}
+
+bool cBreakdownEvent::Check(const std::string&)
 {
     return false;
 }
 
-void cDrownTouristEvent::Perform(cGameObject*) {}
+void cDrownTouristEvent::Perform(const std::string&) {}
 
-bool cDrownTouristEvent::Check(cGameObject*)
+bool cDrownTouristEvent::Check(const std::string&)
 {
     return false;
 }
 
-void cRunOutOfStockEvent::Perform(cGameObject*) {}
+void cRunOutOfStockEvent::Perform(const std::string&) {}
 
-bool cRunOutOfStockEvent::Check(cGameObject*)
+bool cRunOutOfStockEvent::Check(const std::string&)
 {
     return false;
 }
 
-void cBuildingSaleEvent::Perform(cGameObject*) {}
+void cBuildingSaleEvent::Perform(const std::string&) {}
 
-bool cBuildingSaleEvent::Check(cGameObject*)
+bool cBuildingSaleEvent::Check(const std::string&)
 {
     return false;
 }
 
-void cSaleByTypeEvent::Perform(cGameObject*) {}
+void cSaleByTypeEvent::Perform(const std::string&) {}
 
-bool cSaleByTypeEvent::Check(cGameObject*)
+bool cSaleByTypeEvent::Check(const std::string&)
 {
     return false;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-// The level's events: periodic happenings of a running level (a building
-// breaks down, a tourist drowns, ...), made by type name through the
-// process-wide registry. Each type adds only its two operations.
+// The level's events: timed or periodic happenings of a running level (a
+// building breaks down, a tourist drowns, ...), made by type name through
+// the process-wide registry. Each type adds only its two operations, which
+// take one of the event's targets (a building type name, a cell index in
+// decimal, ...).
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-class cGameObject;
 class cLevel;
 
 class cLevelEvent
@@ -20,13 +21,20 @@ public:
     cLevelEvent(const cLevelEvent&) = delete;
     cLevelEvent& operator=(const cLevelEvent&) = delete;
 
-    virtual void Perform(cGameObject* target) = 0;
-    virtual bool Check(cGameObject* target) = 0;
+    virtual void Perform(const std::string& target) = 0;
+    virtual bool Check(const std::string& target) = 0;
 
+    // Periodic events get the frame's effective step, timed ones the level
+    // time. True when the event fired: then the first target whose check
+    // passes is performed, and a firing counts whether or not one did.
+    bool Tick(float x);
+
+    // Seconds since the last firing (periodic events).
     float elapsed = 0.0f;
-    float period = 0.0f;
+    // The level time a timed event fires at; the period of a periodic one.
+    float time = 0.0f;
     std::string typeName;
-    std::vector<cGameObject*> targets;
+    std::vector<std::string> targets;
     bool periodic = false;
     float duration = 0.0f;
     cLevel* owner;
@@ -38,40 +46,40 @@ class cBreakdownEvent : public cLevelEvent
 {
 public:
     using cLevelEvent::cLevelEvent;
-    void Perform(cGameObject* target) override;
-    bool Check(cGameObject* target) override;
+    void Perform(const std::string& target) override;
+    bool Check(const std::string& target) override;
 };
 
 class cDrownTouristEvent : public cLevelEvent
 {
 public:
     using cLevelEvent::cLevelEvent;
-    void Perform(cGameObject* target) override;
-    bool Check(cGameObject* target) override;
+    void Perform(const std::string& target) override;
+    bool Check(const std::string& target) override;
 };
 
 class cRunOutOfStockEvent : public cLevelEvent
 {
 public:
     using cLevelEvent::cLevelEvent;
-    void Perform(cGameObject* target) override;
-    bool Check(cGameObject* target) override;
+    void Perform(const std::string& target) override;
+    bool Check(const std::string& target) override;
 };
 
 class cBuildingSaleEvent : public cLevelEvent
 {
 public:
     using cLevelEvent::cLevelEvent;
-    void Perform(cGameObject* target) override;
-    bool Check(cGameObject* target) override;
+    void Perform(const std::string& target) override;
+    bool Check(const std::string& target) override;
 };
 
 class cSaleByTypeEvent : public cLevelEvent
 {
 public:
     using cLevelEvent::cLevelEvent;
-    void Perform(cGameObject* target) override;
-    bool Check(cGameObject* target) override;
+    void Perform(const std::string& target) override;
+    bool Check(const std::string& target) override;
 };
 
 using LevelEventCreator = cLevelEvent* (*)(cLevel* owner);

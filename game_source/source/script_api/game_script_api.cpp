@@ -1,15 +1,49 @@
 #include "game_source/source/script_api/game_script_api.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/game_object.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/script_api/panel_script_functions.h"
+
+namespace
+{
+
+cGamePanel* Panel()
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
+}
+
+// The profile's flag of location n.
+std::string LocationFlag(int n)
+{
+    return "location" + std::to_string(n);
+}
+
+} // namespace
 
 cGameScriptApi::cGameScriptApi()
 {
-    cScriptServer::Instance()->RegisterFunction("load_level", &LoadLevel);
+    cScriptServer* server = cScriptServer::Instance();
+    server->RegisterFunction("add_param", &AddParam);
+    server->RegisterFunction("get_param", &GetParam);
+    server->RegisterFunction("get_text", &GetText);
+    server->RegisterFunction("is_level_completed", &IsLevelCompleted);
+    server->RegisterFunction("set_level_complete", &SetLevelComplete);
+    server->RegisterFunction("load_level", &LoadLevel);
+    server->RegisterFunction("add_people", &AddPeople);
+    server->RegisterFunction("set_var", &SetVar);
+    server->RegisterFunction("beta_window", &BetaWindow);
     RegisterPanelScriptFunctions();
 }
 
@@ -18,6 +52,171 @@ cGameScriptApi::~cGameScriptApi() = default;
 cGameScriptApi* cGameScriptApi::Create()
 {
     return Instance();
+}
+
+void cGameScriptApi::RegisterLevelFunction(const std::string& functionName, const SharedPointer<cDelegate>& function)
+{
+    {
+        std::lock_guard<std::mutex> lock(levelFunctionsLock);
+        levelFunctions[functionName] = function;
+    }
+    cScriptServer::Instance()->RegisterFunction(functionName, &Dispatch);
+}
+
+int cGameScriptApi::Dispatch(cScriptCall* call)
+{
+    if (!IsAlive() || call == nullptr || call->GetName() == nullptr)
+    {
+        return 0;
+    }
+    cGameScriptApi* api = Instance();
+    SharedPointer<cDelegate> function;
+    {
+        std::lock_guard<std::mutex> lock(api->levelFunctionsLock);
+        auto found = api->levelFunctions.find(call->GetName());
+        if (found != api->levelFunctions.end())
+        {
+            function = found->second;
+        }
+    }
+    // Called without the lock: the handler may register again.
+    return function ? function->Invoke(reinterpret_cast<intptr_t>(call)) : 0;
+}
+
+int ScriptHandleOf(cGameObject* object)
+{
+    return ScriptObjectTable::IdOf(object);
+}
+
+void PushGameObject(cScriptInterface* script, cGameObject* object)
+{
+    if (script != nullptr)
+    {
+        script->PushPointer(object);
+    }
+}
+
+int AddParam(cScriptCall* call)
+{
+    std::string name;
+    int amount = 0;
+    call->GetString(1, name);
+    call->GetInt(2, amount);
+    cGameProfile* profile = CurrentGameProfile;
+    cGamePanel* panel = Panel();
+    if (profile == nullptr)
+    {
+        return 0;
+    }
+    if (name == "money")
+    {
+        if (panel != nullptr)
+        {
+            panel->status.ChangeMoney(amount, false);
+        }
+        else
+        {
+            profile->money += amount;
+        }
+    }
+    else if (name == "workers")
+    {
+        profile->workers += amount;
+        if (panel != nullptr)
+        {
+            panel->status.SetWorkers(profile->workers, profile->busyWorkers);
+            panel->status.refreshPending = true;
+        }
+    }
+    else if (name == "materials")
+    {
+        profile->materials += amount;
+        if (panel != nullptr)
+        {
+            panel->status.SetMaterials(profile->materials);
+            panel->status.refreshPending = true;
+        }
+    }
+    else if (name == "wealth")
+    {
+        profile->wealth += amount;
+    }
+    return 0;
+}
+
+int GetParam(cScriptCall* call)
+{
+    std::string name;
+    call->GetString(1, name);
+    const cGameProfile* profile = CurrentGameProfile;
+    const cGamePanel* panel = Panel();
+    int value = 0;
+    if (profile != nullptr && name == "money")
+    {
+        value = profile->money;
+    }
+    else if (profile != nullptr && name == "workers")
+    {
+        value = profile->workers;
+    }
+    else if (profile != nullptr && name == "materials")
+    {
+        value = profile->materials;
+    }
+    else if (profile != nullptr && name == "wealth")
+    {
+        value = profile->wealth;
+    }
+    else if (panel != nullptr && name == "income")
+    {
+        value = panel->status.incomePerCycle;
+    }
+    else if (panel != nullptr && name == "cur_tourist")
+    {
+        value = panel->status.tourists;
+    }
+    // "max_tourist" sums the rooms of the working hotels, which come with
+    // the hotels; until then there are none.
+    call->PushInt(value);
+    return 0;
+}
+
+int GetText(cScriptCall* call)
+{
+    std::string id;
+    call->GetString(1, id);
+    call->PushString(WideToUtf8(cTextManager::Instance()->GetText(id)));
+    return 0;
+}
+
+int IsLevelCompleted(cScriptCall* call)
+{
+    bool completed = false;
+    if (call->GetArgCount() == 0)
+    {
+        const cGamePanel* panel = Panel();
+        completed = panel != nullptr && panel->goals.AllGoalsComplete();
+    }
+    else if (CurrentGameProfile != nullptr)
+    {
+        int n = 0;
+        call->GetInt(1, n);
+        // A flag asked for is made, unset, as the world map's records are.
+        completed = CurrentGameProfile->research[LocationFlag(n)];
+    }
+    call->PushBool(completed);
+    return 0;
+}
+
+int SetLevelComplete(cScriptCall* call)
+{
+    int n = 0;
+    call->GetInt(1, n);
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->research[LocationFlag(n)] = true;
+    }
+    return 0;
 }
 
 int LoadLevel(cScriptCall* call)
@@ -29,5 +228,55 @@ int LoadLevel(cScriptCall* call)
     {
         LOGF(2, "load_level: no level \"%s\" to start", levelName.c_str());
     }
+    return 0;
+}
+
+int AddPeople(cScriptCall* call)
+{
+    int n = 0;
+    call->GetInt(1, n);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile != nullptr)
+    {
+        profile->initialPeople = std::max(0, profile->initialPeople + n);
+    }
+    // The tourists still to come are the rating less those in hotels.
+    if (cGamePanel* panel = Panel())
+    {
+        cStatusPanel& status = panel->status;
+        status.rating = std::max(status.tourists, status.rating + n);
+        status.SetBags(status.rating - status.tourists);
+    }
+    return 0;
+}
+
+int SetVar(cScriptCall* call)
+{
+    cGameObject* object = nullptr;
+    std::string property;
+    std::string value;
+    call->GetObject(1, object);
+    call->GetString(2, property);
+    call->GetString(3, value);
+    if (object != nullptr && call->GetArgCount() > 3)
+    {
+        std::string path;
+        call->GetString(4, path);
+        object = object->childList->FindByPath(path);
+    }
+    if (object == nullptr)
+    {
+        LOGF(1, "set_var: no object for \"%s\"", property.c_str());
+        return 0;
+    }
+    object->state.SetProperty(property, value);
+    return 0;
+}
+
+int BetaWindow(cScriptCall*)
+{
+    const cTextManager* texts = cTextManager::Instance();
+    ShowOkMessage(nullptr, texts->GetText("exit_title"), texts->GetText("beta_test"),
+                  SharedPointer<cDelegate>(NewEventFunctionDelegate(&QuitGame)));
     return 0;
 }

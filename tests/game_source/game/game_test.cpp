@@ -20,6 +20,9 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/windows/screen_build/screen_build.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -44,20 +47,15 @@ constexpr float kLocationX = 512.0f;
 constexpr float kLocationY = 420.0f;
 constexpr float kLabCloseX = 512.0f;
 constexpr float kLabCloseY = 160.0f;
-// The test's own: the level's exit.
-constexpr float kExitX = 512.0f;
-constexpr float kExitY = 600.0f;
-// The test's own: a button of the level that starts the level anew.
-constexpr float kAgainX = 200.0f;
-constexpr float kAgainY = 500.0f;
 // The Yes/No box's yes.
 constexpr float kYesX = 402.0f;
 constexpr float kYesY = 204.0f;
 
-const char* const kLevelScene = R"(<scenes>
-	<resource name="location1" type="scene_resource">
-		<menu_item name="exit" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 600 170" />
-		<menu_item name="again" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 200 500 170" />
+// The test's own: a button that the test adds to the level, which starts
+// the level anew from inside the level's input.
+const char* const kAgainScene = R"(<scenes>
+	<resource name="again_button" type="scene_resource">
+		<menu_item name="again" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 200 600 -10" />
 	</resource>
 </scenes>
 )";
@@ -65,19 +63,21 @@ const char* const kLevelScene = R"(<scenes>
 class GameTest : public game_test::GameFixture
 {
 protected:
-    void BuildGame(bool withLevelScene)
+    // Without the level scenes no location has a level.
+    void BuildGame(bool withLevelScenes)
     {
-        if (withLevelScene)
+        if (!withLevelScenes)
         {
-            std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
+            fs::remove(fs::path(data) / "scenes" / "location1.resource");
         }
+        std::ofstream(fs::path(data) / "scenes" / "again_button.resource") << kAgainScene;
         GameFixture::BuildGame(true);
     }
 
     // The game built; frames until the loader has gone and built every window.
-    void StartGame(bool withLevelScene)
+    void StartGame(bool withLevelScenes)
     {
-        BuildGame(withLevelScene);
+        BuildGame(withLevelScenes);
         ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
         Frames(2);
         ASSERT_NE(Map(), nullptr);
@@ -216,7 +216,7 @@ TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap
     level->Start();
     EXPECT_EQ(level->startCount, 1);
 
-    Click(kExitX, kExitY);
+    LeaveLevelToMap();
     EXPECT_EQ(CurrentGameProfile->pendingLevel, "location1");
     UntilState(level, cWindow::kClosed);
     Frame();
@@ -244,7 +244,8 @@ TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
     cLevel* first = game->currentLevel;
     ASSERT_NE(first, nullptr);
     UntilState(first, cWindow::kWorking);
-    // The map is still shown under the stand-in level.
+    CloseGoals();
+    // The map is still shown under the level, where the island leaves it free.
     Click(kLocationX, kLocationY);
     cLevel* second = game->currentLevel;
     ASSERT_NE(second, nullptr);
@@ -277,12 +278,16 @@ TEST_F(GameTest, ALevelReplacedFromItsOwnButtonGoesAfterItsInputPass)
     ASSERT_NE(first, nullptr);
     UntilState(first, cWindow::kWorking);
     LevelRestarter restarter{game.get()};
+    ASSERT_TRUE(BuildFromNamedScene(first, "again_button"));
     cGameObject* again = first->childList->FindChild("again");
     ASSERT_NE(again, nullptr);
     again->SetEventHandler("on_click", SharedPointer<cDelegate>(new cMethodDelegate<LevelRestarter>(
                                            &restarter, &LevelRestarter::Restart)));
+    // The island's objects take clicks once the opening has ended.
+    CloseGoals();
+    ASSERT_TRUE(first->started);
 
-    Click(kAgainX, kAgainY);
+    ClickOn(again);
     ASSERT_TRUE(restarter.replaced);
     cLevel* second = game->currentLevel;
     ASSERT_NE(second, nullptr);
@@ -361,6 +366,7 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
     ASSERT_NE(game->currentLevel, nullptr);
     UntilState(game->currentLevel, cWindow::kWorking);
     UntilState(LevelPanel(), cWindow::kWorking);
+    CloseGoals();
     cWindow* options = LevelPanel()->inGameOptions;
     ASSERT_NE(options, nullptr);
     cGameObject* optionsButton = LevelPanel()->childList->FindByPath("menu");

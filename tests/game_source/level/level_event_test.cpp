@@ -1,11 +1,14 @@
 // The level event types' registry: the five types in order, the first
-// registration of a name winning, and what each creator makes.
+// registration of a name winning, and what each creator makes; and the
+// firing of timed and periodic events.
 
 #include "game_source/source/level/level_event.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -25,10 +28,10 @@ TEST(LevelEventRegistryTest, TheFiveTypesInOrderEachMakingItsClassForTheLevel)
         EXPECT_EQ(event->owner, owner);
         EXPECT_EQ(event->typeName, names[i]);
         EXPECT_EQ(event->elapsed, 0.0f);
-        EXPECT_EQ(event->period, 0.0f);
+        EXPECT_EQ(event->time, 0.0f);
         EXPECT_FALSE(event->periodic);
         EXPECT_TRUE(event->targets.empty());
-        EXPECT_FALSE(event->Check(nullptr));
+        EXPECT_FALSE(event->Check("hotel_button_0"));
     }
     EXPECT_NE(dynamic_cast<cBreakdownEvent*>(std::unique_ptr<cLevelEvent>(factory.Create("breakdown", owner)).get()),
               nullptr);
@@ -54,6 +57,68 @@ TEST(LevelEventRegistryTest, AnUnknownNameMakesNothing)
     EXPECT_EQ(factory.GetTypeId("flood"), -1);
     EXPECT_EQ(factory.Create("flood", nullptr), nullptr);
     EXPECT_EQ(factory.Create("", nullptr), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Notes what the level asks of it; the targets starting with "ok" pass.
+class cProbeEvent : public cLevelEvent
+{
+public:
+    using cLevelEvent::cLevelEvent;
+    void Perform(const std::string& target) override { performed.push_back(target); }
+    bool Check(const std::string& target) override
+    {
+        checked.push_back(target);
+        return target.rfind("ok", 0) == 0;
+    }
+
+    std::vector<std::string> checked;
+    std::vector<std::string> performed;
+};
+
+TEST(LevelEventTickTest, APeriodicEventFiresWhenItsPeriodIsReachedAndDropsTheOvershoot)
+{
+    cProbeEvent event(nullptr);
+    event.periodic = true;
+    event.time = 10.0f;
+    event.targets = {"ok"};
+    struct Step
+    {
+        float x;
+        bool fires;
+        float elapsedAfter;
+    };
+    const Step steps[] = {{4.0f, false, 4.0f}, {5.5f, false, 9.5f}, {0.75f, true, 0.0f}, {9.0f, false, 9.0f},
+                          {1.0f, true, 0.0f}};
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(event.Tick(step.x), step.fires) << step.x;
+        EXPECT_FLOAT_EQ(event.elapsed, step.elapsedAfter) << step.x;
+    }
+    EXPECT_EQ(event.performed.size(), 2u);
+}
+
+TEST(LevelEventTickTest, ATimedEventFiresAtItsTimeOnTheFirstTargetThatPasses)
+{
+    cProbeEvent event(nullptr);
+    event.time = 30.0f;
+    event.targets = {"no_a", "ok_b", "ok_c"};
+    EXPECT_FALSE(event.Tick(29.9f));
+    EXPECT_TRUE(event.checked.empty());
+    EXPECT_TRUE(event.Tick(30.0f));
+    EXPECT_EQ(event.checked, (std::vector<std::string>{"no_a", "ok_b"}));
+    EXPECT_EQ(event.performed, std::vector<std::string>{"ok_b"});
+
+    // At time 0 the first tick fires; with no target passing it fires all
+    // the same and performs nothing.
+    cProbeEvent none(nullptr);
+    none.targets = {"no"};
+    EXPECT_TRUE(none.Tick(0.0f));
+    EXPECT_TRUE(none.performed.empty());
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -287,19 +286,6 @@ std::string Describe(const cGameObject& object)
     return text;
 }
 
-// The gallery's own location until the game ships levels: its ground and
-// name in front of the map, with the in-level panel over it.
-const char* const kLevelScene = R"(<scenes>
-	<resource name="location1" type="scene_resource">
-		<geometry name="ground" model="menu_back" local="1 0 0 0 1 0 0 0 1 512 384 160" motion="window_fade">
-			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
-			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="title" model="text_box_480x48" font_id="1" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 240 -1" />
-		</geometry>
-	</resource>
-</scenes>
-)";
-
 const gfx::DeviceDesc* GlDevice()
 {
     static gfx::DeviceDesc description;
@@ -324,7 +310,6 @@ public:
             FAIL() << "no GL context: " << gfx::test::GlContextError();
         }
         GameFixture::SetUp();
-        std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
         fs::create_directories(kScreensDir);
     }
 
@@ -635,7 +620,8 @@ const Screen kScreens[] = {
          g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
      }},
-    {"level_panel",
+    // A level opens with its goals in front.
+    {"level_start_goals",
      [](ScreenGallery& g)
      {
          cResearchLab* lab = g.game->researchLab.load();
@@ -645,7 +631,9 @@ const Screen kScreens[] = {
          g.ClickOn(g.game->worldMap.load(), "levels/location1");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
+         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
      }},
+    {"level_panel", [](ScreenGallery& g) { g.CloseGoals(); }},
     // The level panel's pages by their tabs; the selected building's page has
     // no tab of its own look and is shown as selecting a building shows it.
     {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_1"); }},

@@ -29,6 +29,7 @@
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/object_types/object_types.h"
 #include "game_source/source/profile/game_profile.h"
@@ -77,7 +78,7 @@ const cCameraObject* CameraOf(const cGameObject* object, const cCameraObject* fa
 void GameFixture::SetUp()
 {
     LoaderFixture::SetUp();
-    for (const char* folder : {"config", "scripts"})
+    for (const char* folder : {"config", "scripts", "levels"})
     {
         fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
                  fs::copy_options::recursive);
@@ -335,6 +336,33 @@ void GameFixture::UntilState(const cWindow* window, int32_t state)
 bool GameFixture::UntilWorking(const cWindow* window, float seconds)
 {
     return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
+}
+
+void GameFixture::CloseGoals()
+{
+    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    ASSERT_NE(panel, nullptr);
+    cWindow* window = panel->goals.window;
+    ASSERT_TRUE(UntilWorking(window)) << "the level opened no goals window";
+    ClickOn(window, "window_goal/ok");
+    ASSERT_TRUE(Until([window] { return !window->state.visible; }, 2.0f)) << "the goals window stayed";
+    Frames(2);
+}
+
+void GameFixture::LeaveLevelToMap()
+{
+    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(UntilWorking(panel));
+    if (panel->goals.IsVisible())
+    {
+        ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    }
+    ClickOn(panel, "menu");
+    ASSERT_TRUE(UntilWorking(panel->inGameOptions));
+    ClickOn(panel->inGameOptions, "window_options/map");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "leaving the level asked nothing";
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
 }
 
 void GameFixture::CreatePlayer(const char* name)

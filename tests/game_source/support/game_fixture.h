@@ -94,6 +94,11 @@ public:
     // A close request once loading is done: the Yes/No box comes to work and
     // nothing has quit yet.
     void UntilQuitQuestion();
+    // The goals window a level opens at its start, closed with its OK once
+    // it works.
+    void CloseGoals();
+    // The in-level panel's menu, then "map", the question answered Yes.
+    void LeaveLevelToMap();
 
     // ---- what the player hears and what the game prints ----
     // The names of the sounds the game started since the last ForgetSounds,

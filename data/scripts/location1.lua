@@ -1,0 +1,49 @@
+-- The first island's script. Besides its work it notes what the level
+-- called, in level variables ("calls_<event>", "timer_<n>"), which the
+-- tests read back.
+
+local function count(name)
+  set_loc_var(name, tostring((tonumber(get_loc_var(name)) or 0) + 1))
+end
+
+function OnLoading()
+  count("calls_OnLoading")
+  -- A global of this state: a restart's fresh state has none.
+  loading_mark = "set"
+end
+
+function Initialize()
+  count("calls_Initialize")
+  set_loc_var("mark_after_initialize", loading_mark or "")
+  -- Here, not in OnLoading: Initialize resets the counters and the grid.
+  load_xml("location1")
+  start_random_at(90)
+  -- The island's two goals: guests checked in and money earned.
+  set_task("tourists", "tourist", 8, 1, "goal_tourists")
+  set_task("money", "money", 4000, 2, "goal_money")
+  set_loc_var("start_money", tostring(get_param("money")))
+  set_loc_var("start_workers", tostring(get_param("workers")))
+  set_loc_var("start_materials", tostring(get_param("materials")))
+end
+
+function on_goal_closed()
+  count("calls_on_goal_closed")
+end
+
+function on_game_started()
+  count("calls_on_game_started")
+end
+
+function OnTimer(seconds)
+  count("calls_OnTimer")
+  local n = tonumber(get_loc_var("calls_OnTimer"))
+  set_loc_var("timer_" .. n, string.format("%.3f", seconds))
+end
+
+function OnBuildComplete(b)
+  count("built")
+end
+
+function OnInsertTourist(h)
+  count("checkins")
+end

@@ -1,0 +1,35 @@
+// The level's events step: the timed events against the level clock, the
+// gate of the random events and the periodic events.
+
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
+
+void cLevel::UpdateTimedEvents()
+{
+    while (!pendingEvents.empty())
+    {
+        if (!pendingEvents.front()->Tick(levelTime))
+        {
+            break;
+        }
+        pendingEvents.erase(pendingEvents.begin());
+    }
+}
+
+bool cLevel::IsRandomGateOpen() const
+{
+    const cGamePanel* panel = Panel();
+    if (panel != nullptr && panel->status.GetMedal() == 0)
+    {
+        return true;
+    }
+    return randomStart > 0.0f && levelTime > randomStart;
+}
+
+void cLevel::UpdatePeriodicEvents(float step)
+{
+    for (const auto& event : periodicEvents)
+    {
+        event->Tick(step);
+    }
+}
