@@ -22,17 +22,17 @@
 				</object>
 			</object>
 			<geometry name="money_icon" model="coin" local="1 0 0 0 1 0 0 0 1 430 728 140">
-				<text name="money" model="text_box_480x48" font_id="1" alignment="lc" local="0.25 0 0 0 0.8 0 0 0 1 80 0 -1" />
+				<text name="money" model="text_box_160x28" font_id="1" alignment="lc" local="1 0 0 0 1 0 0 0 1 100 0 -1" />
 			</geometry>
-			<text name="income_label" model="text_box_480x48" font_id="0" text_id="panel_income" alignment="cc" local="0.22 0 0 0 0.5 0 0 0 1 610 746 140" />
-			<text name="income" model="text_box_480x48" font_id="0" alignment="cc" local="0.22 0 0 0 0.5 0 0 0 1 610 712 140" />
-			<text name="time_label" model="text_box_480x48" font_id="0" text_id="panel_time" alignment="cc" local="0.28 0 0 0 0.5 0 0 0 1 730 746 140" />
-			<text name="time" model="text_box_480x48" font_id="0" alignment="cc" local="0.28 0 0 0 0.5 0 0 0 1 730 712 140" />
-			<text name="rp_label" model="text_box_480x48" font_id="0" text_id="panel_rp" alignment="cc" local="0.17 0 0 0 0.5 0 0 0 1 838 746 140" />
-			<text name="research_points" model="text_box_480x48" font_id="0" alignment="cc" local="0.17 0 0 0 0.5 0 0 0 1 838 712 140" />
+			<text name="income_label" model="text_box_100x28" font_id="0" text_id="panel_income" alignment="cc" local="1 0 0 0 1 0 0 0 1 610 746 140" />
+			<text name="income" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 610 712 140" />
+			<text name="time_label" model="text_box_100x28" font_id="0" text_id="panel_time" alignment="cc" local="1 0 0 0 1 0 0 0 1 730 746 140" />
+			<text name="time" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 730 712 140" />
+			<text name="rp_label" model="text_box_100x28" font_id="0" text_id="panel_rp" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 746 140" />
+			<text name="research_points" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 712 140" />
 			<object name="dollar" motion="income_flash">
 				<add_motion name="map_income_sfx" first="0" last="2" length="2" loop="0" />
-				<text name="money" model="text_box_480x48" font_id="39" alignment="lc" local="0.2 0 0 0 0.6 0 0 0 1 610 668 140" />
+				<text name="money" model="text_box_100x28" font_id="39" alignment="cc" local="1 0 0 0 1 0 0 0 1 530 700 140" />
 			</object>
 			<object name="bonus">
 				<menu_item name="research" model="btn_240x48" font_id="0" text_id="panel_research" alignment="cc" local="0.55 0 0 0 0.9 0 0 0 1 950 728 140" />
@@ -48,14 +48,14 @@
 		<geometry name="back" model="bubble_back" local="1 0 0 0 1 0 0 0 1 512 600 60" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="message" model="text_box_480x48" font_id="0" alignment="cc" local="0.6 0 0 0 1.5 0 0 0 1 0 0 -1" />
+			<text name="message" model="text_box_280x72" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 	</resource>
 	<resource name="common_r" type="scene_resource">
 		<geometry name="back" model="bubble_back" local="1 0 0 0 1 0 0 0 1 170 -60 0" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="message" model="text_box_480x48" font_id="0" alignment="cc" local="0.6 0 0 0 1.5 0 0 0 1 0 0 -1" />
+			<text name="message" model="text_box_280x72" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 	</resource>
 </scenes>

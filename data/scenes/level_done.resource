@@ -13,39 +13,39 @@
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_1" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
-				<text name="label" model="text_box_480x48" font_id="0" text_id="results_money" alignment="lc" local="0.5 0 0 0 0.7 0 0 0 1 -90 0 -1" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_money" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
 			<object name="line_2" local="1 0 0 0 1 0 0 0 1 0 35 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_2" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
-				<text name="label" model="text_box_480x48" font_id="0" text_id="results_bonus" alignment="lc" local="0.5 0 0 0 0.7 0 0 0 1 -90 0 -1" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_bonus" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
 			<object name="line_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_3" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
-				<text name="label" model="text_box_480x48" font_id="0" text_id="results_rp" alignment="lc" local="0.5 0 0 0 0.7 0 0 0 1 -90 0 -1" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_rp" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
 			<object name="line_4" local="1 0 0 0 1 0 0 0 1 0 -35 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_4" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
-				<text name="label" model="text_box_480x48" font_id="0" text_id="results_time" alignment="lc" local="0.5 0 0 0 0.7 0 0 0 1 -90 0 -1" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_time" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
 			<object name="line_5" local="1 0 0 0 1 0 0 0 1 0 -80 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_5" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
-				<text name="label" model="text_box_480x48" font_id="1" text_id="results_sum" alignment="lc" local="0.5 0 0 0 0.7 0 0 0 1 -90 0 -1" />
+				<text name="label" model="text_box_240x32" font_id="1" text_id="results_sum" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
 			<menu_item name="ok" model="btn_240x48" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -170 -1" />
 		</geometry>
-		<text name="money" model="text_box_480x48" font_id="0" alignment="rc" local="0.3 0 0 0 0.7 0 0 0 1 680 454 108" />
-		<text name="bonus" model="text_box_480x48" font_id="39" alignment="rc" local="0.3 0 0 0 0.7 0 0 0 1 680 419 108" />
-		<text name="rp" model="text_box_480x48" font_id="0" alignment="rc" local="0.3 0 0 0 0.7 0 0 0 1 680 384 108" />
-		<text name="time" model="text_box_480x48" font_id="0" alignment="rc" local="0.3 0 0 0 0.7 0 0 0 1 680 349 108" />
-		<text name="rp_sum" model="text_box_480x48" font_id="1" alignment="rc" local="0.2 0 0 0 0.7 0 0 0 1 560 304 108" />
-		<text name="money_sum" model="text_box_480x48" font_id="1" alignment="rc" local="0.3 0 0 0 0.7 0 0 0 1 680 304 108" />
+		<text name="money" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 454 108" />
+		<text name="bonus" model="text_box_100x28" font_id="39" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 419 108" />
+		<text name="rp" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 384 108" />
+		<text name="time" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 349 108" />
+		<text name="rp_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 540 304 108" />
+		<text name="money_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 304 108" />
 	</resource>
 </scenes>

@@ -77,7 +77,7 @@ const cCameraObject* CameraOf(const cGameObject* object, const cCameraObject* fa
 void GameFixture::SetUp()
 {
     LoaderFixture::SetUp();
-    for (const char* folder : {"config", "scripts"})
+    for (const char* folder : {"config", "scripts", "levels"})
     {
         fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
                  fs::copy_options::recursive);
