@@ -1,6 +1,7 @@
 #include "game_source/source/world_map/world_map.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/gui/popup/hint_manager.h"
@@ -107,8 +108,6 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     if (SceneExists("map"))
     {
         BuildFromNamedScene(this, "map");
-        hints = new cHintManager("manager", this);
-        hints->hoverDelay = 0.0f;
         if (cGameObject* zoom = ZoomParent())
         {
             zoom->childList->CollectNumbered(locations, "location", 1);
@@ -128,6 +127,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         {
             LOGF(2, "map: no \"levels_desc\"; no location earns research points");
         }
+        std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
         for (cGameObject* location : locations)
         {
             location->SetEventHandler("on_click",
@@ -142,9 +142,16 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             const std::string hint = location->state.GetProperty("hint");
             if (!hint.empty())
             {
-                auto* popup = new cCriteriaWindow(hint, location, this);
-                hints->AttachHint(location, popup, SharedPointer<cDelegate>());
+                popups.emplace_back(location, new cCriteriaWindow(hint, location, this));
             }
+        }
+        // The last child, so it goes first and never reaches a popup that
+        // has gone before it.
+        hints = new cHintManager("manager", this);
+        hints->hoverDelay = 0.0f;
+        for (const auto& [location, popup] : popups)
+        {
+            hints->AttachHint(location, popup, SharedPointer<cDelegate>());
         }
         if (cGameObject* zoom = ZoomParent())
         {
