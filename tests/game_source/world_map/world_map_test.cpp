@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/geometry/geometry.h"
@@ -81,6 +82,12 @@ protected:
     {
         GameFixture::SetUp();
         std::ofstream(fs::path(data) / "scenes" / "location1.resource") << kLevelScene;
+    }
+
+    // In place of the shipped main script.
+    void UseMain(const std::string& body)
+    {
+        std::ofstream(fs::path(data) / "scripts" / "main.lua") << body;
     }
 
     // A first player on the working map, the quest's greeting closed.
@@ -372,6 +379,34 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
     button->state.SetEnabled(false);
     seen += " " + look();
     EXPECT_EQ(seen, "0.00,0.00 0.25,0.00 0.50,0.00 0.00,0.00 0.75,0.00 0.25,0.50 0.50,0.50 0.00,0.50");
+}
+
+TEST_F(WorldMapTest, RunLevelFindsTheLocationUnderTheZoomParentsAndStartsItAtOnce)
+{
+    UseMain("function main() run_level(\"location1\") run_level(\"location7\") end\n");
+    StartOnMap();
+    ASSERT_NE(game->currentLevel, nullptr) << "run_level found no location";
+    EXPECT_EQ(game->currentLevel->GetName(), "location1");
+    EXPECT_TRUE(Map()->zoomName.empty()) << "run_level starts without the zoom";
+    EXPECT_NE(harness.log.Text().find("run_level: no location \"location7\""), std::string::npos);
+}
+
+TEST_F(WorldMapTest, BonusesShowWhileAppliedAndTheHouseButtonsCallTheMainScript)
+{
+    UseMain("function main() apply_bonus(\"buy_house\") apply_bonus(\"buy_house\") end\n"
+            "function OnBuyHouse() print(\"bought\") remove_bonus(\"buy_house\") end\n");
+    StartOnMap();
+    EXPECT_EQ(CurrentGameProfile->appliedBonuses, std::vector<std::string>{"buy_house"});
+    EXPECT_TRUE(Shown("bonus/buy_house"));
+    EXPECT_FALSE(Shown("bonus/try_house"));
+    // Without "research" applied the global panel's button stays hidden.
+    EXPECT_FALSE(Panel()->childList->FindByPath("line/bonus/research")->state.visible);
+    StartCapture();
+    ClickOn(Map(), std::string(kZoom) + "bonus/buy_house");
+    EXPECT_TRUE(Printed("bought"));
+    EXPECT_TRUE(CurrentGameProfile->appliedBonuses.empty());
+    // On the shown map it plays "hide" first, then goes.
+    ASSERT_TRUE(Until([this] { return !Shown("bonus/buy_house"); }, 2.0f));
 }
 
 class ResultsTest : public WorldMapTest
