@@ -8,6 +8,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/source/xml/xml.h"
@@ -549,9 +550,10 @@ int cWorldMap::OnRouteBubbleClick(intptr_t button)
 
 int cWorldMap::OnFakeFinalClick(intptr_t)
 {
-    if (cGame* game = CurrentGame())
+    cScriptInterface* script = mainScript ? mainScript->GetInterface() : nullptr;
+    if (script != nullptr)
     {
-        game->CallMainScript("on_fake_button");
+        script->CallFunction("on_fake_button");
     }
     return 0;
 }
