@@ -42,7 +42,8 @@ Matrix4 PlacedAt(const Matrix4& world, float depth)
 
 } // namespace
 
-cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent) : cWindow(objectName, nullptr, false)
+cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
+    : cWindow(objectName, nullptr, false)
 {
     events["on_increase_income"];
     BuildFromNamedScene(this, "global_panel");
@@ -184,7 +185,8 @@ void cGlobalPanel::Update(float dt)
 void cGlobalPanel::ArrangeCharacters()
 {
     const cGameProfile* profile = CurrentGameProfile;
-    const std::vector<std::string> names = profile != nullptr ? profile->enabledCharacters : std::vector<std::string>();
+    const std::vector<std::string> names =
+        profile != nullptr ? profile->enabledCharacters : std::vector<std::string>();
     slotCharacters.assign(names.size(), nullptr);
     for (cGameObject* character : characters)
     {

@@ -96,7 +96,8 @@ void ReadLocationDesc(LevelInfo& info, const std::string& levelName, const cXmlN
 
     const cXmlNode& root = info.xml->GetDocument().GetRoot();
     const cXmlNode* settings = ChildElement(&root, "settings");
-    info.moneyByResult = {0, IntAttribute(settings, "none_money", 0), IntAttribute(settings, "bronze_money", 0),
+    info.moneyByResult = {0, IntAttribute(settings, "none_money", 0),
+                          IntAttribute(settings, "bronze_money", 0),
                           IntAttribute(settings, "silver_money", 0), IntAttribute(settings, "gold_money", 0)};
     const cXmlNode* availability = ChildElement(&root, "availability");
     info.island = IntAttribute(availability, "island", 0);
@@ -106,7 +107,8 @@ void ReadLocationDesc(LevelInfo& info, const std::string& levelName, const cXmlN
     info.level = IntAttribute(availability, "level", -1);
     info.quest = IntAttribute(availability, "quest", -1);
     const cXmlNode* types = ChildElement(&root, "available_building_types");
-    for (const cXmlNode* type = types != nullptr ? types->firstChild : nullptr; type != nullptr; type = type->next)
+    for (const cXmlNode* type = types != nullptr ? types->firstChild : nullptr; type != nullptr;
+         type = type->next)
     {
         info.buildingTypes.push_back(GetXmlAttribute(type, "name", ""));
     }

@@ -36,9 +36,9 @@ cLevelButton::cLevelButton(const std::string& objectName, cGameObject* parent)
     state.properties.BindStringDelegates(
         "click_snd", SharedPointer<cDelegate>(),
         SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::SetClickSound)));
-    state.properties.BindBoolDelegates("passed",
-                                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::GetPassed)),
-                                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::SetPassed)));
+    state.properties.BindBoolDelegates(
+        "passed", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::GetPassed)),
+        SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::SetPassed)));
     clickSound.Assign("button_click");
 }
 

@@ -371,7 +371,8 @@ void cQuestManager::UnloadRemovedQuests()
 
 void cQuestManager::RunClickCheck()
 {
-    if (clickCheck == nullptr || !cInputManager::IsAlive() || !cInputManager::Instance()->mouseButtons.WentDown(0))
+    if (clickCheck == nullptr || !cInputManager::IsAlive() ||
+        !cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         return;
     }
@@ -496,7 +497,8 @@ void cQuestManager::AddDialogForm(const std::string& name)
     }
     auto* form = new cMessageBubble(name);
     form->state.visible = false;
-    form->SetEventHandler("on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
+    form->SetEventHandler("on_delete",
+                          SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
     forms[name] = form;
     QueueAttach(form, nullptr);
 }
@@ -577,7 +579,8 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
     }
 }
 
-void cQuestManager::ShowQuestForm(const std::string& textId, const std::string& character, const std::string& formName)
+void cQuestManager::ShowQuestForm(const std::string& textId, const std::string& character,
+                                  const std::string& formName)
 {
     cGlobalPanel* panel = globalPanel;
     const bool panelShown = panel != nullptr && panel->state.visible;
@@ -654,8 +657,8 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
         LOGF(2, "Check object ['%s'] not found\n", marker.c_str());
         return;
     }
-    clickCheck->SetEventHandler("on_delete",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
+    clickCheck->SetEventHandler(
+        "on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
     if (clickCheck->graphicNode == nullptr)
     {
         LOGF(2, "Check object ['%s'] hasn't model object\n", marker.c_str());

@@ -149,7 +149,8 @@ void cResultsWindow::Update(float dt)
 
 bool cResultsWindow::HandleInput()
 {
-    if (GetState() == kWorking && cInputManager::IsAlive() && cInputManager::Instance()->mouseButtons.WentDown(0))
+    if (GetState() == kWorking && cInputManager::IsAlive() &&
+        cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         Play("show_all");
         stage = kLastStage;

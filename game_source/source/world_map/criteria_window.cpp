@@ -34,7 +34,8 @@ void SetValue(cGameObject* kindObject, int32_t value)
 
 } // namespace
 
-cCriteriaWindow::cCriteriaWindow(const std::string& sceneName, cGameObject* locationObject, cWorldMap* worldMap)
+cCriteriaWindow::cCriteriaWindow(const std::string& sceneName, cGameObject* locationObject,
+                                 cWorldMap* worldMap)
     : cPopupWindow(sceneName, worldMap, false), location(locationObject), map(worldMap)
 {
     if (SceneExists(sceneName))

@@ -119,8 +119,8 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         {
             if (cGameObject* buy = childList->FindChild("buy_" + route->GetName()))
             {
-                buy->SetEventHandler("on_click", SharedPointer<cDelegate>(
-                                                     NewMethodDelegate(this, &cWorldMap::OnRouteBubbleClick)));
+                buy->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(
+                                                     this, &cWorldMap::OnRouteBubbleClick)));
             }
         }
         const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
@@ -131,8 +131,8 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
         for (cGameObject* location : locations)
         {
-            location->SetEventHandler("on_click",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnCupClick)));
+            location->SetEventHandler(
+                "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnCupClick)));
             auto* cups = new cGameObject("cups", location);
             BuildFromNamedScene(cups, "cup");
             auto* sfx = new cGameObject("sfx", location);
@@ -159,8 +159,9 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
             {
                 bonusObjects = bonus->GetChildren();
-                bonus->BindChildEvent("fake_final", "on_click",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnFakeFinalClick)));
+                bonus->BindChildEvent(
+                    "fake_final", "on_click",
+                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnFakeFinalClick)));
             }
         }
     }

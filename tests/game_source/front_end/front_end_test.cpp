@@ -221,7 +221,8 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
                           2.0f))
             << "no greeting";
         EXPECT_TRUE(panel->childList->FindByPath("line/chars/assistant")->state.visible);
-        const auto* message = dynamic_cast<const cText*>(quests->FindForm("common_r")->childList->FindByPath("back/message"));
+        const auto* message =
+            dynamic_cast<const cText*>(quests->FindForm("common_r")->childList->FindByPath("back/message"));
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->GetStoredText(), Text("quest_demo\\intro"));
         Click(kAsideX, kAsideY);

@@ -20,7 +20,8 @@ class RegisteredXml
 public:
     explicit RegisteredXml(const std::string& name)
         : text("<location><settings gold_money=\"50\"/></location>"),
-          resource(name, ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""))
+          resource(name,
+                   ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""))
     {
         resource.Register();
     }
@@ -164,7 +165,8 @@ class XmlText
 public:
     XmlText(const std::string& name, const std::string& body)
         : text(body),
-          resource(name, ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""))
+          resource(name,
+                   ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""))
     {
         resource.Register();
     }
@@ -232,12 +234,34 @@ struct OpenCase
 
 const OpenCase kOpenCases[] = {
     {"nothing asked", [](LevelInfo&, cGameProfile&) {}, true, true},
-    {"wealth equal to the requirement", [](LevelInfo& i, cGameProfile& p) { i.money = 500; p.wealth = 500; },
+    {"wealth equal to the requirement",
+     [](LevelInfo& i, cGameProfile& p)
+     {
+         i.money = 500;
+         p.wealth = 500;
+     },
      true, true},
-    {"wealth below the requirement", [](LevelInfo& i, cGameProfile& p) { i.money = 500; p.wealth = 499; }, false,
-     true},
-    {"income below", [](LevelInfo& i, cGameProfile& p) { i.income = 100; p.income = 99; }, false, true},
-    {"tourists equal", [](LevelInfo& i, cGameProfile& p) { i.tourist = 30; p.touristsTotal = 30; }, true, true},
+    {"wealth below the requirement",
+     [](LevelInfo& i, cGameProfile& p)
+     {
+         i.money = 500;
+         p.wealth = 499;
+     },
+     false, true},
+    {"income below",
+     [](LevelInfo& i, cGameProfile& p)
+     {
+         i.income = 100;
+         p.income = 99;
+     },
+     false, true},
+    {"tourists equal",
+     [](LevelInfo& i, cGameProfile& p)
+     {
+         i.tourist = 30;
+         p.touristsTotal = 30;
+     },
+     true, true},
     {"a type offered, not researched",
      [](LevelInfo& i, cGameProfile& p)
      {
@@ -245,9 +269,10 @@ const OpenCase kOpenCases[] = {
          p.research["hotel_button_1"] = false;
      },
      false, true},
-    {"a type without a research entry", [](LevelInfo& i, cGameProfile&) { i.buildingTypes = {"hotel_button_9"}; },
-     true, true},
-    {"the required location without a result", [](LevelInfo& i, cGameProfile&) { i.level = 1; }, false, false},
+    {"a type without a research entry",
+     [](LevelInfo& i, cGameProfile&) { i.buildingTypes = {"hotel_button_9"}; }, true, true},
+    {"the required location without a result", [](LevelInfo& i, cGameProfile&) { i.level = 1; }, false,
+     false},
     {"the required location passed",
      [](LevelInfo& i, cGameProfile& p)
      {

@@ -127,7 +127,8 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
     // The map's own bonus objects, then the panel's bonus icons.
-    std::vector<cGameObject*> bonusObjects = map->childList->FindByPath("zoom_parent/zoom_parent_scale/bonus")->GetChildren();
+    std::vector<cGameObject*> bonusObjects =
+        map->childList->FindByPath("zoom_parent/zoom_parent_scale/bonus")->GetChildren();
     bonusObjects.insert(bonusObjects.end(), bonus->GetChildren().begin(), bonus->GetChildren().end());
     EXPECT_EQ(map->bonusObjects, bonusObjects);
     const cWindow* const musical[] = {game->researchLab.load(), map, game->mainMenu.load()};

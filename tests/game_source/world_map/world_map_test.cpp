@@ -85,10 +85,7 @@ protected:
     }
 
     // In place of the shipped main script.
-    void UseMain(const std::string& body)
-    {
-        std::ofstream(fs::path(data) / "scripts" / "main.lua") << body;
-    }
+    void UseMain(const std::string& body) { std::ofstream(fs::path(data) / "scripts" / "main.lua") << body; }
 
     // A first player on the working map, the quest's greeting closed.
     void StartOnMap()
@@ -105,9 +102,12 @@ protected:
     void CloseGreeting()
     {
         cQuestManager* quests = cQuestManager::Instance();
-        if (!Until([quests] { return quests->FindForm("common_r") != nullptr &&
-                                     quests->FindForm("common_r")->state.visible; },
-                   2.0f))
+        if (!Until(
+                [quests] {
+                    return quests->FindForm("common_r") != nullptr &&
+                           quests->FindForm("common_r")->state.visible;
+                },
+                2.0f))
         {
             return;
         }
@@ -201,7 +201,8 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
         cGame* game = nullptr;
         int fadeState = -1;
     } watch{game.get()};
-    Map()->SetEventHandler("on_level_run", SharedPointer<cDelegate>(NewMethodDelegate(&watch, &FadeWatch::OnLevelRun)));
+    Map()->SetEventHandler("on_level_run",
+                           SharedPointer<cDelegate>(NewMethodDelegate(&watch, &FadeWatch::OnLevelRun)));
     bool zoomed = false;
     ASSERT_TRUE(Until(
         [&]
@@ -243,7 +244,8 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRese
     cWindow* bubble = cQuestManager::Instance()->FindForm("common_r");
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->state.visible);
-    EXPECT_EQ(ShownText(bubble->childList->FindByPath("back/message")), TextOf("level_inaccesible\\location2"));
+    EXPECT_EQ(ShownText(bubble->childList->FindByPath("back/message")),
+              TextOf("level_inaccesible\\location2"));
     EXPECT_EQ(game->currentLevel, nullptr);
 
     // The lab's research finishes by the game's timer; the refresh that
@@ -317,9 +319,9 @@ TEST(CriteriaRow, KindAndArgumentAreSplitAtTheFirstCommaAndTrimmed)
         const char* kind;
         const char* argument;
     };
-    for (const Case& test : {Case{"money, 0", "money", "0"}, Case{"  building ,\thotel_button_1 ", "building",
-                                                                  "hotel_button_1"},
-                             Case{"people", "people", ""}, Case{"", "", ""}, Case{"a,b,c", "a", "b,c"}})
+    for (const Case& test :
+         {Case{"money, 0", "money", "0"}, Case{"  building ,\thotel_button_1 ", "building", "hotel_button_1"},
+          Case{"people", "people", ""}, Case{"", "", ""}, Case{"a,b,c", "a", "b,c"}})
     {
         std::string kind;
         std::string argument;
@@ -344,8 +346,10 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
     ASSERT_TRUE(ScreenPoint(button, x, y));
     Counter downs;
     Counter ups;
-    button->SetEventHandler("on_mouse_down", SharedPointer<cDelegate>(NewMethodDelegate(&downs, &Counter::Count)));
-    button->SetEventHandler("on_mouse_up", SharedPointer<cDelegate>(NewMethodDelegate(&ups, &Counter::Count)));
+    button->SetEventHandler("on_mouse_down",
+                            SharedPointer<cDelegate>(NewMethodDelegate(&downs, &Counter::Count)));
+    button->SetEventHandler("on_mouse_up",
+                            SharedPointer<cDelegate>(NewMethodDelegate(&ups, &Counter::Count)));
 
     std::string seen = look();
     harness.MoveMouse(x, y);
@@ -420,7 +424,8 @@ protected:
         cResultsWindow* results = Results();
         results->levelInfo = Map()->levels["location1"];
         results->medal = medal;
-        results->SetEventHandler("on_close", SharedPointer<cDelegate>(NewMethodDelegate(&closes, &Counter::Count)));
+        results->SetEventHandler("on_close",
+                                 SharedPointer<cDelegate>(NewMethodDelegate(&closes, &Counter::Count)));
         results->Show();
     }
     std::string Text(const char* path) const
