@@ -5,10 +5,10 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 185 -1" />
-			<geometry name="gold" model="cup_gold" local="2.5 0 0 0 2.5 0 0 0 1 0 125 -1" />
-			<geometry name="silver" model="cup_silver" local="2.5 0 0 0 2.5 0 0 0 1 0 125 -1" />
-			<geometry name="bronze" model="cup_bronze" local="2.5 0 0 0 2.5 0 0 0 1 0 125 -1" />
-			<geometry name="done" model="cup_passed" local="2.5 0 0 0 2.5 0 0 0 1 0 125 -1" />
+			<geometry name="gold" model="cup_gold" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="silver" model="cup_silver" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="bronze" model="cup_bronze" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="done" model="cup_passed" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
 			<object name="line_1" local="1 0 0 0 1 0 0 0 1 0 70 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_1" first="0.05" last="0.35" length="0.3" loop="0" />

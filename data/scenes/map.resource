@@ -29,14 +29,14 @@
 	</resource>
 	<!-- A location's best result (child "cups" of each location): one cup shown at a time. -->
 	<resource name="cup" type="scene_resource">
-		<geometry name="passed" model="cup_passed" local="1 0 0 0 1 0 0 0 1 38 26 -3" />
-		<geometry name="bronze" model="cup_bronze" local="1 0 0 0 1 0 0 0 1 38 26 -3" />
-		<geometry name="silver" model="cup_silver" local="1 0 0 0 1 0 0 0 1 38 26 -3" />
-		<geometry name="gold" model="cup_gold" local="1 0 0 0 1 0 0 0 1 38 26 -3" />
+		<geometry name="passed" model="cup_passed" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
+		<geometry name="bronze" model="cup_bronze" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
+		<geometry name="silver" model="cup_silver" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
+		<geometry name="gold" model="cup_gold" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
 	</resource>
 	<!-- The glow and the spray of a location that can be played and has no result yet (child "sfx"). -->
 	<resource name="level_sfx" type="scene_resource">
-		<geometry name="glow" model="cup_passed" local="4.5 0 0 0 3.4 0 0 0 1 0 0 3" motion="location_pulse">
+		<geometry name="glow" model="location_glow" local="1 0 0 0 1 0 0 0 1 0 0 3" motion="location_pulse">
 			<add_motion name="level_sfx" first="0" last="1.6" length="1.6" loop="1" />
 		</geometry>
 		<object name="spray_at" local="1 0 0 0 1 0 0 0 1 0 20 2">
