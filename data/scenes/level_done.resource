@@ -1,11 +1,51 @@
 <scenes>
-	<!-- A stand-in until the screen is built. The level results: a title and OK. -->
+	<!-- The level results: the medal (or "done"), five lines revealed one by one (income, medal bonus, research points, time, totals) and OK. The value texts sit at the top level and are moved into their lines when the window is built. -->
 	<resource name="level_done" type="scene_resource">
-		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 110" motion="window_fade">
+		<geometry name="window_results" model="results_back" local="1 0 0 0 1 0 0 0 1 512 384 110" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
-			<menu_item name="ok" model="btn_240x48" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 185 -1" />
+			<geometry name="gold" model="cup_gold" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="silver" model="cup_silver" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="bronze" model="cup_bronze" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="done" model="cup_passed" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<object name="line_1" local="1 0 0 0 1 0 0 0 1 0 70 -1" motion="results_line">
+				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
+				<add_motion name="show_1" first="0.05" last="0.35" length="0.3" loop="0" />
+				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_money" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+			</object>
+			<object name="line_2" local="1 0 0 0 1 0 0 0 1 0 35 -1" motion="results_line">
+				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
+				<add_motion name="show_2" first="0.05" last="0.35" length="0.3" loop="0" />
+				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_bonus" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+			</object>
+			<object name="line_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="results_line">
+				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
+				<add_motion name="show_3" first="0.05" last="0.35" length="0.3" loop="0" />
+				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_rp" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+			</object>
+			<object name="line_4" local="1 0 0 0 1 0 0 0 1 0 -35 -1" motion="results_line">
+				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
+				<add_motion name="show_4" first="0.05" last="0.35" length="0.3" loop="0" />
+				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
+				<text name="label" model="text_box_240x32" font_id="0" text_id="results_time" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+			</object>
+			<object name="line_5" local="1 0 0 0 1 0 0 0 1 0 -80 -1" motion="results_line">
+				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
+				<add_motion name="show_5" first="0.05" last="0.35" length="0.3" loop="0" />
+				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
+				<text name="label" model="text_box_240x32" font_id="1" text_id="results_sum" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+			</object>
+			<menu_item name="ok" model="btn_240x48" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -170 -1" />
 		</geometry>
+		<text name="money" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 454 108" />
+		<text name="bonus" model="text_box_100x28" font_id="39" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 419 108" />
+		<text name="rp" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 384 108" />
+		<text name="time" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 349 108" />
+		<text name="rp_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 540 304 108" />
+		<text name="money_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 304 108" />
 	</resource>
 </scenes>

@@ -1,9 +1,15 @@
 -- The game's main script. Only definitions at the top level: the chunk runs
 -- on the loader thread while resources are locked, so it must call nothing.
 
--- After the main menu has gone towards the world map.
+-- After the main menu has gone towards the world map, at every game start:
+-- the research button on the global panel, the assistant's speech bubbles
+-- and the demo quest, then the intro dialog.
 function main()
 	print("main() entered the map")
+	apply_bonus("research")
+	add_dialog_form("common")
+	add_dialog_form("common_r")
+	quest_add("quest_demo")
 	if show_dialog ~= nil then
 		show_dialog("intro", "on_intro_done")
 	end
@@ -34,4 +40,9 @@ end
 
 function OnTryHouse()
 	print("OnTryHouse()")
+end
+
+-- The map's final bonus.
+function on_fake_button()
+	print("on_fake_button()")
 end

@@ -126,6 +126,7 @@ cGame::~cGame()
         std::lock_guard<std::mutex> lock(mainScriptLock);
         mainScript.Release();
     }
+    cQuestManager::Instance()->ReleaseScripts();
     returnToMapHandler = SharedPointer<cDelegate>();
 }
 

@@ -13,6 +13,9 @@
 
 #include "engine/source/resource/resource.h"
 
+class cGameProfile;
+class cXmlNode;
+
 struct LevelInfo
 {
     // Index of the two tables: a level result's medal (0 no result to 4
@@ -26,6 +29,15 @@ struct LevelInfo
     LevelInfo(const LevelInfo&) = default;
     LevelInfo& operator=(const LevelInfo&) = default;
     ~LevelInfo() = default;
+
+    // Every offered type researched, the required location passed, the
+    // player's wealth, tourists and income at least what is asked (equal
+    // passes) and the island's route bought.
+    bool IsOpen(const cGameProfile& profile) const;
+    // The required location passed and the island's route bought.
+    bool IsReachable(const cGameProfile& profile) const;
+    // The island needs no route or its route is bought.
+    bool IsRouteBought(const cGameProfile& profile) const;
 
     // The "xml" resource named like the level.
     XmlResourceHandle xml;
@@ -52,3 +64,13 @@ using LevelInfoTable = std::map<std::string, LevelInfo>;
 // The record of the name; a name never read gets a record with the
 // defaults, which stays in the table, so the lookup never fails.
 LevelInfo& FindLevelInfo(LevelInfoTable& table, const std::string& levelName);
+
+// Fills the record of the name from the XML resource of that name and from
+// the research points of "levels_desc" (its root given, or null). Without
+// the location's resource the record keeps its defaults and no money; a
+// missing element reads like missing attributes.
+void ReadLocationDesc(LevelInfo& info, const std::string& levelName, const cXmlNode* levelsDescRoot);
+
+// A name is researched when the flags have no entry for it or its flag is
+// set.
+bool IsResearched(const std::map<std::string, bool>& research, const std::string& name);

@@ -1,35 +1,121 @@
 #pragma once
 
-// The quest manager as far as the front end needs it: the global panel it
-// reports to, the manual-stop flag of the dialog forms, and the hooks the
-// game object calls. Quests themselves arrive with the gameplay.
+// The quest manager: runs the quests the player's profile lists, each a Lua
+// script of its own named after the quest, and drives them with events (the
+// start-up function, "on_timer" once a second, "on_level_start",
+// "on_level_complete", "on_demand", "on_character_click"). Quests talk
+// through dialog forms (speech bubbles) at the global panel's characters
+// and through scene windows placed at marked objects, can wait for a click
+// on a marked object and can take control away from the player. Which
+// quests run, their progress and their start-up functions live in the
+// profile; the manager keeps only what is loaded now.
 
-class cGlobalPanel;
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/source/core/published_pointer.h"
 #include "engine/source/core/singleton.h"
+#include "engine/source/dsound/resource_sound.h"
+#include "engine/source/script/resource_script.h"
+#include "game_source/source/dialog/script_link.h"
+
+class cGameObject;
+class cGlobalPanel;
+class cMessageBubble;
+class cScriptCall;
+class cWindow;
 
 class cQuestManager : public cSingletonOf<cQuestManager>
 {
 public:
+    static constexpr float kTimerPeriod = 1.0f;
+
     ~cQuestManager() override;
 
-    // The per-frame tick; the game object calls it only while no dialog runs
-    // and the screens are settled.
+    // The per-frame tick: new quests loaded, removed ones unloaded, the
+    // completion of the level just left, the armed click check, and
+    // "on_timer" once a second. The game object calls it only while no
+    // dialog runs and the screens are settled.
     void Update(float dt);
-    // Clears the highlight flags of every quest form and scene.
+
+    // "on_level_start" on the loaded quests in order until one answers true;
+    // true means a quest claims the start and the level must not start.
+    bool OnLevelStart(const std::string& levelName);
+    void OnLevelComplete(const std::string& levelName);
+    // "on_character_click" on every loaded quest of the character.
+    void OnCharacterClick(const std::string& character);
+    // "on_demand" of the named quest, when it is loaded.
+    void OnDemand(const std::string& questName);
+
+    // The form (with the side the character stands on while the global
+    // panel works) shows the text at the character, without callbacks.
+    void ShowQuestForm(const std::string& textId, const std::string& character, const std::string& form);
+    // Shows a dialog form for a script call: (character, form, text id,
+    // callbacks...).
+    void DisplayDialog(cScriptCall* call);
+    // Shows the scene window at the marked object.
+    void PlaceFormAtMarker(const std::string& sceneName, const std::string& marker);
+    // Depth first, in child order: the first descendant whose property
+    // "marker" is the name.
+    static cGameObject* FindMarker(cGameObject* root, const std::string& marker);
+    // Arms the click check on the marked object for the calling script.
+    void ArmClickCheck(const std::string& marker, const std::string& function, cScriptCall* call);
+
+    // Every form and scene window hidden at once, the click check disarmed.
     void ClearHighlights();
-    // Empties the quest lists and adds the current profile's active quests.
+    // Unloads everything and queues the current profile's active quests.
     void ResetForProfile();
+    // Drops the quest scripts and the held sounds while the resources they
+    // name still exist; the game object calls it as it goes.
+    void ReleaseScripts();
+
+    // Screens take no input while either holds.
+    bool IsControlBlocked() const { return !controlAllowed || clickCheck != nullptr; }
+
+    // Null for a name not added.
+    cMessageBubble* FindForm(const std::string& name) const;
+    cWindow* FindScene(const std::string& name) const;
+    // Whether the quest's script is loaded now.
+    bool IsLoaded(const std::string& questName) const;
 
     // Stored by the game loader, on its thread, once the global panel is built.
     cPublishedPointer<cGlobalPanel> globalPanel;
     // Set by the script function "dlg_manual_stop": while set, a click on a
     // message bubble runs its callback but leaves the bubble shown.
     bool manualStop = false;
+    bool controlAllowed = true;
+    float timer = kTimerPeriod;
+
+    // Loaded quests in loading order.
+    std::vector<std::pair<std::string, ScriptResourceHandle>> activeQuests;
+    std::vector<std::string> newQuests;
+    std::vector<std::string> removedQuests;
+    // Held for the level's ambient sounds.
+    std::map<std::string, SoundResourceHandle> sounds;
+    std::map<std::string, cMessageBubble*> forms;
+    std::map<std::string, cWindow*> scenes;
+
+    cGameObject* clickCheck = nullptr;
+    cScriptLink checkReceiver;
+    std::string checkFunction;
+
+    // The script functions' bodies that need the manager.
+    void AddDialogForm(const std::string& name);
+    void AddScene(const std::string& name);
+    void AddQuest(const std::string& name);
+    void RemoveQuest(const std::string& name);
 
 private:
     friend class cSingletonOf<cQuestManager>;
     // Registers the quest script functions.
     cQuestManager();
+
+    void LoadNewQuests();
+    void UnloadRemovedQuests();
+    void RunClickCheck();
+    void RunOnInit(const std::string& questName, const ScriptResourceHandle& script);
+    int OnFormDeleted(intptr_t window);
+    int OnClickCheckDeleted(intptr_t object);
 };

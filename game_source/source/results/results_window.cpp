@@ -1,20 +1,174 @@
 #include "game_source/source/results/results_window.h"
 
+#include <cstdio>
+
+#include "engine/source/core/property_table.h"
+#include "engine/source/input/input_manager.h"
+#include "engine/source/scene/object_manager.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/profile/game_profile.h"
+
+std::atomic<cResultsWindow*> gResultsWindow{nullptr};
+
+namespace
+{
+
+constexpr int32_t kSortKey = 50;
+constexpr float kHiddenTime = 3600.0f;
+
+// Value text -> the line it is moved into.
+struct TextLine
+{
+    const char* text;
+    const char* line;
+};
+constexpr TextLine kTextLines[] = {{"time", "line_4"},  {"rp", "line_3"},        {"rp_sum", "line_5"},
+                                   {"money", "line_1"}, {"money_sum", "line_5"}, {"bonus", "line_2"}};
+
+void SetText(cGameObject* object, const std::string& text)
+{
+    if (object != nullptr)
+    {
+        object->state.SetProperty("text", text);
+    }
+}
+
+} // namespace
 
 cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* parent)
-    : cWindow(objectName, nullptr, false)
+    : cModalWindow(objectName, nullptr, false)
 {
+    events["on_close"];
     BuildFromNamedScene(this, "level_done");
-    BindChildEvent("back/ok", "on_click",
+    BindChildEvent("window_results/ok", "on_click",
                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
+    SetSortKey(kSortKey);
+    cGameObject* window = childList->FindChild("window_results");
+    if (window != nullptr)
+    {
+        UpdateWorld(true, true);
+        for (const TextLine& entry : kTextLines)
+        {
+            cGameObject* text = childList->FindChild(entry.text);
+            cGameObject* line = window->childList->FindChild(entry.line);
+            if (text != nullptr && line != nullptr)
+            {
+                text->childList->SetParent(line, true);
+            }
+        }
+    }
+    gResultsWindow.store(this, std::memory_order_release);
     QueueAttach(this, parent);
 }
 
-cResultsWindow::~cResultsWindow() = default;
+cResultsWindow::~cResultsWindow()
+{
+    cResultsWindow* self = this;
+    gResultsWindow.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+cGameObject* cResultsWindow::Find(const char* path) const
+{
+    cGameObject* window = childList->FindChild("window_results");
+    return window != nullptr ? window->childList->FindByPath(path) : nullptr;
+}
+
+void cResultsWindow::SetTimeText(cGameObject* text, float seconds)
+{
+    if (text == nullptr)
+    {
+        return;
+    }
+    const int whole = static_cast<int>(seconds);
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d", whole / 60, whole % 60);
+    text->state.SetProperty("text", buffer);
+    text->state.visible = seconds < kHiddenTime;
+}
+
+void cResultsWindow::Show()
+{
+    cModalWindow::Show();
+    const int32_t result = medal == 1 ? 4 : medal == 2 ? 3 : medal == 3 ? 2 : 1;
+    static const char* const kSigns[] = {"done", "gold", "silver", "bronze"};
+    for (int32_t sign = 0; sign < 4; ++sign)
+    {
+        if (cGameObject* object = Find(kSigns[sign]))
+        {
+            object->state.visible = sign == medal;
+        }
+    }
+    const float time = CurrentGameProfile != nullptr ? CurrentGameProfile->levelTime : 0.0f;
+    SetTimeText(Find("line_4/time"), time);
+    const int32_t points = levelInfo.ratingByResult[static_cast<size_t>(result)];
+    const int32_t base = levelInfo.moneyByResult[1];
+    const int32_t sum = levelInfo.moneyByResult[static_cast<size_t>(result)];
+    SetText(Find("line_3/rp"), std::to_string(points));
+    SetText(Find("line_5/rp_sum"), std::to_string(points));
+    SetText(Find("line_1/money"), std::to_string(base));
+    SetText(Find("line_5/money_sum"), std::to_string(sum));
+    SetText(Find("line_2/bonus"), "+" + std::to_string(sum - base));
+    stage = 0;
+    Play("start");
+}
+
+void cResultsWindow::Play(const std::string& clip)
+{
+    motionAnimator->Play(clip);
+    modelAnimator->Play(clip);
+}
+
+bool cResultsWindow::Ended(const std::string& clip) const
+{
+    return !motionAnimator->IsPlaying(clip) && !modelAnimator->IsPlaying(clip);
+}
+
+void cResultsWindow::Update(float dt)
+{
+    cModalWindow::Update(dt);
+    if (stage == 0)
+    {
+        if (GetState() == kWorking)
+        {
+            Play("show_1");
+            stage = 1;
+        }
+        return;
+    }
+    if (stage >= kLastStage)
+    {
+        return;
+    }
+    const std::string current = "show_" + std::to_string(stage);
+    if (Ended(current))
+    {
+        Play(stage == 5 ? std::string("show_all") : "show_" + std::to_string(stage + 1));
+        ++stage;
+    }
+}
+
+bool cResultsWindow::HandleInput()
+{
+    if (GetState() == kWorking && cInputManager::IsAlive() &&
+        cInputManager::Instance()->mouseButtons.WentDown(0))
+    {
+        Play("show_all");
+        stage = kLastStage;
+    }
+    if (GetState() != kWorking)
+    {
+        return true;
+    }
+    return cModalWindow::HandleInput();
+}
 
 int cResultsWindow::OnOkClick(intptr_t)
 {
+    if (stage != kLastStage)
+    {
+        return 0;
+    }
+    FireEvent("on_close");
     Hide();
     return 0;
 }

@@ -1,25 +1,102 @@
 #include "game_source/source/world_map/world_map.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/source/core/property_table.h"
+#include "engine/source/gui/popup/hint_manager.h"
+#include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_manager.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "engine/source/xml/xml.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/world_map/criteria_window.h"
 
 namespace
 {
 
-// CloseAll when the dialog manager offers it.
-template <class Manager>
-auto CloseDialogs(Manager* manager, int) -> decltype(manager->CloseAll(), void())
+// Who explains a locked location, and the section of the explanations.
+constexpr const char* kAssistant = "assistant";
+constexpr const char* kLockedText = "level_inaccesible\\";
+
+void CloseOpenDialogs()
 {
-    manager->CloseAll();
+    if (cDialogManager::IsAlive())
+    {
+        cDialogManager::Instance()->CloseAll();
+    }
 }
 
-template <class Manager>
-void CloseDialogs(Manager*, long)
+bool DialogBusy()
 {
+    return cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
+}
+
+cGlobalPanel* Panel()
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr;
+}
+
+cWorldMap* CurrentMap()
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr;
+}
+
+void PlayBoth(cGameObject* object, const std::string& clip)
+{
+    object->motionAnimator->Play(clip);
+    object->modelAnimator->Play(clip);
+}
+
+bool PlaysEither(const cGameObject* object, const std::string& clip)
+{
+    return object->motionAnimator->IsPlaying(clip) || object->modelAnimator->IsPlaying(clip);
+}
+
+void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
+{
+    const auto handler = owner->events.find(eventName);
+    if (handler != owner->events.end() && handler->second)
+    {
+        SharedPointer<cDelegate> keep = handler->second;
+        keep->Invoke(reinterpret_cast<intptr_t>(argument));
+    }
+}
+
+int32_t ResultIndex(const cGameProfile& profile, const std::string& name, int32_t* tourists)
+{
+    const auto result = profile.levelResults.find(name);
+    if (result == profile.levelResults.end())
+    {
+        if (tourists != nullptr)
+        {
+            *tourists = 0;
+        }
+        return 0;
+    }
+    if (tourists != nullptr)
+    {
+        *tourists = result->second.tourists;
+    }
+    return std::clamp(result->second.medal, 0, LevelInfo::kResultCount - 1);
+}
+
+void SetVisible(cGameObject* object, bool on)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = on;
+    }
 }
 
 } // namespace
@@ -28,102 +105,514 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
 {
     events["on_level_run"];
     events["on_buy_route"];
-    BuildFromNamedScene(this, "map");
-    if (cGameObject* locations = childList->FindByPath("levels"))
+    levelsDesc.Set("levels_desc");
+    if (SceneExists("map"))
     {
-        for (cGameObject* location : locations->GetChildren())
+        BuildFromNamedScene(this, "map");
+        if (cGameObject* zoom = ZoomParent())
         {
-            location->SetEventHandler("on_click",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnLocationClick)));
+            zoom->childList->CollectNumbered(locations, "location", 1);
+            zoom->childList->CollectNumbered(routes, "route_", 1);
+            shadow = zoom->childList->FindChild("shadow");
+        }
+        for (cGameObject* route : routes)
+        {
+            if (cGameObject* buy = childList->FindChild("buy_" + route->GetName()))
+            {
+                buy->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(
+                                                     this, &cWorldMap::OnRouteBubbleClick)));
+            }
+        }
+        const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
+        if (!levelsDesc)
+        {
+            LOGF(2, "map: no \"levels_desc\"; no location earns research points");
+        }
+        std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
+        for (cGameObject* location : locations)
+        {
+            location->SetEventHandler(
+                "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnCupClick)));
+            auto* cups = new cGameObject("cups", location);
+            BuildFromNamedScene(cups, "cup");
+            auto* sfx = new cGameObject("sfx", location);
+            BuildFromNamedScene(sfx, "level_sfx");
+            PlayBoth(sfx, "level_sfx");
+            sfx->state.visible = false;
+            ReadLocationDesc(FindLevelInfo(levels, location->GetName()), location->GetName(), descRoot);
+            const std::string hint = location->state.GetProperty("hint");
+            if (!hint.empty())
+            {
+                popups.emplace_back(location, new cCriteriaWindow(hint, location, this));
+            }
+        }
+        // The last child, so it goes first and never reaches a popup that
+        // has gone before it.
+        hints = new cHintManager("manager", this);
+        hints->hoverDelay = 0.0f;
+        for (const auto& [location, popup] : popups)
+        {
+            hints->AttachHint(location, popup, SharedPointer<cDelegate>());
+        }
+        if (cGameObject* zoom = ZoomParent())
+        {
+            if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
+            {
+                bonusObjects = bonus->GetChildren();
+                bonus->BindChildEvent(
+                    "fake_final", "on_click",
+                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnFakeFinalClick)));
+            }
         }
     }
-    BindChildEvent("buy_route", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnBuyRouteClick)));
-    ReadLevelTable();
+    else
+    {
+        LOGF(2, "map: no scene \"map\"; the map stays empty");
+    }
+    cScriptServer* server = cScriptServer::Instance();
+    server->RegisterFunction("run_level", &cWorldMap::RunLevel);
+    server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
+    server->RegisterFunction("remove_bonus", &cWorldMap::RemoveBonus);
+    mainScript.Set("main");
     QueueAttach(this, parent);
 }
 
 cWorldMap::~cWorldMap() = default;
 
+cGameObject* cWorldMap::ZoomParent() const
+{
+    return childList->FindByPath(kZoomPath);
+}
+
+cWindow* cWorldMap::Fade() const
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->effect : nullptr;
+}
+
+cGameObject* cWorldMap::FindLocation(const std::string& locationName) const
+{
+    if (cGameObject* zoom = ZoomParent())
+    {
+        if (cGameObject* found = zoom->childList->FindChild(locationName))
+        {
+            return found;
+        }
+    }
+    return childList->FindChild(locationName);
+}
+
+bool cWorldMap::IsRouteOpen(const cGameObject* location)
+{
+    const cGameProfile* profile = CurrentGameProfile;
+    if (location == nullptr || profile == nullptr)
+    {
+        return false;
+    }
+    const auto record = levels.find(location->GetName());
+    return record != levels.end() && record->second.IsRouteBought(*profile);
+}
+
 void cWorldMap::Show()
 {
-    if (cDialogManager::IsAlive())
+    CloseOpenDialogs();
+    PlayBoth(this, "start");
+    if (cGameProfile* profile = CurrentGameProfile)
     {
-        CloseDialogs(cDialogManager::Instance(), 0);
+        // A new entry is offered, not researched.
+        for (const auto& [item, record] : cBuildingManager::Instance()->research)
+        {
+            profile->research.try_emplace(item, false);
+        }
     }
+    Refresh();
     cWindow::Show();
+    zoomName.clear();
+    zoomStarted = false;
+    state.SetEnabled(true);
+}
+
+void cWorldMap::Hide()
+{
+    CloseOpenDialogs();
+    cWindow::Hide();
+    cQuestManager::Instance()->ClearHighlights();
 }
 
 void cWorldMap::ChangeState(int32_t newState)
 {
     cWindow::ChangeState(newState);
-    if (newState != kWorking)
+    if (newState == kDisappearing)
     {
-        return;
+        if (cWindow* fade = Fade())
+        {
+            fade->Show();
+        }
     }
-    cGame* game = CurrentGame();
-    cGlobalPanel* panel = game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr;
+}
+
+bool cWorldMap::IsAppearDone(float dt)
+{
+    cWindow* fade = Fade();
+    if (fade != nullptr && fade->GetState() == kAppearing)
+    {
+        transform.SetOwnColor(ObjectColor{0.0f, 0.0f, 0.0f, 0.0f});
+        return false;
+    }
+    if (fade != nullptr && fade->GetState() == kWorking)
+    {
+        fade->Hide();
+    }
+    if (!cWindow::IsAppearDone(dt))
+    {
+        return false;
+    }
+    transform.SetOwnColor(ObjectColor{1.0f, 1.0f, 1.0f, 1.0f});
+    cGlobalPanel* panel = Panel();
     if (panel != nullptr && panel->GetState() != kAppearing && panel->GetState() != kWorking)
     {
         panel->Show();
     }
+    return true;
+}
+
+bool cWorldMap::IsDisappearDone(float dt)
+{
+    cWindow* fade = Fade();
+    if ((fade != nullptr && fade->GetState() == kAppearing) || !cWindow::IsDisappearDone(dt))
+    {
+        return false;
+    }
+    if (!enteringLocation.empty())
+    {
+        cGameObject* location = FindLocation(enteringLocation);
+        enteringLocation.clear();
+        // The level is built behind the fade shown in full.
+        Invoke(this, "on_level_run", location);
+    }
+    if (fade != nullptr)
+    {
+        fade->Hide();
+    }
+    return true;
+}
+
+void cWorldMap::Update(float dt)
+{
+    if (hints != nullptr)
+    {
+        hints->SetEnabled(zoomName.empty());
+    }
+    cWindow::Update(dt);
+    if (!hidingBonuses.empty())
+    {
+        RefreshBonuses();
+    }
+    if (zoomName.empty())
+    {
+        return;
+    }
+    const cGlobalPanel* panel = Panel();
+    if (panel != nullptr && panel->state.visible)
+    {
+        return;
+    }
+    if (zoomStarted)
+    {
+        zoomStarted = false;
+        PlayBoth(this, zoomName);
+        return;
+    }
+    if (!PlaysEither(this, zoomName))
+    {
+        zoomName.clear();
+        Hide();
+    }
+}
+
+bool cWorldMap::HandleInput()
+{
+    const bool controlled = !cQuestManager::Instance()->IsControlBlocked() && !DialogBusy();
+    if (shadow != nullptr && cInputManager::IsAlive() && cInputManager::Instance()->mouseButtons.WentDown(0))
+    {
+        for (cGameObject* cover : shadow->GetChildren())
+        {
+            if (!cover->state.enabled || !cover->state.visible || !cover->HitTestMouse())
+            {
+                continue;
+            }
+            if (controlled)
+            {
+                cQuestManager* quests = cQuestManager::Instance();
+                quests->ShowQuestForm(kLockedText + cover->GetName(), kAssistant, "common");
+                if (cover->GetName() == "location42")
+                {
+                    quests->PlaceFormAtMarker("build_button_arrow", "research_lab");
+                }
+            }
+            break;
+        }
+    }
+    if (controlled && GetState() == kWorking)
+    {
+        return cWindow::HandleInput();
+    }
+    return true;
 }
 
 void cWorldMap::Refresh()
 {
     ++refreshCount;
-    cGameProfile* profile = CurrentGameProfile;
+    if (CurrentGameProfile == nullptr)
+    {
+        return;
+    }
+    RefreshBonuses();
+    RefreshTotals();
+    RefreshLocations();
+    RefreshRoutes();
+}
+
+void cWorldMap::RefreshBonuses()
+{
+    const cGameProfile* profile = CurrentGameProfile;
     if (profile == nullptr)
     {
         return;
     }
+    const std::vector<std::string>& applied = profile->appliedBonuses;
+    for (cGameObject* bonus : bonusObjects)
+    {
+        const bool on = std::find(applied.begin(), applied.end(), bonus->GetName()) != applied.end();
+        const auto hiding = std::find(hidingBonuses.begin(), hidingBonuses.end(), bonus);
+        if (!on && bonus->state.visible && state.effectivelyVisible)
+        {
+            if (hiding == hidingBonuses.end())
+            {
+                if (!bonus->motionAnimator->IsPlaying("hide"))
+                {
+                    bonus->motionAnimator->Play("hide");
+                }
+                if (bonus->modelAnimator->GetCurrent() != "hide")
+                {
+                    bonus->modelAnimator->Play("hide");
+                }
+                hidingBonuses.push_back(bonus);
+            }
+            else if (!PlaysEither(bonus, "hide"))
+            {
+                bonus->state.visible = false;
+                hidingBonuses.erase(hiding);
+            }
+            continue;
+        }
+        if (hiding != hidingBonuses.end())
+        {
+            hidingBonuses.erase(hiding);
+        }
+        bonus->state.visible = on;
+    }
+}
+
+void cWorldMap::RefreshTotals()
+{
+    cGameProfile* profile = CurrentGameProfile;
     int32_t tourists = 0;
     int32_t income = 0;
-    for (const auto& [levelName, result] : profile->levelResults)
+    for (const auto& [levelName, info] : levels)
     {
-        tourists += result.tourists;
-        auto level = levels.find(levelName);
-        if (level != levels.end() && result.medal >= 0 && result.medal < LevelInfo::kResultCount)
-        {
-            income += level->second.moneyByResult[static_cast<size_t>(result.medal)];
-        }
+        int32_t count = 0;
+        const int32_t index = ResultIndex(*profile, levelName, &count);
+        income += info.moneyByResult[static_cast<size_t>(index)];
+        tourists += count;
     }
     profile->touristsTotal = tourists;
     profile->income = income;
 }
 
-void cWorldMap::ReadLevelTable()
+void cWorldMap::RefreshLocations()
 {
-    XmlResourceHandle descriptions;
-    descriptions.Set("levels_desc");
-    if (!descriptions)
+    const cGameProfile& profile = *CurrentGameProfile;
+    cGameObject* zoom = ZoomParent();
+    if (zoom == nullptr)
     {
-        LOGF(2, "map: no \"levels_desc\"; the level table starts empty");
         return;
     }
-    const cXmlNode& root = descriptions->GetDocument().GetRoot();
-    for (const cXmlNode* element = root.firstChild; element != nullptr; element = element->next)
+    static const char* const kCups[] = {"passed", "bronze", "silver", "gold"};
+    for (const auto& [levelName, info] : levels)
     {
-        const std::string levelName = GetXmlAttribute(element, "name", "");
-        if (!levelName.empty())
+        // A record the game object made for a level of no location.
+        cGameObject* location = zoom->childList->FindChild(levelName);
+        if (location == nullptr)
         {
-            FindLevelInfo(levels, levelName);
+            continue;
+        }
+        const bool open = info.IsOpen(profile);
+        const bool reachable = info.IsReachable(profile);
+        const int32_t index = ResultIndex(profile, levelName, nullptr);
+        location->state.SetEnabled(open);
+        if (cGameObject* cover = shadow != nullptr ? shadow->childList->FindChild(levelName) : nullptr)
+        {
+            cover->state.visible = reachable;
+            cover->state.SetEnabled(!open);
+        }
+        if (hints != nullptr)
+        {
+            hints->EnableHint(location, IsRouteOpen(location));
+        }
+        if (cGameObject* cups = location->childList->FindChild("cups"))
+        {
+            for (int32_t cup = 1; cup < LevelInfo::kResultCount; ++cup)
+            {
+                SetVisible(cups->childList->FindChild(kCups[cup - 1]), cup == index);
+            }
+        }
+        SetVisible(location->childList->FindChild("sfx"), reachable && index == 0);
+        location->state.SetProperty("passed", index > 0 ? "true" : "false");
+        if (cGameObject* route = location->childList->FindChild("route"))
+        {
+            route->state.visible = reachable;
+            if (reachable)
+            {
+                SetVisible(route->childList->FindChild("available"), index == 0);
+                SetVisible(route->childList->FindChild("complete"), index > 0);
+            }
         }
     }
 }
 
-int cWorldMap::OnLocationClick(intptr_t location)
+void cWorldMap::RefreshRoutes()
 {
-    auto handler = events.find("on_level_run");
-    if (handler != events.end() && handler->second)
+    const cGameProfile& profile = *CurrentGameProfile;
+    for (cGameObject* route : routes)
     {
-        SharedPointer<cDelegate> keep = handler->second;
-        keep->Invoke(location);
+        const bool bought = IsResearched(profile.research, route->GetName());
+        route->state.visible = bought;
+        cGameObject* buy = childList->FindChild("buy_" + route->GetName());
+        if (buy == nullptr)
+        {
+            continue;
+        }
+        buy->state.visible = !route->state.visible;
+        const ResearchRecord* record = cBuildingManager::Instance()->FindResearch(route->GetName());
+        if (buy->state.visible && record != nullptr)
+        {
+            const bool prerequisites = std::all_of(record->names.begin(), record->names.end(),
+                                                   [&profile](const std::string& item)
+                                                   { return IsResearched(profile.research, item); });
+            buy->state.SetEnabled(prerequisites && record->moneyFast <= profile.researchPoints);
+        }
+    }
+}
+
+int cWorldMap::OnCupClick(intptr_t object)
+{
+    cGameObject* location = reinterpret_cast<cGameObject*>(object);
+    if (location == nullptr)
+    {
+        return 0;
+    }
+    cQuestManager* quests = cQuestManager::Instance();
+    // A quest that claims the start keeps the player on the map.
+    if (quests->OnLevelStart(location->GetName()))
+    {
+        return 0;
+    }
+    enteringLocation = location->GetName();
+    zoomName = "zoom_" + std::to_string(FindLevelInfo(levels, enteringLocation).island);
+    zoomStarted = true;
+    if (cGlobalPanel* panel = Panel())
+    {
+        panel->Hide();
+    }
+    if (hints != nullptr)
+    {
+        hints->HideHint();
+    }
+    quests->ClearHighlights();
+    state.SetEnabled(false);
+    return 0;
+}
+
+int cWorldMap::OnRouteBubbleClick(intptr_t button)
+{
+    const cGameObject* buy = reinterpret_cast<const cGameObject*>(button);
+    if (buy == nullptr || buy->GetName().size() <= 4)
+    {
+        return 0;
+    }
+    if (cGameObject* route = FindLocation(buy->GetName().substr(4)))
+    {
+        Invoke(this, "on_buy_route", route);
+        Refresh();
     }
     return 0;
 }
 
-int cWorldMap::OnBuyRouteClick(intptr_t)
+int cWorldMap::OnFakeFinalClick(intptr_t)
 {
-    FireEvent("on_buy_route");
+    cScriptInterface* script = mainScript ? mainScript->GetInterface() : nullptr;
+    if (script != nullptr)
+    {
+        script->CallFunction("on_fake_button");
+    }
+    return 0;
+}
+
+int cWorldMap::RunLevel(cScriptCall* call)
+{
+    std::string argument;
+    call->GetString(1, argument);
+    cWorldMap* map = CurrentMap();
+    cGameObject* location = map != nullptr ? map->FindLocation(argument) : nullptr;
+    if (location == nullptr)
+    {
+        LOGF(1, "run_level: no location \"%s\" on the map", argument.c_str());
+        return 0;
+    }
+    Invoke(map, "on_level_run", location);
+    return 0;
+}
+
+int cWorldMap::ApplyBonus(cScriptCall* call)
+{
+    std::string argument;
+    call->GetString(1, argument);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr)
+    {
+        return 0;
+    }
+    std::vector<std::string>& applied = profile->appliedBonuses;
+    if (std::find(applied.begin(), applied.end(), argument) == applied.end())
+    {
+        applied.push_back(argument);
+        if (cWorldMap* map = CurrentMap())
+        {
+            map->Refresh();
+        }
+    }
+    return 0;
+}
+
+int cWorldMap::RemoveBonus(cScriptCall* call)
+{
+    std::string argument;
+    call->GetString(1, argument);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr)
+    {
+        return 0;
+    }
+    std::vector<std::string>& applied = profile->appliedBonuses;
+    const auto found = std::find(applied.begin(), applied.end(), argument);
+    if (found != applied.end())
+    {
+        applied.erase(found);
+        if (cWorldMap* map = CurrentMap())
+        {
+            map->Refresh();
+        }
+    }
     return 0;
 }

@@ -24,10 +24,12 @@
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/loader/logo_screen.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
 
@@ -209,7 +211,27 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
     ASSERT_FALSE(HasFatalFailure());
     {
-        SCOPED_TRACE("step 10: the global panel's menu button leads back to the main menu");
+        SCOPED_TRACE("step 10: the demo quest's assistant greets from the global panel; a click answers");
+        cGlobalPanel* panel = game->globalPanel.load();
+        EXPECT_TRUE(panel->childList->FindByPath("line/bonus/research")->state.visible)
+            << "main() did not apply the research bonus";
+        cQuestManager* quests = cQuestManager::Instance();
+        ASSERT_TRUE(Until([quests] { return quests->FindForm("common_r") != nullptr &&
+                                            quests->FindForm("common_r")->GetState() == cWindow::kWorking; },
+                          2.0f))
+            << "no greeting";
+        EXPECT_TRUE(panel->childList->FindByPath("line/chars/assistant")->state.visible);
+        const auto* message =
+            dynamic_cast<const cText*>(quests->FindForm("common_r")->childList->FindByPath("back/message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->GetStoredText(), Text("quest_demo\\intro"));
+        Click(kAsideX, kAsideY);
+        EXPECT_EQ(CurrentGameProfile->questProgress["quest_demo"], "started");
+        UntilState(quests->FindForm("common_r"), cWindow::kClosed);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 11: the global panel's menu button leads back to the main menu");
         cGlobalPanel* panel = game->globalPanel.load();
         ClickOn(panel, "menu");
         EXPECT_TRUE(game->inMainMenu);
@@ -219,7 +241,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
     ASSERT_FALSE(HasFatalFailure());
     {
-        SCOPED_TRACE("step 11: F1 opens the console and the hidden word turns cheat mode on");
+        SCOPED_TRACE("step 12: F1 opens the console and the hidden word turns cheat mode on");
         cEditBox* console = Menu()->GetConsole();
         ASSERT_NE(console, nullptr);
         PressKey(plat::kKeyF1, 1);
@@ -232,7 +254,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
     ASSERT_FALSE(HasFatalFailure());
     {
-        SCOPED_TRACE("step 12: the options window shows the sound slider at the setting times 100");
+        SCOPED_TRACE("step 13: the options window shows the sound slider at the setting times 100");
         ClickOn(Menu(), "main_menu_back/options");
         cOptionsMenu* options = Menu()->GetOptionsMenu();
         ASSERT_NE(options, nullptr);
@@ -245,7 +267,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
     ASSERT_FALSE(HasFatalFailure());
     {
-        SCOPED_TRACE("step 13: closing the window asks, and yes quits");
+        SCOPED_TRACE("step 14: closing the window asks, and yes quits");
         ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
         ClickOn(yesNoMessageBox, "window_profile_small/yes");
         EXPECT_TRUE(harness.app->IsQuitSet());

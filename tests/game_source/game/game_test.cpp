@@ -40,11 +40,6 @@ namespace fs = std::filesystem;
 constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
 
 // Points of the stub scenes on the GUI screen.
-constexpr float kPanelY = 728.0f;
-constexpr float kMenuX = 90.0f;
-constexpr float kResearchX = 934.0f;
-constexpr float kLocationX = 512.0f;
-constexpr float kLocationY = 420.0f;
 constexpr float kLabCloseX = 512.0f;
 constexpr float kLabCloseY = 160.0f;
 // The Yes/No box's yes.
@@ -89,6 +84,9 @@ protected:
     cGlobalPanel* Panel() const { return game->globalPanel.load(); }
     cResearchLab* Lab() const { return game->researchLab.load(); }
     cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
+
+    // A click on the first location; the level comes once the map has
+    // zoomed and gone behind the fade.
 };
 
 TEST_F(GameTest, ConstructionReadsTheConfigurationSetsTheCaptionAndPublishesTheGame)
@@ -153,7 +151,7 @@ TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuRe
     EXPECT_TRUE(Panel()->state.visible);
     UntilState(Menu(), cWindow::kClosed);
 
-    Click(kMenuX, kPanelY);
+    ClickOn(Panel(), "menu");
     EXPECT_TRUE(game->inMainMenu);
     UntilState(Menu(), cWindow::kWorking);
     UntilState(Map(), cWindow::kClosed);
@@ -191,11 +189,8 @@ TEST_F(GameTest, ALocationWithoutASceneStartsNothing)
     StartGame(false);
     CreatePlayer();
     EnterMap();
-    Click(kLocationX, kLocationY);
-    Frames(10);
-    EXPECT_EQ(game->currentLevel, nullptr);
+    EXPECT_EQ(EnterLocation1(), nullptr);
     EXPECT_FALSE(LevelPanel()->state.visible);
-    EXPECT_EQ(Map()->GetState(), cWindow::kWorking);
 }
 
 TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap)
@@ -203,8 +198,7 @@ TEST_F(GameTest, ALevelStartedFromTheMapStartsOnceWhenAttachedAndReturnsToTheMap
     StartGame(true);
     CreatePlayer();
     EnterMap();
-    Click(kLocationX, kLocationY);
-    cLevel* level = game->currentLevel;
+    cLevel* level = EnterLocation1();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetName(), "location1");
     EXPECT_EQ(level->GetParent(), harness.manager->camera);
@@ -240,13 +234,12 @@ TEST_F(GameTest, ALevelStartedWhileAnotherRunsReplacesIt)
     StartGame(true);
     CreatePlayer();
     EnterMap();
-    Click(kLocationX, kLocationY);
-    cLevel* first = game->currentLevel;
+    cLevel* first = EnterLocation1();
     ASSERT_NE(first, nullptr);
     UntilState(first, cWindow::kWorking);
     CloseGoals();
-    // The map is still shown under the level, where the island leaves it free.
-    Click(kLocationX, kLocationY);
+    // As the script function "run_level" starts it, while a level runs.
+    ASSERT_TRUE(game->RunLevel("location1"));
     cLevel* second = game->currentLevel;
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -273,8 +266,7 @@ TEST_F(GameTest, ALevelReplacedFromItsOwnButtonGoesAfterItsInputPass)
     StartGame(true);
     CreatePlayer();
     EnterMap();
-    Click(kLocationX, kLocationY);
-    cLevel* first = game->currentLevel;
+    cLevel* first = EnterLocation1();
     ASSERT_NE(first, nullptr);
     UntilState(first, cWindow::kWorking);
     LevelRestarter restarter{game.get()};
@@ -332,7 +324,7 @@ TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
     EnterMap();
     UntilState(Panel(), cWindow::kWorking);
     const int refreshes = Map()->refreshCount;
-    Click(kResearchX, kPanelY);
+    ClickOn(Panel(), "line/bonus/research");
     UntilState(Lab(), cWindow::kWorking);
     EXPECT_TRUE(game->mapRefreshPending);
     EXPECT_FALSE(Panel()->state.enabled);
@@ -343,7 +335,8 @@ TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
     Click(kLabCloseX, kLabCloseY);
     UntilState(Lab(), cWindow::kClosed);
     Frames(10);
-    EXPECT_EQ(Map()->refreshCount, refreshes + 1);
+    // The map's own show refreshes it, and the game once more.
+    EXPECT_EQ(Map()->refreshCount, refreshes + 2);
     EXPECT_FALSE(game->mapRefreshPending);
     EXPECT_TRUE(Panel()->state.enabled);
     UntilState(Map(), cWindow::kWorking);
@@ -362,8 +355,7 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
     StartGame(true);
     CreatePlayer();
     EnterMap();
-    Click(kLocationX, kLocationY);
-    ASSERT_NE(game->currentLevel, nullptr);
+    ASSERT_NE(EnterLocation1(), nullptr);
     UntilState(game->currentLevel, cWindow::kWorking);
     UntilState(LevelPanel(), cWindow::kWorking);
     CloseGoals();
@@ -399,7 +391,7 @@ TEST_F(GameTest, TheResultsWindowClosesOnItsOk)
     // Shown by the level once it is completed.
     results->Show();
     UntilState(results, cWindow::kWorking);
-    ClickOn(results->childList->FindByPath("back/ok"));
+    ClickOn(results->childList->FindByPath("window_results/ok"));
     UntilState(results, cWindow::kClosed);
     EXPECT_FALSE(results->state.visible);
 }

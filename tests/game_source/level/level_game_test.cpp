@@ -78,16 +78,21 @@ protected:
         Frames(2);
         CreatePlayer();
         EnterMap();
-        if (seedResearch)
+        // The map seeds the bonus entries; a profile that never saw it has
+        // none.
+        for (const char* bonus : kBonuses)
         {
-            for (const char* bonus : kBonuses)
+            if (seedResearch)
             {
                 CurrentGameProfile->research[bonus] = false;
             }
+            else
+            {
+                CurrentGameProfile->research.erase(bonus);
+            }
         }
         ForgetSounds();
-        ClickOn(game->worldMap.load(), "levels/location1");
-        level = game->currentLevel;
+        level = EnterLocation1();
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(UntilWorking(level));
     }

@@ -126,7 +126,11 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
     EXPECT_EQ(cGameScriptApi::Instance()->worldMap.load(), map);
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
-    EXPECT_EQ(map->bonusObjects, bonus->GetChildren());
+    // The map's own bonus objects, then the panel's bonus icons.
+    std::vector<cGameObject*> bonusObjects =
+        map->childList->FindByPath("zoom_parent/zoom_parent_scale/bonus")->GetChildren();
+    bonusObjects.insert(bonusObjects.end(), bonus->GetChildren().begin(), bonus->GetChildren().end());
+    EXPECT_EQ(map->bonusObjects, bonusObjects);
     const cWindow* const musical[] = {game->researchLab.load(), map, game->mainMenu.load()};
     for (const cWindow* window : musical)
     {

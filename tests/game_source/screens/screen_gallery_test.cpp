@@ -28,6 +28,8 @@
 #include "engine/source/directx/text/text_layout.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/gui/editbox/edit_box.h"
+#include "engine/source/gui/popup/hint_manager.h"
+#include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
@@ -40,6 +42,7 @@
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
@@ -586,6 +589,25 @@ const Screen kScreens[] = {
                  g.Until([&g, gone] { return g.Window(gone) == nullptr || !g.Window(gone)->state.visible; }))
                  << gone;
          }
+         // The demo quest greets the player: the assistant on the panel
+         // speaks from its slot.
+         ASSERT_TRUE(g.Until([&g] { return g.Window("common_r") != nullptr; }));
+         ASSERT_TRUE(g.UntilWorking(g.Window("common_r")));
+     }},
+    {"world_map_open",
+     [](ScreenGallery& g)
+     {
+         cWindow* bubble = g.Window("common_r");
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
+     }},
+    {"criteria",
+     [](ScreenGallery& g)
+     {
+         cWorldMap* map = g.game->worldMap.load();
+         g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
+         ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
+         ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
      }},
     {"bubble",
      [](ScreenGallery& g)
@@ -620,15 +642,32 @@ const Screen kScreens[] = {
          g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
      }},
-    // A level opens with its goals in front.
-    {"level_start_goals",
+    {"world_map_covered",
      [](ScreenGallery& g)
      {
+         // The gold result the level would have stored: location1 shows its
+         // cup, location2 can be reached but waits for its research.
+         CurrentGameProfile->levelResults["location1"] = {4, 30};
          cResearchLab* lab = g.game->researchLab.load();
          g.ClickOn(lab, "close");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         g.ClickOn(g.game->worldMap.load(), "levels/location1");
+         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         g.Hover(kAsideX, kAsideY);
+     }},
+    {"world_map_zoomed",
+     [](ScreenGallery& g)
+     {
+         cWorldMap* map = g.game->worldMap.load();
+         g.ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
+         // Halfway into the island.
+         ASSERT_TRUE(g.Until([map] { return map->motionAnimator->IsPlaying("zoom_0"); }));
+         g.Frames(15);
+     }},
+    // A level opens with its goals in front.
+    {"level_start_goals",
+     [](ScreenGallery& g)
+     {
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
@@ -662,24 +701,59 @@ const Screen kScreens[] = {
          panel->status.ChangeMoney(250, false);
          g.Frames(2);
      }},
-    {"results",
+    {"results_show_1",
      [](ScreenGallery& g)
      {
          // Nothing in the game ends a level yet: the window is shown as the
-         // level's end will show it.
-         g.game->resultsWindow.load()->Show();
-         ASSERT_TRUE(g.UntilWorking(g.game->resultsWindow.load()));
+         // level's end will show it, for a gold result on the first location.
+         cResultsWindow* results = g.game->resultsWindow.load();
+         results->levelInfo = g.game->worldMap.load()->levels["location1"];
+         results->medal = 1;
+         results->Show();
+         ASSERT_TRUE(g.UntilWorking(results));
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 1; }));
+         g.Frames(4);
+     }},
+    {"results_show_2",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 2; }));
+         g.Frames(4);
+     }},
+    {"results_show_3",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 3; }));
+         g.Frames(4);
+     }},
+    {"results_show_4",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 4; }));
+         g.Frames(4);
+     }},
+    {"results_show_5",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 5; }));
+         g.Frames(4);
+     }},
+    {"results_show_all",
+     [](ScreenGallery& g)
+     {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
+         g.Frames(8);
      }},
     {"in_game_options",
      [](ScreenGallery& g)
      {
          cResultsWindow* results = g.game->resultsWindow.load();
-         g.ClickOn(results, "back/ok");
-         if (results->GetState() == cWindow::kWorking)
-         {
-             // Its OK is not bound yet.
-             results->Hide();
-         }
+         g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
          g.ClickOn(g.game->gamePanel.load(), "menu");
          ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));

@@ -338,6 +338,21 @@ bool GameFixture::UntilWorking(const cWindow* window, float seconds)
     return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
 }
 
+cLevel* GameFixture::EnterLocation1()
+{
+    cWorldMap* map = game->worldMap.load(std::memory_order_acquire);
+    if (!UntilWorking(map))
+    {
+        ADD_FAILURE() << "the map never came to work";
+        return nullptr;
+    }
+    ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
+    Until([this] { return game->currentLevel != nullptr; }, 5.0f);
+    // Attached at the next update.
+    Frame();
+    return game->currentLevel;
+}
+
 void GameFixture::CloseGoals()
 {
     cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);

@@ -94,6 +94,9 @@ public:
     // A close request once loading is done: the Yes/No box comes to work and
     // nothing has quit yet.
     void UntilQuitQuestion();
+    // The first location's place on the working map clicked, then frames
+    // until the level exists and is attached; null when none came.
+    cLevel* EnterLocation1();
     // The goals window a level opens at its start, closed with its OK once
     // it works.
     void CloseGoals();

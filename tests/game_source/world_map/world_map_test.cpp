@@ -1,0 +1,500 @@
+// The world map between levels: the location records, which locations are
+// open, covered and passed, the cup click that zooms and starts the level
+// behind the fade, the level buttons' looks, the strict ticks of the
+// criteria popup and the results window's stages, all through clicks and
+// frames of the game object over the game's own data.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/source/core/property_table.h"
+#include "engine/source/directx/geometry/geometry.h"
+#include "engine/source/gui/popup/hint_manager.h"
+#include "engine/source/gui/popup/popup_window.h"
+#include "engine/source/scene/model_node.h"
+#include "engine/source/scene_objects/text_object.h"
+#include "engine/source/text/text_manager.h"
+#include "game_source/source/dialog/message_bubble.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/pages/level_button.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/results/results_window.h"
+#include "game_source/source/world_map/criteria_window.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/game_source/support/game_fixture.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* kZoom = "zoom_parent/zoom_parent_scale/";
+constexpr float kAsideX = 20.0f;
+constexpr float kAsideY = 20.0f;
+
+// What a text object shows.
+std::string ShownText(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text)");
+}
+
+std::string TextOf(const char* textId)
+{
+    return WideToUtf8(cTextManager::Instance()->GetText(textId));
+}
+
+// Counts what a window raises.
+struct Counter
+{
+    int Count(intptr_t)
+    {
+        ++count;
+        return 0;
+    }
+    int count = 0;
+};
+
+class WorldMapTest : public game_test::GameFixture
+{
+public:
+    WorldMapTest() : GameFixture("pl_world_map_test") {}
+
+protected:
+    // In place of the shipped main script.
+    void UseMain(const std::string& body) { std::ofstream(fs::path(data) / "scripts" / "main.lua") << body; }
+
+    // A first player on the working map, the quest's greeting closed.
+    void StartOnMap()
+    {
+        BuildGame(true);
+        ASSERT_TRUE(UntilLoaded());
+        CreatePlayer();
+        EnterMap();
+        ASSERT_TRUE(UntilWorking(Panel()));
+        CloseGreeting();
+    }
+
+    // The demo quest's first bubble, closed with a click beside it.
+    void CloseGreeting()
+    {
+        cQuestManager* quests = cQuestManager::Instance();
+        if (!Until(
+                [quests] {
+                    return quests->FindForm("common_r") != nullptr &&
+                           quests->FindForm("common_r")->state.visible;
+                },
+                2.0f))
+        {
+            return;
+        }
+        Click(kAsideX, kAsideY);
+        Frames(20);
+    }
+
+    cWorldMap* Map() const { return game->worldMap.load(); }
+    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
+    cGameObject* OnMap(const std::string& path) const { return Map()->childList->FindByPath(kZoom + path); }
+    cLevelButton* Location(const char* name) const { return dynamic_cast<cLevelButton*>(OnMap(name)); }
+    bool Shown(const std::string& path) const
+    {
+        const cGameObject* object = OnMap(path);
+        return object != nullptr && object->state.visible;
+    }
+
+    // The first location's level, through the level and back to the map.
+    void PlayLocation1()
+    {
+        ClickOn(Map(), std::string(kZoom) + "location1");
+        ASSERT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f));
+        ASSERT_TRUE(UntilWorking(game->currentLevel));
+        LeaveLevelToMap();
+        ASSERT_TRUE(UntilWorking(Map()));
+        ASSERT_TRUE(UntilWorking(Panel()));
+    }
+};
+
+TEST_F(WorldMapTest, EachLocationsRecordComesFromItsFileAndFromLevelsDesc)
+{
+    StartOnMap();
+    const LevelInfo& first = Map()->levels["location1"];
+    EXPECT_TRUE(first.xml);
+    EXPECT_EQ(first.moneyByResult, (std::array<int32_t, 5>{0, 100, 200, 300, 500}));
+    EXPECT_EQ(first.ratingByResult, (std::array<int32_t, 5>{0, 5, 10, 15, 20}));
+    EXPECT_EQ(first.island, 0);
+    EXPECT_EQ(first.level, -1);
+    EXPECT_EQ(first.buildingTypes.size(), 5u);
+    const LevelInfo& second = Map()->levels["location2"];
+    EXPECT_EQ(second.level, 1);
+    EXPECT_EQ(second.ratingByResult[4], 25);
+    EXPECT_EQ(second.buildingTypes,
+              (std::vector<std::string>{"hotel_button_0", "hotel_button_1", "raiting_button_0"}));
+    EXPECT_EQ(Map()->locations.size(), 2u);
+}
+
+TEST_F(WorldMapTest, TheShownMapOffersEveryResearchOpensLocation1AndLocksLocation2)
+{
+    StartOnMap();
+    const cGameProfile& profile = *CurrentGameProfile;
+    // Every research record has an entry, none researched yet.
+    for (const char* item : {"hotel_button_1", "str_1", "mat_2", "dop_1"})
+    {
+        ASSERT_EQ(profile.research.count(item), 1u) << item;
+        EXPECT_FALSE(profile.research.at(item)) << item;
+    }
+    EXPECT_TRUE(Location("location1")->state.enabled);
+    EXPECT_TRUE(Shown("location1/sfx")) << "a playable location without a result glows";
+    for (const char* cup : {"passed", "bronze", "silver", "gold"})
+    {
+        EXPECT_FALSE(Shown(std::string("location1/cups/") + cup)) << cup;
+    }
+    EXPECT_EQ(Location("location1")->state.GetProperty("passed"), "false");
+    // location2 needs location1 passed first: out of reach, so not even covered.
+    EXPECT_FALSE(Location("location2")->state.enabled);
+    EXPECT_FALSE(Shown("shadow/location2"));
+    EXPECT_FALSE(Shown("location2/sfx"));
+    EXPECT_EQ(profile.income, 0);
+    // "main" applied the research bonus: the global panel's button shows.
+    EXPECT_TRUE(Panel()->childList->FindByPath("line/bonus/research")->state.visible);
+    EXPECT_FALSE(Shown("bonus/buy_house"));
+}
+
+TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFade)
+{
+    StartOnMap();
+    ClickOn(Map(), std::string(kZoom) + "location1");
+    EXPECT_EQ(Map()->enteringLocation, "location1");
+    EXPECT_EQ(Map()->zoomName, "zoom_0");
+    EXPECT_FALSE(Map()->state.enabled);
+    EXPECT_NE(Panel()->GetState(), cWindow::kWorking) << "the global panel stays while the map zooms";
+    // The level is built in "on_level_run": the fade's state then.
+    struct FadeWatch
+    {
+        int OnLevelRun(intptr_t location)
+        {
+            fadeState = game->effect->GetState();
+            return game->OnLevelRun(location);
+        }
+        cGame* game = nullptr;
+        int fadeState = -1;
+    } watch{game.get()};
+    Map()->SetEventHandler("on_level_run",
+                           SharedPointer<cDelegate>(NewMethodDelegate(&watch, &FadeWatch::OnLevelRun)));
+    bool zoomed = false;
+    ASSERT_TRUE(Until(
+        [&]
+        {
+            zoomed = zoomed || Map()->motionAnimator->IsPlaying("zoom_0");
+            return game->currentLevel != nullptr;
+        },
+        5.0f));
+    EXPECT_TRUE(zoomed) << "the level started without the zoom";
+    EXPECT_EQ(watch.fadeState, cWindow::kWorking) << "the level was built before the fade covered the screen";
+    ASSERT_TRUE(UntilWorking(game->currentLevel));
+    EXPECT_EQ(game->currentLevel->GetName(), "location1");
+    EXPECT_EQ(game->currentLevel->startCount, 1);
+    EXPECT_TRUE(Map()->enteringLocation.empty());
+    EXPECT_FALSE(Map()->state.visible);
+}
+
+TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsResearchIsDone)
+{
+    StartOnMap();
+    // The level stores the result when it is completed; here the test does.
+    CurrentGameProfile->levelResults["location1"] = {4, 30};
+    PlayLocation1();
+    const cGameProfile& profile = *CurrentGameProfile;
+    EXPECT_TRUE(Shown("location1/cups/gold"));
+    EXPECT_FALSE(Shown("location1/cups/passed"));
+    EXPECT_FALSE(Shown("location1/sfx"));
+    EXPECT_EQ(Location("location1")->state.GetProperty("passed"), "true");
+    EXPECT_TRUE(Location("location1")->passed);
+    EXPECT_EQ(profile.income, 500);
+    EXPECT_EQ(profile.touristsTotal, 30);
+    // Reachable now, but the big hotel is not researched: covered.
+    EXPECT_FALSE(Location("location2")->state.enabled);
+    ASSERT_TRUE(Shown("shadow/location2"));
+    EXPECT_TRUE(OnMap("shadow/location2")->state.enabled);
+
+    // A press on the cover lets the assistant explain from its slot.
+    ClickOn(Map(), std::string(kZoom) + "shadow/location2");
+    cWindow* bubble = cQuestManager::Instance()->FindForm("common_r");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->state.visible);
+    EXPECT_EQ(ShownText(bubble->childList->FindByPath("back/message")),
+              TextOf("level_inaccesible\\location2"));
+    EXPECT_EQ(game->currentLevel, nullptr);
+
+    // The lab's research finishes by the game's timer; the refresh that
+    // follows opens location2.
+    CurrentGameProfile->researchRunning = true;
+    CurrentGameProfile->researchItem = "hotel_button_1";
+    CurrentGameProfile->researchElapsed = 19.9f;
+    const int refreshes = Map()->refreshCount;
+    ASSERT_TRUE(Until([this, refreshes] { return Map()->refreshCount > refreshes; }, 1.0f));
+    EXPECT_TRUE(CurrentGameProfile->research.at("hotel_button_1"));
+    EXPECT_TRUE(Location("location2")->state.enabled);
+    EXPECT_FALSE(OnMap("shadow/location2")->state.enabled);
+    EXPECT_TRUE(Shown("location2/sfx"));
+}
+
+TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
+{
+    StartOnMap();
+    auto popupOf = [this](const char* location) -> cCriteriaWindow*
+    {
+        HoverOn(std::string("map/") + kZoom + location);
+        Frames(2);
+        return dynamic_cast<cCriteriaWindow*>(Map()->hints->shownPopup);
+    };
+    // location1 asks for a wealth of 0; the player has exactly that: open
+    // without a tick.
+    ASSERT_EQ(CurrentGameProfile->wealth, 0);
+    cCriteriaWindow* popup = popupOf("location1");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->rows.size(), 2u);
+    EXPECT_TRUE(Location("location1")->state.enabled);
+    EXPECT_FALSE(popup->rows[0].check->state.visible);
+    EXPECT_FALSE(popup->rows[0].completeBack->state.visible);
+    cGameObject* money = popup->childList->FindByPath("root/slot_1/criteria/money");
+    EXPECT_TRUE(money->state.visible);
+    EXPECT_EQ(ShownText(money->childList->FindChild("text")), "0");
+    EXPECT_FALSE(popup->childList->FindByPath("root/slot_1/criteria/building")->state.visible);
+    // The second row has no "check2": nothing shows there.
+    EXPECT_FALSE(popup->rows[1].check->state.visible);
+    for (const cGameObject* kind : popup->rows[1].kinds)
+    {
+        EXPECT_FALSE(kind->state.visible) << kind->GetName();
+    }
+
+    Hover(kAsideX, kAsideY);
+    CurrentGameProfile->wealth = 1;
+    popup = popupOf("location1");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->rows[0].check->state.visible);
+
+    // location2's building row shows the big hotel's research, ticked once done.
+    Hover(kAsideX, kAsideY);
+    popup = popupOf("location2");
+    ASSERT_NE(popup, nullptr);
+    cGameObject* building = popup->childList->FindByPath("root/slot_2/criteria/building");
+    EXPECT_TRUE(building->state.visible);
+    EXPECT_TRUE(building->childList->FindChild("hotel_button_1")->state.visible);
+    EXPECT_FALSE(popup->rows[1].check->state.visible);
+    Hover(kAsideX, kAsideY);
+    CurrentGameProfile->research["hotel_button_1"] = true;
+    popup = popupOf("location2");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->rows[1].check->state.visible);
+}
+
+TEST(CriteriaRow, KindAndArgumentAreSplitAtTheFirstCommaAndTrimmed)
+{
+    struct Case
+    {
+        const char* text;
+        const char* kind;
+        const char* argument;
+    };
+    for (const Case& test :
+         {Case{"money, 0", "money", "0"}, Case{"  building ,\thotel_button_1 ", "building", "hotel_button_1"},
+          Case{"people", "people", ""}, Case{"", "", ""}, Case{"a,b,c", "a", "b,c"}})
+    {
+        std::string kind;
+        std::string argument;
+        cCriteriaWindow::SplitCriterion(test.text, kind, argument);
+        EXPECT_EQ(kind, test.kind) << test.text;
+        EXPECT_EQ(argument, test.argument) << test.text;
+    }
+}
+
+TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
+{
+    StartOnMap();
+    cLevelButton* button = Location("location1");
+    ASSERT_NE(button, nullptr);
+    auto look = [button]
+    {
+        const cSubMesh& mesh = button->modelNode->holder.geometry.subMeshes.at(0);
+        return std::to_string(mesh.offsetU).substr(0, 4) + "," + std::to_string(mesh.offsetV).substr(0, 4);
+    };
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ScreenPoint(button, x, y));
+    Counter downs;
+    Counter ups;
+    button->SetEventHandler("on_mouse_down",
+                            SharedPointer<cDelegate>(NewMethodDelegate(&downs, &Counter::Count)));
+    button->SetEventHandler("on_mouse_up",
+                            SharedPointer<cDelegate>(NewMethodDelegate(&ups, &Counter::Count)));
+
+    std::string seen = look();
+    harness.MoveMouse(x, y);
+    Frames(2);
+    seen += " " + look();
+    harness.MouseDown();
+    Frames(2);
+    seen += " " + look();
+    // Dragged off and released: no click.
+    harness.MoveMouse(5, 5);
+    Frames(2);
+    harness.MouseUp();
+    Frames(2);
+    seen += " " + look();
+    EXPECT_EQ(downs.count, 1);
+    EXPECT_EQ(ups.count, 1);
+    EXPECT_TRUE(Map()->enteringLocation.empty()) << "a release off the button clicked it";
+
+    button->state.SetProperty("passed", "true");
+    seen += " " + look();
+    harness.MoveMouse(x, y);
+    Frames(2);
+    seen += " " + look();
+    harness.MouseDown();
+    Frames(2);
+    seen += " " + look();
+    harness.MoveMouse(5, 5);
+    Frames(2);
+    harness.MouseUp();
+    Frames(2);
+    button->state.SetEnabled(false);
+    seen += " " + look();
+    EXPECT_EQ(seen, "0.00,0.00 0.25,0.00 0.50,0.00 0.00,0.00 0.75,0.00 0.25,0.50 0.50,0.50 0.00,0.50");
+}
+
+TEST_F(WorldMapTest, RunLevelFindsTheLocationUnderTheZoomParentsAndStartsItAtOnce)
+{
+    UseMain("function main() run_level(\"location1\") run_level(\"location7\") end\n");
+    StartOnMap();
+    ASSERT_NE(game->currentLevel, nullptr) << "run_level found no location";
+    EXPECT_EQ(game->currentLevel->GetName(), "location1");
+    EXPECT_TRUE(Map()->zoomName.empty()) << "run_level starts without the zoom";
+    EXPECT_NE(harness.log.Text().find("run_level: no location \"location7\""), std::string::npos);
+}
+
+TEST_F(WorldMapTest, BonusesShowWhileAppliedAndTheHouseButtonsCallTheMainScript)
+{
+    UseMain("function main() apply_bonus(\"buy_house\") apply_bonus(\"buy_house\") end\n"
+            "function OnBuyHouse() print(\"bought\") remove_bonus(\"buy_house\") end\n");
+    StartOnMap();
+    EXPECT_EQ(CurrentGameProfile->appliedBonuses, std::vector<std::string>{"buy_house"});
+    EXPECT_TRUE(Shown("bonus/buy_house"));
+    EXPECT_FALSE(Shown("bonus/try_house"));
+    // Without "research" applied the global panel's button stays hidden.
+    EXPECT_FALSE(Panel()->childList->FindByPath("line/bonus/research")->state.visible);
+    StartCapture();
+    ClickOn(Map(), std::string(kZoom) + "bonus/buy_house");
+    EXPECT_TRUE(Printed("bought"));
+    EXPECT_TRUE(CurrentGameProfile->appliedBonuses.empty());
+    // On the shown map it plays "hide" first, then goes.
+    ASSERT_TRUE(Until([this] { return !Shown("bonus/buy_house"); }, 2.0f));
+}
+
+class ResultsTest : public WorldMapTest
+{
+protected:
+    cResultsWindow* Results() const { return game->resultsWindow.load(); }
+
+    // As the level shows it when it is completed.
+    void ShowResults(int32_t medal)
+    {
+        cResultsWindow* results = Results();
+        results->levelInfo = Map()->levels["location1"];
+        results->medal = medal;
+        results->SetEventHandler("on_close",
+                                 SharedPointer<cDelegate>(NewMethodDelegate(&closes, &Counter::Count)));
+        results->Show();
+    }
+    std::string Text(const char* path) const
+    {
+        return ShownText(Results()->childList->FindByPath(std::string("window_results/") + path));
+    }
+    bool SignShown(const char* sign) const
+    {
+        return Results()->childList->FindByPath(std::string("window_results/") + sign)->state.visible;
+    }
+
+    Counter closes;
+};
+
+TEST_F(ResultsTest, AGoldResultShowsItsMedalPointsAndIncome)
+{
+    StartOnMap();
+    CurrentGameProfile->levelTime = 125.0f;
+    ShowResults(1);
+    EXPECT_TRUE(SignShown("gold"));
+    EXPECT_FALSE(SignShown("silver"));
+    EXPECT_FALSE(SignShown("bronze"));
+    EXPECT_FALSE(SignShown("done"));
+    EXPECT_EQ(Text("line_3/rp"), "20");
+    EXPECT_EQ(Text("line_5/rp_sum"), "20");
+    EXPECT_EQ(Text("line_1/money"), "100");
+    EXPECT_EQ(Text("line_5/money_sum"), "500");
+    EXPECT_EQ(Text("line_2/bonus"), "+400");
+    EXPECT_EQ(Text("line_4/time"), "02:05");
+}
+
+TEST_F(ResultsTest, WithoutAMedalTheDoneSignShowsAndTheBonusIsZero)
+{
+    StartOnMap();
+    ShowResults(0);
+    EXPECT_TRUE(SignShown("done"));
+    EXPECT_FALSE(SignShown("gold"));
+    EXPECT_EQ(Text("line_1/money"), Text("line_5/money_sum"));
+    EXPECT_EQ(Text("line_2/bonus"), "+0");
+    EXPECT_EQ(Text("line_3/rp"), "5");
+}
+
+TEST_F(ResultsTest, TheStagesFollowTheClipsAClickSkipsThemAndOkClosesOnlyAtTheEnd)
+{
+    StartOnMap();
+    ShowResults(2);
+    cResultsWindow* results = Results();
+    // Still appearing: the press on OK neither skips nor closes.
+    ClickOn(results, "window_results/ok");
+    EXPECT_NE(results->GetState(), cWindow::kWorking);
+    EXPECT_EQ(results->stage, 0);
+    EXPECT_EQ(closes.count, 0);
+
+    ASSERT_TRUE(UntilWorking(results));
+    Frame();
+    ASSERT_EQ(results->stage, 1);
+    EXPECT_TRUE(results->motionAnimator->IsPlaying("show_1"));
+    // Each line waits for the clip before it.
+    ASSERT_TRUE(Until([results] { return results->stage == 2; }, 1.0f));
+    EXPECT_FALSE(results->motionAnimator->IsPlaying("show_1"));
+    EXPECT_TRUE(results->motionAnimator->IsPlaying("show_2"));
+    ASSERT_TRUE(Until([results] { return results->stage == 3; }, 1.0f));
+
+    // A click beside everything shows it all at once; the window stays.
+    Click(kAsideX, kAsideY);
+    EXPECT_EQ(results->stage, cResultsWindow::kLastStage);
+    EXPECT_EQ(results->GetState(), cWindow::kWorking);
+    EXPECT_EQ(closes.count, 0);
+
+    ClickOn(results, "window_results/ok");
+    EXPECT_EQ(closes.count, 1);
+    UntilState(results, cWindow::kClosed);
+}
+
+TEST_F(ResultsTest, APressOnOkDuringThePresentationCompletesItAndTheReleaseCloses)
+{
+    StartOnMap();
+    ShowResults(3);
+    cResultsWindow* results = Results();
+    ASSERT_TRUE(UntilWorking(results));
+    Frame();
+    ASSERT_LT(results->stage, cResultsWindow::kLastStage);
+    ClickOn(results, "window_results/ok");
+    EXPECT_EQ(closes.count, 1);
+    UntilState(results, cWindow::kClosed);
+}
+
+} // namespace
