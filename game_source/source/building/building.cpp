@@ -84,6 +84,13 @@ void PlayLevelSound(const std::string& key)
     }
 }
 
+// The id itself when the text tables lack it, so the question still reads.
+std::u16string LocalText(const std::string& textId)
+{
+    std::u16string text = cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
+    return text.empty() ? Utf8ToWide(textId) : text;
+}
+
 void ShowMaterials()
 {
     if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
@@ -367,9 +374,7 @@ void cBuilding::AskDemolish()
     {
         LevelPanelLink->CancelController();
     }
-    const cTextManager* texts = cTextManager::IsAlive() ? cTextManager::Instance() : nullptr;
-    ShowYesNoBox(texts != nullptr ? texts->GetText("demolish_title") : u"demolish_title",
-                 texts != nullptr ? texts->GetText("demolish_ask") : u"demolish_ask",
+    ShowYesNoBox(LocalText("demolish_title"), LocalText("demolish_ask"),
                  SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
                  SharedPointer<cDelegate>());
     CloseBuildingMenu();

@@ -80,6 +80,8 @@ void cBuildingBase::OnCreated()
     box = FitToCells(transform.localBounds, GridCellBox, config, columns, rows);
     transform.localBounds = box;
     transform.boundsDirty = true;
+    footprintColumns = columns;
+    footprintRows = rows;
     cellRect = CellRect{0, 0, columns, rows};
 }
 

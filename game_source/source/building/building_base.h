@@ -47,11 +47,14 @@ public:
                                   const BuildingConfig* config, int32_t& columns, int32_t& rows);
 
     cGameObject* GridObject() override { return this; }
-    int32_t CellWidth() const override { return cellRect.endColumn - cellRect.firstColumn; }
-    int32_t CellHeight() const override { return cellRect.endRow - cellRect.firstRow; }
+    int32_t CellWidth() const override { return footprintColumns; }
+    int32_t CellHeight() const override { return footprintRows; }
 
     // The bounds after fitting.
     BoundingBox box;
+    // The footprint in cells; the grid moves `cellRect` onto its cells.
+    int32_t footprintColumns = 0;
+    int32_t footprintRows = 0;
     // A child of the building while a job's bar exists.
     cGameObject* progressBar = nullptr;
     bool barPaused = false;
