@@ -39,6 +39,7 @@
 #include "game_source/source/building/rating_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
+#include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/worker.h"
@@ -761,6 +762,35 @@ TEST_F(BuildingPlayTest, OnlyOwnedBuildingsAreAskedAboutDemolition)
     harness.Frame();
     EXPECT_FALSE(yesNoMessageBox->IsShown());
     EXPECT_EQ(panel.cancels, 0);
+}
+
+// ---- the opening drops ----
+
+TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond)
+{
+    cBuilding* first = Place("raiting_button_0", 3, 3, false);
+    cBuilding* second = Place("hotel_button_0", 5, 5, false);
+    cBuilding* unowned = Place("income_button_0", 9, 5, false);
+    cBuilding* third = Place("help_button_0", 15, 3, false);
+    unowned->SetOwned(false);
+    cBuildingDrops drops;
+    drops.Prepare(level->grid);
+    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, second, third}));
+    // One at the first step, then one every 0.3 s; done once none is left.
+    std::vector<size_t> left;
+    bool done = false;
+    for (int frame = 0; frame < 60 && !done; ++frame)
+    {
+        done = drops.Update(kStep, level);
+        left.push_back(drops.queue.size());
+    }
+    ASSERT_TRUE(done);
+    ASSERT_GE(left.size(), 37u);
+    EXPECT_EQ(left[0], 2u);
+    EXPECT_EQ(left[17], 2u);
+    EXPECT_EQ(left[19], 1u);
+    EXPECT_EQ(left[35], 1u);
+    EXPECT_LE(left.size(), 40u);
 }
 
 // ---- workers ----
