@@ -720,7 +720,8 @@ TEST_F(BuildingPlayTest, DemolitionAsksThenRefundsMostMaterialsAndFreesTheCells)
     EXPECT_EQ(rating->buildState, kBuildingBeingDemolished);
     EXPECT_EQ(rating->cancelName, "cancel_demolish");
 
-    Until([&] { return rating->demolishing || ScriptObjectTable::Find<cBuilding>(id) == nullptr; }, 10.0f);
+    // The building may be gone in the frame its animation ends.
+    Until([&] { return ScriptObjectTable::Find<cBuilding>(id) == nullptr || rating->demolishing; }, 10.0f);
     EXPECT_TRUE(Heard("demolish_process"));
     Until([&] { return ScriptObjectTable::Find<cBuilding>(id) == nullptr; }, 2.0f);
     EXPECT_NE(Calls().find("OnDemolishComplete(" + std::to_string(id) + ");"), std::string::npos);
