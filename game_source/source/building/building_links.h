@@ -5,6 +5,21 @@
 // publish themselves in the two pointers below for as long as they live.
 // Every caller checks the pointer, so a building made outside a level (a
 // construction ghost, a test) simply does without.
+//
+// The level's side: it implements cLevelLink and sets RunningLevelLink in
+// its constructor (clearing it first thing in its destructor); it owns a
+// cJobList (level_jobs.h), calls its Update as the last step of its frame
+// and Clear when it is hidden; it gives its grid GridBuildingCreator()
+// (building_factory.h) and, as the grid's onBuild, CallBuildingEvent("OnBuild",
+// ...); it places the player's buildings with PlacePlayerBuilding and the
+// description's with PlaceBuildingAt (building.h); its "road_speed" setting
+// writes WorkerRoadSpeed (worker.h); its opening sequence runs a
+// cBuildingDrops (level_drops.h).
+//
+// The panel's side: the in-level panel implements cPanelLink and sets
+// LevelPanelLink; the status panel holds a cWorkerCrew (worker_crew.h),
+// gives it the panel as parent and its two worker texts when it binds, and
+// forwards SetWorkers, DispatchWorkers and ReleaseWorkers to it.
 
 #include <cstdint>
 #include <string>

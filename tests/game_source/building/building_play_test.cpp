@@ -765,6 +765,24 @@ TEST_F(BuildingPlayTest, OnlyOwnedBuildingsAreAskedAboutDemolition)
     EXPECT_EQ(panel.cancels, 0);
 }
 
+// ---- hover ----
+
+TEST_F(BuildingPlayTest, TheGlowShowsWhileTheMouseIsOverTheBuilding)
+{
+    cBuilding* hotel = Place("hotel_button_0", 5, 5, false);
+    ASSERT_NE(hotel, nullptr);
+    const float x = hotel->transform.world._41;
+    const float y = hotel->transform.world._42;
+    harness.MoveMouseToScreen(x + 30.0f, y - 30.0f);
+    harness.Frames(2);
+    EXPECT_TRUE(hotel->mouseOver);
+    EXPECT_TRUE(Shown(hotel->glow));
+    harness.MoveMouseToScreen(x + 50.0f, y);
+    harness.Frames(2);
+    EXPECT_FALSE(hotel->mouseOver);
+    EXPECT_FALSE(Shown(hotel->glow));
+}
+
 // ---- the opening drops ----
 
 TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond)
