@@ -156,6 +156,9 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
+        // Its sound decoders exist before the first sound loads (under the
+        // resource lock), as the game makes them.
+        cSoundManager::Instance();
         for (const char* folder : {"config", "particles"})
         {
             fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
