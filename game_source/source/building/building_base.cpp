@@ -6,9 +6,6 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 
-cLevelLink* RunningLevelLink = nullptr;
-cPanelLink* LevelPanelLink = nullptr;
-
 namespace
 {
 
