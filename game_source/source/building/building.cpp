@@ -5,6 +5,8 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
+#include "engine/source/dsound/sound_player.h"
+#include "engine/source/gui/controls/common/control_input.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "engine/source/script/script_interface.h"
@@ -25,6 +27,8 @@ cBuilding* selectedBuilding = nullptr;
 // Refund of a demolition and mark-up of the next offer after a sale.
 constexpr float kDemolishRefund = 0.8f;
 constexpr float kResaleMarkUp = 1.1f;
+// The construction controller's demolish mode.
+constexpr int32_t kControllerDemolish = 3;
 // Offers between differing bounds are rounded down to this.
 constexpr int32_t kPriceStep = 100;
 
@@ -204,7 +208,40 @@ void cBuilding::PreInput()
 bool cBuilding::HandleInput()
 {
     Show(glow, mouseOver);
+    if (mouseOver && !AnyMessageBoxShown() && gui::LeftWentDown())
+    {
+        OnClick();
+    }
     return cBuildingBase::HandleInput();
+}
+
+void cBuilding::OnClick()
+{
+    const bool plainlyWorking = buildState == kBuildingWorking && progressBar == nullptr && !(offerClosed && owned);
+    if (!plainlyWorking)
+    {
+        if (!cancelName.empty() && !demolishing)
+        {
+            Select();
+        }
+        return;
+    }
+    if (LevelPanelLink != nullptr && LevelPanelLink->ControllerMode() == kControllerDemolish)
+    {
+        return;
+    }
+    if (owned)
+    {
+        if (clickSound && !IsBroken())
+        {
+            PlayOnce(clickSound);
+        }
+        Select();
+        OnMenuClick();
+        return;
+    }
+    Select();
+    ShowRange();
 }
 
 // ---- jobs ----

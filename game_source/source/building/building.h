@@ -40,7 +40,8 @@ public:
     void OnCreated() override;
     // The hover test.
     void PreInput() override;
-    // Shows the glow while hovered; the input is not consumed.
+    // Shows the glow while hovered and takes a click on the building; the
+    // input is not consumed.
     bool HandleInput() override;
     // The bar, then the demolition's end, the offer countdown.
     void Update(float dt) override;
@@ -80,6 +81,8 @@ public:
     virtual void OnJobStarted() {}
     virtual void OnDemolitionStarted() {}
     virtual void OnDeselected() {}
+    // An owned, working building was clicked (after its selection).
+    virtual void OnMenuClick() {}
     virtual int32_t GetLevelIndex() const { return -1; }
     virtual int32_t GetMaterials() const;
     virtual int32_t GetValue() const;
@@ -147,6 +150,10 @@ private:
     int OnBuyClick(intptr_t);
     int SetOwnedProperty(intptr_t value);
     int SetClickSound(intptr_t value);
+    // A click on the hovered building: a building busy with a job that can
+    // be cancelled is selected; a working one is selected unless the
+    // controller demolishes, owned ones with their click sound.
+    void OnClick();
     // The demolition animation has ended: the building goes.
     void FinishDemolition();
     void CloseOfferSign();

@@ -133,6 +133,7 @@ public:
     }
     void ReleaseWorkers(cBuilding* building) override { crew.ReleaseWorkers(building); }
     void CancelController() override { ++cancels; }
+    int32_t ControllerMode() const override { return mode; }
 
     struct Change
     {
@@ -148,6 +149,7 @@ public:
     int cancels = 0;
     bool frozen = true;
     bool blocked = false;
+    int32_t mode = 0;
 };
 
 class BuildingPlayTest : public gui_test::GuiTest
@@ -784,6 +786,38 @@ TEST_F(BuildingPlayTest, TheGlowShowsWhileTheMouseIsOverTheBuilding)
     harness.Frames(2);
     EXPECT_FALSE(hotel->mouseOver);
     EXPECT_FALSE(Shown(hotel->glow));
+}
+
+TEST_F(BuildingPlayTest, AClickSelectsAWorkingBuildingWithItsSoundButNotInDemolishMode)
+{
+    cBuilding* hotel = Place("hotel_button_0", 5, 5, false);
+    cBuilding* built = Place("raiting_button_0", 15, 5, true);
+    ASSERT_NE(built, nullptr);
+    hotel->state.SetProperty("click_snd", "hotel_click");
+    const float x = hotel->transform.world._41;
+    const float y = hotel->transform.world._42;
+
+    panel.mode = 3;
+    ClickAt(x, y);
+    EXPECT_EQ(cBuilding::Selected(), nullptr);
+    panel.mode = 0;
+    heard.clear();
+    ClickAt(x, y);
+    EXPECT_EQ(cBuilding::Selected(), hotel);
+    EXPECT_TRUE(Shown(hotel->light));
+    EXPECT_TRUE(Heard("hotel_click"));
+
+    // Under construction it has nothing to cancel: no selection.
+    ClickAt(built->transform.world._41, built->transform.world._42);
+    EXPECT_EQ(cBuilding::Selected(), hotel);
+    // Being sold it can be cancelled: selected, without a sound.
+    hotel->StartSelling();
+    cBuilding::CloseBuildingMenu();
+    EXPECT_FALSE(Shown(hotel->light));
+    heard.clear();
+    ClickAt(x, y);
+    EXPECT_EQ(cBuilding::Selected(), hotel);
+    EXPECT_FALSE(Heard("hotel_click"));
 }
 
 // ---- the opening drops ----
