@@ -9,8 +9,8 @@
 // Covered: footprints, CreateBuilding by type, construction with its
 // workers, bar and sounds, a job without workers, sale offers and buying,
 // selling, demolition with its question, refund and cancel, the bar held
-// while the game is blocked, workers' ways out and home, the placement's
-// re-check and its rest pose.
+// while the game is blocked, hover and clicks, the opening drops, workers'
+// ways out and home, the placement's re-check and its rest pose.
 #include <gtest/gtest.h>
 
 #include <cmath>
