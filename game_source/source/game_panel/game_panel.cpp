@@ -94,6 +94,7 @@ cGamePanel* GamePanel()
 cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
 {
     stayWorking = true;
+    LevelPanelLink = this;
     BuildFromNamedScene(this, kSceneName);
     inGameOptions = new cInGameOptions("in_game_options", this);
     line = childList->FindChild("line");
@@ -150,6 +151,10 @@ cGamePanel::~cGamePanel()
 {
     cGamePanel* self = this;
     publishedPanel.compare_exchange_strong(self, nullptr);
+    if (LevelPanelLink == this)
+    {
+        LevelPanelLink = nullptr;
+    }
     for (SoundResourceHandle& sound : clickSounds)
     {
         sound.Release();

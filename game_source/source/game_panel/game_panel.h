@@ -17,6 +17,7 @@
 #include "game_source/source/game_panel/building_menu.h"
 #include "game_source/source/game_panel/construction_controller.h"
 #include "game_source/source/game_panel/goals_window.h"
+#include "game_source/source/building/building_links.h"
 #include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/level_info/level_info.h"
@@ -24,7 +25,7 @@
 class cHintManager;
 class cPanelPage;
 
-class cGamePanel : public cWindow
+class cGamePanel : public cWindow, public cPanelLink
 {
 public:
     // Any thread (the loader's): builds the panel and queues it for
@@ -54,9 +55,22 @@ public:
     BoundingBox GetPanelBounds() const;
     // Frozen, a level dialog, the options, the goals window or the game's
     // effect layer: the panel stands still.
-    bool IsInputBlocked() const;
+    bool IsInputBlocked() const override;
     void SetIncomePaused(bool paused);
     void CloseBuildingMenu();
+
+    // What buildings and walkers reach of the panel.
+    void ChangeMoney(int32_t amount, bool silent) override { status.ChangeMoney(amount, silent); }
+    void SetMaterials(int32_t value) override { status.SetMaterials(value); }
+    void RequestRefresh() override { status.refreshPending = true; }
+    void ClearFrozen() override { frozen = false; }
+    bool DispatchWorkers(int32_t count, cBuilding* building) override
+    {
+        return status.DispatchWorkers(count, building);
+    }
+    void ReleaseWorkers(cBuilding* building) override { status.ReleaseWorkers(building); }
+    int32_t ControllerMode() const override { return construction.mode; }
+    void CancelController() override { construction.Cancel(); }
 
     // The script functions' work.
     // "panel_hide": the paths below the panel, hidden until Hide.

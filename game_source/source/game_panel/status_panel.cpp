@@ -148,6 +148,8 @@ void cStatusPanel::Bind(cGamePanel* owner)
     floatText = Find(panel, "small_money");
     moneyText = Find(panel, "money_icon/money");
     workerTexts = FindAll(panel, {"back_5/worker_icon/worker", "page_5/worker_big_icon/worker"});
+    crew.parent = panel;
+    crew.texts = workerTexts;
     materialTexts = FindAll(panel, {"back_4/material_icon/material", "page_4/material_big_icon/material"});
     incomeProgress = Find(panel, "income_progress");
     incomeText = Find(panel, "income");
@@ -220,7 +222,7 @@ void cStatusPanel::ShowIncome()
 
 void cStatusPanel::SetWorkers(int32_t total, int32_t busy)
 {
-    SetTexts(workerTexts, std::to_string(total - busy) + "/" + std::to_string(total));
+    crew.SetWorkers(total, busy);
 }
 
 void cStatusPanel::AddWorkers(int32_t amount)
@@ -233,14 +235,14 @@ void cStatusPanel::AddWorkers(int32_t amount)
     refreshPending = true;
 }
 
-bool cStatusPanel::DispatchWorkers(int32_t, cGameObject*)
+bool cStatusPanel::DispatchWorkers(int32_t count, cBuilding* building)
 {
-    return false;
+    return crew.DispatchWorkers(count, building);
 }
 
-bool cStatusPanel::ReleaseWorkers(cGameObject*)
+void cStatusPanel::ReleaseWorkers(cBuilding* building)
 {
-    return true;
+    crew.ReleaseWorkers(building);
 }
 
 void cStatusPanel::AddRating(int32_t amount)

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/source/dsound/resource_sound.h"
+#include "game_source/source/walkers/worker_crew.h"
 
+class cBuilding;
 class cGameObject;
 class cGamePanel;
 
@@ -39,10 +41,10 @@ public:
     // to their jobs come with the buildings.
     void SetWorkers(int32_t total, int32_t busy);
     void AddWorkers(int32_t amount);
-    // Sending and recalling walkers come with the buildings: nothing is
-    // sent yet, so no job starts through here.
-    bool DispatchWorkers(int32_t count, cGameObject* building);
-    bool ReleaseWorkers(cGameObject* building);
+    // The crew's: walkers sent to a building's job, all or none, and
+    // called home.
+    bool DispatchWorkers(int32_t count, cBuilding* building);
+    void ReleaseWorkers(cBuilding* building);
     void AddRating(int32_t amount);
     void AddTourists(int32_t amount);
 
@@ -63,6 +65,8 @@ public:
     cGamePanel* panel = nullptr;
     cGameObject* moneyText = nullptr;
     std::vector<cGameObject*> workerTexts;
+    // The walkers that carry the workers.
+    cWorkerCrew crew;
     std::vector<cGameObject*> materialTexts;
     cGameObject* incomeProgress = nullptr;
     cGameObject* incomeText = nullptr;

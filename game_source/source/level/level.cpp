@@ -9,6 +9,8 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/game_panel/game_panel.h"
@@ -16,7 +18,6 @@
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/script_api/game_script_api.h"
 
-float gWorkerSpeed = 100.0f;
 cLevel* gRunningLevel = nullptr;
 cLevel* gActiveLevel = nullptr;
 cLevel* gFinishingLevel = nullptr;
@@ -86,7 +87,11 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     : cWindow(levelName, nullptr, false), levelInfo(info)
 {
     events["on_level_stop"];
+    RunningLevelLink = this;
     grid.Init();
+    grid.creator = GridBuildingCreator();
+    grid.onBuild = [](cGridBuilding* building)
+    { CallBuildingEvent("OnBuild", static_cast<cBuilding*>(building)); };
     if (BuildFromNamedScene(this, levelName) && SceneExists("stuff"))
     {
         BuildFromNamedScene(this, "stuff");
@@ -192,6 +197,10 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
 
 cLevel::~cLevel()
 {
+    if (RunningLevelLink == this)
+    {
+        RunningLevelLink = nullptr;
+    }
     cGamePanel* panel = Panel();
     if (panel != nullptr)
     {
@@ -228,8 +237,8 @@ cLevel::~cLevel()
     timedEvents.clear();
     periodicEvents.clear();
     goalClosedHandler = SharedPointer<cDelegate>();
-    jobList.clear();
-    fallQueue.clear();
+    jobs.Clear();
+    drops.queue.clear();
     // The script goes before the objects its state may still name.
     script.Release();
 }
@@ -336,7 +345,7 @@ void cLevel::Initialize()
     ambientSounds.clear();
     currentAmbient = nullptr;
     // The building menu closes with the buildings.
-    jobList.clear();
+    jobs.Clear();
     if (CurrentGameProfile != nullptr)
     {
         CurrentGameProfile->ResetLevelState();
@@ -400,10 +409,7 @@ void cLevel::ApplyResearchBonuses()
 
 void cLevel::QueueFalls()
 {
-    fallQueue.clear();
-    // The buildings' drop (their level index, held at the first frame of
-    // "fall") comes with the buildings.
-    fallTimer = 0.0f;
+    drops.Prepare(grid);
 }
 
 void cLevel::Hide()
@@ -417,7 +423,7 @@ void cLevel::Hide()
     local.SetTranslation(Vector3(0.0f, 0.0f, -300.0f));
     transform.SetLocalMatrix(local);
     cWindow::Hide();
-    jobList.clear();
+    jobs.Clear();
     if (rescueTourists[rescueIndex] != nullptr)
     {
         rescueTourists[rescueIndex]->state.visible = false;
@@ -558,7 +564,26 @@ int cLevel::OnCancelBuild(intptr_t)
 void cLevel::FreeCells(cGridBuilding* building)
 {
     grid.RemoveBuilding(building);
-    std::erase(jobList, building);
+    jobs.Remove(dynamic_cast<cBuilding*>(building));
+}
+
+void cLevel::StopSound(const std::string& key)
+{
+    auto found = soundMap.find(key);
+    if (found != soundMap.end() && found->second)
+    {
+        cSoundPlayer::Instance()->Stop(found->second);
+    }
+}
+
+cScriptInterface* cLevel::Script()
+{
+    return script ? script->GetInterface() : nullptr;
+}
+
+bool cLevel::IsFinishing() const
+{
+    return gFinishingLevel == this;
 }
 
 void cLevel::PlaySound(const std::string& key)

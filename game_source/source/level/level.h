@@ -24,17 +24,18 @@
 #include "engine/source/gui/window/window.h"
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/script/resource_script.h"
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_event.h"
+#include "game_source/source/level/level_jobs.h"
 #include "game_source/source/level_info/level_info.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 class cGamePanel;
 class cScriptCall;
 
-// The walking speed of the workers (the level setting "road_speed").
-extern float gWorkerSpeed;
 
-class cLevel : public cWindow
+class cLevel : public cWindow, public cLevelLink
 {
 public:
     // One ambient sound of `set_sound_effect`.
@@ -81,7 +82,15 @@ public:
     int LoadRoads(const std::string& layoutName);
     // Plays the sound of the key of the level's sound map; nothing for an
     // unknown key or a missing sound.
-    void PlaySound(const std::string& key);
+    void PlaySound(const std::string& key) override;
+    void StopSound(const std::string& key) override;
+    // What buildings and walkers reach of the level.
+    cMapGrid* Grid() override { return &grid; }
+    cJobList* Jobs() override { return &jobs; }
+    const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
+    cScriptInterface* Script() override;
+    float BuildTimeFactor() const override { return buildTimeFactor; }
+    bool IsFinishing() const override;
     // A tourist falls into the water (the "drown_tourist" event).
     void OnTouristDrown();
     // Takes a building off the grid and out of the job list.
@@ -114,7 +123,6 @@ public:
     float ambientTimer = -1.0f;
     float levelTime = 14.0f;
     float spawnTimer = 0.0f;
-    float fallTimer = 0.0f;
     // Timed events by ascending time, owned; those not fired yet, in the
     // same order.
     std::vector<std::unique_ptr<cLevelEvent>> timedEvents;
@@ -122,12 +130,12 @@ public:
     std::vector<std::unique_ptr<cLevelEvent>> periodicEvents;
     // Where walkers enter and leave the roads.
     std::vector<CellRect> workAreas;
-    // The buildings still to drop in the opening sequence.
-    std::vector<cGridBuilding*> fallQueue;
+    // The description's owned buildings waiting for their drop.
+    cBuildingDrops drops;
     cMapGrid grid;
     std::vector<cGameObject*> roadImages;
-    // Buildings whose job waits for its workers.
-    std::vector<cGridBuilding*> jobList;
+    // The buildings whose job waits for its workers.
+    cJobList jobs;
     cGameObject* roadLayout = nullptr;
     int32_t rescueIndex = 0;
     cGameObject* rescueTourists[4] = {nullptr, nullptr, nullptr, nullptr};

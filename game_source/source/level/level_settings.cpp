@@ -8,6 +8,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/walkers/worker.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ void cLevel::BindSettings()
     cPropertyTable& table = state.properties;
     table.Bind("road_load", new cSettingProperty([this](const std::string& text) { LoadRoads(text); },
                                                  [this]() { return roadLayout != nullptr ? roadLayout->GetName() : ""; }));
-    table.Bind("road_speed", LevelFloat(&gWorkerSpeed));
+    table.Bind("road_speed", LevelFloat(&WorkerRoadSpeed));
     table.Bind("drown_probability", LevelFloat(&drownProbability));
     table.Bind("max_people", ProfileCounter(&cGameProfile::maxPeople));
     table.Bind("initial_people", ProfileCounter(&cGameProfile::initialPeople));

@@ -69,30 +69,14 @@ void cLevel::UpdateOpening(float dt)
     {
         return;
     }
-    fallTimer -= dt;
-    if (fallQueue.empty())
+    if (drops.Update(dt, this))
     {
-        if (!modelAnimator->IsPlaying("fall") && !motionAnimator->IsPlaying("fall"))
+        CallScript("on_game_started");
+        started = true;
+        const cGamePanel* panel = Panel();
+        if (panel == nullptr || !panel->frozen)
         {
-            CallScript("on_game_started");
-            started = true;
-            const cGamePanel* panel = Panel();
-            if (panel == nullptr || !panel->frozen)
-            {
-                levelTime = 0.0f;
-            }
-        }
-        return;
-    }
-    if (fallTimer < 0.0f)
-    {
-        fallTimer = 0.3f;
-        cGameObject* building = fallQueue.front()->GridObject();
-        fallQueue.erase(fallQueue.begin());
-        if (building != nullptr)
-        {
-            building->modelAnimator->Play("fall");
-            building->motionAnimator->Play("fall");
+            levelTime = 0.0f;
         }
     }
 }

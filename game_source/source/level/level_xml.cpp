@@ -6,6 +6,7 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/resource/resource.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
@@ -117,7 +118,7 @@ void cLevel::LoadXml(const std::string& resourceName)
 void cLevel::PlaceBuildingFromXml(const cXmlNode* element)
 {
     const int32_t index = ParseInt(GetXmlAttribute(element, "index", "0"));
-    cGridBuilding* building = grid.PlaceBuilding(index, GetXmlAttribute(element, "type", ""), true);
+    cGridBuilding* building = PlaceBuildingAt(grid, index, GetXmlAttribute(element, "type", ""), true);
     if (building == nullptr || building->GridObject() == nullptr)
     {
         return;

@@ -26,6 +26,7 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/world_map/world_map.h"
+#include "game_source/source/walkers/worker.h"
 #include "tests/game_source/support/game_fixture.h"
 
 namespace
@@ -199,7 +200,7 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_FLOAT_EQ(level->levelTime, 14.0f);
     EXPECT_TRUE(Panel()->frozen);
     EXPECT_FLOAT_EQ(level->randomStart, 90.0f);
-    EXPECT_FLOAT_EQ(gWorkerSpeed, 150.0f);
+    EXPECT_FLOAT_EQ(WorkerRoadSpeed, 150.0f);
     ASSERT_NE(level->roadLayout, nullptr);
     EXPECT_EQ(level->roadImages.size(), 16u);
 

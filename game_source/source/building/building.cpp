@@ -1,0 +1,675 @@
+#include "game_source/source/building/building.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/source/core/property_table.h"
+#include "engine/source/core/string_utils.h"
+#include "engine/source/dsound/sound_player.h"
+#include "engine/source/gui/controls/common/control_input.h"
+#include "engine/source/log/log.h"
+#include "engine/source/math/random.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/script/script_object_table.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/map_grid/map_grid.h"
+#include "game_source/source/profile/game_profile.h"
+
+namespace
+{
+
+cBuilding* selectedBuilding = nullptr;
+
+// Refund of a demolition and mark-up of the next offer after a sale.
+constexpr float kDemolishRefund = 0.8f;
+constexpr float kResaleMarkUp = 1.1f;
+// The construction controller's demolish mode.
+constexpr int32_t kControllerDemolish = 3;
+// Offers between differing bounds are rounded down to this.
+constexpr int32_t kPriceStep = 100;
+
+// Calls the building's action by its script id, so that an answer to a
+// question the building no longer lives for does nothing.
+class cBuildingIdDelegate : public cDelegate
+{
+public:
+    using Action = void (cBuilding::*)();
+
+    cBuildingIdDelegate(cBuilding* building, Action buildingAction)
+        : id(ScriptObjectTable::IdOf<cBuilding>(building)), action(buildingAction)
+    {
+    }
+
+    intptr_t GetObject() const override { return id; }
+    intptr_t GetMethod() const override { return 0; }
+    int Invoke(intptr_t) override
+    {
+        if (cBuilding* building = ScriptObjectTable::Find<cBuilding>(id))
+        {
+            (building->*action)();
+        }
+        return 0;
+    }
+
+private:
+    int id;
+    Action action;
+};
+
+bool AnyMessageBoxShown()
+{
+    const cMessageBox* boxes[] = {okMessageBox.Get(), yesNoMessageBox.Get(), editMessageBox.Get()};
+    return std::any_of(std::begin(boxes), std::end(boxes),
+                       [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
+}
+
+void Show(cGameObject* object, bool visible)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = visible;
+    }
+}
+
+cMapGrid* RunningGrid()
+{
+    return RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
+}
+
+void PlayLevelSound(const std::string& key)
+{
+    if (RunningLevelLink != nullptr)
+    {
+        RunningLevelLink->PlaySound(key);
+    }
+}
+
+// The id itself when the text tables lack it, so the question still reads.
+std::u16string LocalText(const std::string& textId)
+{
+    std::u16string text = cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
+    return text.empty() ? Utf8ToWide(textId) : text;
+}
+
+void ShowMaterials()
+{
+    if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
+    {
+        LevelPanelLink->SetMaterials(CurrentGameProfile->materials);
+        LevelPanelLink->RequestRefresh();
+    }
+}
+
+} // namespace
+
+void CallBuildingEvent(const char* eventName, cBuilding* building)
+{
+    cScriptInterface* script = RunningLevelLink != nullptr ? RunningLevelLink->Script() : nullptr;
+    if (script == nullptr)
+    {
+        return;
+    }
+    script->PushPointer(building);
+    script->CallFunction(eventName);
+}
+
+cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBase(type, level)
+{
+    sellAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnSellAction));
+    cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
+    demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
+    cPropertyTable& properties = state.properties;
+    properties.BindInt("min_cost", &minCost);
+    properties.BindInt("max_cost", &maxCost);
+    properties.BindBoolDelegates("player_own", SharedPointer<cDelegate>(),
+                                 SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetOwnedProperty)));
+    properties.BindStringDelegates("click_snd", SharedPointer<cDelegate>(),
+                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetClickSound)));
+}
+
+cBuilding::~cBuilding()
+{
+    if (selectedBuilding == this)
+    {
+        CloseBuildingMenu();
+    }
+    // Its walkers must not count arrivals at a building that is gone.
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ReleaseWorkers(this);
+    }
+    if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
+    {
+        RunningLevelLink->Jobs()->Remove(this);
+    }
+    for (const char* bound : {"min_cost", "max_cost", "player_own", "click_snd"})
+    {
+        state.properties.Unbind(bound);
+    }
+    ScriptObjectTable::Remove(this);
+}
+
+void cBuilding::OnCreated()
+{
+    cBuildingBase::OnCreated();
+    cChildList& children = *childList;
+    builds = children.FindChild("builds");
+    parentPart = children.FindChild("parent");
+    lux = children.FindChild("lux");
+    light = children.FindChild("light");
+    info = children.FindChild("info");
+    cost = children.FindChild("cost");
+    saleSign = children.FindByPath("parent/sales");
+    glow = children.FindByPath("parent/glow");
+    notOwned = children.FindChild("not_owned");
+    incomeSign = children.FindChild("income");
+    for (cGameObject* hidden : {builds, lux, light, info, cost, saleSign, glow})
+    {
+        Show(hidden, false);
+    }
+    if (saleSign != nullptr)
+    {
+        buyButton = saleSign->childList->FindChild("buy");
+        if (buyButton != nullptr)
+        {
+            buyButton->SetEventHandler("on_click",
+                                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick)));
+        }
+    }
+    SetOwned(true);
+}
+
+void cBuilding::Play(const std::string& clip)
+{
+    modelAnimator->Play(clip);
+    motionAnimator->Play(clip);
+}
+
+void cBuilding::CallScript(const char* eventName)
+{
+    CallBuildingEvent(eventName, this);
+}
+
+void cBuilding::PreInput()
+{
+    cBuildingBase::PreInput();
+    mouseOver = false;
+    if (!AnyMessageBoxShown() && !demolishing && state.effectivelyVisible && graphicNode != nullptr)
+    {
+        mouseOver = graphicNode->HitTest(GetMouseRay());
+    }
+    Show(glow, false);
+}
+
+bool cBuilding::HandleInput()
+{
+    Show(glow, mouseOver);
+    if (mouseOver && !AnyMessageBoxShown() && gui::LeftWentDown())
+    {
+        OnClick();
+    }
+    return cBuildingBase::HandleInput();
+}
+
+void cBuilding::OnClick()
+{
+    const bool plainlyWorking = buildState == kBuildingWorking && progressBar == nullptr && !(offerClosed && owned);
+    if (!plainlyWorking)
+    {
+        if (!cancelName.empty() && !demolishing)
+        {
+            Select();
+        }
+        return;
+    }
+    if (LevelPanelLink != nullptr && LevelPanelLink->ControllerMode() == kControllerDemolish)
+    {
+        return;
+    }
+    if (owned)
+    {
+        if (clickSound && !IsBroken())
+        {
+            PlayOnce(clickSound);
+        }
+        Select();
+        OnMenuClick();
+        return;
+    }
+    Select();
+    ShowRange();
+}
+
+// ---- jobs ----
+
+void cBuilding::StartJob(const SceneResourceHandle& barScene, int32_t workers, float seconds)
+{
+    workersArrived = 0;
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ReleaseWorkers(this);
+    }
+    StartProgressBar(barScene, seconds);
+    workersNeeded = workers;
+    workersArrived = 0;
+    if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
+    {
+        RunningLevelLink->Jobs()->Add(this);
+    }
+    OnJobStarted();
+}
+
+bool cBuilding::BeginJobBar()
+{
+    if (workersArrived < workersNeeded)
+    {
+        if (LevelPanelLink != nullptr)
+        {
+            LevelPanelLink->DispatchWorkers(workersNeeded, this);
+        }
+        return false;
+    }
+    if (!jobSound.empty())
+    {
+        PlayLevelSound(jobSound);
+    }
+    if (buildState == kBuildingUnderConstruction)
+    {
+        Play("build_process");
+    }
+    RunProgressBar();
+    return true;
+}
+
+void cBuilding::CancelJob()
+{
+    if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
+    {
+        RunningLevelLink->Jobs()->Remove(this);
+    }
+    RemoveProgressBar();
+    buildState = kBuildingWorking;
+    OnProgressDone();
+}
+
+void cBuilding::OnProgressDone()
+{
+    cancelName.clear();
+    workersArrived = 0;
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ReleaseWorkers(this);
+    }
+    if (!jobSound.empty())
+    {
+        if (RunningLevelLink != nullptr)
+        {
+            RunningLevelLink->StopSound(jobSound);
+        }
+        jobSound.clear();
+    }
+    switch (buildState)
+    {
+    case kBuildingUnderConstruction:
+        Show(builds, false);
+        Show(parentPart, true);
+        Play("done");
+        CallScript("OnBuildComplete");
+        buildState = kBuildingWorking;
+        ShowIncome(owned);
+        PlayLevelSound("process_done");
+        break;
+    case kBuildingBeingSold:
+    {
+        buildState = kBuildingWorking;
+        CallScript("OnSellComplete");
+        const int32_t value = GetValue();
+        minCost = static_cast<int32_t>(kResaleMarkUp * static_cast<float>(value));
+        maxCost = minCost;
+        SetOwned(false);
+        if (LevelPanelLink != nullptr)
+        {
+            LevelPanelLink->ChangeMoney(value, false);
+        }
+        Play("sale_sfx");
+        if (cGameObject* money = childList->FindByPath("pb/sfx/income/money"))
+        {
+            money->state.SetProperty("text", "+" + std::to_string(value));
+        }
+        break;
+    }
+    case kBuildingBeingDemolished:
+        OnDemolitionStarted();
+        demolishing = true;
+        Play("build_prepare");
+        Play("demolish_process");
+        PlayLevelSound("demolish_process");
+        if (selectedBuilding == this)
+        {
+            CloseBuildingMenu();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- what the player does ----
+
+void cBuilding::StartConstruction()
+{
+    if (config == nullptr)
+    {
+        LOGF(1, "%s: no building configuration; no construction", GetName().c_str());
+        return;
+    }
+    buildState = kBuildingUnderConstruction;
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->materials -= config->materials;
+    }
+    ShowMaterials();
+    Show(builds, true);
+    Show(parentPart, false);
+    const float factor = RunningLevelLink != nullptr ? RunningLevelLink->BuildTimeFactor() : 1.0f;
+    const float seconds = config->buildingTime * factor;
+    modelAnimator->SetSpeed("build_process", seconds);
+    motionAnimator->SetLength("build_process", seconds);
+    Play("build_prepare");
+    jobSound = "building_process";
+    ShowIncome(false);
+    StartJob(cBuildingManager::Instance()->buildingBars, config->worker, seconds);
+}
+
+void cBuilding::StartSelling()
+{
+    if (config == nullptr)
+    {
+        return;
+    }
+    PlayLevelSound("money");
+    buildState = kBuildingBeingSold;
+    StartJob(cBuildingManager::Instance()->sellBars, 0, config->buildingTime);
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+    }
+    cancelName = "cancel_sell";
+}
+
+void cBuilding::AskDemolish()
+{
+    if (!owned || !CanDemolish())
+    {
+        return;
+    }
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->CancelController();
+    }
+    ShowYesNoBox(LocalText("demolish_title"), LocalText("demolish_ask"),
+                 SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
+                 SharedPointer<cDelegate>());
+    CloseBuildingMenu();
+}
+
+void cBuilding::ConfirmDemolish()
+{
+    if (config == nullptr)
+    {
+        return;
+    }
+    buildState = kBuildingBeingDemolished;
+    ShowIncome(false);
+    StartJob(cBuildingManager::Instance()->demolishingBars, config->demolishWorker, config->demolishTime);
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+    }
+    cancelName = "cancel_demolish";
+}
+
+void cBuilding::FinishDemolition()
+{
+    CallScript("OnDemolishComplete");
+    state.visible = false;
+    if (cMapGrid* grid = RunningGrid())
+    {
+        grid->RemoveBuilding(this);
+    }
+    if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
+    {
+        RunningLevelLink->Jobs()->Remove(this);
+    }
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->materials += static_cast<int32_t>(kDemolishRefund * static_cast<float>(GetMaterials()));
+    }
+    ShowMaterials();
+    demolishing = false;
+    MarkForDelete();
+}
+
+void cBuilding::OnForSale(float seconds)
+{
+    // Unsigned, as the bounds are compared: a negative bound offers the other.
+    if (static_cast<uint32_t>(maxCost) > static_cast<uint32_t>(minCost))
+    {
+        price = minCost + static_cast<int32_t>(static_cast<uint32_t>(Random()) %
+                                              (static_cast<uint32_t>(maxCost) - static_cast<uint32_t>(minCost)));
+    }
+    else
+    {
+        price = minCost;
+    }
+    if (minCost != maxCost && price > kPriceStep)
+    {
+        price -= price % kPriceStep;
+    }
+    offerClosed = false;
+    Show(saleSign, true);
+    Show(cost, true);
+    if (cost != nullptr)
+    {
+        cost->state.SetProperty("text", std::to_string(price));
+    }
+    saleTime = seconds;
+    CallScript("OnForSale");
+}
+
+void cBuilding::Buy()
+{
+    PlayLevelSound("money");
+    SetOwned(true);
+    Play("buy");
+    Show(cost, false);
+    Show(saleSign, false);
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ChangeMoney(-price, false);
+    }
+    if (selectedBuilding == this)
+    {
+        CloseBuildingMenu();
+    }
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+        LevelPanelLink->UpdateShortageWarning();
+    }
+}
+
+void cBuilding::SetOwned(bool flag)
+{
+    owned = flag;
+    Show(notOwned, !flag);
+    ShowIncome(flag);
+}
+
+int32_t cBuilding::GetMaterials() const
+{
+    return config != nullptr ? config->materials : 0;
+}
+
+int32_t cBuilding::GetValue() const
+{
+    return config != nullptr ? config->upgradeCost[0] : 0;
+}
+
+bool cBuilding::IsOfferable() const
+{
+    return !owned && (saleSign == nullptr || !saleSign->state.visible);
+}
+
+void cBuilding::ShowIncome(bool show)
+{
+    Show(incomeSign, show);
+}
+
+void cBuilding::Select()
+{
+    CloseBuildingMenu();
+    Show(light, true);
+    selectedBuilding = this;
+}
+
+void cBuilding::CloseBuildingMenu()
+{
+    cBuilding* building = selectedBuilding;
+    if (building == nullptr)
+    {
+        return;
+    }
+    selectedBuilding = nullptr;
+    Show(building->light, false);
+    building->OnDeselected();
+}
+
+cBuilding* cBuilding::Selected()
+{
+    return selectedBuilding;
+}
+
+void cBuilding::CloseOfferSign()
+{
+    offerClosed = true;
+    Show(saleSign, false);
+    Show(cost, false);
+    if (selectedBuilding == this)
+    {
+        CloseBuildingMenu();
+    }
+}
+
+void cBuilding::Update(float dt)
+{
+    cBuildingBase::Update(dt);
+    if (demolishing)
+    {
+        if (!motionAnimator->IsPlaying("demolish_process") && !modelAnimator->IsPlaying("demolish_process"))
+        {
+            FinishDemolition();
+        }
+        return;
+    }
+    if (RunningLevelLink != nullptr && RunningLevelLink->IsFinishing())
+    {
+        return;
+    }
+    if (saleSign != nullptr && saleSign->state.visible)
+    {
+        if (buyButton != nullptr)
+        {
+            buyButton->state.SetEnabled(CurrentGameProfile != nullptr && price <= CurrentGameProfile->money);
+        }
+        saleTime -= dt;
+        if (saleTime < 0.0f)
+        {
+            CloseOfferSign();
+        }
+    }
+}
+
+int cBuilding::OnSellAction(intptr_t)
+{
+    StartSelling();
+    return 0;
+}
+
+int cBuilding::OnCancelAction(intptr_t)
+{
+    CancelJob();
+    return 0;
+}
+
+int cBuilding::OnDemolishAction(intptr_t)
+{
+    AskDemolish();
+    return 0;
+}
+
+int cBuilding::OnBuyClick(intptr_t)
+{
+    Buy();
+    return 0;
+}
+
+int cBuilding::SetOwnedProperty(intptr_t value)
+{
+    SetOwned(*reinterpret_cast<const bool*>(value));
+    return 0;
+}
+
+int cBuilding::SetClickSound(intptr_t value)
+{
+    clickSound.Set(reinterpret_cast<const std::string*>(value)->c_str());
+    return 0;
+}
+
+// ---- placement ----
+
+int32_t BuildStateOf(const std::string& type)
+{
+    const cBuildingManager* manager = cBuildingManager::Instance();
+    if (!manager->IsAvailable(type))
+    {
+        return 2;
+    }
+    const BuildingConfig* record = manager->FindConfig(type);
+    if (record == nullptr || CurrentGameProfile == nullptr)
+    {
+        return 0;
+    }
+    // Compared as unsigned: a negative need or count is a huge one.
+    const bool shortOfMaterials =
+        static_cast<uint32_t>(record->materials) > static_cast<uint32_t>(CurrentGameProfile->materials);
+    const bool shortOfWorkers =
+        static_cast<uint32_t>(record->worker) > static_cast<uint32_t>(CurrentGameProfile->workers);
+    return shortOfMaterials || shortOfWorkers ? 1 : 0;
+}
+
+cGridBuilding* PlaceBuildingAt(cMapGrid& grid, int32_t cellIndex, const std::string& type, bool fromDescription)
+{
+    cGridBuilding* placed = grid.PlaceBuilding(cellIndex, type, fromDescription);
+    if (placed != nullptr)
+    {
+        // The grid moved the root by its world matrix after the motion took
+        // its rest pose: without a new one, a clip would snap it back.
+        placed->GridObject()->motionAnimator->ResetRestPose(false);
+    }
+    return placed;
+}
+
+cGridBuilding* PlacePlayerBuilding(cMapGrid& grid, int32_t cellIndex, const std::string& type)
+{
+    if (BuildStateOf(type) != 0)
+    {
+        LOGF(1, "%s: no longer affordable; not placed", type.c_str());
+        return nullptr;
+    }
+    return PlaceBuildingAt(grid, cellIndex, type, false);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// A hotel ("hotel_button_0" to "hotel_button_3"): its guests and their income come with the tourist economy.
+
+#include "game_source/source/building/building.h"
+
+class cHotel : public cBuilding
+{
+public:
+    cHotel(const std::string& type, cGameObject* level);
+    ~cHotel() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The tourist waiting place ("tourist_wait"): it sends the waiting tourists to hotels with room once the tourist flow is there.
+
+#include "game_source/source/building/building.h"
+
+class cTouristWait : public cBuilding
+{
+public:
+    cTouristWait(const std::string& type, cGameObject* level);
+    ~cTouristWait() override;
+};

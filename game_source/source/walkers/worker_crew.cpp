@@ -1,0 +1,124 @@
+#include "game_source/source/walkers/worker_crew.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/walkers/worker.h"
+
+namespace
+{
+
+// Between the departures of the workers of one job.
+constexpr float kDepartureGap = 0.25f;
+
+} // namespace
+
+cWorkerCrew::cWorkerCrew()
+    : deletedHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorkerCrew::OnWorkerDeleted)))
+{
+}
+
+cWorkerCrew::~cWorkerCrew()
+{
+    for (cWorker* walker : walkers)
+    {
+        walker->onDeleteHandler = SharedPointer<cDelegate>();
+    }
+}
+
+int cWorkerCrew::OnWorkerDeleted(intptr_t object)
+{
+    auto* gone = reinterpret_cast<cGameObject*>(object);
+    walkers.erase(std::remove_if(walkers.begin(), walkers.end(),
+                                 [gone](const cWorker* walker) { return walker == gone; }),
+                  walkers.end());
+    return 0;
+}
+
+void cWorkerCrew::ShowCounts(int32_t total, int32_t busy)
+{
+    const std::string text = std::to_string(total - busy) + "/" + std::to_string(total);
+    for (cGameObject* shown : texts)
+    {
+        if (shown != nullptr)
+        {
+            shown->state.SetProperty("text", text);
+        }
+    }
+}
+
+void cWorkerCrew::SetWorkers(int32_t total, int32_t busy)
+{
+    if (total < static_cast<int32_t>(walkers.size()))
+    {
+        std::vector<cWorker*> old;
+        old.swap(walkers);
+        for (cWorker* walker : old)
+        {
+            walker->onDeleteHandler = SharedPointer<cDelegate>();
+            delete walker;
+        }
+    }
+    while (parent != nullptr && static_cast<int32_t>(walkers.size()) < total)
+    {
+        auto* walker = new cWorker("worker", parent);
+        walker->onDeleteHandler = deletedHandler;
+        walker->state.visible = false;
+        walkers.push_back(walker);
+    }
+    ShowCounts(total, busy);
+}
+
+bool cWorkerCrew::DispatchWorkers(int32_t count, cBuilding* building)
+{
+    std::vector<cWorker*> candidates;
+    cMapGrid* grid = RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
+    for (cWorker* walker : walkers)
+    {
+        if (walker->target == building)
+        {
+            return false;
+        }
+        if (walker->idle &&
+            (!walker->state.visible || (grid != nullptr && grid->RoadConnects(walker->cell, building->cellRect))))
+        {
+            candidates.push_back(walker);
+        }
+    }
+    if (static_cast<int32_t>(candidates.size()) < count || CurrentGameProfile == nullptr)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CurrentGameProfile->busyWorkers += 1;
+        candidates[static_cast<size_t>(i)]->SendTo(building, kDepartureGap * static_cast<float>(i));
+    }
+    SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
+    return true;
+}
+
+void cWorkerCrew::ReleaseWorkers(cBuilding* building)
+{
+    // A copy: a recall may plan a way that releases more.
+    const std::vector<cWorker*> all = walkers;
+    for (cWorker* walker : all)
+    {
+        if (walker->target == building &&
+            std::find(walkers.begin(), walkers.end(), walker) != walkers.end())
+        {
+            walker->Recall();
+            if (CurrentGameProfile != nullptr)
+            {
+                CurrentGameProfile->busyWorkers -= 1;
+            }
+        }
+    }
+    if (CurrentGameProfile != nullptr)
+    {
+        SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
+    }
+}
