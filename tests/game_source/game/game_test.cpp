@@ -379,6 +379,8 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
     UntilState(options, cWindow::kClosed);
     UntilState(Menu(), cWindow::kWorking);
     EXPECT_EQ(game->currentLevel, nullptr);
+    // Nothing of the level stays over the menu.
+    EXPECT_TRUE(Until([this] { return !LevelPanel()->state.visible; }, 2.0f));
 }
 
 TEST_F(GameTest, TheResultsWindowClosesOnItsOk)
