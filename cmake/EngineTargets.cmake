@@ -7,6 +7,25 @@ if(ENGINE_WERROR)
   list(APPEND ENGINE_WARNINGS -Werror)
 endif()
 
+# GNU ar loads every plugin in bfd-plugins for each call, clang's LLVMgold
+# (and with it all of LLVM) among them, and llvm-ar loads LLVM too: about a
+# quarter of a second per call, and each tree makes about a hundred archives,
+# each with ar and then ranlib. GNU ar with GCC's small LTO plugin named on
+# the command line loads only that one, and writes the index itself. The
+# objects are plain ELF in every tree here (no LTO).
+find_program(ENGINE_GNU_AR NAMES ar)
+find_file(ENGINE_AR_PLUGIN liblto_plugin.so PATHS /usr/lib/bfd-plugins NO_DEFAULT_PATH)
+if(ENGINE_GNU_AR AND ENGINE_AR_PLUGIN)
+  execute_process(COMMAND ${ENGINE_GNU_AR} --version OUTPUT_VARIABLE ar_version ERROR_QUIET)
+  if(ar_version MATCHES "^GNU ar")
+    foreach(lang C CXX)
+      set(CMAKE_${lang}_ARCHIVE_CREATE "${ENGINE_GNU_AR} --plugin ${ENGINE_AR_PLUGIN} qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_${lang}_ARCHIVE_APPEND "${ENGINE_GNU_AR} --plugin ${ENGINE_AR_PLUGIN} qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_${lang}_ARCHIVE_FINISH "")
+    endforeach()
+  endif()
+endif()
+
 # engine_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
