@@ -19,6 +19,10 @@ phase() {
 # The optimised trees keep line tables only: backtraces and crash reports
 # name files and lines, and g++ compiles about a third faster.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# The sanitizer tree too, at -O1 (assertions stay on): full debug information
+# made each test program about 90 MB, and linking them took most of that
+# tree's build; -O0 made its tests about twice as slow.
+sanitizer_flags=(-DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
 
 phase "build (g++)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
@@ -27,7 +31,7 @@ phase "tests (g++)"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON \
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DENGINE_SANITIZE=address,undefined -DENGINE_FUZZ=ON -DENGINE_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"

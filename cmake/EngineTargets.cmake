@@ -145,8 +145,10 @@ endfunction()
 # PL_PROGRAM="$<TARGET_FILE:pl>"), become calls that find the same path at run
 # time (cmake/tree_paths.h). A compile command then holds no absolute path,
 # so a clone in another folder gets the compiler cache entries of this one.
-# Definitions joined to another string literal in the source stay as they are.
-set(ENGINE_LITERAL_PATH_DEFINITIONS GAME_DATA_DIR)
+# Definitions joined to another string literal in the source must be named
+# here and stay as they are (their compile commands then miss the cache in
+# another folder); there are none now.
+set(ENGINE_LITERAL_PATH_DEFINITIONS)
 
 function(engine_relocate_definitions target property)
   get_target_property(definitions ${target} ${property})
