@@ -10,7 +10,10 @@ scripts/install-deps
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
-export LC_ALL=C
+# The tests and fuzzers run in the C locale. The builds keep the caller's:
+# ccache hashes LANG and LC_* into every key, so a build with another locale
+# than the one that filled the cache would miss all of it.
+in_c_locale=(env LC_ALL=C)
 # Each phase's heading says how long the run has taken so far.
 SECONDS=0
 phase() {
@@ -28,7 +31,7 @@ phase "build (g++)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 phase "tests (g++)"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+"${in_c_locale[@]}" ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \
@@ -38,7 +41,7 @@ cmake --build build/asan -j "$jobs"
 phase "tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/platform/gfx/lsan.supp \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  "${in_c_locale[@]}" ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
 phase "build (clang, thread sanitizer, the tests labelled tsan)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" \
@@ -48,7 +51,7 @@ cmake --build build/tsan -j "$jobs" --target tsan_tests
 phase "tests (thread sanitizer)"
 # The suppressions file and the other options come with each test's
 # environment (cmake/EngineTargets.cmake).
-ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
+"${in_c_locale[@]}" ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
 phase "fuzzers (${fuzz_seconds}s each, ${jobs} at a time)"
 # Each fuzzer runs for its own time; several at once use the cores that one
@@ -60,7 +63,7 @@ run_fuzzer() {
   mkdir -p "$corpus"
   [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
   local status=0
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+  "${in_c_locale[@]}" "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
     >"build/asan/$name.log" 2>&1 || status=$?
   echo "$status" >"build/asan/$name.status"
 }
