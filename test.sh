@@ -10,53 +10,83 @@ scripts/install-deps
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
-export LC_ALL=C
+# The tests and fuzzers run in the C locale. The builds keep the caller's:
+# ccache hashes LANG and LC_* into every key, so a build with another locale
+# than the one that filled the cache would miss all of it.
+in_c_locale=(env LC_ALL=C)
+# Each phase's heading says how long the run has taken so far.
+SECONDS=0
+phase() {
+  printf '== %s (%dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+}
 # The optimised trees keep line tables only: backtraces and crash reports
 # name files and lines, and g++ compiles about a third faster.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# The sanitizer tree too, at -O1 (assertions stay on): full debug information
+# made each test program about 90 MB, and linking them took most of that
+# tree's build; -O0 made its tests about twice as slow.
+sanitizer_flags=(-DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
 
-echo "== build (g++)"
+phase "build (g++)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
-echo "== tests (g++)"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+phase "tests (g++)"
+"${in_c_locale[@]}" ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
 
-echo "== build (clang, address and undefined sanitizers, fuzzers)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON \
+phase "build (clang, address and undefined sanitizers, fuzzers)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DENGINE_SANITIZE=address,undefined -DENGINE_FUZZ=ON -DENGINE_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
-echo "== tests (sanitizers)"
+phase "tests (sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/platform/gfx/lsan.supp \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  "${in_c_locale[@]}" ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
-echo "== build (clang, thread sanitizer, the tests labelled tsan)"
+phase "build (clang, thread sanitizer, the tests labelled tsan)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DENGINE_SANITIZE=thread -DENGINE_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target tsan_tests
-echo "== tests (thread sanitizer)"
+phase "tests (thread sanitizer)"
 # The suppressions file and the other options come with each test's
 # environment (cmake/EngineTargets.cmake).
-ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
+"${in_c_locale[@]}" ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
-echo "== fuzzers (${fuzz_seconds}s each)"
-shopt -s nullglob
-for fuzzer in build/asan/fuzzers/*; do
-  [[ -x "$fuzzer" ]] || continue
+phase "fuzzers (${fuzz_seconds}s each, ${jobs} at a time)"
+# Each fuzzer runs for its own time; several at once use the cores that one
+# leaves idle. The results are printed in order once all have ended.
+run_fuzzer() {
+  local fuzzer=$1 name corpus seeds=()
   name=$(basename "$fuzzer")
   corpus="build/asan/fuzz-corpus/$name"
   mkdir -p "$corpus"
-  seeds=()
   [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
+  local status=0
+  "${in_c_locale[@]}" "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+    >"build/asan/$name.log" 2>&1 || status=$?
+  echo "$status" >"build/asan/$name.status"
+}
+shopt -s nullglob
+fuzzers=()
+for fuzzer in build/asan/fuzzers/*; do
+  [[ -x "$fuzzer" ]] || continue
+  fuzzers+=("$fuzzer")
+  rm -f "build/asan/$(basename "$fuzzer").status"
+  while (( $(jobs -rp | wc -l) >= jobs )); do
+    wait -n || true
+  done
+  run_fuzzer "$fuzzer" &
+done
+wait
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
   echo "-- $name"
-  if ! "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
-       >"build/asan/$name.log" 2>&1; then
+  if [[ "$(cat "build/asan/$name.status" 2>/dev/null)" != "0" ]]; then
     tail -n 60 "build/asan/$name.log"
     echo "fuzzer $name failed"
     exit 1
   fi
   grep -E '^stat::number_of_executed_units' "build/asan/$name.log" || true
 done
-echo "== all tests passed"
+phase "all tests passed"

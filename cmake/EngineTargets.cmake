@@ -7,6 +7,25 @@ if(ENGINE_WERROR)
   list(APPEND ENGINE_WARNINGS -Werror)
 endif()
 
+# GNU ar loads every plugin in bfd-plugins for each call, clang's LLVMgold
+# (and with it all of LLVM) among them, and llvm-ar loads LLVM too: about a
+# quarter of a second per call, and each tree makes about a hundred archives,
+# each with ar and then ranlib. GNU ar with GCC's small LTO plugin named on
+# the command line loads only that one, and writes the index itself. The
+# objects are plain ELF in every tree here (no LTO).
+find_program(ENGINE_GNU_AR NAMES ar)
+find_file(ENGINE_AR_PLUGIN liblto_plugin.so PATHS /usr/lib/bfd-plugins NO_DEFAULT_PATH)
+if(ENGINE_GNU_AR AND ENGINE_AR_PLUGIN)
+  execute_process(COMMAND ${ENGINE_GNU_AR} --version OUTPUT_VARIABLE ar_version ERROR_QUIET)
+  if(ar_version MATCHES "^GNU ar")
+    foreach(lang C CXX)
+      set(CMAKE_${lang}_ARCHIVE_CREATE "${ENGINE_GNU_AR} --plugin ${ENGINE_AR_PLUGIN} qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_${lang}_ARCHIVE_APPEND "${ENGINE_GNU_AR} --plugin ${ENGINE_AR_PLUGIN} qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_${lang}_ARCHIVE_FINISH "")
+    endforeach()
+  endif()
+endif()
+
 # engine_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
@@ -56,22 +75,29 @@ function(engine_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests splits a list-valued property into separate words,
-  # so the environment and labels are set by a file CTest reads after the
-  # discovered tests.
+  # One CTest entry per gtest suite (cmake/gtest_suites.cmake), listed after
+  # each link; a change to the lister links the programs again.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D OUTPUT=${suites_file}
+      -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60
+      -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    VERBATIM)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
   set(test_env ${ENGINE_TEST_ENV})
   if(ENGINE_SANITIZE MATCHES "thread")
     list(APPEND test_env "TSAN_OPTIONS=${ENGINE_TSAN_OPTIONS}")
   endif()
-  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${props_file}
-    "foreach(test_name IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${test_name}\" PROPERTIES ENVIRONMENT \"${test_env}\" LABELS \"${ARG_LABELS}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "set(engine_test_environment_${name} [==[${test_env}]==])\n"
+    "set(engine_test_labels_${name} [==[${ARG_LABELS}]==])\n"
+    "if(EXISTS [==[${suites_file}]==])\n"
+    "  include([==[${suites_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})
   endif()
@@ -119,8 +145,10 @@ endfunction()
 # PL_PROGRAM="$<TARGET_FILE:pl>"), become calls that find the same path at run
 # time (cmake/tree_paths.h). A compile command then holds no absolute path,
 # so a clone in another folder gets the compiler cache entries of this one.
-# Definitions joined to another string literal in the source stay as they are.
-set(ENGINE_LITERAL_PATH_DEFINITIONS GAME_DATA_DIR)
+# Definitions joined to another string literal in the source must be named
+# here and stay as they are (their compile commands then miss the cache in
+# another folder); there are none now.
+set(ENGINE_LITERAL_PATH_DEFINITIONS)
 
 function(engine_relocate_definitions target property)
   get_target_property(definitions ${target} ${property})

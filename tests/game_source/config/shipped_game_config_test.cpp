@@ -50,7 +50,7 @@ TEST_F(ShippedGameConfigTest, BindsEveryFontIdAndTheDefaultCursor)
     Recording();
     RegisterGraphicsResourceTypes();
     cResourceManager::Instance()->AddGroup(GAME_DATA_DIR);
-    cResourceManager::Instance()->AddGroup(GAME_DATA_DIR "/../localization");
+    cResourceManager::Instance()->AddGroup(std::string(GAME_DATA_DIR) + "/../localization");
     log.Clear();
 
     ReadGameConfig();

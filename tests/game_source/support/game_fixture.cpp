@@ -182,6 +182,14 @@ void GameFixture::Frame()
         LoaderFixture::Frame();
         return;
     }
+    // The recording device keeps the last frame's draws only: kept whole,
+    // thousands of frames copy and fault in hundreds of megabytes. Only
+    // this thread draws; the call log, which the loader thread writes too,
+    // stays.
+    if (gfx::Recording* recording = gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetRecording() : nullptr)
+    {
+        recording->draws.clear();
+    }
     // The harness's clock and event pump under the game's own loop.
     harness.clock.Advance(GameHarness::kStep);
     harness.PumpEvents();
