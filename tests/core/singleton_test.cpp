@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +191,42 @@ TEST(EngineShutdownDeathTest, StopsThreadsThenDestroysSingletonsThenRunsActionsO
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A manager whose constructor takes a lock of its own (as one that loads its
+// data takes the resource lock), and one that a thread reaches under that lock.
+std::mutex gDataLock;
+std::atomic<bool> gInsideLoader{false};
+
+class cLoadsUnderLock : public cSingletonOf<cLoadsUnderLock>
+{
+public:
+    cLoadsUnderLock()
+    {
+        gInsideLoader.store(true);
+        std::lock_guard<std::mutex> lock(gDataLock);
+    }
+};
+
+class cReachedUnderLock : public cSingletonOf<cReachedUnderLock>
+{
+};
+
+// Fails by hanging: with one creation lock for every manager, the second
+// thread waits for it under the data lock that the first constructor waits for.
+TEST(Singleton, ACreationWaitingForALockDoesNotBlockAnotherManagersCreation)
+{
+    std::unique_lock<std::mutex> held(gDataLock);
+    std::thread creator([] { cLoadsUnderLock::Instance(); });
+    while (!gInsideLoader.load())
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_NE(cReachedUnderLock::Instance(), nullptr);
+    held.unlock();
+    creator.join();
+    EXPECT_TRUE(cLoadsUnderLock::IsAlive());
+    cSingleton::DestroyAll();
 }
 
 } // namespace

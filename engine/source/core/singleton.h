@@ -27,8 +27,8 @@ public:
     static void DestroyAll();
 
 protected:
-    // Held while an instance is created; recursive because constructors
-    // reach other managers through their getters.
+    // Guards the registry only, and only for a moment, so it is never held
+    // while another lock is taken.
     static std::recursive_mutex& CreationMutex();
 };
 
@@ -43,10 +43,15 @@ public:
     }
 
     // Creates the instance unless another thread got there first; two
-    // threads racing a getter make one instance.
+    // threads racing a getter make one instance. The lock is the type's
+    // own: one lock for every manager would order it against whatever lock
+    // a constructor takes (the resource lock when a manager loads its data)
+    // and deadlock with a thread that reaches a manager under that lock.
+    // Recursive because constructors reach other managers through their
+    // getters.
     static T* CreateInstance()
     {
-        std::lock_guard<std::recursive_mutex> lock(CreationMutex());
+        std::lock_guard<std::recursive_mutex> lock(creationMutex);
         T* existing = instance.load(std::memory_order_acquire);
         if (existing != nullptr)
             return existing;
@@ -72,6 +77,7 @@ protected:
     }
 
 private:
+    static inline std::recursive_mutex creationMutex;
     static inline std::atomic<T*> instance{nullptr};
     static inline std::atomic<bool> alive{false};
 };
