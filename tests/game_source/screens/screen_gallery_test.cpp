@@ -40,7 +40,9 @@
 #include "engine/source/windows/profile_menu/profile_menu.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -680,7 +682,95 @@ const Screen kScreens[] = {
     {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
     {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
-    {"level_panel_page_6", [](ScreenGallery& g) { g.game->gamePanel.load()->SelectPage(6, true); }},
+    // The build buttons' information popups, one of each page.
+    {"level_info_popup_hotel",
+     [](ScreenGallery& g)
+     {
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel, "button_0");
+         g.HoverOn("game_panel/page_0/hotel_button_0");
+         g.Frames(10);
+     }},
+    {"level_info_popup_rating",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         g.ClickOn(g.game->gamePanel.load(), "button_1");
+         g.HoverOn("game_panel/page_1/raiting_button_0");
+         g.Frames(10);
+     }},
+    {"level_info_popup_income",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         g.ClickOn(g.game->gamePanel.load(), "button_2");
+         g.HoverOn("game_panel/page_2/income_button_0");
+         g.Frames(10);
+     }},
+    {"level_info_popup_support",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         g.ClickOn(g.game->gamePanel.load(), "button_3");
+         g.HoverOn("game_panel/page_3/help_button_0");
+         g.Frames(10);
+     }},
+    // A hotel's ghost over the land at cell (6, 6), then over the water.
+    {"level_ghost_land",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         ASSERT_TRUE(g.Until([&g] { return g.game->currentLevel->started; }));
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel, "button_0");
+         g.ClickOn(panel, "page_0/hotel_button_0");
+         g.Hover(292.0f, 460.0f);
+     }},
+    {"level_ghost_water", [](ScreenGallery& g) { g.Hover(172.0f, 140.0f); }},
+    // The hotel placed with a click and built; selected, it shows page 6.
+    {"level_hotel_built",
+     [](ScreenGallery& g)
+     {
+         g.Hover(292.0f, 460.0f);
+         g.Click(292.0f, 460.0f);
+         g.Hover(kAsideX, kAsideY);
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         cGridBuilding* hotel = level->grid.BuildingAt(125);
+         ASSERT_NE(hotel, nullptr);
+         auto* building = dynamic_cast<cBuilding*>(hotel);
+         ASSERT_TRUE(g.Until([building] { return building->buildState == kBuildingWorking; }, 30.0f));
+         g.Frames(30);
+     }},
+    {"level_panel_page_6",
+     [](ScreenGallery& g)
+     {
+         g.Click(292.0f, 460.0f);
+         g.Frames(4);
+     }},
+    // Page 6's cost popups on hover.
+    {"level_popup_sell",
+     [](ScreenGallery& g)
+     {
+         g.HoverOn("game_panel/page_6/building/sell");
+         g.Frames(10);
+     }},
+    {"level_popup_remove",
+     [](ScreenGallery& g)
+     {
+         g.HoverOn("game_panel/page_6/building/remove");
+         g.Frames(10);
+     }},
+    {"level_popup_upgrade",
+     [](ScreenGallery& g)
+     {
+         g.HoverOn("game_panel/page_6/building/upgrade");
+         g.Frames(10);
+     }},
     {"level_panel_goals",
      [](ScreenGallery& g)
      {
