@@ -320,6 +320,23 @@ public:
 
     cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
 
+    // The pointer rests on the object until its hover popup has come.
+    void HoverAndWait(const std::string& path)
+    {
+        HoverOn(path);
+        Frames(10);
+    }
+
+    // The pointer away until any hover popup has gone, the tab clicked,
+    // then the build button hovered.
+    void HoverBuildButton(const std::string& tab, const std::string& button)
+    {
+        Hover(kAsideX, kAsideY);
+        Frames(30);
+        ClickOn(game->gamePanel.load(), tab);
+        HoverAndWait("game_panel/" + button);
+    }
+
     // The frame as the game drew it, cursor included.
     gfx::test::Image ReadFrame()
     {
@@ -683,41 +700,10 @@ const Screen kScreens[] = {
     {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
     // The build buttons' information popups, one of each page.
-    {"level_info_popup_hotel",
-     [](ScreenGallery& g)
-     {
-         cGamePanel* panel = g.game->gamePanel.load();
-         g.ClickOn(panel, "button_0");
-         g.HoverOn("game_panel/page_0/hotel_button_0");
-         g.Frames(10);
-     }},
-    {"level_info_popup_rating",
-     [](ScreenGallery& g)
-     {
-         g.Hover(kAsideX, kAsideY);
-         g.Frames(30);
-         g.ClickOn(g.game->gamePanel.load(), "button_1");
-         g.HoverOn("game_panel/page_1/raiting_button_0");
-         g.Frames(10);
-     }},
-    {"level_info_popup_income",
-     [](ScreenGallery& g)
-     {
-         g.Hover(kAsideX, kAsideY);
-         g.Frames(30);
-         g.ClickOn(g.game->gamePanel.load(), "button_2");
-         g.HoverOn("game_panel/page_2/income_button_0");
-         g.Frames(10);
-     }},
-    {"level_info_popup_support",
-     [](ScreenGallery& g)
-     {
-         g.Hover(kAsideX, kAsideY);
-         g.Frames(30);
-         g.ClickOn(g.game->gamePanel.load(), "button_3");
-         g.HoverOn("game_panel/page_3/help_button_0");
-         g.Frames(10);
-     }},
+    {"level_info_popup_hotel", [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
+    {"level_info_popup_rating", [](ScreenGallery& g) { g.HoverBuildButton("button_1", "page_1/raiting_button_0"); }},
+    {"level_info_popup_income", [](ScreenGallery& g) { g.HoverBuildButton("button_2", "page_2/income_button_0"); }},
+    {"level_info_popup_support", [](ScreenGallery& g) { g.HoverBuildButton("button_3", "page_3/help_button_0"); }},
     // A hotel's ghost over the land at cell (6, 6), then over the water.
     {"level_ghost_land",
      [](ScreenGallery& g)
@@ -753,24 +739,9 @@ const Screen kScreens[] = {
          g.Frames(4);
      }},
     // Page 6's cost popups on hover.
-    {"level_popup_sell",
-     [](ScreenGallery& g)
-     {
-         g.HoverOn("game_panel/page_6/building/sell");
-         g.Frames(10);
-     }},
-    {"level_popup_remove",
-     [](ScreenGallery& g)
-     {
-         g.HoverOn("game_panel/page_6/building/remove");
-         g.Frames(10);
-     }},
-    {"level_popup_upgrade",
-     [](ScreenGallery& g)
-     {
-         g.HoverOn("game_panel/page_6/building/upgrade");
-         g.Frames(10);
-     }},
+    {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
+    {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
+    {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
     {"level_panel_goals",
      [](ScreenGallery& g)
      {
