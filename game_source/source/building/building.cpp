@@ -7,6 +7,7 @@
 #include "engine/source/core/string_utils.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/gui/controls/common/control_input.h"
+#include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "engine/source/script/script_interface.h"
@@ -130,6 +131,10 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
     cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
     demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
     buyAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick));
+    hints = new cHintManager("hints", this);
+    sellHint = new cBuyPopup("sell_hint", this);
+    sellHint->anchor = cPopupWindow::kAnchorBelow;
+    sellHint->flip = false;
     cPropertyTable& properties = state.properties;
     properties.BindInt("min_cost", &minCost);
     properties.BindInt("max_cost", &maxCost);
@@ -186,6 +191,7 @@ void cBuilding::OnCreated()
         {
             buyButton->SetEventHandler("on_click",
                                        SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick)));
+            hints->AttachHint(buyButton, sellHint, SharedPointer<cDelegate>());
         }
     }
     SetOwned(true);
@@ -656,6 +662,7 @@ void cBuilding::Update(float dt)
     {
         return;
     }
+    hints->SetEnabled(LevelPanelLink == nullptr || LevelPanelLink->ControllerMode() == 0);
     if (selectedBuilding == this)
     {
         if (progressBar != nullptr)
@@ -685,6 +692,7 @@ void cBuilding::Update(float dt)
     if (saleSign != nullptr && saleSign->state.visible)
     {
         UpdateBuyButton();
+        SetCostText(price, sellHint);
         saleTime -= dt;
         if (saleTime < 0.0f)
         {

@@ -17,8 +17,10 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "game_source/source/building/building_base.h"
 
-class cMapGrid;
+class cBuyPopup;
 class cGridBuilding;
+class cHintManager;
+class cMapGrid;
 
 enum BuildingState : int32_t
 {
@@ -136,6 +138,11 @@ public:
     bool offerClosed = false;
     // See BuildingState.
     int32_t buildState = kBuildingWorking;
+
+    // The building's own hover hints (enabled while the controller has no
+    // mode) and the offer's price popup on the sale sign's "buy".
+    cHintManager* hints = nullptr;
+    cBuyPopup* sellHint = nullptr;
 
     // Children, null when the scene has none.
     cGameObject* builds = nullptr;
