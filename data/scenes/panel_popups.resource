@@ -12,6 +12,7 @@
 	<resource name="buy_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
 			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<geometry name="bbox" model="text_box_80x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 	<resource name="demolish_popup" type="scene_resource">
@@ -36,6 +37,7 @@
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
 			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 -1" />
 			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
+			<geometry name="bbox" model="text_box_80x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 </scenes>

@@ -742,6 +742,24 @@ const Screen kScreens[] = {
     {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
     {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
     {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
+    // The offer's price popup on the sale sign of the income building the
+    // player does not own, as a sale event offers it.
+    {"level_popup_buy",
+     [](ScreenGallery& g)
+     {
+         auto* income = dynamic_cast<cBuilding*>(g.game->currentLevel->grid.BuildingAt(114));
+         ASSERT_NE(income, nullptr);
+         income->OnForSale(60.0f);
+         g.Frames(2);
+         ASSERT_NE(income->buyButton, nullptr);
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(income->buyButton, x, y));
+         g.Hover(static_cast<float>(x), 768.0f - static_cast<float>(y));
+         g.Frames(70);
+     }},
     {"level_panel_goals",
      [](ScreenGallery& g)
      {
