@@ -17,8 +17,10 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "game_source/source/building/building_base.h"
 
-class cMapGrid;
+class cBuyPopup;
 class cGridBuilding;
+class cHintManager;
+class cMapGrid;
 
 enum BuildingState : int32_t
 {
@@ -83,6 +85,18 @@ public:
     virtual void OnDeselected() {}
     // An owned, working building was clicked (after its selection).
     virtual void OnMenuClick() {}
+    // Fills the selected-building menu while this owned building is
+    // selected and runs no job.
+    virtual void ShowMenu() {}
+    // Fills the menu's information panel when the building is selected.
+    virtual void FillPopup() {}
+    // The menu of a building for sale: its price in the buy popup, the
+    // groups hidden.
+    void ShowBuyMenu();
+    // The sale sign's "buy" enabled exactly when the price is affordable.
+    void UpdateBuyButton();
+    // Only the button that cancels the running job.
+    void ShowCancelAction();
     virtual int32_t GetLevelIndex() const { return -1; }
     virtual int32_t GetMaterials() const;
     virtual int32_t GetValue() const;
@@ -104,6 +118,7 @@ public:
     SharedPointer<cDelegate> sellAction;
     SharedPointer<cDelegate> cancelAction;
     SharedPointer<cDelegate> demolishAction;
+    SharedPointer<cDelegate> buyAction;
 
     // The level sound-map key played when the bar starts; empty for none.
     std::string jobSound;
@@ -123,6 +138,11 @@ public:
     bool offerClosed = false;
     // See BuildingState.
     int32_t buildState = kBuildingWorking;
+
+    // The building's own hover hints (enabled while the controller has no
+    // mode) and the offer's price popup on the sale sign's "buy".
+    cHintManager* hints = nullptr;
+    cBuyPopup* sellHint = nullptr;
 
     // Children, null when the scene has none.
     cGameObject* builds = nullptr;

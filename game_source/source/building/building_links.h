@@ -26,6 +26,7 @@
 #include <vector>
 
 class cBuilding;
+class cBuildingMenu;
 class cJobList;
 class cMapGrid;
 class cScriptInterface;
@@ -52,6 +53,9 @@ public:
     virtual float BuildTimeFactor() const { return 1.0f; }
     // The level is being left for the map: buildings stop reacting.
     virtual bool IsFinishing() const { return false; }
+    // The script's "allow_demolish" flag: set, the menus hide "sell" and
+    // "remove".
+    virtual bool DemolishForbidden() const { return false; }
 };
 
 class cPanelLink
@@ -78,6 +82,11 @@ public:
     virtual int32_t ControllerMode() const { return 0; }
     // The construction controller leaves its mode.
     virtual void CancelController() {}
+    // The selected building's menu on page 6; null without one.
+    virtual cBuildingMenu* Menu() { return nullptr; }
+    // The page shown, and another shown alone.
+    virtual int32_t CurrentPage() const { return 0; }
+    virtual void ShowPage(int32_t index) { (void)index; }
 };
 
 // Set by the running level while it lives (cleared first thing in its

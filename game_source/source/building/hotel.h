@@ -9,4 +9,9 @@ class cHotel : public cBuilding
 public:
     cHotel(const std::string& type, cGameObject* level);
     ~cHotel() override;
+
+    // Sell, remove and upgrade; upgrading itself comes with the upgrade
+    // layer, so the button only shows whether the first upgrade is
+    // researched and affordable.
+    void ShowMenu() override;
 };

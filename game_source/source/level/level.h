@@ -91,6 +91,7 @@ public:
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
     bool IsFinishing() const override;
+    bool DemolishForbidden() const override { return allowDemolish; }
     // A tourist falls into the water (the "drown_tourist" event).
     void OnTouristDrown();
     // Takes a building off the grid and out of the job list.

@@ -39,6 +39,7 @@
 #include "game_source/source/building/rating_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
+#include "game_source/source/game_panel/cost_popups.h"
 #include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/profile/game_profile.h"
@@ -693,6 +694,40 @@ TEST_F(BuildingPlayTest, AnOfferClosesAfterItsSecondsAndBuyingChargesThePrice)
     EXPECT_EQ(profile->money, 2100);
     EXPECT_FALSE(panel.frozen);
     EXPECT_TRUE(Heard("financial_operation"));
+}
+
+TEST_F(BuildingPlayTest, TheOffersPricePopupShowsOnTheBuyButtonRedWhenUnaffordable)
+{
+    cBuilding* income = Place("income_button_0", 5, 5, false);
+    ASSERT_NE(income, nullptr);
+    income->state.SetProperty("player_own", "false");
+    income->state.SetProperty("min_cost", "900");
+    income->state.SetProperty("max_cost", "900");
+    income->OnForSale(30.0f);
+    ASSERT_NE(income->sellHint, nullptr);
+    ASSERT_NE(income->sellHint->cost, nullptr);
+    harness.Frame();
+    // The building's hints wait a second on the sign's button.
+    const Vector3 at = GetTranslationOf(income->buyButton->transform.world);
+    harness.MoveMouseToScreen(at.x, at.y);
+    harness.Frames(30);
+    EXPECT_FALSE(income->sellHint->state.visible);
+    harness.Frames(40);
+    EXPECT_TRUE(income->sellHint->state.visible);
+    const auto* cost = dynamic_cast<const cText*>(income->sellHint->cost);
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(WideToUtf8(cost->GetStoredText()), "900");
+    EXPECT_EQ(cost->textNode->GetFont(), 29);
+    // Equal to the money is affordable; one less is not.
+    profile->money = 900;
+    harness.Frame();
+    EXPECT_EQ(cost->textNode->GetFont(), 29);
+    profile->money = 899;
+    harness.Frame();
+    EXPECT_EQ(cost->textNode->GetFont(), 31);
+    harness.MoveMouseToScreen(20.0f, 20.0f);
+    harness.Frames(30);
+    EXPECT_FALSE(income->sellHint->state.visible);
 }
 
 // ---- demolition ----
