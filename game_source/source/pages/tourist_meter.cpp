@@ -98,11 +98,13 @@ void cTouristMeter::Draw()
     Matrix4 at = figure->transform.local * transform.world;
     at._42 = (box.min.y + box.max.y) * 0.5f;
     at._43 = box.min.z;
+    // The figure's own colour under the meter's.
+    const ObjectColor& colour = figure->transform.effectiveColor;
     for (float x : positions)
     {
         at._41 = x;
         graphics->SetWorldTransform(at);
-        mesh->Draw(1.0f, 1.0f, 1.0f, 1.0f);
+        mesh->Draw(colour.red, colour.green, colour.blue, colour.alpha);
     }
     graphics->SetDepthTest(depthTest);
 }
