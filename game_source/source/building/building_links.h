@@ -26,6 +26,7 @@
 #include <vector>
 
 class cBuilding;
+class cBuildingMenu;
 class cJobList;
 class cMapGrid;
 class cScriptInterface;
@@ -55,7 +56,8 @@ public:
     // The repair and upgrade times' factors (research "str_1", "str_2").
     virtual float RepairTimeFactor() const { return 1.0f; }
     virtual float UpgradeTimeFactor() const { return 1.0f; }
-    // The script forbids selling and demolishing ("allow_demolish").
+    // The script's "allow_demolish" flag: set, the menus hide "sell" and
+    // "remove".
     virtual bool DemolishForbidden() const { return false; }
 };
 
@@ -88,6 +90,11 @@ public:
     virtual int32_t ControllerMode() const { return 0; }
     // The construction controller leaves its mode.
     virtual void CancelController() {}
+    // The selected building's menu on page 6; null without one.
+    virtual cBuildingMenu* Menu() { return nullptr; }
+    // The page shown, and another shown alone.
+    virtual int32_t CurrentPage() const { return 0; }
+    virtual void ShowPage(int32_t index) { (void)index; }
 };
 
 // Set by the running level while it lives (cleared first thing in its

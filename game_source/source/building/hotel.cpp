@@ -6,6 +6,7 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
+#include "game_source/source/game_panel/building_menu.h"
 
 std::vector<cHotel*> Hotels;
 
@@ -211,6 +212,14 @@ void cHotel::OnDemolitionStarted()
     Show(info, false);
     Show(lux, false);
     Show(noTourist, false);
+}
+
+void cHotel::FillPopup()
+{
+    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    {
+        FillInfoPanel(menu->hotelInfo);
+    }
 }
 
 void cHotel::FillInfoPanel(cGameObject* panel) const

@@ -39,6 +39,8 @@ public:
     // The same, broken or not.
     int32_t GetIncome() const override;
     bool IsHotel() const override { return true; }
+    // The menu's hotel panel.
+    void FillPopup() override;
 
     // The guests when the hotel works and the range covers it, else 0; with
     // `highlight` its area lights up.

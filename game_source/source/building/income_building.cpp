@@ -4,6 +4,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/hotel.h"
+#include "game_source/source/game_panel/building_menu.h"
 
 namespace
 {
@@ -123,6 +124,14 @@ void cIncomeBuilding::HideRange()
     if (cGameObject* range = CurrentRange())
     {
         range->state.visible = false;
+    }
+}
+
+void cIncomeBuilding::FillPopup()
+{
+    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    {
+        FillInfoPanel(menu->incomeInfo);
     }
 }
 

@@ -33,6 +33,8 @@ public:
     // 0 when broken or not owned, else income x tourists in range.
     int32_t GetCycleIncome() const override;
     int32_t GetIncome() const override;
+    // The menu's income panel.
+    void FillPopup() override;
 
     // The guests of the owned hotels in the current level's range; those
     // hotels light their area while this building is selected.

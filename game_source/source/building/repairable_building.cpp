@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
+#include "game_source/source/game_panel/cost_popups.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
@@ -16,6 +18,7 @@ namespace
 
 // The figure stands this far in front of the building.
 constexpr float kFigureLift = -100.0f;
+constexpr float kSupportHintDelay = 0.5f;
 
 void PlayBoth(cGameObject* object, const char* clip)
 {
@@ -76,6 +79,16 @@ cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* l
     Matrix4 at;
     at._43 = kFigureLift;
     figure->transform.SetLocalMatrix(at);
+
+    supportHints = new cHintManager("support_hints", this);
+    supportHints->hoverDelay = kSupportHintDelay;
+    repairPopup = new cRepairPopup("repair", this);
+    repairPopup->anchor = cPopupWindow::kAnchorBelow;
+    repairPopup->flip = false;
+    if (cGameObject* area = figure->childList->FindChild("repair"))
+    {
+        supportHints->AttachHint(area, repairPopup, SharedPointer<cDelegate>());
+    }
 }
 
 cRepairableBuilding::~cRepairableBuilding()
@@ -141,6 +154,12 @@ void cRepairableBuilding::Update(float dt)
 {
     breakdownCountdown -= dt;
     UpdateWorkerFigure();
+    const bool finishing = RunningLevelLink != nullptr && RunningLevelLink->IsFinishing();
+    if (!finishing && owned && broken && buildState == kBuildingWorking)
+    {
+        // The level's materials may have changed: the warning colour follows.
+        repairPopup->SetMaterials(repairMaterials);
+    }
     cBuilding::Update(dt);
     ContributeIncome();
 }
@@ -160,6 +179,12 @@ void cRepairableBuilding::Break()
     {
         repairSign->state.visible = true;
     }
+    repairPopup->SetMaterials(repairMaterials);
+    if (repairPopup->workers != nullptr)
+    {
+        repairPopup->workers->state.SetProperty("text", std::to_string(repairWorkers));
+    }
+    // The popup is placed against the figure's "repair", its hint control.
     broken = true;
     PlayWorkerAppear();
     if (LevelPanelLink != nullptr)

@@ -13,6 +13,9 @@
 
 #include "game_source/source/building/earning_building.h"
 
+class cHintManager;
+class cRepairPopup;
+
 class cRepairableBuilding : public cEarningBuilding
 {
 public:
@@ -59,6 +62,9 @@ public:
     cGameObject* figure = nullptr;
     // "parent/repair", the breakdown sign.
     cGameObject* repairSign = nullptr;
+    // Shown when the pointer rests on the figure: the repair's needs.
+    cRepairPopup* repairPopup = nullptr;
+    cHintManager* supportHints = nullptr;
 
 protected:
     void PlayWorkerAppear();

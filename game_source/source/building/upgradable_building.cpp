@@ -4,6 +4,8 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/game_panel/cost_popups.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
@@ -109,13 +111,38 @@ bool cUpgradableBuilding::UpgradeOffered() const
 
 void cUpgradableBuilding::ShowMenu()
 {
-    // The menu's groups and the upgrade popup are filled by the selected
-    // building's menu from UpgradeOffered, UpgradeAffordable and the next
-    // level's needs.
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (broken || menu == nullptr)
+    {
+        return;
+    }
+    if (Selected() == this && level < kMaxLevel && menu->upgradePopup != nullptr)
+    {
+        menu->upgradePopup->SetMaterials(NextLevelMaterials());
+        menu->upgradePopup->SetWorkers(NextLevelWorkers());
+    }
+    const bool affordable = UpgradeAffordable();
+    if (!menu->HideAll(this))
+    {
+        return;
+    }
+    menu->ShowAction("upgrade", UpgradeOffered(), affordable);
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
+    menu->UpdatePage();
+    if (menu->upgradePopup != nullptr)
+    {
+        menu->upgradePopup->fixedPosition = Vector3(transform.world._41, -1.0f, -1.0f);
+    }
 }
 
 void cUpgradableBuilding::OnUpgradeClicked()
 {
+    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    {
+        menu->BindAction("upgrade", upgradeAction);
+    }
     OnRepairClicked();
 }
 

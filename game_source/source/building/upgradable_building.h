@@ -36,9 +36,9 @@ public:
     // False only for "upgrade" with a level below the value.
     virtual bool MatchesParam(const std::string& condition, int32_t value) const;
 
-    // The menu's contents for this building: nothing while broken; else
-    // what the upgrade action shows (UpgradeOffered, UpgradeAffordable).
-    virtual void ShowMenu();
+    // The menu's contents for this building: nothing while broken; else the
+    // upgrade popup's needs and the upgrade, sell and remove actions.
+    void ShowMenu() override;
     // The next level exists, is researched and the building is not broken.
     bool UpgradeOffered() const;
     // The level's materials and worker total cover the next level.

@@ -92,8 +92,8 @@ public:
     float BuildTimeFactor() const override { return buildTimeFactor; }
     float RepairTimeFactor() const override { return repairTimeFactor; }
     float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
-    bool DemolishForbidden() const override { return allowDemolish; }
     bool IsFinishing() const override;
+    bool DemolishForbidden() const override { return allowDemolish; }
     // A tourist falls into the water (the "drown_tourist" event).
     void OnTouristDrown();
     // Takes a building off the grid and out of the job list.
