@@ -13,6 +13,9 @@ std::vector<cHotel*> Hotels;
 namespace
 {
 
+// One check-in sound a frame, however many tourists check in.
+bool checkInSoundPlayed = false;
+
 void Show(cGameObject* object, bool visible)
 {
     if (object != nullptr)
@@ -46,6 +49,12 @@ void HideHotelAreas()
             Show(hotel->area, false);
         }
     }
+}
+
+void StartHotelFrame()
+{
+    HideHotelAreas();
+    checkInSoundPlayed = false;
 }
 
 cHotel::cHotel(const std::string& type, cGameObject* owner) : cUpgradableBuilding(type, owner)
@@ -103,8 +112,9 @@ void cHotel::InsertTourist()
     incoming = std::max(0, incoming - 1);
     UpdateGuestText(guests + 1);
     CallScript("OnInsertTourist");
-    if (RunningLevelLink != nullptr)
+    if (RunningLevelLink != nullptr && !checkInSoundPlayed)
     {
+        checkInSoundPlayed = true;
         RunningLevelLink->PlaySound("insert_tourist");
     }
 }

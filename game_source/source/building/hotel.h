@@ -83,9 +83,12 @@ private:
 // Every hotel alive; a bought one is moved to the end.
 extern std::vector<cHotel*> Hotels;
 
-// Every owned hotel's area switched off; the level does it at the start of
-// each frame, before a selected income building lights those in range.
+// Every owned hotel's area switched off, before a selected income building
+// lights those in range.
 void HideHotelAreas();
+// The level's start of a frame: the areas off, and the check-in sound may
+// play once more (a level's opening checks many tourists in at once).
+void StartHotelFrame();
 
 // 10 plus the number that follows the prefix in the type name (none: 10).
 int32_t TypeIndexAfter(const std::string& type, const std::string& prefix);

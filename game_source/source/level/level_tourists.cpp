@@ -6,5 +6,5 @@
 
 void cLevel::UpdateHotelHighlights()
 {
-    HideHotelAreas();
+    StartHotelFrame();
 }

@@ -14,6 +14,7 @@
 // building_count, and the tourist meter's layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <lua.hpp>
@@ -121,6 +122,7 @@ EconomyPanel* economyPanel = nullptr;
 
 void EconomyLevel::Update(float dt)
 {
+    StartHotelFrame();
     if (economyPanel != nullptr)
     {
         economyPanel->incomePerCycle = 0;
@@ -400,6 +402,17 @@ TEST_F(EconomyTest, GuestsCheckInFillTheFreeRoomSignAndTheTexts)
     EXPECT_TRUE(Shown(hotel->incomeSign));
     EXPECT_NE(Calls().find(Event("OnInsertTourist", hotel)), std::string::npos);
     EXPECT_EQ(level->played.back(), "insert_tourist");
+
+    // More check-ins in the same frame sound once.
+    level->played.clear();
+    hotel->InsertTourist();
+    hotel->InsertTourist();
+    EXPECT_EQ(std::count(level->played.begin(), level->played.end(), "insert_tourist"), 0);
+    StartHotelFrame();
+    hotel->InsertTourist();
+    hotel->InsertTourist();
+    EXPECT_EQ(std::count(level->played.begin(), level->played.end(), "insert_tourist"), 1);
+    EXPECT_EQ(hotel->guests, 5);
 
     hotel->UpdateGuestText(4);
     EXPECT_FALSE(Shown(hotel->noTourist));
