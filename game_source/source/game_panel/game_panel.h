@@ -75,6 +75,9 @@ public:
     void ReleaseWorkers(cBuilding* building) override { status.ReleaseWorkers(building); }
     int32_t ControllerMode() const override { return construction.mode; }
     void CancelController() override { construction.Cancel(); }
+    void UpdateShortageWarning() override { status.UpdateShortageWarning(); }
+    void AddCycleIncome(int32_t amount) override { status.incomePerCycle += amount; }
+    void AddTourists(int32_t amount) override { status.AddTourists(amount); }
     cBuildingMenu* Menu() override { return &menu; }
     int32_t CurrentPage() const override { return currentPage; }
     void ShowPage(int32_t index) override { SelectPage(index, true); }

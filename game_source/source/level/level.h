@@ -90,6 +90,8 @@ public:
     const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
+    float RepairTimeFactor() const override { return repairTimeFactor; }
+    float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
     bool IsFinishing() const override;
     bool DemolishForbidden() const override { return allowDemolish; }
     // A tourist falls into the water (the "drown_tourist" event).

@@ -38,6 +38,10 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/profile_menu/profile_menu.h"
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_popups.h"
+#include "game_source/source/building/hotel.h"
+#include "game_source/source/building/income_building.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/building/building.h"
@@ -289,6 +293,23 @@ std::string Describe(const cGameObject& object)
         text += " \"" + utf8 + "\"";
     }
     return text;
+}
+
+// The running level's building on that cell of location1 (column, row).
+template <class T>
+T* BuildingOn(int32_t column, int32_t row)
+{
+    cMapGrid* grid = RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
+    return grid != nullptr ? dynamic_cast<T*>(grid->BuildingAt(grid->CellIndex(column, row))) : nullptr;
+}
+
+// Placed as the level description places it: built and owned.
+template <class T>
+T* PlaceOn(int32_t column, int32_t row, const char* type)
+{
+    cMapGrid* grid = RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
+    return grid != nullptr ? dynamic_cast<T*>(PlaceBuildingAt(*grid, grid->CellIndex(column, row), type, true))
+                           : nullptr;
 }
 
 const gfx::DeviceDesc* GlDevice()
@@ -865,6 +886,66 @@ const Screen kScreens[] = {
          panel->levelInfo.ratingByResult = {0, 1, 2, 3, 5};
          g.ClickOn(panel, "goals");
          ASSERT_TRUE(g.UntilWorking(panel->goals.window));
+     }},
+    // The island's economy: hotels with their free places and upgrade
+    // stars, an income building selected with its range
+    // and the areas of the hotels it reaches lit, a broken hotel with its
+    // repair figure.
+    {"economy_buildings",
+     [](ScreenGallery& g)
+     {
+         g.CloseGoals();
+         auto* left = PlaceOn<cHotel>(6, 5, "hotel_button_0");
+         auto* income = PlaceOn<cIncomeBuilding>(8, 5, "income_button_0");
+         auto* right = PlaceOn<cHotel>(10, 5, "hotel_button_1");
+         auto* broken = PlaceOn<cHotel>(14, 10, "hotel_button_0");
+         ASSERT_TRUE(left && income && right && broken);
+         left->UpdateGuestText(1);
+         left->state.SetProperty("upgrade", "2");
+         right->UpdateGuestText(5);
+         right->state.SetProperty("upgrade", "1");
+         broken->UpdateGuestText(2);
+         broken->Break();
+         g.Frames(2);
+         g.ClickOn(income);
+         ASSERT_EQ(cBuilding::Selected(), income);
+         ASSERT_TRUE(income->CurrentRange() != nullptr && income->CurrentRange()->state.visible);
+         g.Frames(30);
+     }},
+    // The left hotel's upgrade: its worker on the way, then its bar.
+    {"economy_upgrade",
+     [](ScreenGallery& g)
+     {
+         cBuilding::CloseBuildingMenu();
+         auto* left = BuildingOn<cHotel>(6, 5);
+         ASSERT_NE(left, nullptr);
+         g.Hover(kAsideX, kAsideY);
+         left->upgradeAction->Invoke(0);
+         ASSERT_TRUE(g.Until([left] { return left->barRunning; }, 15.0f));
+         g.Frames(90);
+     }},
+    {"hotel_popup",
+     [](ScreenGallery& g)
+     {
+         auto* right = BuildingOn<cHotel>(10, 5);
+         ASSERT_NE(right, nullptr);
+         g.ClickOn(right);
+         cBuilding::CloseBuildingMenu();
+         g.HoverOn("location1/hotel_button_1");
+         ASSERT_TRUE(g.UntilWorking(right->popup, 4.0f));
+     }},
+    {"income_popup",
+     [](ScreenGallery& g)
+     {
+         auto* income = BuildingOn<cIncomeBuilding>(8, 5);
+         ASSERT_NE(income, nullptr);
+         g.Hover(kAsideX, kAsideY);
+         // The owned one, not the description's of the same name.
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(income, x, y));
+         g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
+         ASSERT_TRUE(g.UntilWorking(income->popup, 4.0f));
      }},
 };
 
