@@ -192,6 +192,12 @@ void cBuilding::OnCreated()
             buyButton->SetEventHandler("on_click",
                                        SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick)));
             hints->AttachHint(buyButton, sellHint, SharedPointer<cDelegate>());
+            // The sign's button lies over the building, and the first hovered
+            // entry wins: the price comes before the building's own popup,
+            // which its constructor attached first.
+            auto& entries = hints->entries;
+            std::stable_partition(entries.begin(), entries.end(),
+                                  [this](const HintEntry& entry) { return entry.control == buyButton; });
         }
     }
     SetOwned(true);
