@@ -65,6 +65,9 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<object name="range">
+				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
+			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
@@ -78,9 +81,13 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<object name="range">
+				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
+			</object>
 		</geometry>
 		<geometry name="ground_1" model="bld_pad_80x80">
-			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="plot_buy">
+				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<button name="buy" model="bld_sign_36x20" />
 				</object>

@@ -52,6 +52,10 @@ public:
     virtual float BuildTimeFactor() const { return 1.0f; }
     // The level is being left for the map: buildings stop reacting.
     virtual bool IsFinishing() const { return false; }
+    // Set by the level's initialisation; the tourist waiting place reads
+    // and clears it.
+    virtual bool IsInitialized() const { return false; }
+    virtual void ClearInitialized() {}
 };
 
 class cPanelLink
@@ -78,6 +82,18 @@ public:
     virtual int32_t ControllerMode() const { return 0; }
     // The construction controller leaves its mode.
     virtual void CancelController() {}
+
+    // The status panel's tourists: the rating (how many the island
+    // attracts), those in hotels or on their way, and the bags of the rest.
+    virtual int32_t Rating() const { return 0; }
+    virtual int32_t Tourists() const { return 0; }
+    virtual void AddRating(int32_t amount) { (void)amount; }
+    virtual void AddTourists(int32_t amount) { (void)amount; }
+    virtual void SetBags(int32_t count) { (void)count; }
+    // Check-ins that play no "tourist_in".
+    virtual void ClearPendingArrivals() {}
+    // Held until the player's first action.
+    virtual bool IsFrozen() const { return false; }
 };
 
 // Set by the running level while it lives (cleared first thing in its

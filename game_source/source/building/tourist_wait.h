@@ -9,4 +9,7 @@ class cTouristWait : public cBuilding
 public:
     cTouristWait(const std::string& type, cGameObject* level);
     ~cTouristWait() override;
+
+    // The suitcases under way deleted; none are sent yet.
+    void ClearSuitcases() {}
 };

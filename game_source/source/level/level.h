@@ -33,6 +33,7 @@
 
 class cGamePanel;
 class cScriptCall;
+class cTouristWait;
 
 
 class cLevel : public cWindow, public cLevelLink
@@ -91,6 +92,8 @@ public:
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
     bool IsFinishing() const override;
+    bool IsInitialized() const override { return initialized; }
+    void ClearInitialized() override { initialized = false; }
     // A tourist falls into the water (the "drown_tourist" event).
     void OnTouristDrown();
     // Takes a building off the grid and out of the job list.
@@ -123,6 +126,8 @@ public:
     float ambientTimer = -1.0f;
     float levelTime = 14.0f;
     float spawnTimer = 0.0f;
+    // The level's waiting place "wait", a child far off the map.
+    cTouristWait* touristWait = nullptr;
     // Timed events by ascending time, owned; those not fired yet, in the
     // same order.
     std::vector<std::unique_ptr<cLevelEvent>> timedEvents;

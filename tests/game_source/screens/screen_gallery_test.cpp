@@ -40,8 +40,10 @@
 #include "engine/source/windows/profile_menu/profile_menu.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -786,6 +788,20 @@ const Screen kScreens[] = {
          panel->levelInfo.ratingByResult = {0, 1, 2, 3, 5};
          g.ClickOn(panel, "goals");
          ASSERT_TRUE(g.UntilWorking(panel->goals.window));
+     }},
+    // location1 being played: tourists on the roads and a hotel the player
+    // has just placed under construction.
+    {"level_play",
+     [](ScreenGallery& g)
+     {
+         g.CloseGoals();
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         ASSERT_TRUE(g.Until([level] { return level->started; }));
+         ASSERT_NE(PlacePlayerBuilding(level->grid, level->grid.CellIndex(6, 6), "hotel_button_0"), nullptr);
+         // The workers on their way, the tourists spread along the roads.
+         g.Frames(120);
+         g.Hover(kAsideX, kAsideY);
      }},
 };
 
