@@ -1,74 +1,20 @@
 #include "game_source/source/building/support_building.h"
 
-#include <algorithm>
-
 #include "game_source/source/building/building_links.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 namespace
 {
 
-// Ranges and buildings meet only when they overlap by more than this.
-constexpr float kRangeShrink = 2.0f;
 // The range is drawn at this depth, above the island's buildings.
 constexpr float kRangeDepth = -100.0f;
 
-BoundingBox RangeBox(const cGameObject& object)
-{
-    const cTransform& transform = object.transform;
-    BoundingBox box = transform.localBounds;
-    const Vector3 at(transform.world._41, transform.world._42, 0.0f);
-    box.min = Vector3(box.min.x + at.x + kRangeShrink, box.min.y + at.y + kRangeShrink, 0.0f);
-    box.max = Vector3(box.max.x + at.x - kRangeShrink, box.max.y + at.y - kRangeShrink, 0.0f);
-    return box;
-}
-
-bool Meet(const BoundingBox& a, const BoundingBox& b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 } // namespace
 
-std::vector<cSupportBuilding*>& SupportBuildings()
-{
-    static std::vector<cSupportBuilding*> buildings;
-    return buildings;
-}
+cSupportBuilding::cSupportBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
 
-bool IsInRange(const cGameObject& building, const cGameObject* rangeHolder)
-{
-    if (rangeHolder == nullptr)
-    {
-        return false;
-    }
-    const BoundingBox own = RangeBox(building);
-    const std::vector<cGameObject*>& boxes = rangeHolder->GetChildren();
-    return std::any_of(boxes.begin(), boxes.end(),
-                       [&own](const cGameObject* child) { return Meet(own, RangeBox(*child)); });
-}
-
-bool IsHeldFromBreakdown(const cGameObject& building)
-{
-    const std::vector<cSupportBuilding*>& buildings = SupportBuildings();
-    return std::any_of(buildings.begin(), buildings.end(),
-                       [&building](const cSupportBuilding* support)
-                       {
-                           return support->GetName() == "help_button_0" && support->Acts() &&
-                                  IsInRange(building, support->range);
-                       });
-}
-
-cSupportBuilding::cSupportBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level)
-{
-    SupportBuildings().push_back(this);
-}
-
-cSupportBuilding::~cSupportBuilding()
-{
-    std::vector<cSupportBuilding*>& buildings = SupportBuildings();
-    buildings.erase(std::remove(buildings.begin(), buildings.end(), this), buildings.end());
-}
+cSupportBuilding::~cSupportBuilding() = default;
 
 void cSupportBuilding::OnCreated()
 {
@@ -110,6 +56,22 @@ void cSupportBuilding::HideRange()
 bool cSupportBuilding::Acts() const
 {
     return owned && !pendingDelete && (RunningLevelLink == nullptr || !RunningLevelLink->IsFinishing());
+}
+
+void cSupportBuilding0::Update(float dt)
+{
+    cBuilding::Update(dt);
+    if (!Acts())
+    {
+        return;
+    }
+    for (cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building->buildState == kBuildingWorking && IsInRange(building, range))
+        {
+            building->breakdownCountdown = cRepairableBuilding::kBreakdownHold;
+        }
+    }
 }
 
 void cSupportBuilding2::Update(float dt)

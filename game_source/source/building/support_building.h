@@ -5,8 +5,6 @@
 // "help_button_2" keeps the water cells under its range safe from drowning.
 // The range is the child "range", shown while the building is selected.
 
-#include <vector>
-
 #include "game_source/source/building/building.h"
 
 class cSupportBuilding : public cBuilding
@@ -33,6 +31,9 @@ class cSupportBuilding0 : public cSupportBuilding
 {
 public:
     using cSupportBuilding::cSupportBuilding;
+    // Every working repairable building in the range keeps its breakdown
+    // countdown held.
+    void Update(float dt) override;
 };
 
 class cSupportBuilding1 : public cSupportBuilding
@@ -49,16 +50,3 @@ public:
     void Update(float dt) override;
 };
 
-// True when the building's box meets the box of a child of the range
-// holder: each box is the object's local bounds moved to its world
-// position, shrunk by 2 units a side in x and y; touching boxes meet.
-bool IsInRange(const cGameObject& building, const cGameObject* rangeHolder);
-
-// The breakdown gate the repair layer asks: a working building inside the
-// range of an acting "help_button_0" does not break down (its countdown
-// stays at kHeldBreakdownCountdown).
-bool IsHeldFromBreakdown(const cGameObject& building);
-constexpr float kHeldBreakdownCountdown = 5.0f;
-
-// Every live support building, in the order they were made.
-std::vector<cSupportBuilding*>& SupportBuildings();

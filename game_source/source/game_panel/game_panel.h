@@ -71,10 +71,12 @@ public:
     void ReleaseWorkers(cBuilding* building) override { status.ReleaseWorkers(building); }
     int32_t ControllerMode() const override { return construction.mode; }
     void CancelController() override { construction.Cancel(); }
+    void UpdateShortageWarning() override { status.UpdateShortageWarning(); }
+    void AddCycleIncome(int32_t amount) override { status.incomePerCycle += amount; }
+    void AddTourists(int32_t amount) override { status.AddTourists(amount); }
     int32_t Rating() const override { return status.rating; }
     int32_t Tourists() const override { return status.tourists; }
     void AddRating(int32_t amount) override { status.AddRating(amount); }
-    void AddTourists(int32_t amount) override { status.AddTourists(amount); }
     void SetBags(int32_t count) override { status.SetBags(count); }
     void ClearPendingArrivals() override { status.pendingArrivals = 0; }
     bool IsFrozen() const override { return frozen; }

@@ -91,6 +91,9 @@ public:
     const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
+    float RepairTimeFactor() const override { return repairTimeFactor; }
+    float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
+    bool DemolishForbidden() const override { return allowDemolish; }
     bool IsFinishing() const override;
     bool IsInitialized() const override { return initialized; }
     void ClearInitialized() override { initialized = false; }

@@ -832,11 +832,9 @@ TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond
     unowned->SetOwned(false);
     cBuildingDrops drops;
     drops.Prepare(level->grid);
-    // By ascending level index: the rating building's 20 comes last.
-    ASSERT_EQ(drops.queue.size(), 3u);
-    EXPECT_EQ(drops.queue.back(), first);
-    EXPECT_NE(std::find(drops.queue.begin(), drops.queue.end(), second), drops.queue.end());
-    EXPECT_NE(std::find(drops.queue.begin(), drops.queue.end(), third), drops.queue.end());
+    // By type index, stable: the support building's -1, the hotel's 10,
+    // the rating building's 20.
+    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{third, second, first}));
     // One at the first step, then one every 0.3 s; done once none is left.
     std::vector<size_t> left;
     bool done = false;
