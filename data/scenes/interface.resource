@@ -9,15 +9,23 @@
 		<building_page name="page_0" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="hotel_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="build_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
@@ -32,21 +40,33 @@
 		<building_page name="page_1" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="raiting_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_4" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 500 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_4" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_5" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 604 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_5" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="rating_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
@@ -63,21 +83,33 @@
 		<building_page name="page_2" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="income_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_4" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 500 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_4" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_5" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 604 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_5" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="income_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
@@ -87,12 +119,18 @@
 		<building_page name="page_3" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="help_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="help_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="help_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="support_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name01" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />

@@ -1,13 +1,13 @@
 <scenes>
-	<!-- The build buttons' information popup and the cost popups of buying, selling, demolishing, upgrading and repairing; the buildings fill them in. -->
+	<!-- The build buttons' information popup and the cost popups of buying, selling, demolishing, upgrading and repairing; the buildings fill them in. The menu's sell, remove and upgrade popups stay where their scenes put them, above page 6's buttons; the buy and repair popups are placed beside a building's sign and are centred. -->
 	<resource name="button_popup" type="scene_resource">
-		<object name="back" local="1 0 0 0 1 0 0 0 1 0 0 120">
-			<text name="name" model="text_box_160x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 16 -1" />
-			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 -16 -1" />
-			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 -16 -1" />
-			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -60 -16 -1" visible="false" />
-			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 60 -16 -1" visible="false" />
-		</object>
+		<geometry name="back" model="popup_back_180x72" local="1 0 0 0 1 0 0 0 1 0 0 120">
+			<text name="name" model="text_box_160x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 17 -1" />
+			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 -17 -1" />
+			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 -17 -1" />
+			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -70 -17 -1" visible="false" />
+			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 70 -17 -1" visible="false" />
+		</geometry>
 	</resource>
 	<resource name="buy_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
@@ -15,17 +15,17 @@
 		</object>
 	</resource>
 	<resource name="demolish_popup" type="scene_resource">
-		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
+		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 188 128 0">
 			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</object>
 	</resource>
 	<resource name="sell_popup" type="scene_resource">
-		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
+		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 84 128 0">
 			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</object>
 	</resource>
 	<resource name="upgrade" type="scene_resource">
-		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
+		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 292 128 0">
 			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 -1" />
 			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
 			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -60 0 -1" visible="false" />

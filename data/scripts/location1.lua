@@ -40,6 +40,10 @@ function OnTimer(seconds)
   set_loc_var("timer_" .. n, string.format("%.3f", seconds))
 end
 
+function OnBuild(b)
+  count("calls_OnBuild")
+end
+
 function OnBuildComplete(b)
   count("built")
 end

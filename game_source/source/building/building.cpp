@@ -15,6 +15,8 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/game_panel/cost_popups.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
@@ -95,6 +97,11 @@ std::u16string LocalText(const std::string& textId)
     return text.empty() ? Utf8ToWide(textId) : text;
 }
 
+cBuildingMenu* Menu()
+{
+    return LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+}
+
 void ShowMaterials()
 {
     if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
@@ -122,6 +129,7 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
     sellAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnSellAction));
     cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
     demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
+    buyAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick));
     cPropertyTable& properties = state.properties;
     properties.BindInt("min_cost", &minCost);
     properties.BindInt("max_cost", &maxCost);
@@ -230,11 +238,20 @@ void cBuilding::OnClick()
     {
         return;
     }
+    cBuildingMenu* menu = Menu();
     if (owned)
     {
         if (clickSound && !IsBroken())
         {
             PlayOnce(clickSound);
+        }
+        if (menu != nullptr)
+        {
+            menu->BindAction("sell", sellAction);
+            menu->BindAction("remove", demolishAction);
+            SetSaleText(menu->demolishPopup,
+                        static_cast<int32_t>(kDemolishRefund * static_cast<float>(GetMaterials())));
+            SetSaleText(menu->sellPopup, GetValue());
         }
         Select();
         OnMenuClick();
@@ -242,6 +259,46 @@ void cBuilding::OnClick()
     }
     Select();
     ShowRange();
+    if (menu != nullptr)
+    {
+        menu->BindAction("buy", buyAction);
+    }
+    ShowBuyMenu();
+    UpdateBuyButton();
+}
+
+void cBuilding::ShowBuyMenu()
+{
+    cBuildingMenu* menu = Menu();
+    if (menu == nullptr)
+    {
+        return;
+    }
+    SetCostText(price, menu->buyPopup);
+    if (menu->HideAll(this))
+    {
+        menu->UpdatePage();
+    }
+}
+
+void cBuilding::UpdateBuyButton()
+{
+    if (buyButton != nullptr)
+    {
+        buyButton->state.SetEnabled(CurrentGameProfile != nullptr && price <= CurrentGameProfile->money);
+    }
+}
+
+void cBuilding::ShowCancelAction()
+{
+    cBuildingMenu* menu = Menu();
+    if (menu == nullptr || !menu->HideAll(this))
+    {
+        return;
+    }
+    menu->BindAction(cancelName, cancelAction);
+    menu->ShowAction(cancelName, true, true);
+    menu->UpdatePage();
 }
 
 // ---- jobs ----
@@ -532,7 +589,17 @@ void cBuilding::ShowIncome(bool show)
 
 void cBuilding::Select()
 {
+    cBuildingMenu* menu = Menu();
+    if (menu != nullptr)
+    {
+        menu->HideInfoPanels();
+    }
     CloseBuildingMenu();
+    if (menu != nullptr)
+    {
+        menu->building = this;
+    }
+    FillPopup();
     Show(light, true);
     selectedBuilding = this;
 }
@@ -540,13 +607,22 @@ void cBuilding::Select()
 void cBuilding::CloseBuildingMenu()
 {
     cBuilding* building = selectedBuilding;
-    if (building == nullptr)
+    cBuildingMenu* menu = Menu();
+    if (building != nullptr)
     {
-        return;
+        selectedBuilding = nullptr;
+        Show(building->light, false);
+        building->OnDeselected();
+        // A building that goes must not be taken for the menu's later.
+        if (menu != nullptr && menu->building == building)
+        {
+            menu->building = nullptr;
+        }
     }
-    selectedBuilding = nullptr;
-    Show(building->light, false);
-    building->OnDeselected();
+    if (menu != nullptr)
+    {
+        menu->ReturnToPreviousPage();
+    }
 }
 
 cBuilding* cBuilding::Selected()
@@ -580,12 +656,35 @@ void cBuilding::Update(float dt)
     {
         return;
     }
+    if (selectedBuilding == this)
+    {
+        if (progressBar != nullptr)
+        {
+            if (!cancelName.empty())
+            {
+                ShowCancelAction();
+            }
+            else
+            {
+                CloseBuildingMenu();
+            }
+        }
+        else if (owned)
+        {
+            ShowMenu();
+        }
+        else
+        {
+            if (cBuildingMenu* menu = Menu())
+            {
+                menu->BindAction("buy", buyAction);
+            }
+            ShowBuyMenu();
+        }
+    }
     if (saleSign != nullptr && saleSign->state.visible)
     {
-        if (buyButton != nullptr)
-        {
-            buyButton->state.SetEnabled(CurrentGameProfile != nullptr && price <= CurrentGameProfile->money);
-        }
+        UpdateBuyButton();
         saleTime -= dt;
         if (saleTime < 0.0f)
         {
@@ -634,13 +733,23 @@ int cBuilding::SetClickSound(intptr_t value)
 
 int32_t BuildStateOf(const std::string& type)
 {
+    // Asked while the game goes down: nothing is offered any more.
+    if (!cBuildingManager::IsAlive())
+    {
+        return 2;
+    }
     const cBuildingManager* manager = cBuildingManager::Instance();
     if (!manager->IsAvailable(type))
     {
         return 2;
     }
     const BuildingConfig* record = manager->FindConfig(type);
-    if (record == nullptr || CurrentGameProfile == nullptr)
+    if (record == nullptr)
+    {
+        // Offered without a record: nothing to build it from.
+        return 2;
+    }
+    if (CurrentGameProfile == nullptr)
     {
         return 0;
     }

@@ -83,6 +83,18 @@ public:
     virtual void OnDeselected() {}
     // An owned, working building was clicked (after its selection).
     virtual void OnMenuClick() {}
+    // Fills the selected-building menu while this owned building is
+    // selected and runs no job.
+    virtual void ShowMenu() {}
+    // Fills the menu's information panel when the building is selected.
+    virtual void FillPopup() {}
+    // The menu of a building for sale: its price in the buy popup, the
+    // groups hidden.
+    void ShowBuyMenu();
+    // The sale sign's "buy" enabled exactly when the price is affordable.
+    void UpdateBuyButton();
+    // Only the button that cancels the running job.
+    void ShowCancelAction();
     virtual int32_t GetLevelIndex() const { return -1; }
     virtual int32_t GetMaterials() const;
     virtual int32_t GetValue() const;
@@ -104,6 +116,7 @@ public:
     SharedPointer<cDelegate> sellAction;
     SharedPointer<cDelegate> cancelAction;
     SharedPointer<cDelegate> demolishAction;
+    SharedPointer<cDelegate> buyAction;
 
     // The level sound-map key played when the bar starts; empty for none.
     std::string jobSound;

@@ -26,6 +26,7 @@
 #include <vector>
 
 class cBuilding;
+class cBuildingMenu;
 class cJobList;
 class cMapGrid;
 class cScriptInterface;
@@ -103,6 +104,11 @@ public:
     virtual void ClearPendingArrivals() {}
     // Held until the player's first action.
     virtual bool IsFrozen() const { return false; }
+    // The selected building's menu on page 6; null without one.
+    virtual cBuildingMenu* Menu() { return nullptr; }
+    // The page shown, and another shown alone.
+    virtual int32_t CurrentPage() const { return 0; }
+    virtual void ShowPage(int32_t index) { (void)index; }
 };
 
 // Set by the running level while it lives (cleared first thing in its

@@ -1,40 +1,217 @@
 #include "game_source/source/game_panel/building_info_popup.h"
 
+#include <cstdlib>
+
+#include "engine/source/math/matrix4.h"
 #include "engine/source/windows/screen_build/screen_build.h"
-#include "game_source/source/game_panel/status_panel.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/profile/game_profile.h"
+
+cSharedInfoPopup* currentHotelInfo = nullptr;
+cSharedInfoPopup* currentRatingInfo = nullptr;
+cSharedInfoPopup* currentIncomeInfo = nullptr;
+cSharedInfoPopup* currentSupportInfo = nullptr;
 
 namespace
 {
 
 // Beside the button, a little above it.
 constexpr float kRaise = 56.0f;
+constexpr float kBackDepth = -1000.0f;
+
+void SetShown(cGameObject* object, bool shown)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = shown;
+        object->state.waitingForFirstUpdate = false;
+    }
+}
+
+cGameObject* ChildOf(cGameObject* holder, const char* name)
+{
+    return holder != nullptr ? holder->childList->FindChild(name) : nullptr;
+}
+
+// A decimal attribute of the type; the fallback without one.
+int32_t Attribute(const BuildingConfig* config, const char* name, int32_t fallback)
+{
+    if (config == nullptr)
+    {
+        return fallback;
+    }
+    const std::string text = config->Other(name, std::string());
+    return text.empty() ? fallback : static_cast<int32_t>(std::atoi(text.c_str()));
+}
 
 } // namespace
 
-cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, cGameObject* shared, cGameObject* parent)
-    : cPopupWindow(typeName, parent, false), infoPanel(shared)
+cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* sceneName, cGameObject* parent)
+    : cPopupWindow(typeName, parent, false)
 {
+    BuildFromNamedScene(this, sceneName);
+    const BuildingConfig* config = cBuildingManager::Instance()->FindConfig(typeName);
+    cGameObject* back = childList->FindChild("back");
+    if (back != nullptr)
+    {
+        Matrix4 local;
+        local.SetTranslation(Vector3(0.0f, 0.0f, kBackDepth));
+        back->transform.SetLocalMatrix(local);
+        if (cGameObject* label = ChildOf(back, "name"))
+        {
+            label->state.SetProperty("text_id", typeName);
+        }
+    }
+    neededWorkers = config != nullptr ? config->worker : 0;
+    neededMaterials = config != nullptr ? config->materials : 0;
+    materials = ChildOf(back, "m");
+    workers = ChildOf(back, "w");
+    if (materials != nullptr)
+    {
+        materials->state.SetProperty("text", std::to_string(neededMaterials));
+    }
+    if (workers != nullptr)
+    {
+        workers->state.SetProperty("text", std::to_string(neededWorkers));
+    }
+    noWorker = ChildOf(back, "no_worker");
+    noMaterial = ChildOf(back, "no_material");
     anchor = kAnchorAbove;
     extraOffset = Vector3(0.0f, kRaise, 0.0f);
-    BuildFromNamedScene(this, "button_popup");
+    state.visible = false;
 }
 
 void cBuildingInfoPopup::PlaceAt(cGameObject* target)
 {
     cPopupWindow::PlaceAt(target);
-    if (infoPanel == nullptr)
+    const int32_t levelWorkers = CurrentGameProfile != nullptr ? CurrentGameProfile->workers : 0;
+    const int32_t levelMaterials = CurrentGameProfile != nullptr ? CurrentGameProfile->materials : 0;
+    const bool noWorkers = levelWorkers < neededWorkers;
+    const bool noMaterials = levelMaterials < neededMaterials;
+    SetShown(noWorker, noWorkers);
+    SetShown(noMaterial, noMaterials);
+    SetValueText(workers, neededWorkers, noWorkers);
+    SetValueText(materials, neededMaterials, noMaterials);
+}
+
+cSharedInfoPopup::cSharedInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent,
+                                   cSharedInfoPopup** currentOfKind)
+    : cBuildingInfoPopup(typeName, "button_popup", parent), infoPanel(sharedPanel), current(currentOfKind)
+{
+    SetShown(infoPanel, false);
+    nameText = ChildOf(infoPanel, "name");
+    if (nameText == nullptr)
     {
-        return;
+        nameText = ChildOf(infoPanel, "name01");
     }
-    // The support page names its label differently.
-    cGameObject* label = infoPanel->childList->FindChild("name");
-    if (label == nullptr)
+}
+
+cSharedInfoPopup::~cSharedInfoPopup()
+{
+    if (*current == this)
     {
-        label = infoPanel->childList->FindChild("name01");
+        *current = nullptr;
     }
-    if (label != nullptr)
+}
+
+void cSharedInfoPopup::PlaceAt(cGameObject* target)
+{
+    cBuildingInfoPopup::PlaceAt(target);
+    if (nameText != nullptr)
     {
-        label->state.SetProperty("text_id", GetName());
+        nameText->state.SetProperty("text_id", GetName());
     }
-    ShowObject(infoPanel, true);
+    FillPanel();
+    *current = this;
+    SetShown(infoPanel, true);
+}
+
+void cSharedInfoPopup::ReleasePanel()
+{
+    if (*current == this)
+    {
+        *current = nullptr;
+        SetShown(infoPanel, false);
+    }
+}
+
+void cSharedInfoPopup::Hide()
+{
+    cBuildingInfoPopup::Hide();
+    ReleasePanel();
+}
+
+void cSharedInfoPopup::HideNow()
+{
+    cBuildingInfoPopup::HideNow();
+    ReleasePanel();
+}
+
+cHotelInfoPopup::cHotelInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
+    : cSharedInfoPopup(typeName, sharedPanel, parent, &currentHotelInfo)
+{
+    const BuildingConfig* config = cBuildingManager::Instance()->FindConfig(typeName);
+    const int32_t guests = Attribute(config, "max_people", 0);
+    incomeText = std::to_string(Attribute(config, "income_0", 0) * guests);
+    touristText = std::to_string(guests);
+    income = ChildOf(infoPanel, "income");
+    tourist = ChildOf(infoPanel, "tourist");
+}
+
+void cHotelInfoPopup::FillPanel()
+{
+    if (income != nullptr)
+    {
+        income->state.SetProperty("text", incomeText);
+    }
+    if (tourist != nullptr)
+    {
+        tourist->state.SetProperty("text", touristText);
+    }
+}
+
+cRatingInfoPopup::cRatingInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
+    : cSharedInfoPopup(typeName, sharedPanel, parent, &currentRatingInfo)
+{
+    people = Attribute(cBuildingManager::Instance()->FindConfig(typeName), "people", 1);
+    bag = ChildOf(infoPanel, "bag");
+}
+
+void cRatingInfoPopup::FillPanel()
+{
+    if (bag != nullptr)
+    {
+        bag->state.SetProperty("text", std::to_string(people));
+    }
+}
+
+cIncomeInfoPopup::cIncomeInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
+    : cSharedInfoPopup(typeName, sharedPanel, parent, &currentIncomeInfo)
+{
+    const BuildingConfig* config = cBuildingManager::Instance()->FindConfig(typeName);
+    incomeValue = config != nullptr ? config->income : 0;
+    income = ChildOf(infoPanel, "income");
+}
+
+void cIncomeInfoPopup::FillPanel()
+{
+    if (income != nullptr)
+    {
+        income->state.SetProperty("text", std::to_string(incomeValue));
+    }
+}
+
+cSupportInfoPopup::cSupportInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
+    : cSharedInfoPopup(typeName, sharedPanel, parent, &currentSupportInfo)
+{
+    desc = ChildOf(infoPanel, "desc");
+}
+
+void cSupportInfoPopup::FillPanel()
+{
+    if (desc != nullptr)
+    {
+        desc->state.SetProperty("text_id", GetName() + "_desc");
+    }
 }

@@ -11,6 +11,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/building_info_popup.h"
@@ -39,12 +40,20 @@ struct BuildButtons
     const char* infoPanel;
     const char* prefix;
     int count;
+    cPopupWindow* (*make)(const std::string& type, cGameObject* infoPanel, cGameObject* parent);
 };
-constexpr BuildButtons kBuildButtons[] = {
-    {0, "build_info", "hotel_button_", 4},
-    {1, "rating_info", "raiting_button_", 6},
-    {2, "income_info", "income_button_", 6},
-    {3, "support_info", "help_button_", 3},
+
+template <class Popup>
+cPopupWindow* MakePopup(const std::string& type, cGameObject* infoPanel, cGameObject* parent)
+{
+    return new Popup(type, infoPanel, parent);
+}
+
+const BuildButtons kBuildButtons[] = {
+    {0, "build_info", "hotel_button_", 4, &MakePopup<cHotelInfoPopup>},
+    {1, "rating_info", "raiting_button_", 6, &MakePopup<cRatingInfoPopup>},
+    {2, "income_info", "income_button_", 6, &MakePopup<cIncomeInfoPopup>},
+    {3, "support_info", "help_button_", 3, &MakePopup<cSupportInfoPopup>},
 };
 
 // The tab's sound as its scene names it: a button keeps "click_snd" for
@@ -132,7 +141,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     }
 
     status.Bind(this);
-    menu.Bind(this);
+    menu.Bind(this, this, hintManager);
     construction.Bind(this);
     goals.Build(this);
     AttachBuildHints();
@@ -179,8 +188,7 @@ void cGamePanel::AttachBuildHints()
             {
                 continue;
             }
-            auto* popup = new cBuildingInfoPopup(type, infoPanel, hintManager);
-            hintManager->AttachHint(button, popup, SharedPointer<cDelegate>());
+            hintManager->AttachHint(button, group.make(type, infoPanel, hintManager), SharedPointer<cDelegate>());
         }
     }
 }
@@ -342,29 +350,49 @@ void cGamePanel::RefreshPageButtons()
 
 int32_t cGamePanel::GetBuildState(const cGameObject* button) const
 {
-    if (button == nullptr || !cBuildingManager::IsAlive())
+    return button != nullptr ? BuildStateOf(button->GetName()) : 2;
+}
+
+namespace
+{
+
+bool AnyHit(cGameObject* object, const cGameObject* skipped)
+{
+    if (object == skipped || !object->state.effectivelyVisible)
     {
-        return 2;
+        return false;
     }
-    const cBuildingManager* buildings = cBuildingManager::Instance();
-    const std::string& type = button->GetName();
-    if (!buildings->IsAvailable(type))
+    if (object->graphicNode != nullptr && object->NodeHitTest(object->GetMouseRay()))
     {
-        return 2;
+        return true;
     }
-    const BuildingConfig* config = buildings->FindConfig(type);
-    if (config == nullptr)
+    for (cGameObject* child : object->GetChildren())
     {
-        // Offered without a record: nothing to build it from.
-        return 2;
+        if (AnyHit(child, skipped))
+        {
+            return true;
+        }
     }
-    const uint32_t materials = CurrentGameProfile != nullptr ? static_cast<uint32_t>(CurrentGameProfile->materials) : 0;
-    const uint32_t workers = CurrentGameProfile != nullptr ? static_cast<uint32_t>(CurrentGameProfile->workers) : 0;
-    if (static_cast<uint32_t>(config->materials) > materials || static_cast<uint32_t>(config->worker) > workers)
+    return false;
+}
+
+} // namespace
+
+bool cGamePanel::HitsMouse()
+{
+    if (!state.effectivelyVisible)
     {
-        return 1;
+        return false;
     }
-    return 0;
+    const cGameObject* ghosts = childList->FindChild("buildings");
+    for (cGameObject* child : GetChildren())
+    {
+        if (AnyHit(child, ghosts))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 BoundingBox cGamePanel::GetPanelBounds() const
@@ -398,7 +426,7 @@ void cGamePanel::SetIncomePaused(bool paused)
 
 void cGamePanel::CloseBuildingMenu()
 {
-    menu.Close();
+    cBuilding::CloseBuildingMenu();
 }
 
 void cGamePanel::HidePaths(const std::vector<std::string>& paths)
@@ -432,6 +460,12 @@ int cGamePanel::OnPageButtonClick(intptr_t button)
         }
     }
     return 0;
+}
+
+void cGamePanel::OnBuildButton(cGameObject* button)
+{
+    CloseBuildingMenu();
+    construction.SetMode(button, cConstructionController::kModeBuild);
 }
 
 int cGamePanel::OnRemoveClick(intptr_t)

@@ -21,11 +21,10 @@
 #include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/level_info/level_info.h"
+#include "game_source/source/pages/panel_page.h"
 
-class cHintManager;
-class cPanelPage;
 
-class cGamePanel : public cWindow, public cPanelLink
+class cGamePanel : public cWindow, public cPanelLink, public cPanelPageOwner
 {
 public:
     // Any thread (the loader's): builds the panel and queues it for
@@ -48,9 +47,14 @@ public:
     // The pages refreshed; a tab and its back show exactly while its page
     // has content.
     void RefreshPageButtons();
-    // For a build button named after its type: 2 the level does not offer
-    // the type, 1 the level lacks its materials or workers, else 0.
-    int32_t GetBuildState(const cGameObject* button) const;
+    // The buildings' BuildStateOf for the type the button is named after.
+    int32_t GetBuildState(const cGameObject* button) const override;
+    // A build button's click: the menu closed, build mode for its type.
+    void OnBuildButton(cGameObject* button) override;
+    cHintManager* BuildHints() override { return hintManager; }
+    // A visible part of the panel (but the construction ghosts) lies under
+    // the mouse.
+    bool HitsMouse();
     // The lower limit of building popups: "line_bound" in world space.
     BoundingBox GetPanelBounds() const;
     // Frozen, a level dialog, the options, the goals window or the game's
@@ -80,6 +84,9 @@ public:
     void SetBags(int32_t count) override { status.SetBags(count); }
     void ClearPendingArrivals() override { status.pendingArrivals = 0; }
     bool IsFrozen() const override { return frozen; }
+    cBuildingMenu* Menu() override { return &menu; }
+    int32_t CurrentPage() const override { return currentPage; }
+    void ShowPage(int32_t index) override { SelectPage(index, true); }
 
     // The script functions' work.
     // "panel_hide": the paths below the panel, hidden until Hide.

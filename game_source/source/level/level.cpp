@@ -214,6 +214,8 @@ cLevel::~cLevel()
         }
         DropHandlerOf(panel, "on_build", this);
         DropHandlerOf(panel, "on_cancel_build", this);
+        // A level that goes leaves no construction mode behind.
+        panel->construction.Cancel();
         DropHandlerOf(panel->inGameOptions, "on_restart", this);
         DropHandlerOf(panel->inGameOptions, "on_map", this);
         if (panel->goals.closeCallback.Get() == goalClosedHandler.Get())

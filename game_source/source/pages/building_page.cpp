@@ -1,5 +1,27 @@
 #include "game_source/source/pages/building_page.h"
 
+#include "engine/source/gui/popup/hint_manager.h"
+#include "game_source/source/building/building_manager.h"
+
+namespace
+{
+
+void SetShown(cGameObject* object, bool shown)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = shown;
+        object->state.waitingForFirstUpdate = false;
+    }
+}
+
+bool Ignored(cGameObject* child)
+{
+    return child->state.GetProperty("ignore") == "true";
+}
+
+} // namespace
+
 cBuildingPage::cBuildingPage(const std::string& objectName, cGameObject* parent)
     : cPanelPage(objectName, parent)
 {
@@ -8,4 +30,78 @@ cBuildingPage::cBuildingPage(const std::string& objectName, cGameObject* parent)
 const char* cBuildingPage::GetTypeName() const
 {
     return "building_page";
+}
+
+void cBuildingPage::OnCreated()
+{
+    cPanelPage::OnCreated();
+    const cBuildingManager* buildings = cBuildingManager::IsAlive() ? cBuildingManager::Instance() : nullptr;
+    for (cGameObject* child : GetChildren())
+    {
+        if (buildings != nullptr && buildings->FindConfig(child->GetName()) != nullptr)
+        {
+            child->SetEventHandler("on_click",
+                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuildingPage::OnButtonClick)));
+        }
+        SetShown(child->childList->FindChild("push"), false);
+    }
+}
+
+void cBuildingPage::Update(float dt)
+{
+    if (dt < 0.0f)
+    {
+        RefreshButtons();
+        return;
+    }
+    cGeometryObject::Update(dt);
+}
+
+void cBuildingPage::Refresh()
+{
+    RefreshButtons();
+}
+
+void cBuildingPage::RefreshButtons()
+{
+    hasContent = false;
+    cPanelPageOwner* owner = Owner();
+    cHintManager* hints = owner != nullptr ? owner->BuildHints() : nullptr;
+    for (cGameObject* button : GetChildren())
+    {
+        if (Ignored(button))
+        {
+            continue;
+        }
+        // A pressed button disables its page and keeps its look.
+        if (state.enabled)
+        {
+            SetShown(button->childList->FindChild("push"), false);
+        }
+        const int32_t buildState = owner != nullptr ? owner->GetBuildState(button) : 2;
+        if (buildState == 2)
+        {
+            SetShown(button, false);
+        }
+        else
+        {
+            hasContent = true;
+            SetShown(button, true);
+            button->state.SetEnabled(buildState == 0);
+        }
+        if (hints != nullptr)
+        {
+            hints->EnableHint(button, buildState != 2);
+        }
+        SetShown(button->childList->FindChild("lock"), buildState == 2);
+    }
+}
+
+int cBuildingPage::OnButtonClick(intptr_t button)
+{
+    if (cPanelPageOwner* owner = Owner())
+    {
+        owner->OnBuildButton(reinterpret_cast<cGameObject*>(button));
+    }
+    return 0;
 }

@@ -9,3 +9,9 @@ const char* cConstructionPage::GetTypeName() const
 {
     return "construction_page";
 }
+
+void cConstructionPage::Update(float dt)
+{
+    // Selected with a negative step: nothing runs backwards.
+    cGeometryObject::Update(dt < 0.0f ? 0.0f : dt);
+}

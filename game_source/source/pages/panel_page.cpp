@@ -20,3 +20,8 @@ const char* cPanelPage::GetPageTypeName() const
 {
     return GetTypeName();
 }
+
+cPanelPageOwner* cPanelPage::Owner() const
+{
+    return dynamic_cast<cPanelPageOwner*>(GetParent());
+}

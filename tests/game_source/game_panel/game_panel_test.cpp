@@ -110,6 +110,12 @@ protected:
         CreatePlayer();
         EnterMap();
         ASSERT_NE(CurrentGameProfile, nullptr);
+        // One type of each building page offered, as a level offers them:
+        // every page has content.
+        for (const char* type : {"hotel_button_0", "raiting_button_0", "income_button_0", "help_button_0"})
+        {
+            cBuildingManager::Instance()->AddAvailableType(type);
+        }
         panel->Show();
         ASSERT_TRUE(UntilWorking(panel));
         lua = cScriptServer::Instance()->CreateInterface();
@@ -170,10 +176,11 @@ TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPa
     }
     EXPECT_STREQ(built->pages[4]->GetTypeName(), "material_page");
     EXPECT_STREQ(built->pages[6]->GetTypeName(), "construction_page");
-    // Every build button of pages 0 to 3 has its hover popup.
+    // Every build button of pages 0 to 3 has its hover popup, and page 6's
+    // sell, remove, upgrade and buy theirs.
     ASSERT_NE(built->hintManager, nullptr);
     EXPECT_FLOAT_EQ(built->hintManager->hoverDelay, 0.1f);
-    EXPECT_EQ(built->hintManager->entries.size(), 4u + 6u + 6u + 3u);
+    EXPECT_EQ(built->hintManager->entries.size(), 4u + 6u + 6u + 3u + 4u);
     ASSERT_NE(built->inGameOptions, nullptr);
     EXPECT_EQ(built->inGameOptions->GetParent(), built);
     ASSERT_NE(built->goals.window, nullptr);

@@ -42,6 +42,7 @@
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -319,6 +320,23 @@ public:
     }
 
     cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
+
+    // The pointer rests on the object until its hover popup has come.
+    void HoverAndWait(const std::string& path)
+    {
+        HoverOn(path);
+        Frames(10);
+    }
+
+    // The pointer away until any hover popup has gone, the tab clicked,
+    // then the build button hovered.
+    void HoverBuildButton(const std::string& tab, const std::string& button)
+    {
+        Hover(kAsideX, kAsideY);
+        Frames(30);
+        ClickOn(game->gamePanel.load(), tab);
+        HoverAndWait("game_panel/" + button);
+    }
 
     // The frame as the game drew it, cursor included.
     gfx::test::Image ReadFrame()
@@ -682,7 +700,49 @@ const Screen kScreens[] = {
     {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
     {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
-    {"level_panel_page_6", [](ScreenGallery& g) { g.game->gamePanel.load()->SelectPage(6, true); }},
+    // The build buttons' information popups, one of each page.
+    {"level_info_popup_hotel", [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
+    {"level_info_popup_rating", [](ScreenGallery& g) { g.HoverBuildButton("button_1", "page_1/raiting_button_0"); }},
+    {"level_info_popup_income", [](ScreenGallery& g) { g.HoverBuildButton("button_2", "page_2/income_button_0"); }},
+    {"level_info_popup_support", [](ScreenGallery& g) { g.HoverBuildButton("button_3", "page_3/help_button_0"); }},
+    // A hotel's ghost over the land at cell (6, 6), then over the water.
+    {"level_ghost_land",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.Frames(30);
+         ASSERT_TRUE(g.Until([&g] { return g.game->currentLevel->started; }));
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel, "button_0");
+         g.ClickOn(panel, "page_0/hotel_button_0");
+         g.Hover(292.0f, 460.0f);
+     }},
+    {"level_ghost_water", [](ScreenGallery& g) { g.Hover(172.0f, 140.0f); }},
+    // The hotel placed with a click and built; selected, it shows page 6.
+    {"level_hotel_built",
+     [](ScreenGallery& g)
+     {
+         g.Hover(292.0f, 460.0f);
+         g.Click(292.0f, 460.0f);
+         g.Hover(kAsideX, kAsideY);
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         cGridBuilding* hotel = level->grid.BuildingAt(125);
+         ASSERT_NE(hotel, nullptr);
+         auto* building = dynamic_cast<cBuilding*>(hotel);
+         ASSERT_TRUE(g.Until([building] { return building->buildState == kBuildingWorking; }, 30.0f));
+         g.Frames(30);
+     }},
+    {"level_panel_page_6",
+     [](ScreenGallery& g)
+     {
+         g.Click(292.0f, 460.0f);
+         g.Frames(4);
+     }},
+    // Page 6's cost popups on hover.
+    {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
+    {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
+    {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
     {"level_panel_goals",
      [](ScreenGallery& g)
      {
