@@ -4,6 +4,7 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/game_panel/building_menu.h"
 
 namespace
 {
@@ -58,4 +59,36 @@ int32_t cRatingBuilding::GetLevelIndex() const
     const size_t prefix = std::char_traits<char>::length(kTypePrefix);
     const int32_t number = type.size() > prefix ? std::atoi(type.c_str() + prefix) : 0;
     return kRatingIndexBase + number;
+}
+
+void cRatingBuilding::ShowMenu()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || !menu->HideAll(this))
+    {
+        return;
+    }
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("upgrade", false, false);
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
+    menu->UpdatePage();
+}
+
+void cRatingBuilding::FillPopup()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || menu->ratingInfo == nullptr)
+    {
+        return;
+    }
+    menu->ratingInfo->state.visible = true;
+    if (cGameObject* title = menu->ratingInfo->childList->FindChild("name"))
+    {
+        title->state.SetProperty("text_id", GetName());
+    }
+    if (cGameObject* bag = menu->ratingInfo->childList->FindChild("bag"))
+    {
+        bag->state.SetProperty("text", std::to_string(people));
+    }
 }

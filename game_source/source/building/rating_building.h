@@ -19,6 +19,10 @@ public:
     void OnProgressDone() override;
     // 20 plus the number after "raiting_button_": the opening drops' order.
     int32_t GetLevelIndex() const override;
+    // "sell" and "remove", unless the script forbids them.
+    void ShowMenu() override;
+    // The rating panel: the type's name and the people.
+    void FillPopup() override;
 
     // "people" of the configuration; 1 without one.
     int32_t people = 1;

@@ -2,6 +2,7 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/repairable_building.h"
+#include "game_source/source/game_panel/building_menu.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 namespace
@@ -26,6 +27,35 @@ void cSupportBuilding::OnCreated()
 void cSupportBuilding::OnMenuClick()
 {
     ShowRange();
+    ShowMenu();
+}
+
+void cSupportBuilding::ShowMenu()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu != nullptr && menu->HideAll(this))
+    {
+        menu->ShowAction("upgrade", false, false);
+        menu->UpdatePage();
+    }
+}
+
+void cSupportBuilding::FillPopup()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || menu->supportInfo == nullptr)
+    {
+        return;
+    }
+    menu->supportInfo->state.visible = true;
+    if (cGameObject* title = menu->supportInfo->childList->FindChild("name"))
+    {
+        title->state.SetProperty("text_id", GetName());
+    }
+    if (cGameObject* description = menu->supportInfo->childList->FindChild("desc"))
+    {
+        description->state.SetProperty("text_id", GetName() + "_info");
+    }
 }
 
 void cSupportBuilding::OnDeselected()

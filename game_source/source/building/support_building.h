@@ -15,7 +15,12 @@ public:
 
     // The building's, then the range found and hidden.
     void OnCreated() override;
+    // The range; no action: support buildings are neither sold nor
+    // demolished from the menu.
     void OnMenuClick() override;
+    void ShowMenu() override;
+    // The support panel: the type's name and its description.
+    void FillPopup() override;
     void OnDeselected() override;
     // Drawn above the island, whatever the building's own depth.
     void ShowRange() override;

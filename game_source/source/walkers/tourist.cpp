@@ -13,6 +13,7 @@ namespace
 int liveTourists = 0;
 // Staggers the figures in depth, so that overlapping tourists keep an order.
 float depthBias = 100.0f;
+constexpr float kDepthBiasScale = 0.01f;
 
 constexpr float kDegrees = 57.29578f;
 // How far ahead the heading is read.
@@ -54,7 +55,9 @@ cTourist::cTourist(const std::string& objectName, cGameObject* level) : cPathWal
     if (figure != nullptr)
     {
         Matrix4 local = figure->transform.local;
-        local._43 -= depthBias;
+        // The bias's hundred steps fit in one unit of depth, so that no
+        // figure comes in front of the panel.
+        local._43 -= depthBias * kDepthBiasScale;
         figure->transform.SetLocalMatrix(local);
         figureOffset = Vector3(0.0f, 0.0f, local._43);
     }

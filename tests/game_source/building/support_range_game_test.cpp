@@ -3,7 +3,7 @@
 // owned "help_button_2" on the shore. The water under the second one's
 // range is safe every frame, so the drowning's random cell never lies
 // there; the first one holds off the breakdowns of what its range covers,
-// and only that.
+// and only while it is owned.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
@@ -25,7 +26,9 @@ namespace fs = std::filesystem;
 
 // Cell indexes of location1's 24 columns.
 constexpr int32_t kColumns = 24;
-constexpr int32_t kHelp0Cell = 2 * kColumns + 15;
+constexpr int32_t kHelp0Cell = 2 * kColumns + 18;
+// An owned hotel far from it.
+constexpr int32_t kHotelCell = 6 * kColumns + 6;
 constexpr int32_t kHelp2Cell = 13 * kColumns + 8;
 constexpr int32_t kRatingCell = 40;
 constexpr int32_t kIncomeCell = 114;
@@ -52,7 +55,8 @@ protected:
         text.insert(at + anchor.size(),
                     "\n    <building index=\"" + std::to_string(kHelp0Cell) +
                         "\" type=\"help_button_0\" player_own=\"True\"/>\n    <building index=\"" +
-                        std::to_string(kHelp2Cell) + "\" type=\"help_button_2\" player_own=\"True\"/>");
+                        std::to_string(kHelp2Cell) + "\" type=\"help_button_2\" player_own=\"True\"/>\n    <building index=\"" +
+                        std::to_string(kHotelCell) + "\" type=\"hotel_button_0\" player_own=\"True\"/>");
         std::ofstream(description) << text;
 
         BuildGame(true);
@@ -121,17 +125,21 @@ TEST_F(SupportRangeGameTest, TheWaterUnderTheRangeIsNeverTheDrowningsCellAndTheF
         EXPECT_GT(drawn.size(), 10u);
     }
 
+    // The income building in the first one's range stays held; the hotel
+    // outside counts down to its breakdown.
     auto* holder = dynamic_cast<cSupportBuilding*>(At(level, kHelp0Cell));
     ASSERT_NE(holder, nullptr);
-    cBuilding* rating = At(level, kRatingCell);
-    cBuilding* income = At(level, kIncomeCell);
-    ASSERT_NE(rating, nullptr);
+    auto* income = dynamic_cast<cRepairableBuilding*>(At(level, kIncomeCell));
+    auto* hotel = dynamic_cast<cRepairableBuilding*>(At(level, kHotelCell));
     ASSERT_NE(income, nullptr);
-    EXPECT_TRUE(IsHeldFromBreakdown(*rating));
-    EXPECT_FALSE(IsHeldFromBreakdown(*income));
-    // Not owned, it holds nothing.
+    ASSERT_NE(hotel, nullptr);
+    // Held each frame, less at most the frame it has counted since.
+    EXPECT_GT(income->breakdownCountdown, cRepairableBuilding::kBreakdownHold - 0.1f);
+    EXPECT_LT(hotel->breakdownCountdown, 0.0f);
+    // Not owned, it holds nothing: 5 s later the income building is due.
     holder->SetOwned(false);
-    EXPECT_FALSE(IsHeldFromBreakdown(*rating));
+    Frames(5 * 60 + 2);
+    EXPECT_LT(income->breakdownCountdown, 0.0f);
 }
 
 TEST_F(SupportRangeGameTest, ClickingAnOwnedSupportBuildingShowsItsRangeUntilAnotherIsSelected)
