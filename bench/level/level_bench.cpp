@@ -1,6 +1,6 @@
 // location1 being played, frame by frame as the game runs it: the level
-// with 15 tourists on its roads, 8 buildings (one under construction, one
-// broken when the repair layer can break it) and the in-level panel,
+// with 15 tourists on its roads, 8 buildings (one under construction, the
+// kiosk broken) and the in-level panel,
 // updated and drawn by the game object at 1024 x 768. The GL run draws on
 // the real device under the offscreen driver; the recording run draws the
 // same frames on the recording device, which hands nothing to a driver, so
@@ -16,6 +16,7 @@
 
 #include "engine/source/scene/object_manager.h"
 #include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/walkers/tourist.h"
@@ -31,6 +32,8 @@ constexpr int kTourists = 15;
 constexpr int kBuildings = 8;
 constexpr int kWarmFrames = 60;
 constexpr int kFrames = 600;
+// location1's income building.
+constexpr int32_t kKioskCell = 114;
 
 const gfx::DeviceDesc* GlDevice()
 {
@@ -106,6 +109,10 @@ public:
             {
                 PlaceBuildingAt(level->grid, cell, building.type, true);
             }
+        }
+        if (auto* kiosk = dynamic_cast<cRepairableBuilding*>(level->grid.BuildingAt(kKioskCell)))
+        {
+            kiosk->Break();
         }
         while (cTourist::LiveCount() < kTourists)
         {
