@@ -124,7 +124,7 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<object name="range" visible="false">
-				<geometry name="cells" model="bld_range_200" color="0.3 0.4 1 0.5" />
+				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
 			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
@@ -140,11 +140,12 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="range" visible="false">
-				<geometry name="cells" model="bld_range_200" color="0.3 0.4 1 0.5" />
+				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
 			</object>
 		</geometry>
 		<geometry name="ground_1" model="bld_pad_80x80">
-			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="plot_buy">
+				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<button name="buy" model="bld_sign_36x20" />
 				</object>

@@ -59,6 +59,10 @@ public:
     // The script's "allow_demolish" flag: set, the menus hide "sell" and
     // "remove".
     virtual bool DemolishForbidden() const { return false; }
+    // Set by the level's initialisation; the tourist waiting place reads
+    // and clears it.
+    virtual bool IsInitialized() const { return false; }
+    virtual void ClearInitialized() {}
 };
 
 class cPanelLink
@@ -90,6 +94,17 @@ public:
     virtual int32_t ControllerMode() const { return 0; }
     // The construction controller leaves its mode.
     virtual void CancelController() {}
+
+    // The rating (how many tourists the island attracts), the tourists in
+    // hotels or on their way, and the bags of the rest.
+    virtual int32_t Rating() const { return 0; }
+    virtual int32_t Tourists() const { return 0; }
+    virtual void AddRating(int32_t amount) { (void)amount; }
+    virtual void SetBags(int32_t count) { (void)count; }
+    // Check-ins that play no "tourist_in".
+    virtual void ClearPendingArrivals() {}
+    // Held until the player's first action.
+    virtual bool IsFrozen() const { return false; }
     // The selected building's menu on page 6; null without one.
     virtual cBuildingMenu* Menu() { return nullptr; }
     // The page shown, and another shown alone.

@@ -1,5 +1,9 @@
 #include "game_source/source/building/ground_plot.h"
 
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/map_grid/map_grid.h"
+
 cGroundPlot::cGroundPlot(cGameObject* level) : cBuilding("ground", level)
 {
     // Also when its scene node is missing.
@@ -11,5 +15,66 @@ cGroundPlot::~cGroundPlot() = default;
 void cGroundPlot::OnCreated()
 {
     cBuilding::OnCreated();
+    if (cGameObject* effects = childList->FindByPath("parent/sfx"))
+    {
+        effects->state.visible = false;
+    }
     SetOwned(false);
+    offerClosed = true;
+}
+
+void cGroundPlot::Buy()
+{
+    if (bought)
+    {
+        return;
+    }
+    bought = true;
+    Play("buy");
+    if (RunningLevelLink != nullptr)
+    {
+        RunningLevelLink->PlaySound("money");
+    }
+    if (Selected() == this)
+    {
+        CloseBuildingMenu();
+    }
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+    }
+    for (cGameObject* sign : {cost, saleSign})
+    {
+        if (sign != nullptr)
+        {
+            sign->state.visible = false;
+        }
+    }
+}
+
+void cGroundPlot::Update(float dt)
+{
+    cBuilding::Update(dt);
+    if (!bought || charged || motionAnimator->IsPlaying("buy") || modelAnimator->IsPlaying("buy"))
+    {
+        return;
+    }
+    // Once: the deletion waits for the parent's next update.
+    charged = true;
+    MarkForDelete();
+    if (RunningLevelLink != nullptr)
+    {
+        if (cMapGrid* grid = RunningLevelLink->Grid())
+        {
+            grid->RemoveBuilding(this);
+        }
+        if (RunningLevelLink->Jobs() != nullptr)
+        {
+            RunningLevelLink->Jobs()->Remove(this);
+        }
+    }
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ChangeMoney(-price, false);
+    }
 }

@@ -7,6 +7,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/game_panel/cost_popups.h"
 
 std::vector<cHotel*> Hotels;
 
@@ -200,6 +201,25 @@ void cHotel::ShowMenu()
     }
     cUpgradableBuilding::ShowMenu();
     popup->Refresh();
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr)
+    {
+        return;
+    }
+    if (menu->building == this && menu->upgradePopup != nullptr)
+    {
+        menu->upgradePopup->SetMaterials(NextLevelMaterials());
+        menu->upgradePopup->SetWorkers(NextLevelWorkers());
+    }
+    if (!menu->HideAll(this))
+    {
+        return;
+    }
+    menu->ShowAction("upgrade", UpgradeOffered(), UpgradeAffordable());
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
+    menu->UpdatePage();
 }
 
 void cHotel::Buy()

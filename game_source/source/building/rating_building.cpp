@@ -1,5 +1,94 @@
 #include "game_source/source/building/rating_building.h"
 
-cRatingBuilding::cRatingBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
+#include <cstdlib>
+
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/game_panel/building_menu.h"
+
+namespace
+{
+
+constexpr int32_t kRatingIndexBase = 20;
+const char* const kTypePrefix = "raiting_button_";
+
+} // namespace
+
+cRatingBuilding::cRatingBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level)
+{
+    if (config != nullptr)
+    {
+        people = std::atoi(config->Other("people", "1").c_str());
+    }
+}
 
 cRatingBuilding::~cRatingBuilding() = default;
+
+void cRatingBuilding::OnCreated()
+{
+    cBuilding::OnCreated();
+    clickSound.Set("rating_click");
+}
+
+void cRatingBuilding::Update(float dt)
+{
+    cBuilding::Update(dt);
+    if (ratingPending && owned && buildState == kBuildingWorking && LevelPanelLink != nullptr)
+    {
+        ratingPending = false;
+        LevelPanelLink->AddRating(people);
+    }
+}
+
+void cRatingBuilding::OnProgressDone()
+{
+    // Only people that were counted go; a sold building counts again once
+    // it is bought back and working.
+    const bool leaving = buildState == kBuildingBeingSold || buildState == kBuildingBeingDemolished;
+    if (leaving && !ratingPending && LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->AddRating(-people);
+        ratingPending = true;
+    }
+    cBuilding::OnProgressDone();
+}
+
+int32_t cRatingBuilding::GetLevelIndex() const
+{
+    const std::string& type = GetName();
+    const size_t prefix = std::char_traits<char>::length(kTypePrefix);
+    const int32_t number = type.size() > prefix ? std::atoi(type.c_str() + prefix) : 0;
+    return kRatingIndexBase + number;
+}
+
+void cRatingBuilding::ShowMenu()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || !menu->HideAll(this))
+    {
+        return;
+    }
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("upgrade", false, false);
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
+    menu->UpdatePage();
+}
+
+void cRatingBuilding::FillPopup()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || menu->ratingInfo == nullptr)
+    {
+        return;
+    }
+    menu->ratingInfo->state.visible = true;
+    if (cGameObject* title = menu->ratingInfo->childList->FindChild("name"))
+    {
+        title->state.SetProperty("text_id", GetName());
+    }
+    if (cGameObject* bag = menu->ratingInfo->childList->FindChild("bag"))
+    {
+        bag->state.SetProperty("text", std::to_string(people));
+    }
+}

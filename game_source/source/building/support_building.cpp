@@ -1,10 +1,122 @@
 #include "game_source/source/building/support_building.h"
 
-cSupportBuilding0::cSupportBuilding0(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
-cSupportBuilding0::~cSupportBuilding0() = default;
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/map_grid/map_grid.h"
 
-cSupportBuilding1::cSupportBuilding1(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
-cSupportBuilding1::~cSupportBuilding1() = default;
+namespace
+{
 
-cSupportBuilding2::cSupportBuilding2(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
-cSupportBuilding2::~cSupportBuilding2() = default;
+// The range is drawn at this depth, above the island's buildings.
+constexpr float kRangeDepth = -100.0f;
+
+} // namespace
+
+cSupportBuilding::cSupportBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
+
+cSupportBuilding::~cSupportBuilding() = default;
+
+void cSupportBuilding::OnCreated()
+{
+    cBuilding::OnCreated();
+    range = childList->FindChild("range");
+    HideRange();
+}
+
+void cSupportBuilding::OnMenuClick()
+{
+    ShowRange();
+    ShowMenu();
+}
+
+void cSupportBuilding::ShowMenu()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu != nullptr && menu->HideAll(this))
+    {
+        menu->ShowAction("upgrade", false, false);
+        menu->UpdatePage();
+    }
+}
+
+void cSupportBuilding::FillPopup()
+{
+    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    if (menu == nullptr || menu->supportInfo == nullptr)
+    {
+        return;
+    }
+    menu->supportInfo->state.visible = true;
+    if (cGameObject* title = menu->supportInfo->childList->FindChild("name"))
+    {
+        title->state.SetProperty("text_id", GetName());
+    }
+    if (cGameObject* description = menu->supportInfo->childList->FindChild("desc"))
+    {
+        description->state.SetProperty("text_id", GetName() + "_info");
+    }
+}
+
+void cSupportBuilding::OnDeselected()
+{
+    HideRange();
+}
+
+void cSupportBuilding::ShowRange()
+{
+    if (range == nullptr)
+    {
+        return;
+    }
+    Matrix4 world = range->transform.world;
+    world._43 = kRangeDepth;
+    range->transform.SetWorldMatrix(world);
+    range->state.visible = true;
+}
+
+void cSupportBuilding::HideRange()
+{
+    if (range != nullptr)
+    {
+        range->state.visible = false;
+    }
+}
+
+bool cSupportBuilding::Acts() const
+{
+    return owned && !pendingDelete && (RunningLevelLink == nullptr || !RunningLevelLink->IsFinishing());
+}
+
+void cSupportBuilding0::Update(float dt)
+{
+    cBuilding::Update(dt);
+    if (!Acts())
+    {
+        return;
+    }
+    for (cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building->buildState == kBuildingWorking && IsInRange(building, range))
+        {
+            building->breakdownCountdown = cRepairableBuilding::kBreakdownHold;
+        }
+    }
+}
+
+void cSupportBuilding2::Update(float dt)
+{
+    cBuilding::Update(dt);
+    if (Acts() && range != nullptr && RunningLevelLink != nullptr && RunningLevelLink->Grid() != nullptr)
+    {
+        // A hidden range's boxes are not brought up to date by drawing.
+        for (cGameObject* area : range->GetChildren())
+        {
+            if (area->transform.boundsDirty)
+            {
+                area->transform.UpdateBounds();
+            }
+        }
+        RunningLevelLink->Grid()->MarkSafeCells(range);
+    }
+}

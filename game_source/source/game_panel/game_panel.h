@@ -78,6 +78,12 @@ public:
     void UpdateShortageWarning() override { status.UpdateShortageWarning(); }
     void AddCycleIncome(int32_t amount) override { status.incomePerCycle += amount; }
     void AddTourists(int32_t amount) override { status.AddTourists(amount); }
+    int32_t Rating() const override { return status.rating; }
+    int32_t Tourists() const override { return status.tourists; }
+    void AddRating(int32_t amount) override { status.AddRating(amount); }
+    void SetBags(int32_t count) override { status.SetBags(count); }
+    void ClearPendingArrivals() override { status.pendingArrivals = 0; }
+    bool IsFrozen() const override { return frozen; }
     cBuildingMenu* Menu() override { return &menu; }
     int32_t CurrentPage() const override { return currentPage; }
     void ShowPage(int32_t index) override { SelectPage(index, true); }

@@ -12,6 +12,7 @@
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
@@ -109,7 +110,10 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     {
         panel->status.levelObject = this;
     }
-    // The tourist waiting place comes with the tourists.
+    touristWait = new cTouristWait("wait", this);
+    Matrix4 away;
+    away.SetTranslation(Vector3(-1000.0f, -1000.0f, 1000.0f));
+    touristWait->transform.SetWorldMatrix(away);
 
     helicopter = new cGameObject("helicopter", this);
     BuildFromNamedScene(helicopter, "helicopter");
@@ -362,7 +366,10 @@ void cLevel::Initialize()
         panel->StartLevel();
     }
     CallScript("Initialize");
-    // The suitcases still queued go with the waiting place's tourists.
+    if (touristWait != nullptr)
+    {
+        touristWait->ClearSuitcases();
+    }
     if (panel != nullptr)
     {
         panel->status.rating = CurrentGameProfile != nullptr ? CurrentGameProfile->initialPeople : 0;

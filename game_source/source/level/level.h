@@ -33,6 +33,7 @@
 
 class cGamePanel;
 class cScriptCall;
+class cTouristWait;
 
 
 class cLevel : public cWindow, public cLevelLink
@@ -93,7 +94,8 @@ public:
     float RepairTimeFactor() const override { return repairTimeFactor; }
     float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
     bool IsFinishing() const override;
-    bool DemolishForbidden() const override { return allowDemolish; }
+    bool IsInitialized() const override { return initialized; }
+    void ClearInitialized() override { initialized = false; }
     // A tourist falls into the water (the "drown_tourist" event).
     void OnTouristDrown();
     // Takes a building off the grid and out of the job list.
@@ -126,6 +128,8 @@ public:
     float ambientTimer = -1.0f;
     float levelTime = 14.0f;
     float spawnTimer = 0.0f;
+    // The level's waiting place "wait", a child far off the map.
+    cTouristWait* touristWait = nullptr;
     // Timed events by ascending time, owned; those not fired yet, in the
     // same order.
     std::vector<std::unique_ptr<cLevelEvent>> timedEvents;

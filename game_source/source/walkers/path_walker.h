@@ -17,8 +17,11 @@ struct CellRect;
 class cPathWalker : public cGameObject
 {
 public:
-    // The depth every walker walks at.
-    static constexpr float kWalkDepth = -220.0f;
+    // The depth every walker walks at: in front of the island's buildings
+    // (the ground lies at 172, the buildings a little nearer) and just
+    // behind the in-level panel (150) and every window, which walkers must
+    // never cover.
+    static constexpr float kWalkDepth = 152.0f;
 
     cPathWalker(const std::string& objectName, cGameObject* parent);
     ~cPathWalker() override;

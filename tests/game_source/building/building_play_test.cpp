@@ -13,6 +13,7 @@
 // ways out and home, the placement's re-check and its rest pose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <lua.hpp>
@@ -866,8 +867,9 @@ TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond
     unowned->SetOwned(false);
     cBuildingDrops drops;
     drops.Prepare(level->grid);
-    // By type index, stable: the hotel's is 10, those of the others -1.
-    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, third, second}));
+    // By type index, stable: the support building's -1, the hotel's 10,
+    // the rating building's 20.
+    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{third, second, first}));
     // One at the first step, then one every 0.3 s; done once none is left.
     std::vector<size_t> left;
     bool done = false;

@@ -80,6 +80,9 @@ TEST_F(EconomyGameTest, ThreeIncomeCyclesPayWhatTheBuildingsSummedInEach)
     ASSERT_NE(RunningLevelLink, nullptr);
     cMapGrid* grid = RunningLevelLink->Grid();
     ASSERT_NE(grid, nullptr);
+    // No tourist waits, so the waiting place checks no one in: the guests
+    // are the test's.
+    Lua(level, "add_people(-100)");
     // Column 4, row 4: free land away from the description's buildings.
     auto* hotel = dynamic_cast<cHotel*>(PlaceBuildingAt(*grid, grid->CellIndex(4, 4), "hotel_button_0", true));
     ASSERT_NE(hotel, nullptr);

@@ -194,7 +194,9 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_EQ(profile->initialPeople, 6);
     EXPECT_EQ(profile->maxPeople, 20);
     EXPECT_EQ(Var("start_money"), "3000");
-    EXPECT_EQ(Panel()->status.rating, 6);
+    // The initial people and, from its first working frame, the rating
+    // building's six.
+    EXPECT_EQ(Panel()->status.rating, 6 + 6);
     EXPECT_FLOAT_EQ(Panel()->status.goldTime, 240.0f);
     EXPECT_FLOAT_EQ(Panel()->status.bronzeTime, 480.0f);
     EXPECT_FLOAT_EQ(level->levelTime, 14.0f);
@@ -234,10 +236,10 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
 TEST_F(LevelTest, WithoutTheResearchEntriesEveryBonusCounts)
 {
     // What a profile that never saw the map gets: 5000 more money and two
-    // more tourists.
+    // more tourists (beside the rating building's six).
     StartLevel(false);
     EXPECT_EQ(CurrentGameProfile->money, 8000);
-    EXPECT_EQ(Panel()->status.rating, 8);
+    EXPECT_EQ(Panel()->status.rating, 8 + 6);
     EXPECT_EQ(level->rescueModels, 4);
     EXPECT_FLOAT_EQ(level->repairTimeFactor, 0.75f);
     EXPECT_FLOAT_EQ(Panel()->status.goldTime, 270.0f);
@@ -374,10 +376,10 @@ TEST_F(LevelTest, TheGameScriptFunctionsReadAndChangeTheLevelAndTheProfile)
     // The flag asked for exists now, unset.
     ASSERT_EQ(CurrentGameProfile->research.count("location7"), 1u);
     EXPECT_FALSE(CurrentGameProfile->research["location7"]);
-    // Three waiting after add_people(-3); five fewer leaves none and no
-    // initial tourists below zero.
-    EXPECT_EQ(Panel()->status.rating, 3);
-    Lua("add_people(-5)");
+    // Three fewer than the initial people and the rating building's six;
+    // ten fewer leave none and no initial tourists below zero.
+    EXPECT_EQ(Panel()->status.rating, 9);
+    Lua("add_people(-10)");
     EXPECT_EQ(Panel()->status.rating, 0);
     EXPECT_EQ(CurrentGameProfile->initialPeople, 0);
 }

@@ -34,6 +34,8 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene_objects/text_object.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
@@ -45,9 +47,12 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -946,6 +951,46 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.ScreenPoint(income, x, y));
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(income->popup, 4.0f));
+     }},
+    // location1 being played: tourists on the roads, the first hotel full
+    // and a second one the player has just placed under construction.
+    {"level_play",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel, "button_0");
+         g.ClickOn(panel, "page_0/hotel_button_0");
+         const Vector3 at = level->grid.CellCenter(9, 11);
+         g.Hover(at.x, at.y);
+         g.Click(at.x, at.y);
+         g.Hover(kAsideX, kAsideY);
+         auto* hotel = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(9, 11)));
+         ASSERT_NE(hotel, nullptr);
+         ASSERT_EQ(hotel->buildState, kBuildingUnderConstruction);
+         // The workers on their way, the tourists spread along the roads.
+         g.Frames(90);
+     }},
+    // The hotel built: suitcases carry the waiting tourists to it; the
+    // kiosk has broken down.
+    {"level_play_suitcases",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         cTouristWait* wait = level->touristWait;
+         ASSERT_NE(wait, nullptr);
+         // The goals row started the panel's counters afresh: the script
+         // brings tourists again.
+         const std::string more = "add_people(8)";
+         cMemoryStream stream(more.data(), static_cast<uint32_t>(more.size()));
+         level->script->GetInterface()->RunBuffer(stream);
+         // No room until the second hotel is done.
+         ASSERT_TRUE(g.Until([wait] { return !wait->suitcases.empty(); }, 30.0f));
+         auto* kiosk = dynamic_cast<cRepairableBuilding*>(level->grid.BuildingAt(114));
+         ASSERT_NE(kiosk, nullptr);
+         kiosk->Break();
+         g.Frames(25);
      }},
 };
 

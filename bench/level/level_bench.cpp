@@ -1,0 +1,218 @@
+// location1 being played, frame by frame as the game runs it: the level
+// with 15 tourists on its roads, 8 buildings (one under construction, the
+// kiosk broken) and the in-level panel,
+// updated and drawn by the game object at 1024 x 768. The GL run draws on
+// the real device under the offscreen driver; the recording run draws the
+// same frames on the recording device, which hands nothing to a driver, so
+// its draw time over the GL draw time is the share of the draw spent
+// outside the driver (in the engine's own collecting, sorting and state
+// work).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "engine/source/scene/object_manager.h"
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/walkers/tourist.h"
+#include "tests/game_source/support/game_fixture.h"
+#include "tests/platform/gfx/support/gl_test_context.h"
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTourists = 15;
+constexpr int kBuildings = 8;
+constexpr int kWarmFrames = 60;
+constexpr int kFrames = 600;
+// location1's income building.
+constexpr int32_t kKioskCell = 114;
+
+const gfx::DeviceDesc* GlDevice()
+{
+    static gfx::DeviceDesc description;
+    description.backend = gfx::BackendKind::OpenGL;
+    description.context = gfx::test::SharedGlContext();
+    return description.context != nullptr ? &description : nullptr;
+}
+
+// The recording device keeping no calls: what is left of a draw is the
+// engine's own work.
+const gfx::DeviceDesc* QuietDevice()
+{
+    static gfx::DeviceDesc description;
+    description.backend = gfx::BackendKind::Recording;
+    description.recordCalls = false;
+    return &description;
+}
+
+// The game fixture outside a test: set up once per run, torn down after.
+class LevelRun : public game_test::GameFixture
+{
+public:
+    explicit LevelRun(const gfx::DeviceDesc* device) : GameFixture("pl_level_bench", device) {}
+    void TestBody() override {}
+
+    // The player's way into location1, its opening over, then the rest of
+    // the buildings placed as a level description places them, one more
+    // built by the player, and the tourists sent out. False when a step
+    // did not come.
+    bool Enter()
+    {
+        SetUp();
+        BuildGame();
+        if (!UntilLoaded())
+        {
+            return false;
+        }
+        CreatePlayer();
+        EnterMap();
+        level = EnterLocation1();
+        if (level == nullptr)
+        {
+            return false;
+        }
+        CloseGoals();
+        for (int i = 0; i < 600 && !level->started; ++i)
+        {
+            Frame();
+        }
+        if (!level->started)
+        {
+            return false;
+        }
+        // The description's three and five more; the last one the player's.
+        const struct
+        {
+            const char* type;
+            int column;
+            int row;
+            bool byPlayer;
+        } placed[] = {{"hotel_button_0", 3, 5, false}, {"hotel_button_0", 16, 5, false},
+                      {"help_button_0", 9, 5, false},  {"raiting_button_0", 15, 10, false},
+                      {"hotel_button_0", 5, 10, true}};
+        for (const auto& building : placed)
+        {
+            const int32_t cell = level->grid.CellIndex(building.column, building.row);
+            if (building.byPlayer)
+            {
+                PlacePlayerBuilding(level->grid, cell, building.type);
+            }
+            else
+            {
+                PlaceBuildingAt(level->grid, cell, building.type, true);
+            }
+        }
+        if (auto* kiosk = dynamic_cast<cRepairableBuilding*>(level->grid.BuildingAt(kKioskCell)))
+        {
+            kiosk->Break();
+        }
+        while (cTourist::LiveCount() < kTourists)
+        {
+            new cTourist("walker", level);
+        }
+        Frames(kWarmFrames);
+        return static_cast<int>(level->grid.buildings.size()) >= kBuildings;
+    }
+
+    // One frame of the game's loop, its update and its draw timed apart.
+    void TimedFrame(double& update, double& draw)
+    {
+        harness.clock.Advance(GameHarness::kStep);
+        harness.PumpEvents();
+        const Clock::time_point start = Clock::now();
+        game->Update(GameHarness::kStep);
+        const Clock::time_point updated = Clock::now();
+        game->Render();
+        const Clock::time_point drawn = Clock::now();
+        update += std::chrono::duration<double, std::milli>(updated - start).count();
+        draw += std::chrono::duration<double, std::milli>(drawn - updated).count();
+    }
+
+    cLevel* level = nullptr;
+};
+
+struct Figures
+{
+    double update = 0.0;
+    double draw = 0.0;
+    int tourists = 0;
+    size_t buildings = 0;
+    size_t objects = 0;
+    bool ok = false;
+};
+
+size_t CountObjects(const cGameObject* object)
+{
+    size_t count = 1;
+    for (const cGameObject* child : object->GetChildren())
+    {
+        count += CountObjects(child);
+    }
+    return count;
+}
+
+Figures Measure(const gfx::DeviceDesc* device)
+{
+    Figures figures;
+    auto run = std::make_unique<LevelRun>(device);
+    if (run->Enter())
+    {
+        double update = 0.0;
+        double draw = 0.0;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            run->TimedFrame(update, draw);
+        }
+        figures.update = update / kFrames;
+        figures.draw = draw / kFrames;
+        figures.tourists = cTourist::LiveCount();
+        figures.buildings = run->level->grid.buildings.size();
+        figures.objects = CountObjects(run->harness.manager->camera);
+        figures.ok = true;
+    }
+    run->TearDown();
+    return figures;
+}
+
+void BM_Location1Frame(benchmark::State& state)
+{
+    if (GlDevice() == nullptr)
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Figures gl;
+    Figures recorded;
+    for (auto _ : state)
+    {
+        gl = Measure(GlDevice());
+        recorded = Measure(QuietDevice());
+        if (!gl.ok || !recorded.ok)
+        {
+            state.SkipWithError("location1 was not reached");
+            return;
+        }
+        state.SetIterationTime((gl.update + gl.draw) / 1000.0);
+    }
+    const double outside = gl.draw > 0.0 ? recorded.draw / gl.draw : 0.0;
+    std::printf("location1, %d tourists, %zu buildings on the grid, %zu scene objects, %d frames at 1024 x 768:\n"
+                "  GL device:        update %.3f ms, draw %.3f ms per frame\n"
+                "  recording device: update %.3f ms, draw %.3f ms per frame (%d tourists, %zu objects)\n"
+                "  draw outside the driver: %.1f %%\n",
+                gl.tourists, gl.buildings, gl.objects, kFrames, gl.update, gl.draw, recorded.update, recorded.draw,
+                recorded.tourists, recorded.objects, outside * 100.0);
+    state.counters["update_ms"] = gl.update;
+    state.counters["draw_ms"] = gl.draw;
+    state.counters["draw_outside_driver"] = outside;
+}
+BENCHMARK(BM_Location1Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
