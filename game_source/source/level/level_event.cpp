@@ -1,7 +1,55 @@
 #include "game_source/source/level/level_event.h"
 
+#include <cstdlib>
+
+#include "engine/source/math/random.h"
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/level/level.h"
+
 namespace
 {
+
+// A sale found by type runs this long, whatever the event's duration says.
+constexpr float kSaleByTypeSeconds = 20.0f;
+
+// The building standing on the cell of that decimal index (an empty or
+// non-numeric text reads as cell 0), or null.
+cBuilding* BuildingOnCell(cLevel* level, const std::string& cellText)
+{
+    if (level == nullptr)
+    {
+        return nullptr;
+    }
+    const long cell = std::strtol(cellText.c_str(), nullptr, 10);
+    if (cell < 0 || cell > INT32_MAX)
+    {
+        return nullptr;
+    }
+    cGridBuilding* placed = level->grid.BuildingAt(static_cast<int32_t>(cell));
+    return placed != nullptr ? dynamic_cast<cBuilding*>(placed->GridObject()) : nullptr;
+}
+
+// The offerable buildings of the grid that have the type or no
+// configuration at all.
+std::vector<cBuilding*> OfferableOfType(cLevel* level, const std::string& type)
+{
+    std::vector<cBuilding*> found;
+    if (level == nullptr)
+    {
+        return found;
+    }
+    for (cGridBuilding* placed : level->grid.buildings)
+    {
+        auto* building = dynamic_cast<cBuilding*>(placed->GridObject());
+        if (building != nullptr && building->IsOfferable() &&
+            (building->config == nullptr || building->config->name == type))
+        {
+            found.push_back(building);
+        }
+    }
+    return found;
+}
 
 template <class Event>
 cLevelEvent* CreateEvent(cLevel* owner, const char* typeName)
@@ -44,6 +92,8 @@ bool cLevelEvent::Tick(float x)
     return true;
 }
 
+// The breakdown's two registries come with the repairable buildings; until
+// then no building is due and nothing breaks.
 void cBreakdownEvent::Perform(const std::string&) {}
 
 bool cBreakdownEvent::Check(const std::string&)
@@ -51,13 +101,21 @@ bool cBreakdownEvent::Check(const std::string&)
     return false;
 }
 
-void cDrownTouristEvent::Perform(const std::string&) {}
+void cDrownTouristEvent::Perform(const std::string&)
+{
+    if (owner != nullptr)
+    {
+        owner->OnTouristDrown();
+    }
+}
 
 bool cDrownTouristEvent::Check(const std::string&)
 {
-    return false;
+    return true;
 }
 
+// Hotels running out of stock have no effect: the event is kept so that the
+// level's periodic list stays as the description expects it.
 void cRunOutOfStockEvent::Perform(const std::string&) {}
 
 bool cRunOutOfStockEvent::Check(const std::string&)
@@ -65,18 +123,37 @@ bool cRunOutOfStockEvent::Check(const std::string&)
     return false;
 }
 
-void cBuildingSaleEvent::Perform(const std::string&) {}
-
-bool cBuildingSaleEvent::Check(const std::string&)
+void cBuildingSaleEvent::Perform(const std::string& target)
 {
-    return false;
+    if (target.empty())
+    {
+        return;
+    }
+    if (cBuilding* building = BuildingOnCell(owner, target))
+    {
+        building->OnForSale(duration);
+    }
 }
 
-void cSaleByTypeEvent::Perform(const std::string&) {}
-
-bool cSaleByTypeEvent::Check(const std::string&)
+bool cBuildingSaleEvent::Check(const std::string& target)
 {
-    return false;
+    const cBuilding* building = BuildingOnCell(owner, target);
+    return building != nullptr && building->IsOfferable();
+}
+
+void cSaleByTypeEvent::Perform(const std::string& target)
+{
+    std::vector<cBuilding*> offerable = OfferableOfType(owner, target);
+    if (offerable.empty())
+    {
+        return;
+    }
+    offerable[static_cast<size_t>(Random()) % offerable.size()]->OnForSale(kSaleByTypeSeconds);
+}
+
+bool cSaleByTypeEvent::Check(const std::string& target)
+{
+    return !OfferableOfType(owner, target).empty();
 }
 
 cEventActionFactory& cEventActionFactory::Instance()
