@@ -92,6 +92,9 @@ public:
     const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
+    float RepairTimeFactor() const override { return repairTimeFactor; }
+    float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
+    bool DemolishForbidden() const override { return allowDemolish; }
     bool IsFinishing() const override;
     // A tourist falls into the water (the "drown_tourist" event); nothing
     // while a swimmer is in the water or the helicopter is out.

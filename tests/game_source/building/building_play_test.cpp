@@ -832,7 +832,8 @@ TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond
     unowned->SetOwned(false);
     cBuildingDrops drops;
     drops.Prepare(level->grid);
-    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, second, third}));
+    // By type index, stable: the hotel's is 10, those of the others -1.
+    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, third, second}));
     // One at the first step, then one every 0.3 s; done once none is left.
     std::vector<size_t> left;
     bool done = false;
