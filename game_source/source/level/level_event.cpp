@@ -5,6 +5,8 @@
 #include "engine/source/math/random.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/building/hotel.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/level/level.h"
 
 namespace
@@ -12,6 +14,12 @@ namespace
 
 // A sale found by type runs this long, whatever the event's duration says.
 constexpr float kSaleByTypeSeconds = 20.0f;
+
+// The building's configuration is of the type.
+bool IsOfType(const cBuilding& building, const std::string& type)
+{
+    return building.config != nullptr && building.config->name == type;
+}
 
 // The building standing on the cell of that decimal index (an empty or
 // non-numeric text reads as cell 0), or null.
@@ -92,12 +100,48 @@ bool cLevelEvent::Tick(float x)
     return true;
 }
 
-// The breakdown's two registries come with the repairable buildings; until
-// then no building is due and nothing breaks.
-void cBreakdownEvent::Perform(const std::string&) {}
-
-bool cBreakdownEvent::Check(const std::string&)
+void cBreakdownEvent::Perform(const std::string& target)
 {
+    int inService = 0;
+    std::vector<cRepairableBuilding*> candidates;
+    for (cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building->IsBroken() || building->buildState != kBuildingWorking || !building->owned)
+        {
+            continue;
+        }
+        const bool jobRunning = building->progressBar != nullptr;
+        if (jobRunning || building->IsHotel() || building->GetCycleIncome() > 0)
+        {
+            ++inService;
+        }
+        if (!jobRunning && building->IsBreakdownDue() && IsOfType(*building, target))
+        {
+            candidates.push_back(building);
+        }
+    }
+    // A level with a single building in service never has it break.
+    if (candidates.empty() || inService < 2)
+    {
+        return;
+    }
+    cRepairableBuilding* chosen = candidates[static_cast<size_t>(Random()) % candidates.size()];
+    if (chosen->breakdownCountdown <= 0.0f)
+    {
+        chosen->Break();
+    }
+}
+
+bool cBreakdownEvent::Check(const std::string& target)
+{
+    for (const cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building->IsBreakdownDue() && IsOfType(*building, target) && building->owned && !building->IsBroken() &&
+            building->buildState == kBuildingWorking && building->progressBar == nullptr)
+        {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -114,12 +158,19 @@ bool cDrownTouristEvent::Check(const std::string&)
     return true;
 }
 
-// Hotels running out of stock have no effect: the event is kept so that the
-// level's periodic list stays as the description expects it.
+// Hotels running out of stock have no effect yet: the event finds the
+// hotels it would stock and leaves them as they are.
 void cRunOutOfStockEvent::Perform(const std::string&) {}
 
-bool cRunOutOfStockEvent::Check(const std::string&)
+bool cRunOutOfStockEvent::Check(const std::string& target)
 {
+    for (const cHotel* hotel : Hotels)
+    {
+        if (IsOfType(*hotel, target) && hotel->owned && !hotel->IsBroken())
+        {
+            return true;
+        }
+    }
     return false;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/building/upgradable_building.h"
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
@@ -76,13 +78,24 @@ int32_t ResultIndexOf(int32_t medal)
 }
 
 // building_count's parameter test; only upgradable buildings can fail it.
-bool BuildingMatchesParam(const cBuilding&, const std::string&, int)
+bool BuildingMatchesParam(const cBuilding& building, const std::string& parameter, int value)
 {
-    return true;
+    const auto* upgradable = dynamic_cast<const cUpgradableBuilding*>(&building);
+    return upgradable == nullptr || upgradable->MatchesParam(parameter, value);
 }
 
 // break_building: the repairable building of the handle breaks.
-void BreakRepairable(cGameObject*) {}
+void BreakRepairable(const cGameObject* object)
+{
+    for (cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building == object)
+        {
+            building->Break();
+            return;
+        }
+    }
+}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "engine/source/scene_objects/text_object.h"
 #include "game_source/source/building/building.h"
+#include "game_source/source/building/hotel.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "tests/game_source/level/level_play_fixture.h"
 
@@ -159,6 +160,42 @@ TEST_F(LevelRescueTest, ThePeriodicSaleOffersTheBuildingThePlayerDoesNotOwnForTw
     EXPECT_NEAR(offered->saleTime, 20.0f, 0.3f);
     // An offer showing is not offered again.
     EXPECT_FALSE(sale->Check("income_button_0"));
+}
+
+TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    cLevelEvent* breakdown = level->periodicEvents[2].get();
+    ASSERT_EQ(breakdown->typeName, "breakdown");
+    auto* first = dynamic_cast<cHotel*>(PlaceBuildingAt(level->grid, level->grid.CellIndex(4, 4), "hotel_button_0", true));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->owned);
+    // Before start_random_at's time and with medals to win, the gate is shut.
+    breakdown->elapsed = 19.9f;
+    Frames(30);
+    EXPECT_FLOAT_EQ(breakdown->elapsed, 19.9f);
+    EXPECT_FALSE(first->IsBroken());
+
+    // Open, but one building in service never breaks.
+    Lua("start_random_at(1); play_time(2)");
+    Frames(30);
+    EXPECT_FALSE(first->IsBroken());
+    EXPECT_LT(breakdown->elapsed, 1.0f);
+    EXPECT_TRUE(first->IsBreakdownDue());
+
+    // With a second one in service, one of the due ones breaks.
+    auto* second = dynamic_cast<cHotel*>(PlaceBuildingAt(level->grid, level->grid.CellIndex(8, 4), "hotel_button_0", true));
+    ASSERT_NE(second, nullptr);
+    second->breakdownCountdown = -1.0f;
+    ForgetSounds();
+    breakdown->elapsed = 19.9f;
+    Frames(12);
+    EXPECT_NE(first->IsBroken(), second->IsBroken());
+    EXPECT_TRUE(Heard("breakdown"));
+    // break_building breaks the other through its handle.
+    cHotel* other = first->IsBroken() ? second : first;
+    Lua("break_building(" + std::to_string(ScriptHandleOf(other)) + ")");
+    EXPECT_TRUE(other->IsBroken());
 }
 
 } // namespace

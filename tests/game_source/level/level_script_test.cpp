@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/source/gui/popup/popup_window.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/level/message_dialog.h"
 #include "game_source/source/pages/panel_page.h"
@@ -72,6 +73,16 @@ TEST_F(LevelScriptTest, BuildingCountCountsTheWorkingBuildingsOfATypeByOwnerAndP
     {
         EXPECT_EQ(Eval(c.call), c.count) << c.call;
     }
+    // A parameter counts the upgradable buildings of at least that level;
+    // upgrade sets the level through the building's handle.
+    cGridBuilding* hotel = PlaceBuildingAt(level->grid, level->grid.CellIndex(4, 4), "hotel_button_0", true);
+    ASSERT_NE(hotel, nullptr);
+    EXPECT_EQ(Eval("building_count('hotel_button_0')"), "1");
+    EXPECT_EQ(Eval("building_count('hotel_button_0', 'upgrade', 2)"), "0");
+    EXPECT_EQ(Eval("building_count('hotel_button_0', 'guests', 2)"), "1");
+    Lua("upgrade(" + std::to_string(ScriptHandleOf(hotel->GridObject())) + ", '2')");
+    EXPECT_EQ(Eval("building_count('hotel_button_0', 'upgrade', 2)"), "1");
+    EXPECT_EQ(Eval("building_count('hotel_button_0', 'upgrade', 3)"), "0");
 }
 
 TEST_F(LevelScriptTest, AMessageWindowPausesTheLevelUntilItsCloseCallsTheScriptBackOnce)
