@@ -167,5 +167,11 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 		</geometry>
+		<!-- The scripted lighthouse of location2: its pad, the tower ("parent") and "pb" for its job's bar. -->
+		<geometry name="lighthouse" model="lighthouse_pad" color="0.55 0.5 0.45 1">
+			<geometry name="parent" model="lighthouse_tower" color="0.95 0.95 0.9 1" local="1 0 0 0 1 0 0 0 1 0 16 -1" />
+			<geometry name="light" model="lighthouse_pad" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 52 -2" />
+		</geometry>
 	</resource>
 </scenes>

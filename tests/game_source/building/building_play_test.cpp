@@ -38,6 +38,7 @@
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
 #include "game_source/source/building/rating_building.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game_panel/cost_popups.h"
@@ -426,7 +427,7 @@ const TypeCase kTypes[] = {
     {"help_button_2", "help_button_2", &Is<cSupportBuilding2>},
     {"tourist_wait", "tourist_wait", &Is<cTouristWait>},
     {"ground_1", "ground", &Is<cGroundPlot>},
-    {"lighthouse", "lighthouse", &IsPlain},
+    {"lighthouse", "lighthouse", &Is<cScriptedBuilding>},
     {"hotel_button_4", "hotel_button_4", &IsPlain},
 };
 

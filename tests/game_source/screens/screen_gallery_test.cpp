@@ -35,24 +35,25 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_interface.h"
-#include "engine/sources/win32/streams/stream.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/profile_menu/profile_menu.h"
+#include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/building/scripted_building.h"
+#include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
-#include "game_source/source/building/building.h"
-#include "game_source/source/building/repairable_building.h"
-#include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game_panel/game_panel.h"
-#include "game_source/source/level/level.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -489,6 +490,14 @@ public:
                               << ".alone.png";
     }
 };
+
+// Lua in the level's own script state, as its script would run it.
+void RunLevelLua(cLevel* level, const std::string& source)
+{
+    ASSERT_TRUE(level->script);
+    cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
+    level->script->GetInterface()->RunBuffer(stream);
+}
 
 struct Screen
 {
@@ -991,6 +1000,53 @@ const Screen kScreens[] = {
          ASSERT_NE(kiosk, nullptr);
          kiosk->Break();
          g.Frames(25);
+     }},
+    // The second island, started by a script: its opening places the
+    // scripted lighthouse and opens the script's message window; then a
+    // tourist in the water, saved by the helicopter with its reward, and the
+    // lighthouse's buttons on page 6.
+    {"level_message_window",
+     [](ScreenGallery& g)
+     {
+         RunLevelLua(g.game->currentLevel, "load_level('location2')");
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         ASSERT_EQ(level->GetName(), "location2");
+         ASSERT_TRUE(g.UntilWorking(level));
+         g.CloseGoals();
+         ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
+         ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
+     }},
+    {"level_drowning",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         g.ClickOn(level->dialogs.front(), "back/close");
+         ASSERT_TRUE(g.Until([level] { return level->dialogs.empty(); }));
+         RunLevelLua(level, "setFreeze(false)");
+         level->OnTouristDrown();
+         ASSERT_NE(level->CurrentSwimmer(), nullptr);
+         ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
+         g.Frames(20);
+     }},
+    {"level_helicopter",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
+         g.Frames(20);
+     }},
+    {"level_scripted_buttons",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }));
+         ASSERT_EQ(ScriptedBuildings().size(), 1u);
+         g.ClickOn(ScriptedBuildings().front());
+         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         g.HoverOn("game_panel/page_6/special/special_1");
+         g.Frames(40);
      }},
 };
 
