@@ -69,6 +69,7 @@ public:
         return status.DispatchWorkers(count, building);
     }
     void ReleaseWorkers(cBuilding* building) override { status.ReleaseWorkers(building); }
+    void AddWorkers(int32_t amount) override { status.AddWorkers(amount); }
     int32_t ControllerMode() const override { return construction.mode; }
     void CancelController() override { construction.Cancel(); }
 
