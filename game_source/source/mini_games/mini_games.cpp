@@ -9,8 +9,9 @@ namespace
 {
 
 constexpr int kLeftButton = 0;
-// The effect and the flying icon stand in front of the picture.
-constexpr float kFrontDepth = -1000.0f;
+// The effect and the flying icon stand in front of every window (the GUI
+// camera sees depths 1 to 2000, the nearest first).
+constexpr float kFrontDepth = 10.0f;
 constexpr const char* kCardGroups[] = {"card_1", "card_2", "card_3"};
 
 Vector3 WorldPosition(const cGameObject* object)
