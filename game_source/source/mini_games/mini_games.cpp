@@ -33,7 +33,7 @@ void SetAlpha(cGameObject* object, float alpha)
     object->transform.SetOwnColor(color);
 }
 
-void Show(cGameObject* object, bool shown)
+void SetShown(cGameObject* object, bool shown)
 {
     if (object != nullptr)
     {
@@ -187,11 +187,11 @@ void cIspyGame::Show()
     {
         cGameObject* contour = entries[index]->childList->FindChild("contour");
         cGameObject* item = entries[index]->childList->FindChild("item");
-        Show(contour, true);
+        SetShown(contour, true);
         SetAlpha(contour, 1.0f);
-        Show(item, false);
+        SetShown(item, false);
         item->transform.SetLocalMatrix(homeMatrices[index]);
-        Show(hiddenObjects[index], true);
+        SetShown(hiddenObjects[index], true);
         hiddenObjects[index]->state.SetEnabled(true);
         SetAlpha(hiddenObjects[index], 1.0f);
     }
@@ -218,7 +218,7 @@ bool cIspyGame::HandleInput()
             const Vector3 start(found.x, found.y, kFrontDepth);
             PlaceAt(effects[index], start);
             PlayBoth(effects[index], "ispy_sfx");
-            Show(item, true);
+            SetShown(item, true);
             flights.push_back({start, Vector3(slot.x, slot.y, kFrontDepth), item, effects[index], 0.0f});
             fades.push_back({0.0f, hidden});
             fades.push_back({0.0f, entries[index]->childList->FindChild("contour")});
@@ -251,7 +251,7 @@ bool cIspyGame::StepFade(Fade& fade, float dt)
     if (fade.elapsed > kFadeTime)
     {
         SetAlpha(fade.object, 0.0f);
-        Show(fade.object, false);
+        SetShown(fade.object, false);
         return true;
     }
     SetAlpha(fade.object, 1.0f - fade.elapsed / kFadeTime);

@@ -1,5 +1,7 @@
 #include "game_source/source/pages/material_page.h"
 
+#include <iterator>
+
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/log/log.h"
 #include "engine/source/script/script_server.h"
@@ -53,9 +55,9 @@ void cMaterialPage::OnCreated()
 void cMaterialPage::FindClocks()
 {
     clocks.clear();
-    for (const char* name : kClockNames)
+    for (const char* clockName : kClockNames)
     {
-        if (cGameObject* clock = childList->FindChild(name))
+        if (cGameObject* clock = childList->FindChild(clockName))
         {
             clocks.push_back(clock);
         }

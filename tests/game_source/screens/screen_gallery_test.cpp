@@ -649,7 +649,7 @@ const Screen kScreens[] = {
          // cup, location2 can be reached but waits for its research.
          CurrentGameProfile->levelResults["location1"] = {4, 30};
          cResearchLab* lab = g.game->researchLab.load();
-         g.ClickOn(lab, "close");
+         g.ClickOn(lab, "back/back");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
          ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
