@@ -42,6 +42,7 @@
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -642,9 +643,36 @@ const Screen kScreens[] = {
          g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
      }},
+    // The lab's hover popup of a research, then the lab with it running and
+    // the finish button's price bubble.
+    {"research_lab_popup",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         CurrentGameProfile->researchPoints = 20;
+         g.Frames(2);
+         g.HoverOn("research_lab/back/hotel_button_1");
+         ASSERT_TRUE(g.Until([lab] { return lab->hints->shownPopup != nullptr; }));
+         g.Frames(2);
+     }},
+    {"research_lab_running",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         g.ClickOn(lab, "back/hotel_button_1");
+         ASSERT_TRUE(CurrentGameProfile->researchRunning);
+         g.Frames(30);
+         g.HoverOn("research_lab/buy");
+         ASSERT_TRUE(g.Until([lab] { return lab->priceBubble->state.visible; }));
+         g.Frames(2);
+     }},
     {"world_map_covered",
      [](ScreenGallery& g)
      {
+         // The research is dropped again: the rows after it show the map
+         // of a player who has not bought it.
+         CurrentGameProfile->researchRunning = false;
+         CurrentGameProfile->researchPoints = 0;
          // The gold result the level would have stored: location1 shows its
          // cup, location2 can be reached but waits for its research.
          CurrentGameProfile->levelResults["location1"] = {4, 30};
@@ -679,6 +707,13 @@ const Screen kScreens[] = {
     {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_2"); }},
     {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
     {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
+    // A delivery under way: the offers hidden, the clocks running.
+    {"level_panel_page_4_delivery",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load(), "page_4/material_button_0");
+         g.Frames(120);
+     }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
     {"level_panel_page_6", [](ScreenGallery& g) { g.game->gamePanel.load()->SelectPage(6, true); }},
     {"level_panel_goals",
@@ -786,6 +821,33 @@ const Screen kScreens[] = {
          panel->levelInfo.ratingByResult = {0, 1, 2, 3, 5};
          g.ClickOn(panel, "goals");
          ASSERT_TRUE(g.UntilWorking(panel->goals.window));
+     }},
+    // The mini-games as the scripts open them, each mid-game: two cards
+    // face up, then one object found with its icon on the way home.
+    {"card_game",
+     [](ScreenGallery& g)
+     {
+         cGamePanel* panel = g.game->gamePanel.load();
+         g.ClickOn(panel->goals.window, "window_goal/ok");
+         ASSERT_TRUE(g.Until([panel] { return !panel->goals.window->state.visible; }));
+         auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
+         cDialogManager::Instance()->Open(cards);
+         ASSERT_TRUE(g.UntilWorking(cards));
+         g.ClickOn(cards, "card_11");
+         g.ClickOn(cards, "card_12");
+         g.Frames(4);
+     }},
+    {"hidden_object_game",
+     [](ScreenGallery& g)
+     {
+         cWindow* cards = g.Window("cards_1");
+         g.ClickOn(cards, "back/interface/skip");
+         ASSERT_TRUE(g.Until([&g] { return g.Window("cards_1") == nullptr; }));
+         auto* ispy = new cIspyGame("ispy_1", cScriptLink(), "", g.harness.manager->camera);
+         cDialogManager::Instance()->Open(ispy);
+         ASSERT_TRUE(g.UntilWorking(ispy));
+         g.ClickOn(ispy, "back/key");
+         g.Frames(30);
      }},
 };
 
