@@ -209,7 +209,13 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
     }
 }
 
-cResearchLab::~cResearchLab() = default;
+cResearchLab::~cResearchLab()
+{
+    // Children go newest first: the popups would go before the manager
+    // that may still show one of them.
+    delete hints;
+    hints = nullptr;
+}
 
 void cResearchLab::BuildItems()
 {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "engine/source/core/string_utils.h"
+#include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_interface.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
@@ -58,8 +60,8 @@ protected:
 
     std::string TextOf(const std::string& path) const
     {
-        cGameObject* object = panel->childList->FindByPath(path);
-        return object != nullptr ? object->state.GetProperty("text") : std::string("<none>");
+        const auto* text = dynamic_cast<const cText*>(panel->childList->FindByPath(path));
+        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
     }
 
     cLevel* level = nullptr;

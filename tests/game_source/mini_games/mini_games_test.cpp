@@ -111,7 +111,10 @@ TEST_F(MiniGameTest, OnePressOverThreeCardsTurnsOnlyTheFirstTwo)
     MoveOnto(Card(cards, "card_21"), Card(cards, "card_11"));
     Seconds(0.1f);
     ClickObject(Card(cards, "card_11"));
-    EXPECT_EQ(cards->firstOpen, nullptr) << "the pair was compared already";
+    EXPECT_EQ(cards->firstOpen, Card(cards, "card_11"));
+    EXPECT_EQ(cards->secondOpen, Card(cards, "card_12"));
+    Seconds(0.5f);
+    EXPECT_FALSE(cards->pairOpen);
     EXPECT_EQ(Card(cards, "card_11")->motionAnimator->GetCurrentName(), "turn_2");
     EXPECT_EQ(Card(cards, "card_12")->motionAnimator->GetCurrentName(), "turn_2");
     // The third card never turned, so it does not lie face up for ever.

@@ -47,9 +47,16 @@ protected:
 
     cGameObject* Item(const std::string& name) const { return lab->back->childList->FindChild(name); }
     static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
-    static std::string TextOf(cGameObject* object)
+    // What a text object shows, and its font.
+    static std::string TextOf(const cGameObject* object)
     {
-        return object != nullptr ? object->state.GetProperty("text") : std::string("<none>");
+        const auto* text = dynamic_cast<const cText*>(object);
+        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
+    }
+    static int FontOf(const cGameObject* object)
+    {
+        const auto* text = dynamic_cast<const cText*>(object);
+        return text != nullptr ? text->textNode->GetFont() : -1;
     }
 
     cResearchLab* lab = nullptr;
@@ -125,7 +132,7 @@ TEST_F(ResearchLabTest, FinishingAtOnceCostsTheSecondPriceAndItsBubbleTurnsRedWi
     ASSERT_NE(money, nullptr);
     EXPECT_TRUE(Shown(lab->priceBubble));
     EXPECT_EQ(TextOf(money), "15");
-    EXPECT_EQ(money->state.GetProperty("font_id"), "31");
+    EXPECT_EQ(FontOf(money), 31);
     EXPECT_TRUE(Shown(lab->priceBubble->childList->FindByPath("research/no_money")));
 
     CurrentGameProfile->researchPoints = 15;
@@ -151,8 +158,8 @@ TEST_F(ResearchLabTest, TheHotelPopupShowsIncomeTimesGuestsAndFollowsTheRunningR
     EXPECT_EQ(TextOf(popup->childList->FindChild("income")), "96");
     EXPECT_EQ(TextOf(popup->childList->FindChild("tourists")), "8");
     EXPECT_EQ(TextOf(popup->childList->FindChild("cost")), "10");
-    EXPECT_EQ(popup->childList->FindChild("name")->state.GetProperty("text_id"), "hotel_button_1");
-    EXPECT_EQ(popup->childList->FindChild("desc")->state.GetProperty("text_id"), "research\\hotel_button_1");
+    EXPECT_EQ(TextOf(popup->childList->FindChild("name")), "Inn");
+    EXPECT_EQ(TextOf(popup->childList->FindChild("desc")), "A bigger hotel for eight guests.");
     EXPECT_TRUE(Shown(popup->childList->FindChild("time")));
     EXPECT_FALSE(Shown(popup->childList->FindChild("research_process")));
 
