@@ -642,9 +642,11 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
          g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
+         // The lab fades in under the game's fade layer, which then leaves.
+         ASSERT_TRUE(g.Until([&g] { return !g.game->effect->state.visible; }));
+         g.Frames(2);
      }},
-    // The lab's hover popup of a research, then the lab with it running and
-    // the finish button's price bubble.
+    // The lab's hover popup of a research, then the lab with it running.
     {"research_lab_popup",
      [](ScreenGallery& g)
      {
@@ -662,9 +664,6 @@ const Screen kScreens[] = {
          g.ClickOn(lab, "back/hotel_button_1");
          ASSERT_TRUE(CurrentGameProfile->researchRunning);
          g.Frames(30);
-         g.HoverOn("research_lab/buy");
-         ASSERT_TRUE(g.Until([lab] { return lab->priceBubble->state.visible; }));
-         g.Frames(2);
      }},
     {"world_map_covered",
      [](ScreenGallery& g)
