@@ -20,7 +20,7 @@ bool IsEffectivelyShown(const cGameObject* object)
     return true;
 }
 
-void ShowPageObject(cGameObject* object, bool shown)
+void ShowPageObject(cGameObject* object, bool shown, bool now)
 {
     if (object == nullptr)
     {
@@ -32,7 +32,7 @@ void ShowPageObject(cGameObject* object, bool shown)
         object->state.waitingForFirstUpdate = false;
         return;
     }
-    if (!object->state.visible && !object->state.effectivelyVisible)
+    if (!now && !object->state.visible && !object->state.effectivelyVisible)
     {
         object->state.waitingForFirstUpdate = true;
     }
