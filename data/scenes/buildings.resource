@@ -1,10 +1,12 @@
 <scenes>
-	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished house, with the sale sign "sales" and its "buy" button, and the hover "glow"), the selection "light", the offer's "cost", the "not_owned" sign and "pb", where job bars and the sale effect stand. Motions go on children, never on a node itself. -->
+	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished house, with the sale sign "sales" and its "buy" button, and the hover "glow"), the selection "light", the offer's "cost", the "not_owned" sign and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. -->
 	<resource name="buildings" type="scene_resource">
 		<geometry name="hotel_button_0" model="bld_pad_80x80">
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="0.95 0.95 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="area" model="bld_pad_80x80" color="1 1 0.3 0.55" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
@@ -13,11 +15,27 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
+				<geometry name="level_1" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_2" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_3" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+			</object>
+			<geometry name="income" model="coin" local="0.7 0 0 0 0.7 0 0 0 1 28 -26 -4" visible="false" />
+			<geometry name="beach" model="bld_beach_sign" color="0.95 0.85 0.45 1" local="1 0 0 0 1 0 0 0 1 0 -38 -4" visible="false" />
+			<touristmetr name="no_tourist" model="bld_meter" local="1 0 0 0 1 0 0 0 1 -8 -26 -4" />
 		</geometry>
 		<geometry name="hotel_button_1" model="bld_pad_80x80">
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="1 0.9 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="area" model="bld_pad_80x80" color="1 1 0.3 0.55" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
@@ -26,11 +44,26 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
+				<geometry name="level_1" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_2" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_3" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+			</object>
+			<geometry name="income" model="coin" local="0.7 0 0 0 0.7 0 0 0 1 28 -26 -4" visible="false" />
+			<geometry name="beach" model="bld_beach_sign" color="0.95 0.85 0.45 1" local="1 0 0 0 1 0 0 0 1 0 -38 -4" visible="false" />
+			<touristmetr name="no_tourist" model="bld_meter" local="1 0 0 0 1 0 0 0 1 -8 -26 -4" />
 		</geometry>
 		<geometry name="income_button_0" model="bld_pad_80x80">
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="0.8 1 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
@@ -39,6 +72,31 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
+				<geometry name="level_1" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_2" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+				<geometry name="level_3" model="bld_star" color="1 0.85 0.2 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
+				</geometry>
+			</object>
+			<geometry name="income" model="coin" local="0.7 0 0 0 0.7 0 0 0 1 28 -26 -4" visible="false" />
+			<geometry name="beach" model="bld_beach_sign" color="0.95 0.85 0.45 1" local="1 0 0 0 1 0 0 0 1 0 -38 -4" visible="false" />
+			<object name="range_0" visible="false">
+				<geometry name="cells" model="bld_range_200" color="0.3 0.8 1 0.22" />
+			</object>
+			<object name="range_1" visible="false">
+				<geometry name="cells" model="bld_range_280" color="0.3 0.8 1 0.22" />
+			</object>
+			<object name="range_2" visible="false">
+				<geometry name="cells" model="bld_range_360" color="0.3 0.8 1 0.22" />
+			</object>
+			<object name="range_3" visible="false">
+				<geometry name="cells" model="bld_range_440" color="0.3 0.8 1 0.22" />
+			</object>
 		</geometry>
 		<geometry name="raiting_button_0" model="bld_pad_40x40">
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
@@ -65,6 +123,9 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<object name="range" visible="false">
+				<geometry name="cells" model="bld_range_200" color="0.4 1 0.5 0.22" />
+			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
@@ -78,6 +139,9 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<object name="range" visible="false">
+				<geometry name="cells" model="bld_range_200" color="0.4 1 0.5 0.22" />
+			</object>
 		</geometry>
 		<geometry name="ground_1" model="bld_pad_80x80">
 			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
@@ -101,6 +165,12 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+		</geometry>
+		<!-- The scripted lighthouse of location2: its pad, the tower ("parent") and "pb" for its job's bar. -->
+		<geometry name="lighthouse" model="lighthouse_pad" color="0.55 0.5 0.45 1">
+			<geometry name="parent" model="lighthouse_tower" color="0.95 0.95 0.9 1" local="1 0 0 0 1 0 0 0 1 0 16 -1" />
+			<geometry name="light" model="lighthouse_pad" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 52 -2" />
 		</geometry>
 	</resource>
 </scenes>

@@ -160,7 +160,7 @@
 				<menu_item name="cancel_demolish" model="btn_96x32" font_id="0" text_id="menu_cancel" alignment="cc" local="1 0 0 0 1 0 0 0 1 500 95 -1" />
 			</object>
 			<object name="special" local="1 0 0 0 1 0 0 0 1 0 0 0" visible="false">
-				
+				<menu_item name="special_1" model="btn_96x32" font_id="0" text_id="menu_search" alignment="cc" local="1 0 0 0 1 0 0 0 1 84 95 -1" />
 			</object>
 			<object name="hotel_info" local="1 0 0 0 1 0 0 0 1 0 40 0" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 0 -1" />

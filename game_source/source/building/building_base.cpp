@@ -30,7 +30,43 @@ float OriginShare(float minimum, float extent)
     return extent > 0.0f && std::isfinite(-minimum / extent) ? -minimum / extent : 0.5f;
 }
 
+// Range boxes are taken this much smaller, so neighbours that only share a
+// cell edge do not count.
+constexpr float kRangeShrink = 2.0f;
+
+struct FlatBox
+{
+    float minX, minY, maxX, maxY;
+};
+
+FlatBox RangeBox(const cGameObject* object)
+{
+    const BoundingBox& local = object->transform.localBounds;
+    const float x = object->transform.world._41;
+    const float y = object->transform.world._42;
+    return {local.min.x + x + kRangeShrink, local.min.y + y + kRangeShrink, local.max.x + x - kRangeShrink,
+            local.max.y + y - kRangeShrink};
+}
+
 } // namespace
+
+bool cBuildingBase::IsInRange(const cGameObject* building, const cGameObject* rangeHolder)
+{
+    if (building == nullptr || rangeHolder == nullptr)
+    {
+        return false;
+    }
+    const FlatBox own = RangeBox(building);
+    for (const cGameObject* child : rangeHolder->childList->children)
+    {
+        const FlatBox other = RangeBox(child);
+        if (own.minX <= other.maxX && other.minX <= own.maxX && own.minY <= other.maxY && other.minY <= own.maxY)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 cBuildingBase::cBuildingBase(const std::string& type, cGameObject* level) : cGeometryObject(type, level)
 {

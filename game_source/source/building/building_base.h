@@ -46,6 +46,11 @@ public:
     static BoundingBox FitToCells(const BoundingBox& bounds, const BoundingBox& cellBox,
                                   const BuildingConfig* config, int32_t& columns, int32_t& rows);
 
+    // The building's box meets the box of a child of the range holder. Each
+    // box is the local bounds at the world position, 2 units smaller on
+    // every side in x and y; z is ignored and touching counts.
+    static bool IsInRange(const cGameObject* building, const cGameObject* rangeHolder);
+
     cGameObject* GridObject() override { return this; }
     int32_t CellWidth() const override { return footprintColumns; }
     int32_t CellHeight() const override { return footprintRows; }

@@ -7,6 +7,7 @@
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
 #include "game_source/source/building/rating_building.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
 
@@ -57,6 +58,7 @@ BuildingTypeFactory& BuildingTypeFactory::Instance()
         made.Register("help_button_0", &Make<cSupportBuilding0>);
         made.Register("help_button_1", &Make<cSupportBuilding1>);
         made.Register("help_button_2", &Make<cSupportBuilding2>);
+        made.Register("lighthouse", &Make<cScriptedBuilding>);
         return made;
     }();
     return factory;

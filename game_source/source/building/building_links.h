@@ -52,6 +52,11 @@ public:
     virtual float BuildTimeFactor() const { return 1.0f; }
     // The level is being left for the map: buildings stop reacting.
     virtual bool IsFinishing() const { return false; }
+    // The repair and upgrade times' factors (research "str_1", "str_2").
+    virtual float RepairTimeFactor() const { return 1.0f; }
+    virtual float UpgradeTimeFactor() const { return 1.0f; }
+    // The script forbids selling and demolishing ("allow_demolish").
+    virtual bool DemolishForbidden() const { return false; }
 };
 
 class cPanelLink
@@ -71,6 +76,11 @@ public:
     // Script freeze, dialog pause, options, goals window or effect layer.
     virtual bool IsInputBlocked() const = 0;
     virtual void UpdateShortageWarning() {}
+    // The status panel's income per cycle: the earning buildings add their
+    // share every frame after the level has set it to 0.
+    virtual void AddCycleIncome(int32_t amount) { (void)amount; }
+    // The status panel's tourists (never below 0).
+    virtual void AddTourists(int32_t amount) { (void)amount; }
     // The status panel's worker dispatch (cWorkerCrew does the work).
     virtual bool DispatchWorkers(int32_t count, cBuilding* building) = 0;
     virtual void ReleaseWorkers(cBuilding* building) = 0;

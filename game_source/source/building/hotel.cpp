@@ -1,5 +1,241 @@
 #include "game_source/source/building/hotel.h"
 
-cHotel::cHotel(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
+#include <algorithm>
+#include <cstdlib>
 
-cHotel::~cHotel() = default;
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/building/building_popups.h"
+
+std::vector<cHotel*> Hotels;
+
+namespace
+{
+
+void Show(cGameObject* object, bool visible)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = visible;
+    }
+}
+
+void SetText(cGameObject* panel, const char* child, const std::string& text)
+{
+    if (cGameObject* object = panel->childList->FindChild(child))
+    {
+        object->state.SetProperty("text", text);
+    }
+}
+
+} // namespace
+
+int32_t TypeIndexAfter(const std::string& type, const std::string& prefix)
+{
+    const std::string rest = type.rfind(prefix, 0) == 0 ? type.substr(prefix.size()) : std::string();
+    return 10 + static_cast<int32_t>(std::strtol(rest.c_str(), nullptr, 10));
+}
+
+void HideHotelAreas()
+{
+    for (cHotel* hotel : Hotels)
+    {
+        if (hotel->owned)
+        {
+            Show(hotel->area, false);
+        }
+    }
+}
+
+cHotel::cHotel(const std::string& type, cGameObject* owner) : cUpgradableBuilding(type, owner)
+{
+    maxPeople = ConfigInt(config, "max_people", 1);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        incomePerGuest[k] = ConfigInt(config, "income_" + std::to_string(k), 1);
+    }
+    clickSound.Set("hotel_click");
+    Hotels.push_back(this);
+    popup = new cHotelPopup("hotel_popup", this);
+    SetupBuildingPopup(popup, this);
+}
+
+cHotel::~cHotel()
+{
+    Hotels.erase(std::remove(Hotels.begin(), Hotels.end(), this), Hotels.end());
+}
+
+void cHotel::OnCreated()
+{
+    ShowLevel();
+    noTourist = childList->FindChild("no_tourist");
+    area = childList->FindByPath("parent/area");
+    Show(area, false);
+    UpdateGuestText(guests);
+}
+
+void cHotel::UpdateIncomeSign()
+{
+    ShowIncome(owned && guests > 0 && !broken);
+}
+
+void cHotel::UpdateGuestText(int32_t count)
+{
+    guests = count;
+    if (noTourist != nullptr)
+    {
+        if (owned && buildState == kBuildingWorking && count < maxPeople)
+        {
+            noTourist->state.SetProperty("tourists", std::to_string(maxPeople - count));
+            noTourist->state.visible = true;
+        }
+        else
+        {
+            noTourist->state.visible = false;
+        }
+    }
+    UpdateIncomeSign();
+}
+
+void cHotel::InsertTourist()
+{
+    incoming = std::max(0, incoming - 1);
+    UpdateGuestText(guests + 1);
+    CallScript("OnInsertTourist");
+    if (RunningLevelLink != nullptr)
+    {
+        RunningLevelLink->PlaySound("insert_tourist");
+    }
+}
+
+int32_t cHotel::ComputeIncome(int32_t atLevel) const
+{
+    const int32_t perGuest = incomePerGuest[std::clamp(atLevel, 0, 3)];
+    return static_cast<int32_t>(static_cast<float>(perGuest * guests) * (1.0f + incomeBonus));
+}
+
+int32_t cHotel::FullHouseIncome() const
+{
+    const int32_t perGuest = incomePerGuest[std::clamp(level, 0, 3)];
+    return static_cast<int32_t>(static_cast<float>(perGuest * maxPeople) * (1.0f + incomeBonus));
+}
+
+int32_t cHotel::GetCycleIncome() const
+{
+    return broken ? 0 : ComputeIncome(level);
+}
+
+int32_t cHotel::GetIncome() const
+{
+    return ComputeIncome(level);
+}
+
+int32_t cHotel::GetTypeIndex() const
+{
+    return TypeIndexAfter(GetName(), "hotel_button_");
+}
+
+int32_t cHotel::GuestsInRange(const cGameObject* range, bool highlight)
+{
+    if (buildState != kBuildingWorking || !IsInRange(this, range))
+    {
+        return 0;
+    }
+    if (highlight)
+    {
+        Show(area, true);
+    }
+    return guests;
+}
+
+void cHotel::Update(float dt)
+{
+    cUpgradableBuilding::Update(dt);
+    if (buildState == kBuildingUnderConstruction || !owned)
+    {
+        Show(noTourist, false);
+    }
+}
+
+void cHotel::GuestsLeave()
+{
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->AddTourists(-guests);
+    }
+    guests = 0;
+}
+
+void cHotel::OnProgressDone()
+{
+    if (buildState == kBuildingBeingSold)
+    {
+        GuestsLeave();
+    }
+    OnUpgradeDone();
+    if (buildState == kBuildingBeingDemolished)
+    {
+        GuestsLeave();
+    }
+    Show(noTourist, true);
+    UpdateGuestText(guests);
+}
+
+void cHotel::ShowMenu()
+{
+    if (broken)
+    {
+        return;
+    }
+    cUpgradableBuilding::ShowMenu();
+    popup->Refresh();
+}
+
+void cHotel::Buy()
+{
+    cBuilding::Buy();
+    Hotels.erase(std::remove(Hotels.begin(), Hotels.end(), this), Hotels.end());
+    Hotels.push_back(this);
+    Show(noTourist, true);
+    UpdateGuestText(guests);
+}
+
+void cHotel::SetOwned(bool flag)
+{
+    cBuilding::SetOwned(flag);
+    UpdateIncomeSign();
+}
+
+void cHotel::OnDemolitionStarted()
+{
+    Show(info, false);
+    Show(lux, false);
+    Show(noTourist, false);
+}
+
+void cHotel::FillInfoPanel(cGameObject* panel) const
+{
+    if (panel == nullptr)
+    {
+        return;
+    }
+    panel->state.visible = true;
+    if (cGameObject* label = panel->childList->FindChild("name"))
+    {
+        label->state.SetProperty("text_id", GetName());
+    }
+    SetText(panel, "tourists",
+            guests == maxPeople ? std::to_string(guests) : std::to_string(guests) + "/" + std::to_string(maxPeople));
+    const int32_t full = FullHouseIncome();
+    const int32_t cycle = GetCycleIncome();
+    SetText(panel, "cur_income", cycle == full ? std::to_string(cycle) : std::to_string(cycle) + "/" + std::to_string(full));
+    if (cGameObject* next = panel->childList->FindChild("upg_income"))
+    {
+        const bool offered = level < cBuildingManager::Instance()->GetUnlockedLevel(GetName());
+        next->state.visible = offered;
+        if (offered)
+        {
+            next->state.SetProperty("text", std::to_string(ComputeIncome(level + 1)));
+        }
+    }
+}

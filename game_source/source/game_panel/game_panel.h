@@ -72,6 +72,9 @@ public:
     void AddWorkers(int32_t amount) override { status.AddWorkers(amount); }
     int32_t ControllerMode() const override { return construction.mode; }
     void CancelController() override { construction.Cancel(); }
+    void UpdateShortageWarning() override { status.UpdateShortageWarning(); }
+    void AddCycleIncome(int32_t amount) override { status.incomePerCycle += amount; }
+    void AddTourists(int32_t amount) override { status.AddTourists(amount); }
 
     // The script functions' work.
     // "panel_hide": the paths below the panel, hidden until Hide.

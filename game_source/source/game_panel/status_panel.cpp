@@ -8,6 +8,8 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/game_object.h"
+#include "game_source/source/building/hotel.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
@@ -321,10 +323,16 @@ void cStatusPanel::HideIndicators()
 
 void cStatusPanel::UpdateShortageWarning()
 {
-    // The hotels' free places and the broken buildings join in with the
-    // buildings' registries; until then nothing is short.
-    const int32_t freePlaces = 0;
-    const bool broken = false;
+    int32_t freePlaces = 0;
+    for (const cHotel* hotel : Hotels)
+    {
+        if (hotel->owned)
+        {
+            freePlaces += hotel->FreePlaces();
+        }
+    }
+    const bool broken = std::any_of(RepairableBuildings.begin(), RepairableBuildings.end(),
+                                    [](const cRepairableBuilding* building) { return building->IsBroken(); });
     bool isShort = freePlaces > rating - tourists;
     if (!isShort)
     {

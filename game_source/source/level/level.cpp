@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game_source/source/level/message_dialog.h"
+
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/log/log.h"
@@ -88,6 +90,7 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
 {
     events["on_level_stop"];
     RunningLevelLink = this;
+    ScriptedMenuLink = &scriptedMenu;
     grid.Init();
     grid.creator = GridBuildingCreator();
     grid.onBuild = [](cGridBuilding* building)
@@ -200,6 +203,15 @@ cLevel::~cLevel()
     if (RunningLevelLink == this)
     {
         RunningLevelLink = nullptr;
+    }
+    if (ScriptedMenuLink == &scriptedMenu)
+    {
+        ScriptedMenuLink = nullptr;
+    }
+    // Before the window base deletes the children: each leaves `dialogs`.
+    while (!dialogs.empty())
+    {
+        delete dialogs.back();
     }
     cGamePanel* panel = Panel();
     if (panel != nullptr)

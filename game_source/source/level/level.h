@@ -28,10 +28,12 @@
 #include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/level/level_jobs.h"
+#include "game_source/source/level/scripted_menu.h"
 #include "game_source/source/level_info/level_info.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 class cGamePanel;
+class cMessageDialog;
 class cScriptCall;
 
 
@@ -90,9 +92,18 @@ public:
     const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
     cScriptInterface* Script() override;
     float BuildTimeFactor() const override { return buildTimeFactor; }
+    float RepairTimeFactor() const override { return repairTimeFactor; }
+    float UpgradeTimeFactor() const override { return upgradeTimeFactor; }
+    bool DemolishForbidden() const override { return allowDemolish; }
     bool IsFinishing() const override;
-    // A tourist falls into the water (the "drown_tourist" event).
+    // A tourist falls into the water (the "drown_tourist" event); nothing
+    // while a swimmer is in the water or the helicopter is out.
     void OnTouristDrown();
+    // The results window's close: the script's "OnLevelComplete", then back
+    // to the map.
+    int OnLevelCompleteClosed(intptr_t);
+    // The current rescue tourist, or null.
+    cGameObject* CurrentSwimmer() const;
     // Takes a building off the grid and out of the job list.
     void FreeCells(cGridBuilding* building);
 
@@ -143,6 +154,10 @@ public:
     cGameObject* helicopter = nullptr;
     int32_t rescueState = 0;
     CellRect drownRect;
+    // The message windows of display_dlg still open (children of the level).
+    std::vector<cMessageDialog*> dialogs;
+    // Page 6 as the scripted buildings fill it.
+    cScriptedMenu scriptedMenu;
     bool completed = false;
     bool paused = false;
     bool sinking = false;
@@ -197,6 +212,13 @@ private:
     void UpdatePeriodicEvents(float step);
     void TestDrowning();
     void UpdateRescue(float step);
+    void FlyHelicopterIn(float step);
+    // A swimmer or the helicopter is out.
+    bool IsDrowningRunning() const;
+    // The rescue tourist of that index struggling on a random water cell;
+    // false when there is no such tourist or no water cell for it.
+    bool PutSwimmerInWater(int32_t index);
+    cGameObject* SwimmerFocus() const;
     void UpdateIncomeTourist();
     void UpdateScriptTimer(float step);
     void UpdateJobs();

@@ -1,7 +1,62 @@
 // The level's drowning step: the safe cells, the level's own drowning test,
 // the rescue sequence and its floating reward, and the rescue click.
+//
+// Both ways into the water (the "drown_tourist" event and the level's own
+// probability test) prepare the swimmer the same way; neither starts while
+// a swimmer is in the water or the helicopter is out, so a running rescue
+// is never cut short.
 
+#include <cmath>
+
+#include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/math/random.h"
+#include "engine/source/scene/object_manager.h"
+#include "engine/source/script/script_interface.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/script_api/game_script_api.h"
+
+namespace
+{
+
+// Where the helicopter comes from, and how fast it flies (units a second).
+constexpr float kHelicopterStartX = 1200.0f;
+constexpr float kHelicopterStartY = 384.0f;
+constexpr float kHelicopterSpeed = 400.0f;
+
+void PlayOnBoth(cGameObject* object, const char* clip)
+{
+    object->modelAnimator->Play(clip);
+    object->motionAnimator->Play(clip);
+}
+
+bool PlaysOnEither(const cGameObject* object, const char* clip)
+{
+    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
+}
+
+void MoveTo(cGameObject* object, const Vector3& position)
+{
+    Matrix4 world = object->transform.world;
+    world.SetTranslation(position);
+    object->transform.SetWorldMatrix(world);
+    object->UpdateWorld(true, true);
+}
+
+void ShowChild(cGameObject* object, const char* path, bool shown)
+{
+    if (cGameObject* child = object->childList->FindByPath(path))
+    {
+        child->state.visible = shown;
+    }
+}
+
+bool Overlaps(const BoundingBox& a, const BoundingBox& b)
+{
+    return a.max.x >= b.min.x && a.min.x <= b.max.x && a.max.y >= b.min.y && a.min.y <= b.max.y;
+}
+
+} // namespace
 
 void cLevel::ClearSafeCells()
 {
@@ -11,6 +66,61 @@ void cLevel::ClearSafeCells()
     }
 }
 
+cGameObject* cLevel::CurrentSwimmer() const
+{
+    if (rescueIndex < 0 || rescueIndex >= 4)
+    {
+        return nullptr;
+    }
+    return rescueTourists[rescueIndex];
+}
+
+cGameObject* cLevel::SwimmerFocus() const
+{
+    cGameObject* swimmer = CurrentSwimmer();
+    return swimmer != nullptr ? swimmer->childList->FindByPath("tourist/focus") : nullptr;
+}
+
+bool cLevel::IsDrowningRunning() const
+{
+    const cGameObject* swimmer = CurrentSwimmer();
+    return rescueState != 0 || (swimmer != nullptr && swimmer->state.visible);
+}
+
+bool cLevel::PutSwimmerInWater(int32_t index)
+{
+    if (index < 0 || index >= 4 || rescueTourists[index] == nullptr || grid.width == 0)
+    {
+        return false;
+    }
+    const int32_t cell = grid.RandomCell();
+    if (cell < 0)
+    {
+        return false;
+    }
+    const int32_t columns = static_cast<int32_t>(grid.width);
+    const int32_t column = cell % columns;
+    const int32_t row = cell / columns;
+    drownRect = CellRect{column, row, column + 1, row + 1};
+    sinking = false;
+    rescueIndex = index;
+    cGameObject* swimmer = rescueTourists[index];
+    Vector3 position = grid.CellCenter(column, row);
+    position.z = -1000.0f;
+    // A pure translation: the swimmer stands upright wherever it was built.
+    Matrix4 world;
+    world.SetTranslation(position);
+    swimmer->transform.SetWorldMatrix(world);
+    swimmer->UpdateWorld(true, true);
+    swimmer->state.visible = true;
+    PlayOnBoth(swimmer, "build");
+    PlayOnBoth(swimmer, "working");
+    ShowChild(swimmer, "tourist", true);
+    ShowChild(swimmer, "rescue", false);
+    rescueState = 0;
+    return true;
+}
+
 void cLevel::TestDrowning()
 {
     if (drownTimer < drownCheck)
@@ -18,13 +128,196 @@ void cLevel::TestDrowning()
         return;
     }
     drownTimer = 0.0f;
-    // Whether a tourist falls in (drownProbability percent) comes with the
-    // rescue.
+    const cGamePanel* panel = Panel();
+    if (panel == nullptr || panel->status.tourists <= 0 || IsDrowningRunning())
+    {
+        return;
+    }
+    const float roll = RandomUnit() * 100.0f;
+    if (drownProbability > roll)
+    {
+        // Silent, and without the script's event: only the drowning event
+        // announces itself.
+        PutSwimmerInWater(rescueIndex);
+    }
 }
 
-void cLevel::UpdateRescue(float)
+void cLevel::OnTouristDrown()
 {
-    // The swimmer, the helicopter and the reward come with the rescue.
+    if (!allowDrown || IsDrowningRunning())
+    {
+        return;
+    }
+    const int32_t models = rescueModels < 1 ? 1 : (rescueModels > 4 ? 4 : rescueModels);
+    int32_t index = Random() % models;
+    // A rescue model whose scene is missing falls back to the first.
+    if (rescueTourists[index] == nullptr)
+    {
+        index = 0;
+    }
+    if (rescueTourists[index] == nullptr || grid.RandomCell() < 0)
+    {
+        return;
+    }
+    PlaySound("drown");
+    if (!PutSwimmerInWater(index))
+    {
+        return;
+    }
+    if (cScriptInterface* scriptInterface = Script())
+    {
+        PushGameObject(scriptInterface, rescueTourists[index]);
+        scriptInterface->CallFunction("OnTouristDrow");
+    }
+}
+
+bool cLevel::ClickRescue()
+{
+    cGameObject* swimmer = CurrentSwimmer();
+    if (swimmer == nullptr || !swimmer->state.visible || rescueState != 0 || helicopter == nullptr)
+    {
+        return false;
+    }
+    cGameObject* area = swimmer->childList->FindByPath("tourist/click_area");
+    if (area == nullptr || !area->NodeHitTest(area->GetMouseRay()))
+    {
+        return false;
+    }
+    swimmer->modelAnimator->PauseIfCurrent("build");
+    swimmer->motionAnimator->StopIfCurrent("build");
+    ShowChild(swimmer, "tourist", false);
+    ShowChild(swimmer, "rescue", true);
+    Matrix4 world;
+    if (const cGameObject* focus = SwimmerFocus())
+    {
+        world = focus->transform.world;
+    }
+    world.SetTranslation(Vector3(kHelicopterStartX, kHelicopterStartY, world._43));
+    helicopter->transform.SetWorldMatrix(world);
+    helicopter->UpdateWorld(true, true);
+    helicopter->state.visible = true;
+    // It holds the first frame of "safe" while it flies.
+    helicopter->motionAnimator->Play("safe");
+    helicopter->motionAnimator->StopIfCurrent("safe");
+    helicopter->modelAnimator->Play("safe");
+    helicopter->modelAnimator->PauseIfCurrent("safe");
+    rescueState = 1;
+    PlaySound("helicopter");
+    PlaySound("save_tourist");
+    // Nothing under the swimmer reacts to the same click.
+    cObjectManager::inputConsumed = true;
+    return true;
+}
+
+void cLevel::FlyHelicopterIn(float step)
+{
+    const cGameObject* focus = SwimmerFocus();
+    if (focus == nullptr)
+    {
+        // Nothing to fly to: the lift starts where the helicopter is.
+        rescueState = 2;
+        return;
+    }
+    const Vector3 from = GetTranslationOf(helicopter->transform.world);
+    const Vector3 to = GetTranslationOf(focus->transform.world);
+    Vector3 direction(to.x - from.x, to.y - from.y, 0.0f);
+    const float distance = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const float move = std::fmin(kHelicopterSpeed * step, distance);
+    if (distance > 0.00001f)
+    {
+        direction = direction * (1.0f / distance);
+    }
+    MoveTo(helicopter, from + direction * move);
+    if (std::fabs(move - distance) >= 0.0001f)
+    {
+        return;
+    }
+    rescueState = 2;
+    PlayOnBoth(helicopter, "safe");
+    if (incomeTourist != nullptr)
+    {
+        incomeTourist->state.visible = true;
+        incomeTourist->transform.SetWorldMatrix(helicopter->transform.world);
+        incomeTourist->UpdateWorld(true, true);
+        PlayOnBoth(incomeTourist, "income_tourist");
+        // The text lies below the reward object, as in the reward's scene.
+        if (cGameObject* money = incomeTourist->childList->FindByPath("income/money"))
+        {
+            money->state.SetProperty("text", "+" + std::to_string(rescueRewards[rescueIndex]));
+        }
+    }
+}
+
+void cLevel::UpdateRescue(float step)
+{
+    cGameObject* swimmer = CurrentSwimmer();
+    if (swimmer == nullptr || helicopter == nullptr)
+    {
+        return;
+    }
+    if (swimmer->state.visible && !paused)
+    {
+        switch (rescueState)
+        {
+        case 0:
+            if (!sinking)
+            {
+                if (!PlaysOnEither(swimmer, "build"))
+                {
+                    sinking = true;
+                    PlayOnBoth(swimmer, "disappear");
+                }
+            }
+            else if (!PlaysOnEither(swimmer, "disappear"))
+            {
+                // Lost: nothing is paid.
+                swimmer->state.visible = false;
+            }
+            break;
+        case 1:
+            FlyHelicopterIn(step);
+            break;
+        case 2:
+            if (!PlaysOnEither(helicopter, "safe"))
+            {
+                PlayOnBoth(helicopter, "up");
+                rescueState = 3;
+                swimmer->state.visible = false;
+                if (cGamePanel* panel = Panel())
+                {
+                    panel->status.ChangeMoney(rescueRewards[rescueIndex], false);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (rescueState == 3)
+    {
+        if (!PlaysOnEither(helicopter, "up"))
+        {
+            rescueState = 4;
+        }
+    }
+    else if (rescueState == 4)
+    {
+        MoveTo(helicopter, GetTranslationOf(helicopter->transform.world) + Vector3(-kHelicopterSpeed * step, 0.0f, 0.0f));
+        cGameObject* machine = helicopter->childList->FindChild("helicopter");
+        cGameObject* bounded = machine != nullptr ? machine : helicopter;
+        if (bounded->transform.boundsDirty)
+        {
+            bounded->transform.UpdateBounds();
+        }
+        const bool onScreen = !cDirectXGraphics::IsAlive() ||
+                              Overlaps(bounded->transform.worldBounds, cDirectXGraphics::Instance()->GetViewportBox());
+        if (!onScreen)
+        {
+            helicopter->state.visible = false;
+            rescueState = 0;
+        }
+    }
 }
 
 void cLevel::UpdateIncomeTourist()
@@ -33,14 +326,4 @@ void cLevel::UpdateIncomeTourist()
     {
         incomeTourist->state.visible = false;
     }
-}
-
-void cLevel::OnTouristDrown()
-{
-    // The swimmer comes with the rescue.
-}
-
-bool cLevel::ClickRescue()
-{
-    return false;
 }

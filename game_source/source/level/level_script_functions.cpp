@@ -1,11 +1,24 @@
 // The nineteen level-bound script functions, registered by every new level
 // (so they act on the newest one). Each takes the cScriptCall* as its
-// argument. The ones on buildings, completion, dialogs and sounds come with
-// the parts of the gameplay they drive and answer nothing until then.
+// argument. Buildings reach the script as ids of the script object table;
+// a function that takes one looks the object up and then makes sure it is
+// in the list the function works on, so an id of anything else does nothing.
 
+#include <algorithm>
+
+#include "engine/source/log/log.h"
 #include "engine/source/script/script_server.h"
+#include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/repairable_building.h"
+#include "game_source/source/building/upgradable_building.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/results/results_window.h"
 #include "game_source/source/script_api/game_script_api.h"
 
 namespace
@@ -14,6 +27,74 @@ namespace
 cScriptCall* Call(intptr_t call)
 {
     return reinterpret_cast<cScriptCall*>(call);
+}
+
+// The object of the script's handle at that position, or null.
+cGameObject* HandleArgument(intptr_t call, int position)
+{
+    cGameObject* object = nullptr;
+    Call(call)->GetObject(position, object);
+    if (object == nullptr)
+    {
+        // The buildings' own events hand them out as buildings.
+        cBuilding* building = nullptr;
+        Call(call)->GetObject(position, building);
+        object = building;
+    }
+    return object;
+}
+
+// The building of the grid's list that the handle names, or null.
+cBuilding* GridBuilding(cMapGrid& grid, const cGameObject* object)
+{
+    if (object == nullptr)
+    {
+        return nullptr;
+    }
+    for (cGridBuilding* placed : grid.buildings)
+    {
+        if (placed->GridObject() == object)
+        {
+            return dynamic_cast<cBuilding*>(placed);
+        }
+    }
+    return nullptr;
+}
+
+// Result index of a medal: 4 gold, 3 silver, 2 bronze, 1 passed without one.
+int32_t ResultIndexOf(int32_t medal)
+{
+    switch (medal)
+    {
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// building_count's parameter test; only upgradable buildings can fail it.
+bool BuildingMatchesParam(const cBuilding& building, const std::string& parameter, int value)
+{
+    const auto* upgradable = dynamic_cast<const cUpgradableBuilding*>(&building);
+    return upgradable == nullptr || upgradable->MatchesParam(parameter, value);
+}
+
+// break_building: the repairable building of the handle breaks.
+void BreakRepairable(const cGameObject* object)
+{
+    for (cRepairableBuilding* building : RepairableBuildings)
+    {
+        if (building == object)
+        {
+            building->Break();
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -51,24 +132,87 @@ void cLevel::RegisterScriptFunctions()
 
 int cLevel::BuildCustom(intptr_t call)
 {
-    // Scripted buildings come with their issue; no building yet.
-    Call(call)->PushInt(0);
+    int cell = 0;
+    std::string type;
+    Call(call)->GetInt(1, cell);
+    Call(call)->GetString(2, type);
+    // The grid's placement, with a scripted building whatever the type.
+    cMapGrid::BuildingCreator usual = grid.creator;
+    grid.creator = [](cGameObject* owner, const std::string& typeName) -> cGridBuilding*
+    { return CreateScriptedBuilding(owner, typeName); };
+    cGridBuilding* placed = grid.PlaceBuilding(cell, type, true);
+    grid.creator = usual;
+    Call(call)->PushInt(placed != nullptr ? ScriptHandleOf(placed->GridObject()) : 0);
     return 0;
 }
 
-int cLevel::CustomCommand(intptr_t)
+int cLevel::CustomCommand(intptr_t call)
 {
+    const cGameObject* object = HandleArgument(call, 1);
+    std::string command;
+    Call(call)->GetString(2, command);
+    for (cScriptedBuilding* building : ScriptedBuildings())
+    {
+        if (building == object)
+        {
+            building->RunCommand(command, *Call(call));
+            break;
+        }
+    }
     return 0;
 }
 
 int cLevel::BuildingCount(intptr_t call)
 {
-    Call(call)->PushInt(0);
+    std::string type;
+    Call(call)->GetString(1, type);
+    bool owned = true;
+    std::string parameter;
+    int value = 0;
+    if (Call(call)->GetArgCount() > 2)
+    {
+        std::string second;
+        Call(call)->GetString(2, second);
+        if (second == "player_own")
+        {
+            Call(call)->GetBool(3, owned);
+        }
+        else
+        {
+            parameter = second;
+            Call(call)->GetInt(3, value);
+        }
+    }
+    int count = 0;
+    for (cGridBuilding* placed : grid.buildings)
+    {
+        const auto* building = dynamic_cast<const cBuilding*>(placed);
+        if (building == nullptr || building->GetName() != type || building->owned != owned)
+        {
+            continue;
+        }
+        if (building->buildState != kBuildingWorking && building->buildState != 2)
+        {
+            continue;
+        }
+        if (!parameter.empty() && !BuildingMatchesParam(*building, parameter, value))
+        {
+            continue;
+        }
+        ++count;
+    }
+    Call(call)->PushInt(count);
     return 0;
 }
 
-int cLevel::Upgrade(intptr_t)
+int cLevel::Upgrade(intptr_t call)
 {
+    if (cBuilding* building = GridBuilding(grid, HandleArgument(call, 1)))
+    {
+        std::string upgradeLevel;
+        Call(call)->GetString(2, upgradeLevel);
+        building->state.SetProperty("upgrade", upgradeLevel);
+    }
     return 0;
 }
 
@@ -98,13 +242,68 @@ int cLevel::LoadXmlFunction(intptr_t call)
     return 0;
 }
 
-int cLevel::SetBuildingParam(intptr_t)
+int cLevel::SetBuildingParam(intptr_t call)
 {
+    if (cBuilding* building = GridBuilding(grid, HandleArgument(call, 1)))
+    {
+        std::string property;
+        std::string value;
+        Call(call)->GetString(2, property);
+        Call(call)->GetString(3, value);
+        building->state.SetProperty(property, value);
+    }
     return 0;
 }
 
 int cLevel::LevelComplete(intptr_t)
 {
+    PlaySound("level_complete");
+    if (!completed)
+    {
+        cGamePanel* panel = Panel();
+        const int32_t medal = panel != nullptr ? panel->status.GetMedal() : 0;
+        const int32_t result = ResultIndexOf(medal);
+        if (cGameProfile* profile = CurrentGameProfile)
+        {
+            LevelResult& stored = profile->levelResults[GetName()];
+            if (stored.medal < result)
+            {
+                stored.medal = result;
+                stored.tourists = panel != nullptr ? panel->status.tourists : 0;
+            }
+            // A worse replay stores nothing but still earns its points.
+            profile->researchPoints += levelInfo.ratingByResult[static_cast<size_t>(result)];
+        }
+        if (panel != nullptr)
+        {
+            panel->frozen = true;
+        }
+        completed = true;
+        if (cResultsWindow* results = gResultsWindow.load(std::memory_order_acquire))
+        {
+            results->SetEventHandler("on_close",
+                                     SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnLevelCompleteClosed)));
+            results->levelInfo = levelInfo;
+            results->medal = medal;
+            results->Show();
+        }
+        else
+        {
+            LOGF(1, "%s: no results window; the level is completed without one", GetName().c_str());
+        }
+    }
+    gFinishingLevel = this;
+    return 0;
+}
+
+int cLevel::OnLevelCompleteClosed(intptr_t)
+{
+    CallScript("OnLevelComplete");
+    if (cResultsWindow* results = gResultsWindow.load(std::memory_order_acquire))
+    {
+        results->SetEventHandler("on_close", SharedPointer<cDelegate>());
+    }
+    FireEvent("on_level_stop");
     return 0;
 }
 
@@ -116,6 +315,20 @@ int cLevel::StopLevel(intptr_t call)
     if (cGamePanel* panel = Panel())
     {
         panel->SetIncomePaused(stop);
+    }
+    cGameObject* swimmer = CurrentSwimmer();
+    if (swimmer != nullptr && swimmer->state.visible)
+    {
+        if (stop)
+        {
+            swimmer->modelAnimator->PauseIfCurrent("build");
+            swimmer->motionAnimator->StopIfCurrent("build");
+        }
+        else
+        {
+            swimmer->modelAnimator->ResumeIfCurrent("build");
+            swimmer->motionAnimator->ResumeIfCurrent("build");
+        }
     }
     return 0;
 }
@@ -129,18 +342,63 @@ int cLevel::StartAnimation(intptr_t call)
     return 0;
 }
 
-int cLevel::BreakBuilding(intptr_t)
+int cLevel::BreakBuilding(intptr_t call)
 {
+    BreakRepairable(HandleArgument(call, 1));
     return 0;
 }
 
-int cLevel::SetSoundEffect(intptr_t)
+int cLevel::SetSoundEffect(intptr_t call)
 {
+    std::string soundName;
+    bool isMusic = false;
+    float delay = 0.0f;
+    Call(call)->GetString(1, soundName);
+    Call(call)->GetBool(2, isMusic);
+    Call(call)->GetFloat(3, delay);
+    SoundResourceHandle sound;
+    sound.Assign(soundName);
+    if (!sound)
+    {
+        return 0;
+    }
+    if (!isMusic)
+    {
+        // Chosen again only once it has finished.
+        delay = 10000000.0f;
+    }
+    cQuestManager::Instance()->sounds[soundName] = sound;
+    // The entry chosen last keeps its place when the list grows.
+    const ptrdiff_t current = currentAmbient != nullptr ? currentAmbient - ambientSounds.data() : -1;
+    ambientSounds.push_back(AmbientSound{sound, isMusic, delay});
+    if (current >= 0)
+    {
+        currentAmbient = &ambientSounds[static_cast<size_t>(current)];
+    }
     return 0;
 }
 
-int cLevel::DisplayDialog(intptr_t)
+int cLevel::DisplayDialog(intptr_t call)
 {
+    std::string sceneName;
+    std::string callback;
+    Call(call)->GetString(1, sceneName);
+    Call(call)->GetString(2, callback);
+    // Without its scene the window could never be closed: nothing opens
+    // and the level goes on.
+    if (sceneName.empty() || !SceneExists(sceneName))
+    {
+        LOGF(1, "%s: display_dlg: no scene \"%s\"; no message window", GetName().c_str(), sceneName.c_str());
+        return 0;
+    }
+    auto* dialog = new cMessageDialog(sceneName, callback, this);
+    dialogs.push_back(dialog);
+    dialog->Show();
+    paused = true;
+    if (cGamePanel* panel = Panel())
+    {
+        panel->SetIncomePaused(true);
+    }
     return 0;
 }
 

@@ -37,6 +37,7 @@
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
 #include "game_source/source/building/rating_building.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/level/level_drops.h"
@@ -424,7 +425,7 @@ const TypeCase kTypes[] = {
     {"help_button_2", "help_button_2", &Is<cSupportBuilding2>},
     {"tourist_wait", "tourist_wait", &Is<cTouristWait>},
     {"ground_1", "ground", &Is<cGroundPlot>},
-    {"lighthouse", "lighthouse", &IsPlain},
+    {"lighthouse", "lighthouse", &Is<cScriptedBuilding>},
     {"hotel_button_4", "hotel_button_4", &IsPlain},
 };
 
@@ -831,7 +832,8 @@ TEST_F(BuildingPlayTest, TheDescriptionsOwnedBuildingsDropOneEveryThirdOfASecond
     unowned->SetOwned(false);
     cBuildingDrops drops;
     drops.Prepare(level->grid);
-    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, second, third}));
+    // By type index, stable: the hotel's is 10, those of the others -1.
+    EXPECT_EQ(drops.queue, (std::vector<cBuilding*>{first, third, second}));
     // One at the first step, then one every 0.3 s; done once none is left.
     std::vector<size_t> left;
     bool done = false;

@@ -31,7 +31,12 @@ TEST(LevelEventRegistryTest, TheFiveTypesInOrderEachMakingItsClassForTheLevel)
         EXPECT_EQ(event->time, 0.0f);
         EXPECT_FALSE(event->periodic);
         EXPECT_TRUE(event->targets.empty());
-        EXPECT_FALSE(event->Check("hotel_button_0"));
+    }
+    // Without a level only the drowning, which always applies, passes.
+    for (int i = 0; i < 5; ++i)
+    {
+        std::unique_ptr<cLevelEvent> event(factory.Create(names[i], nullptr));
+        EXPECT_EQ(event->Check("0"), i == 1) << names[i];
     }
     EXPECT_NE(dynamic_cast<cBreakdownEvent*>(std::unique_ptr<cLevelEvent>(factory.Create("breakdown", owner)).get()),
               nullptr);

@@ -27,7 +27,7 @@
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/world_map/world_map.h"
 #include "game_source/source/walkers/worker.h"
-#include "tests/game_source/support/game_fixture.h"
+#include "tests/game_source/level/level_play_fixture.h"
 
 namespace
 {
@@ -59,10 +59,10 @@ struct ClickCounter
     int clicks = 0;
 };
 
-class LevelTest : public game_test::GameFixture
+class LevelTest : public level_test::LevelPlay
 {
 protected:
-    LevelTest() : GameFixture("pl_level_test") {}
+    LevelTest() : LevelPlay("pl_level_test") {}
 
     void SetUp() override
     {
@@ -98,30 +98,6 @@ protected:
         ASSERT_TRUE(UntilWorking(level));
     }
 
-    cGamePanel* Panel() const { return game->gamePanel.load(); }
-
-    // The level variable the script wrote.
-    std::string Var(const std::string& name) const
-    {
-        auto found = level->localVars.find(name);
-        return found != level->localVars.end() ? found->second : std::string();
-    }
-
-    // Runs Lua source in the level's own script state.
-    void Lua(const std::string& source)
-    {
-        ASSERT_TRUE(level->script);
-        cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
-        level->script->GetInterface()->RunBuffer(stream);
-    }
-
-    // The Lua expression's value, as text, through a level variable.
-    std::string Eval(const std::string& expression)
-    {
-        Lua("set_loc_var('eval', tostring(" + expression + "))");
-        return Var("eval");
-    }
-
     void OpenOptions()
     {
         ASSERT_TRUE(UntilWorking(Panel()));
@@ -132,8 +108,6 @@ protected:
         ClickOn(Panel(), "menu");
         ASSERT_TRUE(UntilWorking(Panel()->inGameOptions));
     }
-
-    cLevel* level = nullptr;
 };
 
 TEST_F(LevelTest, LocationOneIsBuiltLoadedAndStartedOnceWithItsEventsAndMusic)

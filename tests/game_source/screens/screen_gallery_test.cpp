@@ -38,10 +38,15 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/profile_menu/profile_menu.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -446,6 +451,14 @@ public:
     }
 };
 
+// Lua in the level's own script state, as its script would run it.
+void RunLevelLua(cLevel* level, const std::string& source)
+{
+    ASSERT_TRUE(level->script);
+    cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
+    level->script->GetInterface()->RunBuffer(stream);
+}
+
 struct Screen
 {
     const char* name;
@@ -821,32 +834,78 @@ const Screen kScreens[] = {
          g.ClickOn(panel, "goals");
          ASSERT_TRUE(g.UntilWorking(panel->goals.window));
      }},
-    // The mini-games as the scripts open them, each mid-game: two cards
-    // face up, then one object found with its icon on the way home.
+    // The second island, started by a script: its opening places the
+    // scripted lighthouse and opens the script's message window; then a
+    // tourist in the water, saved by the helicopter with its reward, and the
+    // lighthouse's buttons on page 6.
+    {"level_message_window",
+     [](ScreenGallery& g)
+     {
+         g.CloseGoals();
+         RunLevelLua(g.game->currentLevel, "load_level('location2')");
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         ASSERT_EQ(level->GetName(), "location2");
+         ASSERT_TRUE(g.UntilWorking(level));
+         g.CloseGoals();
+         ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
+         ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
+     }},
+    {"level_drowning",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         g.ClickOn(level->dialogs.front(), "back/close");
+         ASSERT_TRUE(g.Until([level] { return level->dialogs.empty(); }));
+         RunLevelLua(level, "setFreeze(false)");
+         level->OnTouristDrown();
+         ASSERT_NE(level->CurrentSwimmer(), nullptr);
+         ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
+         g.Frames(20);
+     }},
+    {"level_helicopter",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
+         g.Frames(20);
+     }},
+    {"level_scripted_buttons",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }));
+         ASSERT_EQ(ScriptedBuildings().size(), 1u);
+         g.ClickOn(ScriptedBuildings().front());
+         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         g.HoverOn("game_panel/page_6/special/special_1");
+         g.Frames(40);
+     }},
+    // The mini-games mid-game: the lighthouse's button opens the hidden-object
+    // game (one object found, its icon on the way home); then the card game
+    // as the quest opens it, two cards face up.
+    {"hidden_object_game",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load(), "page_6/special/special_1");
+         ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") != nullptr; }));
+         cWindow* ispy = g.Window("ispy_1");
+         ASSERT_TRUE(g.UntilWorking(ispy));
+         g.ClickOn(ispy, "back/key");
+         g.Frames(30);
+     }},
     {"card_game",
      [](ScreenGallery& g)
      {
-         cGamePanel* panel = g.game->gamePanel.load();
-         g.ClickOn(panel->goals.window, "window_goal/ok");
-         ASSERT_TRUE(g.Until([panel] { return !panel->goals.window->state.visible; }));
+         g.ClickOn(g.Window("ispy_1"), "back/interface/skip");
+         ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") == nullptr; }));
          auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
          cDialogManager::Instance()->Open(cards);
          ASSERT_TRUE(g.UntilWorking(cards));
          g.ClickOn(cards, "card_11");
          g.ClickOn(cards, "card_12");
          g.Frames(4);
-     }},
-    {"hidden_object_game",
-     [](ScreenGallery& g)
-     {
-         cWindow* cards = g.Window("cards_1");
-         g.ClickOn(cards, "back/interface/skip");
-         ASSERT_TRUE(g.Until([&g] { return g.Window("cards_1") == nullptr; }));
-         auto* ispy = new cIspyGame("ispy_1", cScriptLink(), "", g.harness.manager->camera);
-         cDialogManager::Instance()->Open(ispy);
-         ASSERT_TRUE(g.UntilWorking(ispy));
-         g.ClickOn(ispy, "back/key");
-         g.Frames(30);
      }},
 };
 

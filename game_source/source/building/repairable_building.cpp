@@ -1,0 +1,242 @@
+#include "game_source/source/building/repairable_building.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/source/log/log.h"
+#include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/profile/game_profile.h"
+
+std::vector<cRepairableBuilding*> RepairableBuildings;
+
+namespace
+{
+
+// The figure stands this far in front of the building.
+constexpr float kFigureLift = -100.0f;
+
+void PlayBoth(cGameObject* object, const char* clip)
+{
+    object->modelAnimator->Play(clip);
+    object->motionAnimator->Play(clip);
+}
+
+bool PlaysOnEither(const cGameObject* object, const char* clip)
+{
+    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
+}
+
+} // namespace
+
+int32_t ConfigInt(const BuildingConfig* config, const std::string& attribute, int32_t fallback)
+{
+    if (config == nullptr)
+    {
+        return fallback;
+    }
+    auto found = config->other.find(attribute);
+    return found != config->other.end() ? static_cast<int32_t>(std::strtol(found->second.c_str(), nullptr, 10))
+                                        : fallback;
+}
+
+float ConfigFloat(const BuildingConfig* config, const std::string& attribute, float fallback)
+{
+    if (config == nullptr)
+    {
+        return fallback;
+    }
+    auto found = config->other.find(attribute);
+    return found != config->other.end() ? std::strtof(found->second.c_str(), nullptr) : fallback;
+}
+
+cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* level) : cEarningBuilding(type, level)
+{
+    repairMaterials = ConfigInt(config, "repair_mat", 2);
+    repairWorkers = ConfigInt(config, "repair_wor", 1);
+    repairTime = ConfigFloat(config, "repair_time", 5.0f);
+    RepairableBuildings.push_back(this);
+
+    figure = new cGameObject("repair", this);
+    if (SceneExists("repair"))
+    {
+        SceneResourceHandle scene;
+        scene.Set("repair");
+        if (scene && scene->GetRoot() != nullptr)
+        {
+            figure->BuildFromScene(*scene->GetRoot());
+        }
+    }
+    else
+    {
+        LOGF(1, "%s: no scene \"repair\"; the repair figure stays empty", type.c_str());
+    }
+    figure->state.visible = false;
+    Matrix4 at;
+    at._43 = kFigureLift;
+    figure->transform.SetLocalMatrix(at);
+}
+
+cRepairableBuilding::~cRepairableBuilding()
+{
+    RepairableBuildings.erase(std::remove(RepairableBuildings.begin(), RepairableBuildings.end(), this),
+                              RepairableBuildings.end());
+}
+
+void cRepairableBuilding::OnCreated()
+{
+    cEarningBuilding::OnCreated();
+    repairSign = childList->FindByPath("parent/repair");
+    if (repairSign != nullptr)
+    {
+        repairSign->state.visible = false;
+    }
+}
+
+void cRepairableBuilding::PlayWorkerAppear()
+{
+    figure->state.visible = true;
+    PlayBoth(figure, "appear");
+    figureState = 1;
+}
+
+void cRepairableBuilding::PlayWorkerDisappear()
+{
+    PlayBoth(figure, "disappear");
+    figureState = 3;
+}
+
+void cRepairableBuilding::UpdateWorkerFigure()
+{
+    switch (figureState)
+    {
+    case 1:
+        if (!PlaysOnEither(figure, "appear"))
+        {
+            PlayBoth(figure, "working");
+            figureState = 2;
+        }
+        break;
+    case 2:
+        if (!PlaysOnEither(figure, "working"))
+        {
+            PlayBoth(figure, "disappear");
+            figureState = 3;
+        }
+        break;
+    case 3:
+        if (!PlaysOnEither(figure, "disappear"))
+        {
+            figure->state.visible = false;
+            figureState = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void cRepairableBuilding::Update(float dt)
+{
+    breakdownCountdown -= dt;
+    UpdateWorkerFigure();
+    cBuilding::Update(dt);
+    ContributeIncome();
+}
+
+void cRepairableBuilding::Break()
+{
+    if (Selected() == this)
+    {
+        CloseBuildingMenu();
+    }
+    ShowIncome(false);
+    if (RunningLevelLink != nullptr)
+    {
+        RunningLevelLink->PlaySound("break");
+    }
+    if (repairSign != nullptr)
+    {
+        repairSign->state.visible = true;
+    }
+    broken = true;
+    PlayWorkerAppear();
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->UpdateShortageWarning();
+    }
+}
+
+bool cRepairableBuilding::CanAffordRepair() const
+{
+    return broken && CurrentGameProfile != nullptr && CurrentGameProfile->materials >= repairMaterials &&
+           CurrentGameProfile->workers >= repairWorkers;
+}
+
+void cRepairableBuilding::OnRepairClicked()
+{
+    if (CanAffordRepair())
+    {
+        StartRepair();
+        CloseBuildingMenu();
+    }
+}
+
+void cRepairableBuilding::OnMenuClick()
+{
+    OnRepairClicked();
+}
+
+void cRepairableBuilding::StartRepair()
+{
+    CloseBuildingMenu();
+    jobSound = "upgrade_process";
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->materials -= repairMaterials;
+    }
+    if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
+    {
+        LevelPanelLink->SetMaterials(CurrentGameProfile->materials);
+        LevelPanelLink->RequestRefresh();
+    }
+    PlayWorkerDisappear();
+    repairing = true;
+    const float factor = RunningLevelLink != nullptr ? RunningLevelLink->RepairTimeFactor() : 1.0f;
+    StartJob(cBuildingManager::Instance()->repairingBars, repairWorkers, repairTime * factor);
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+    }
+}
+
+void cRepairableBuilding::OnRepairDone()
+{
+    cEarningBuilding::OnProgressDone();
+    const bool repaired = repairing;
+    repairing = false;
+    if (!broken || !repaired)
+    {
+        return;
+    }
+    ShowIncome(owned);
+    broken = false;
+    breakdownCountdown = 0.0f;
+    CallScript("OnRepairComplete");
+    if (repairSign != nullptr)
+    {
+        repairSign->state.visible = false;
+    }
+    motionAnimator->Play("repair_end");
+    modelAnimator->Play("repair_end");
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->UpdateShortageWarning();
+    }
+}
+
+void cRepairableBuilding::OnProgressDone()
+{
+    OnRepairDone();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// A building whose actions the level's script defines: the script places it
+// (build_custom) and drives it through its commands (custom_command): menu
+// buttons whose clicks and enabled checks are script functions, jobs with a
+// bar whose end calls the script, and the buttons' hint popups. It is never
+// offered for sale and never breaks.
+//
+// The menu it fills is page 6's "special" group of the in-level panel,
+// reached through ScriptedMenuLink (the level sets it while it lives); a
+// building without the link keeps its buttons and shows nothing.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_source/source/building/building.h"
+
+class cPopupWindow;
+class cScriptCall;
+
+// What a scripted building needs of the selected-building menu.
+class cScriptedMenuLink
+{
+public:
+    virtual ~cScriptedMenuLink() = default;
+    // Hides every group and special button; true when the menu is this
+    // building's (it is the selected one).
+    virtual bool HideAll(const cBuilding* building) = 0;
+    // Shows the special button, enabled or not, and only its group.
+    virtual void ShowAction(const std::string& name, bool enabled) = 0;
+    // Page 6 while a group shows, else back to the page before.
+    virtual void UpdatePage() = 0;
+    virtual void BindAction(const std::string& name, const SharedPointer<cDelegate>& handler) = 0;
+    virtual void AddButtonHint(cPopupWindow* popup, const std::string& name) = 0;
+    // Where hint popups live (the panel's hint manager); null without one.
+    virtual cGameObject* HintParent() = 0;
+    // The player acted: the level clock may run.
+    virtual void ClearFrozen() = 0;
+};
+
+extern cScriptedMenuLink* ScriptedMenuLink;
+
+class cScriptedBuilding : public cBuilding
+{
+public:
+    struct Button
+    {
+        std::string name;
+        std::string onClick;
+        std::string check;
+        std::string popupScene;
+        cPopupWindow* popup = nullptr;
+    };
+
+    using Command = void (cScriptedBuilding::*)(const cScriptCall& call);
+
+    cScriptedBuilding(const std::string& type, cGameObject* level);
+    ~cScriptedBuilding() override;
+
+    void Update(float dt) override;
+    // The usual job ends; then, while working, the job callback.
+    void OnProgressDone() override;
+    void OnMenuClick() override;
+    void ShowMenu();
+    bool IsBroken() const override { return false; }
+    bool IsOfferable() const override { return false; }
+
+    // The command of that name with the script call (its arguments from the
+    // third on); an unknown name does nothing.
+    void RunCommand(const std::string& command, const cScriptCall& call);
+    // -1 when there is no button of that name.
+    int32_t FindButton(const std::string& buttonName) const;
+
+    std::map<std::string, Command> commands;
+    std::vector<Button> buttons;
+    std::map<std::string, cPopupWindow*> popups;
+    float menuRefreshTimer = 0.0f;
+    SharedPointer<cDelegate> clickHandler;
+    std::string jobCallback;
+
+private:
+    void AddButton(const cScriptCall& call);
+    void RunJob(const cScriptCall& call);
+    void RemoveButton(const cScriptCall& call);
+    void HintIcon(const cScriptCall& call);
+    void HintUpdate(const cScriptCall& call);
+    int OnButtonClick(intptr_t button);
+    // The script's function with the building as its argument; the first
+    // result as a boolean when asked for.
+    bool CallWithSelf(const std::string& functionName);
+    cPopupWindow* PopupOf(const std::string& buttonName) const;
+    int OnPopupDeleted(intptr_t popup);
+};
+
+// Every scripted building alive, in the order they were made.
+std::vector<cScriptedBuilding*>& ScriptedBuildings();
+
+// A scripted building of the type as a child of the level, built from
+// "buildings/" + type (a missing node is logged and leaves it empty).
+cScriptedBuilding* CreateScriptedBuilding(cGameObject* level, const std::string& type);

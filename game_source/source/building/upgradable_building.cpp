@@ -1,0 +1,217 @@
+#include "game_source/source/building/upgradable_building.h"
+
+#include <algorithm>
+
+#include "game_source/source/building/building_links.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/profile/game_profile.h"
+
+namespace
+{
+
+const char* const kLevelSigns[] = {"level_1", "level_2", "level_3"};
+
+void PlayBoth(cGameObject* object, const char* clip)
+{
+    object->motionAnimator->Play(clip);
+    object->modelAnimator->Play(clip);
+}
+
+} // namespace
+
+cUpgradableBuilding::cUpgradableBuilding(const std::string& type, cGameObject* owner)
+    : cRepairableBuilding(type, owner)
+{
+    for (int32_t k = 0; k < kMaxLevel; ++k)
+    {
+        materialsPerLevel[k] = ConfigInt(config, "materials_" + std::to_string(k + 1), k + 1);
+        workersPerLevel[k] = ConfigInt(config, "worker_" + std::to_string(k + 1), k + 1);
+    }
+    upgradeAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::OnUpgradeAction));
+    state.properties.BindIntDelegates(
+        "upgrade", SharedPointer<cDelegate>(),
+        SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::SetLevelProperty)));
+}
+
+cUpgradableBuilding::~cUpgradableBuilding()
+{
+    state.properties.Unbind("upgrade");
+}
+
+void cUpgradableBuilding::ShowLevel()
+{
+    cRepairableBuilding::OnCreated();
+    if (info != nullptr)
+    {
+        info->state.visible = true;
+        for (const char* signName : kLevelSigns)
+        {
+            if (cGameObject* sign = info->childList->FindChild(signName))
+            {
+                sign->state.visible = false;
+            }
+        }
+    }
+    PlayBoth(this, "show");
+}
+
+void cUpgradableBuilding::OnCreated()
+{
+    ShowLevel();
+}
+
+void cUpgradableBuilding::SetLevel(int32_t value)
+{
+    HideRange();
+    // A description or script may give anything; the tables have levels 0..3.
+    level = std::clamp(value, 0, kMaxLevel);
+    if (info != nullptr)
+    {
+        for (int32_t k = 1; k <= kMaxLevel; ++k)
+        {
+            cGameObject* sign = info->childList->FindChild(kLevelSigns[k - 1]);
+            if (sign == nullptr)
+            {
+                continue;
+            }
+            if (animateNewLevels && !sign->state.visible && k <= level)
+            {
+                sign->modelAnimator->Play("appear");
+                sign->motionAnimator->Play("appear");
+            }
+            sign->state.visible = level >= k;
+        }
+    }
+    animateNewLevels = false;
+}
+
+int32_t cUpgradableBuilding::NextLevelMaterials() const
+{
+    return level < kMaxLevel ? materialsPerLevel[level] : 0;
+}
+
+int32_t cUpgradableBuilding::NextLevelWorkers() const
+{
+    return level < kMaxLevel ? workersPerLevel[level] : 0;
+}
+
+bool cUpgradableBuilding::UpgradeAffordable() const
+{
+    return level < kMaxLevel && CurrentGameProfile != nullptr &&
+           CurrentGameProfile->materials >= materialsPerLevel[level] &&
+           CurrentGameProfile->workers >= workersPerLevel[level];
+}
+
+bool cUpgradableBuilding::UpgradeOffered() const
+{
+    return !broken && level < cBuildingManager::Instance()->GetUnlockedLevel(GetName());
+}
+
+void cUpgradableBuilding::ShowMenu()
+{
+    // The menu's groups and the upgrade popup are filled by the selected
+    // building's menu from UpgradeOffered, UpgradeAffordable and the next
+    // level's needs.
+}
+
+void cUpgradableBuilding::OnUpgradeClicked()
+{
+    OnRepairClicked();
+}
+
+void cUpgradableBuilding::OnMenuClick()
+{
+    OnUpgradeClicked();
+}
+
+void cUpgradableBuilding::ConfirmUpgrade()
+{
+    // Reached through the enabled action only; checked anyway, so that a
+    // stale press cannot index past the last level or spend what is not there.
+    if (level >= kMaxLevel || upgrading || broken)
+    {
+        return;
+    }
+    CloseBuildingMenu();
+    jobSound = "upgrade_process";
+    PlayBoth(this, "upgrade_prepare");
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->materials -= materialsPerLevel[level];
+    }
+    if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
+    {
+        LevelPanelLink->SetMaterials(CurrentGameProfile->materials);
+        LevelPanelLink->RequestRefresh();
+    }
+    const float seconds = config != nullptr ? config->buildingTime : 5.0f;
+    const float factor = RunningLevelLink != nullptr ? RunningLevelLink->UpgradeTimeFactor() : 1.0f;
+    StartJob(cBuildingManager::Instance()->upgradingBars, workersPerLevel[level], seconds * factor);
+    upgrading = true;
+    animateNewLevels = true;
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->ClearFrozen();
+    }
+}
+
+void cUpgradableBuilding::OnUpgradeDone()
+{
+    OnRepairDone();
+    if (upgrading && !broken)
+    {
+        PlayBoth(this, "done");
+        upgrading = false;
+        SetLevel(level + 1);
+        CallScript("OnUpgradeComplete");
+        if (RunningLevelLink != nullptr)
+        {
+            RunningLevelLink->PlaySound("process_done");
+        }
+    }
+}
+
+void cUpgradableBuilding::OnProgressDone()
+{
+    OnUpgradeDone();
+}
+
+int32_t cUpgradableBuilding::GetMaterials() const
+{
+    int32_t materials = config != nullptr ? config->materials : 0;
+    for (int32_t k = 0; k < level; ++k)
+    {
+        materials += materialsPerLevel[k];
+    }
+    return materials;
+}
+
+int32_t cUpgradableBuilding::GetValue() const
+{
+    return config != nullptr ? config->upgradeCost[level] : 0;
+}
+
+void cUpgradableBuilding::OnDemolitionStarted()
+{
+    if (info != nullptr)
+    {
+        info->state.visible = false;
+    }
+}
+
+bool cUpgradableBuilding::MatchesParam(const std::string& condition, int32_t value) const
+{
+    return condition != "upgrade" || level >= value;
+}
+
+int cUpgradableBuilding::SetLevelProperty(intptr_t value)
+{
+    SetLevel(*reinterpret_cast<const int*>(value));
+    return 0;
+}
+
+int cUpgradableBuilding::OnUpgradeAction(intptr_t)
+{
+    ConfirmUpgrade();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "game_source/source/level/message_dialog.h"
+
+#include <algorithm>
+
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
+
+cMessageDialog::cMessageDialog(const std::string& sceneName, const std::string& callback, cLevel* owner)
+    : cScriptWindow(sceneName, sceneName, cScriptLink(owner->Script()), callback, owner), level(owner)
+{
+    BindChildEvent("back/close", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cMessageDialog::OnClose)));
+}
+
+cMessageDialog::~cMessageDialog()
+{
+    auto& open = level->dialogs;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+int cMessageDialog::OnClose(intptr_t)
+{
+    if (!IsOpen())
+    {
+        return 0;
+    }
+    // The callback runs before the level goes on, as the script expects.
+    HideAndCallBack();
+    level->paused = false;
+    if (cGamePanel* panel = cLevel::Panel())
+    {
+        panel->SetIncomePaused(false);
+    }
+    return 0;
+}
