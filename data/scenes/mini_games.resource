@@ -14,7 +14,7 @@
 			<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 			<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 			<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
-			<text name="card_11" model="text_box_48x32" font_id="1" alignment="cc" text="A" card="a" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
+			<text name="card_11" model="text_box_48x32" color="0 1 1 1" font_id="1" alignment="cc" text="A" card="a" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
 				<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 				<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 				<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
@@ -24,7 +24,7 @@
 			<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 			<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 			<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
-			<text name="card_12" model="text_box_48x32" font_id="1" alignment="cc" text="B" card="b" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
+			<text name="card_12" model="text_box_48x32" color="0 1 1 1" font_id="1" alignment="cc" text="B" card="b" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
 				<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 				<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 				<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
@@ -34,7 +34,7 @@
 			<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 			<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 			<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
-			<text name="card_21" model="text_box_48x32" font_id="1" alignment="cc" text="A" card="a" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
+			<text name="card_21" model="text_box_48x32" color="0 1 1 1" font_id="1" alignment="cc" text="A" card="a" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
 				<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 				<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 				<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
@@ -44,7 +44,7 @@
 			<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 			<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 			<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
-			<text name="card_22" model="text_box_48x32" font_id="1" alignment="cc" text="B" card="b" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
+			<text name="card_22" model="text_box_48x32" color="0 1 1 1" font_id="1" alignment="cc" text="B" card="b" local="1 0 0 0 0.4 0 0 0 1 0 0 -1" motion="card_face">
 				<add_motion name="turn_1" first="0" last="0.3" length="0.3" loop="0" />
 				<add_motion name="turn_2" first="0.3" last="0.6" length="0.3" loop="0" />
 				<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />

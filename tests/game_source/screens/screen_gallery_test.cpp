@@ -900,6 +900,17 @@ const Screen kScreens[] = {
      {
          g.ClickOn(g.Window("ispy_1"), "back/interface/skip");
          ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") == nullptr; }));
+         // The search was the island's goal: its results lead to the map,
+         // where the quest opens the card game.
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.UntilWorking(results));
+         for (int i = 0; i < 20 && results->stage < 6; ++i)
+         {
+             g.Click(kAsideX, kAsideY);
+         }
+         g.ClickOn(results, "window_results/ok");
+         ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
+         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
          auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
          cDialogManager::Instance()->Open(cards);
          ASSERT_TRUE(g.UntilWorking(cards));
