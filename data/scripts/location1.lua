@@ -18,6 +18,13 @@ function Initialize()
   -- Here, not in OnLoading: Initialize resets the counters and the grid.
   load_xml("location1")
   start_random_at(90)
+  -- The supply pages: amount, price, seconds; material offer 3 is the bonus.
+  material_config(0, 20, 500, 10.0)
+  material_config(1, 50, 1100, 20.0)
+  material_config(2, 80, 1500, 25.0)
+  material_config(3, 120, 1800, 30.0)
+  worker_config(0, 1, 400, 8.0)
+  worker_config(1, 3, 1000, 15.0)
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
   set_task("money", "money", 4000, 2, "goal_money")

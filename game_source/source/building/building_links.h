@@ -90,6 +90,8 @@ public:
     // The status panel's worker dispatch (cWorkerCrew does the work).
     virtual bool DispatchWorkers(int32_t count, cBuilding* building) = 0;
     virtual void ReleaseWorkers(cBuilding* building) = 0;
+    // The status panel's: workers hired from the worker page.
+    virtual void AddWorkers(int32_t) {}
     // The construction controller's mode: 0 none, 1 build, 3 demolish.
     virtual int32_t ControllerMode() const { return 0; }
     // The construction controller leaves its mode.

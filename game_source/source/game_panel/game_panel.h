@@ -73,6 +73,7 @@ public:
         return status.DispatchWorkers(count, building);
     }
     void ReleaseWorkers(cBuilding* building) override { status.ReleaseWorkers(building); }
+    void AddWorkers(int32_t amount) override { status.AddWorkers(amount); }
     int32_t ControllerMode() const override { return construction.mode; }
     void CancelController() override { construction.Cancel(); }
     void UpdateShortageWarning() override { status.UpdateShortageWarning(); }

@@ -11,6 +11,7 @@
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
@@ -100,21 +101,7 @@ int32_t Seconds(float time)
 
 void ShowObject(cGameObject* object, bool shown, bool now)
 {
-    if (object == nullptr)
-    {
-        return;
-    }
-    if (!shown)
-    {
-        object->state.visible = false;
-        object->state.waitingForFirstUpdate = false;
-        return;
-    }
-    if (!now && !object->state.visible && !object->state.effectivelyVisible)
-    {
-        object->state.waitingForFirstUpdate = true;
-    }
-    object->state.visible = true;
+    ShowPageObject(object, shown, now);
 }
 
 void SetTimeText(cGameObject* object, float seconds)

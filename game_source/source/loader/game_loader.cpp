@@ -15,6 +15,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -93,6 +94,7 @@ void BuildGlobalPanel(cGame* game)
     {
         cSceneGuard guard;
         panel->BindChildEvent("menu", "on_click", GameHandler(game, &cGame::OnMainMenu));
+        MiniGameMenuHandler() = GameHandler(game, &cGame::OnMainMenu);
         panel->SetEventHandler("on_increase_income", GameHandler(game, &cGame::OnIncreaseIncome));
         panel->BindChildEvent("line/bonus/research", "on_click", GameHandler(game, &cGame::OnResearchClick));
         cQuestManager::Instance()->globalPanel = panel;

@@ -1,16 +1,31 @@
 #pragma once
 
-// A stand-in as the scene type needs it now: built by its type's creator
-// from a scene description, it shows what its scene gives it.
+// "worker_page", page 5 of the in-level panel: hires of workers. The script
+// function "worker_config" fills the offers and their texts; a hire adds
+// its workers as soon as its time has passed.
 
 #include <string>
+#include <vector>
 
-#include "game_source/source/pages/panel_page.h"
+#include "game_source/source/pages/supply_page.h"
 
-// "worker_page": the workers page of the in-level panel.
-class cWorkerPage : public cPanelPage
+class cWorkerPage : public cSupplyPage
 {
 public:
     cWorkerPage(const std::string& objectName, cGameObject* parent);
+    ~cWorkerPage() override;
+
+    void OnCreated() override;
     const char* GetTypeName() const override;
+
+    const std::vector<SupplyOffer>& Offers() const { return offers; }
+
+protected:
+    void RefreshOffers() override;
+    const SupplyOffer& ActiveOffer(size_t index) const override { return offers[index]; }
+    bool Land(const SupplyOffer& offer) override;
+    void Configure(cScriptCall* call) override;
+
+private:
+    std::vector<SupplyOffer> offers;
 };

@@ -1,31 +1,583 @@
 #include "game_source/source/research_lab/research_lab.h"
 
+#include <algorithm>
+
+#include "engine/source/gui/popup/hint_manager.h"
+#include "engine/source/log/log.h"
+#include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building_manager.h"
+#include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/status_panel.h"
+#include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/level_info/level_info.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/research_lab/research_popups.h"
 #include "game_source/source/world_map/world_map.h"
 
-cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) : cWindow(objectName, nullptr, false)
+namespace
 {
-    BuildFromNamedScene(this, "research_lab");
-    BindChildEvent("close", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnCloseClick)));
-    QueueAttach(this, parent);
+
+constexpr const char* kSceneName = "research_lab";
+constexpr const char* kInfoLayouts[] = {"raiting_info", "hotel_info", "bonus_info", "income_info"};
+constexpr int32_t kEffectSortKey = 10;
+constexpr const char* kCheapFont = "29";
+constexpr const char* kDearFont = "31";
+
+bool Researched(const std::string& name)
+{
+    return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
 }
 
-cResearchLab::~cResearchLab() = default;
-
-int cResearchLab::OnBuyRoute(intptr_t)
+int32_t Points()
 {
-    ++routeRequests;
+    return CurrentGameProfile != nullptr ? CurrentGameProfile->researchPoints : 0;
+}
+
+const ResearchConfig* RecordOf(const std::string& name)
+{
+    return cBuildingManager::IsAlive() ? cBuildingManager::Instance()->FindResearch(name) : nullptr;
+}
+
+cGameObject* Child(cGameObject* parent, const char* path)
+{
+    return parent != nullptr ? parent->childList->FindByPath(path) : nullptr;
+}
+
+void SetText(cGameObject* object, const std::string& text)
+{
+    if (object != nullptr)
+    {
+        object->state.SetProperty("text", text);
+    }
+}
+
+void PlayBoth(cGameObject* object, const char* clip)
+{
+    object->motionAnimator->Play(clip);
+    object->modelAnimator->Play(clip);
+}
+
+// A sign built from its scene below the item, hidden until Refresh wants it.
+cGameObject* AddSign(cGameObject* item, const char* name, const std::string& scene)
+{
+    auto* sign = new cGameObject(name, item);
+    if (SceneExists(scene))
+    {
+        BuildFromNamedScene(sign, scene);
+    }
+    ShowObject(sign, false);
+    return sign;
+}
+
+cPopupWindow* MakePopup(const std::string& hint, const std::string& name, const SceneNode* layout,
+                        cGameObject* parent)
+{
+    if (hint == "raiting")
+    {
+        return new cRatingResearchPopup(name, layout, parent);
+    }
+    if (hint == "income")
+    {
+        return new cIncomeResearchPopup(name, layout, parent);
+    }
+    if (hint == "hotel")
+    {
+        return new cHotelResearchPopup(name, layout, parent);
+    }
+    if (hint == "bonus")
+    {
+        return new cBonusResearchPopup(name, layout, parent);
+    }
+    return nullptr;
+}
+
+// The steps both bubbles share: nothing for a research that is done, has no
+// record or waits for another; else placed and shown. The record, or null.
+const ResearchConfig* PlaceBubble(cPopupWindow* bubble, const std::string& research, cGameObject* target)
+{
+    if (Researched(research))
+    {
+        return nullptr;
+    }
+    const ResearchConfig* record = RecordOf(research);
+    if (record == nullptr || !cResearchLab::ArePrerequisitesDone(*record))
+    {
+        return nullptr;
+    }
+    bubble->cPopupWindow::PlaceAt(target);
+    return record;
+}
+
+} // namespace
+
+// ---- the price bubbles ----
+
+cResearchPriceBubble::cResearchPriceBubble(const std::string& sceneName, const std::string& research,
+                                           cGameObject* parent)
+    : cPopupWindow(sceneName, parent, false), researchName(research)
+{
+    BuildFromNamedScene(this, sceneName);
+}
+
+void cResearchPriceBubble::PlaceAt(cGameObject* target)
+{
+    const ResearchConfig* record = PlaceBubble(this, researchName, target);
+    if (record == nullptr)
+    {
+        return;
+    }
+    cGameObject* time = childList->FindByPath("research/time");
+    const int32_t price = time != nullptr ? record->moneyTime : record->moneyFast;
+    const bool short_ = Points() < price;
+    if (cGameObject* money = childList->FindByPath("research/money"))
+    {
+        money->state.SetProperty("font_id", short_ ? kDearFont : kCheapFont);
+        SetText(money, std::to_string(price));
+    }
+    ShowObject(childList->FindByPath("research/no_money"), short_);
+    if (time != nullptr)
+    {
+        SetTimeText(time, record->time);
+    }
+}
+
+cMoneyPriceBubble::cMoneyPriceBubble(const std::string& sceneName, const std::string& research, cGameObject* parent)
+    : cPopupWindow(sceneName, parent, false), researchName(research)
+{
+    BuildFromNamedScene(this, sceneName);
+}
+
+void cMoneyPriceBubble::PlaceAt(cGameObject* target)
+{
+    const ResearchConfig* record = PlaceBubble(this, researchName, target);
+    if (record == nullptr)
+    {
+        return;
+    }
+    ShowObject(childList->FindByPath("window/no_money"), Points() < record->moneyFast);
+    SetText(childList->FindByPath("window/money"), std::to_string(record->moneyFast));
+}
+
+// ---- the lab ----
+
+cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) : cModalWindow(objectName, nullptr, false)
+{
+    if (SceneExists(kSceneName))
+    {
+        BuildFromNamedScene(this, kSceneName);
+        hints = new cHintManager("hints", this);
+        hints->hoverDelay = 0.0f;
+        back = childList->FindChild("back");
+        pointsText = Child(back, "rp");
+        progressSign = Child(back, "research_progress");
+    }
+    else
+    {
+        LOGF(2, "research lab: no scene \"%s\"; the lab is empty", kSceneName);
+    }
+    priceBubble = new cResearchPriceBubble("research_buy_bubble", objectName, this);
+    for (const char* layout : kInfoLayouts)
+    {
+        ShowObject(childList->FindChild(layout), false);
+    }
+    BuildItems();
+    finishButton = childList->FindChild("buy");
+    if (finishButton != nullptr)
+    {
+        finishButton->SetEventHandler("on_click",
+                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnFinishClick)));
+        if (hints != nullptr)
+        {
+            hints->AttachHint(finishButton, priceBubble, SharedPointer<cDelegate>());
+        }
+    }
+    BindChildEvent("back/back", "on_click",
+                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBackClick)));
+    if (cGameObject* shown = childList->FindChild("pictures"))
+    {
+        pictures = shown->GetChildren();
+    }
+    timeText = Child(back, "time");
+    nameText = Child(back, "name");
+    leftLabel = Child(back, "left");
+    if (parent != nullptr)
+    {
+        QueueAttach(this, parent);
+    }
+}
+
+cResearchLab::~cResearchLab()
+{
+    // Children go newest first: the popups would go before the manager
+    // that may still show one of them.
+    delete hints;
+    hints = nullptr;
+}
+
+void cResearchLab::BuildItems()
+{
+    if (back == nullptr)
+    {
+        return;
+    }
+    SceneResourceHandle scene;
+    scene.Assign(kSceneName);
+    for (cGameObject* item : back->GetChildren())
+    {
+        // Only children named like a research are items: labels, texts and
+        // the back button are not.
+        if (RecordOf(item->GetName()) == nullptr)
+        {
+            continue;
+        }
+        items.push_back(item);
+        item->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBuyClick)));
+        cGameObject* effect = AddSign(item, "effect", "research_sfx");
+        effect->SetSortKey(kEffectSortKey);
+        ShowObject(effect, true);
+        const std::string hint = item->state.GetProperty("hint");
+        if (hint.empty())
+        {
+            LOGF(1, "research lab: item \"%s\" has no \"hint\"; it gets no popup and no signs",
+                 item->GetName().c_str());
+            continue;
+        }
+        const SceneNode* layout = nullptr;
+        if (hint == "raiting" || hint == "income" || hint == "hotel" || hint == "bonus")
+        {
+            const std::string path = std::string(kSceneName) + "/" + hint + "_info";
+            layout = scene ? scene->FindDescription(path) : nullptr;
+            if (layout == nullptr && scene)
+            {
+                scene->ReportMissingObject(path);
+            }
+        }
+        const bool big = hint != "bonus";
+        AddSign(item, "no_stars", big ? "no_stars_big" : "no_stars");
+        AddSign(item, "avail", big ? "research_available_big_sfx" : "research_available_sfx");
+        if (cPopupWindow* popup = MakePopup(hint, item->GetName(), layout, this))
+        {
+            popup->anchor = 0;
+            ShowObject(popup, false);
+            if (hints != nullptr)
+            {
+                hints->AttachHint(item, popup, SharedPointer<cDelegate>());
+            }
+        }
+    }
+}
+
+bool cResearchLab::ArePrerequisitesDone(const ResearchConfig& record)
+{
+    return std::all_of(record.names.begin(), record.names.end(),
+                       [](const std::string& name) { return Researched(name); });
+}
+
+void cResearchLab::Refresh()
+{
+    if (!pointsShown || shownPoints != Points())
+    {
+        shownPoints = Points();
+        pointsShown = true;
+        SetText(pointsText, std::to_string(shownPoints));
+    }
+    const cGameProfile* profile = CurrentGameProfile;
+    const bool running = profile != nullptr && profile->researchRunning;
+    for (cGameObject* item : items)
+    {
+        const ResearchConfig* record = RecordOf(item->GetName());
+        if (record == nullptr)
+        {
+            continue;
+        }
+        cGameObject* noStars = item->childList->FindChild("no_stars");
+        cGameObject* avail = item->childList->FindChild("avail");
+        ShowObject(noStars, false);
+        ShowObject(avail, false);
+        if (!ArePrerequisitesDone(*record))
+        {
+            ShowObject(item, false);
+            continue;
+        }
+        ShowObject(item, true);
+        cGameObject* cost = item->childList->FindChild("cost");
+        cGameObject* done = item->childList->FindChild("done");
+        if (Researched(item->GetName()))
+        {
+            item->state.SetEnabled(false);
+            ShowObject(cost, false);
+            ShowObject(done, true);
+            if (hints != nullptr)
+            {
+                hints->EnableHint(item, false);
+            }
+            continue;
+        }
+        if (hints != nullptr)
+        {
+            hints->EnableHint(item, true);
+        }
+        ShowObject(cost, true);
+        SetText(cost, std::to_string(record->moneyTime));
+        ShowObject(done, false);
+        const bool affordable = record->moneyTime <= Points();
+        const bool shortOfPoints = !affordable;
+        if (!running)
+        {
+            ShowObject(avail, affordable);
+            ShowObject(noStars, shortOfPoints);
+            item->state.SetEnabled(affordable);
+        }
+        else
+        {
+            // Meanwhile only what completes at once can be bought.
+            const bool enabled = record->time <= 0.0f && affordable;
+            item->state.SetEnabled(enabled);
+            ShowObject(avail, affordable && enabled);
+            ShowObject(noStars, shortOfPoints);
+        }
+    }
+}
+
+cWindow* cResearchLab::FadeWindow() const
+{
+    cGame* game = CurrentGame();
+    return game != nullptr ? game->effect : nullptr;
+}
+
+void cResearchLab::Show()
+{
+    cModalWindow::Show();
+    Refresh();
+    ShowObject(progressSign, false);
+    ShowObject(finishButton, false);
+    ShowObject(leftLabel, false);
+    modelAnimator->Play("income");
+    modelAnimator->Pause();
+    modelAnimator->SetPosition(0.0f);
+    for (cGameObject* picture : pictures)
+    {
+        ShowObject(picture, false);
+    }
+    if (cWindow* fade = FadeWindow())
+    {
+        fade->Show();
+    }
+    modelAnimator->Play("main");
+    motionAnimator->Play("main");
+}
+
+void cResearchLab::Hide()
+{
+    cModalWindow::Hide();
+    if (cWindow* fade = FadeWindow())
+    {
+        fade->Show();
+    }
+}
+
+bool cResearchLab::IsAppearDone(float dt)
+{
+    cWindow* fade = FadeWindow();
+    ObjectColor color;
+    if (fade != nullptr && fade->GetState() == kAppearing)
+    {
+        color.red = color.green = color.blue = color.alpha = 0.0f;
+        transform.SetOwnColor(color);
+        return false;
+    }
+    if (fade != nullptr && fade->GetState() == kWorking)
+    {
+        fade->Hide();
+        cGame* game = CurrentGame();
+        if (cGlobalPanel* panel = game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr)
+        {
+            panel->Hide();
+        }
+    }
+    transform.SetOwnColor(color);
+    return cModalWindow::IsAppearDone(dt);
+}
+
+bool cResearchLab::IsDisappearDone(float dt)
+{
+    cWindow* fade = FadeWindow();
+    ObjectColor color;
+    if (fade != nullptr && fade->GetState() == kAppearing)
+    {
+        transform.SetOwnColor(color);
+        return false;
+    }
+    if (fade != nullptr && fade->GetState() == kWorking)
+    {
+        fade->Hide();
+    }
+    color.red = color.green = color.blue = color.alpha = 0.0f;
+    transform.SetOwnColor(color);
+    return cModalWindow::IsDisappearDone(dt);
+}
+
+void cResearchLab::Update(float dt)
+{
+    cModalWindow::Update(dt);
+    if (!pointsShown || shownPoints != Points())
+    {
+        Refresh();
+    }
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile != nullptr && profile->researchRunning)
+    {
+        ShowObject(progressSign, true);
+        if (finishButton != nullptr && !finishButton->state.visible)
+        {
+            ShowObject(finishButton, true);
+            priceBubble->researchName = profile->researchItem;
+        }
+        for (cGameObject* picture : pictures)
+        {
+            ShowObject(picture, picture->GetName() == profile->researchItem);
+        }
+        if (shownName != profile->researchItem)
+        {
+            shownName = profile->researchItem;
+            if (nameText != nullptr)
+            {
+                nameText->state.SetProperty("text_id", shownName);
+            }
+        }
+        wasRunning = true;
+        ShowObject(leftLabel, true);
+        if (const ResearchConfig* record = RecordOf(profile->researchItem))
+        {
+            if (finishButton != nullptr)
+            {
+                finishButton->state.SetEnabled(record->moneyFast <= Points());
+            }
+            SetTimeText(timeText, record->time - profile->researchElapsed);
+            const float share = record->time > 0.0f ? profile->researchElapsed / record->time : 1.0f;
+            modelAnimator->SetPositionIfCurrent("income", std::clamp(share, 0.0f, 1.0f));
+        }
+        return;
+    }
+    if (wasRunning)
+    {
+        ShowObject(progressSign, false);
+        for (cGameObject* picture : pictures)
+        {
+            ShowObject(picture, false);
+        }
+        ShowObject(finishButton, false);
+        ShowObject(leftLabel, false);
+        SetText(timeText, "");
+        SetText(nameText, "");
+        modelAnimator->SetPositionIfCurrent("income", 0.0f);
+        wasRunning = false;
+        Refresh();
+    }
+}
+
+int cResearchLab::OnBuyClick(intptr_t object)
+{
+    auto* item = reinterpret_cast<cGameObject*>(object);
+    cGameProfile* profile = CurrentGameProfile;
+    if (item == nullptr || profile == nullptr || Researched(item->GetName()))
+    {
+        return 0;
+    }
+    const ResearchConfig* record = RecordOf(item->GetName());
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    profile->researchPoints -= record->moneyTime;
+    if (record->time > 0.0f)
+    {
+        profile->researchItem = item->GetName();
+        profile->researchElapsed = 0.0f;
+        profile->researchRunning = true;
+        wasRunning = true;
+    }
+    else
+    {
+        profile->research[item->GetName()] = true;
+    }
+    PlayBoth(item, "research_buy");
+    Refresh();
     return 0;
 }
 
-int cResearchLab::OnCloseClick(intptr_t)
+int cResearchLab::OnFinishClick(intptr_t)
+{
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr || Researched(profile->researchItem))
+    {
+        return 0;
+    }
+    const ResearchConfig* record = RecordOf(profile->researchItem);
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    profile->researchPoints -= record->moneyFast;
+    profile->researchRunning = false;
+    profile->research[profile->researchItem] = true;
+    Refresh();
+    return 0;
+}
+
+int cResearchLab::OnBackClick(intptr_t)
 {
     Hide();
     cGame* game = CurrentGame();
-    if (cWorldMap* map = game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr)
+    if (game == nullptr)
+    {
+        return 0;
+    }
+    if (cWorldMap* map = game->worldMap.load(std::memory_order_acquire))
     {
         map->Show();
     }
+    if (cGlobalPanel* panel = game->globalPanel.load(std::memory_order_acquire))
+    {
+        panel->Show();
+    }
     return 0;
+}
+
+int cResearchLab::OnBuyRoute(intptr_t object)
+{
+    const auto* route = reinterpret_cast<const cGameObject*>(object);
+    cGameProfile* profile = CurrentGameProfile;
+    if (route == nullptr || profile == nullptr || Researched(route->GetName()))
+    {
+        return 0;
+    }
+    const ResearchConfig* record = RecordOf(route->GetName());
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    profile->researchPoints -= record->moneyFast;
+    // The game object's next update finds it due and completes it.
+    profile->researchItem = route->GetName();
+    profile->researchElapsed = record->time;
+    profile->researchRunning = true;
+    wasRunning = true;
+    Refresh();
+    return 0;
+}
+
+bool cResearchLab::HandleInput()
+{
+    const bool questsAllow = !cQuestManager::IsAlive() || !cQuestManager::Instance()->IsControlBlocked();
+    const bool busy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
+    if (questsAllow && !busy && GetState() == kWorking)
+    {
+        FireEvent("on_input");
+        return false;
+    }
+    return true;
 }

@@ -39,9 +39,6 @@ namespace fs = std::filesystem;
 // The font ids the game configuration binds.
 constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
 
-// Points of the stub scenes on the GUI screen.
-constexpr float kLabCloseX = 512.0f;
-constexpr float kLabCloseY = 160.0f;
 // The Yes/No box's yes.
 constexpr float kYesX = 402.0f;
 constexpr float kYesY = 204.0f;
@@ -332,7 +329,7 @@ TEST_F(GameTest, TheResearchLabRefreshesTheMapOnceAfterItCloses)
     Frames(10);
     EXPECT_EQ(Map()->refreshCount, refreshes);
 
-    Click(kLabCloseX, kLabCloseY);
+    ClickOn(Lab(), "back/back");
     UntilState(Lab(), cWindow::kClosed);
     Frames(10);
     // The map's own show refreshes it, and the game once more.

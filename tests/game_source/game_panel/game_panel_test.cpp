@@ -26,6 +26,7 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/pages/panel_page.h"
+#include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
 #include "tests/script/script_test_support.h"
@@ -218,20 +219,29 @@ TEST_F(GamePanelTest, EachTabClickPlaysItsSoundOnceAndShowsItsPageAlone)
 TEST_F(GamePanelTest, TheSupplyPagesAdvanceOncePerFrameShownOrHidden)
 {
     ASSERT_NO_FATAL_FAILURE(StartPanel());
-    cGameObject* materials = Child("page_4/build_progress");
-    cGameObject* workers = Child("page_5/build_progress");
+    auto* materials = dynamic_cast<cSupplyPage*>(panel->pages[4]);
+    auto* workers = dynamic_cast<cSupplyPage*>(panel->pages[5]);
     ASSERT_NE(materials, nullptr);
     ASSERT_NE(workers, nullptr);
-    materials->motionAnimator->Play("build");
-    workers->motionAnimator->Play("build");
-    // Page 0 shown: both supply pages are hidden.
+    // Free and long: both deliveries run through the test.
+    Run("material_config(0, 1, 0, 100.0) worker_config(0, 1, 0, 100.0)");
+    ClickOn(panel, "button_4");
+    Frames(1);
+    ClickOn(panel, "page_4/material_button_0");
+    ClickOn(panel, "button_5");
+    Frames(1);
+    ClickOn(panel, "page_5/worker_button_0");
+    ClickOn(panel, "button_0");
+    const float materialStart = materials->Elapsed();
+    const float workerStart = workers->Elapsed();
+    // Page 0 shown: both supply pages are hidden and still deliver.
     Frames(kFramesPerSecond);
-    EXPECT_NEAR(materials->motionAnimator->GetMaxTime(), 1.0f, 0.05f);
-    EXPECT_NEAR(workers->motionAnimator->GetMaxTime(), 1.0f, 0.05f);
+    EXPECT_NEAR(materials->Elapsed() - materialStart, 1.0f, 0.05f);
+    EXPECT_NEAR(workers->Elapsed() - workerStart, 1.0f, 0.05f);
     ClickOn(panel, "button_4");
     Frames(kFramesPerSecond);
-    EXPECT_NEAR(materials->motionAnimator->GetMaxTime(), 2.0f, 0.1f);
-    EXPECT_NEAR(workers->motionAnimator->GetMaxTime(), 2.0f, 0.1f);
+    EXPECT_NEAR(materials->Elapsed() - materialStart, 2.0f, 0.1f);
+    EXPECT_NEAR(workers->Elapsed() - workerStart, 2.0f, 0.1f);
 }
 
 TEST_F(GamePanelTest, RemoveStartsDemolishModeAndARightClickCancelsIt)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +222,19 @@ TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCar
     EXPECT_TRUE(Printed("quest_demo on_character_click assistant"));
     ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
     EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
+
+    // Both pairs found: the game closes and its callback ends the quest.
+    cWindow* cards = Window("cards_1");
+    ASSERT_TRUE(UntilWorking(cards));
+    for (const auto& pair : {std::pair{"card_11", "card_21"}, std::pair{"card_12", "card_22"}})
+    {
+        ClickOn(cards, pair.first);
+        ClickOn(cards, pair.second);
+        Frames(30);
+    }
+    ASSERT_TRUE(Until([this] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
+    EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
 }
 
 TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)

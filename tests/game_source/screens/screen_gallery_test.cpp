@@ -54,6 +54,7 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
+#include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -695,15 +696,41 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
          g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
          ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
+         // The lab fades in under the game's fade layer, which then leaves.
+         ASSERT_TRUE(g.Until([&g] { return !g.game->effect->state.visible; }));
+         g.Frames(2);
+     }},
+    // The lab's hover popup of a research, then the lab with it running.
+    {"research_lab_popup",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         CurrentGameProfile->researchPoints = 20;
+         g.Frames(2);
+         g.HoverOn("research_lab/back/hotel_button_1");
+         ASSERT_TRUE(g.Until([lab] { return lab->hints->shownPopup != nullptr; }));
+         g.Frames(2);
+     }},
+    {"research_lab_running",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         g.ClickOn(lab, "back/hotel_button_1");
+         ASSERT_TRUE(CurrentGameProfile->researchRunning);
+         g.Frames(30);
      }},
     {"world_map_covered",
      [](ScreenGallery& g)
      {
+         // The research is dropped again: the rows after it show the map
+         // of a player who has not bought it.
+         CurrentGameProfile->researchRunning = false;
+         CurrentGameProfile->researchPoints = 0;
          // The gold result the level would have stored: location1 shows its
          // cup, location2 can be reached but waits for its research.
          CurrentGameProfile->levelResults["location1"] = {4, 30};
          cResearchLab* lab = g.game->researchLab.load();
-         g.ClickOn(lab, "close");
+         g.ClickOn(lab, "back/back");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
          ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
          ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
@@ -733,6 +760,13 @@ const Screen kScreens[] = {
     {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_2"); }},
     {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
     {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
+    // A delivery under way: the offers hidden, the clocks running.
+    {"level_panel_page_4_delivery",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load(), "page_4/material_button_0");
+         g.Frames(120);
+     }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
     // The build buttons' information popups, one of each page.
     {"level_info_popup_hotel", [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
@@ -1047,6 +1081,42 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
          g.HoverOn("game_panel/page_6/special/special_1");
          g.Frames(40);
+     }},
+    // The mini-games mid-game: the lighthouse's button opens the hidden-object
+    // game (one object found, its icon on the way home); then the card game
+    // as the quest opens it, two cards face up.
+    {"hidden_object_game",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load(), "page_6/special/special_1");
+         ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") != nullptr; }));
+         cWindow* ispy = g.Window("ispy_1");
+         ASSERT_TRUE(g.UntilWorking(ispy));
+         g.ClickOn(ispy, "back/key");
+         g.Frames(30);
+     }},
+    {"card_game",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.Window("ispy_1"), "back/interface/skip");
+         ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") == nullptr; }));
+         // The search was the island's goal: its results lead to the map,
+         // where the quest opens the card game.
+         cResultsWindow* results = g.game->resultsWindow.load();
+         ASSERT_TRUE(g.UntilWorking(results));
+         for (int i = 0; i < 20 && results->stage < 6; ++i)
+         {
+             g.Click(kAsideX, kAsideY);
+         }
+         g.ClickOn(results, "window_results/ok");
+         ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
+         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
+         auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
+         cDialogManager::Instance()->Open(cards);
+         ASSERT_TRUE(g.UntilWorking(cards));
+         g.ClickOn(cards, "card_11");
+         g.ClickOn(cards, "card_12");
+         g.Frames(4);
      }},
 };
 

@@ -1,0 +1,61 @@
+// The hidden-object game as location2 opens it: the lighthouse's button
+// runs the script's search, the game keeps the dialog manager busy while
+// the level stands still, and finding the three objects calls the script
+// back once the window has closed.
+
+#include <gtest/gtest.h>
+
+#include "game_source/source/building/scripted_building.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
+#include "game_source/source/mini_games/mini_games.h"
+#include "game_source/source/profile/game_profile.h"
+#include "tests/game_source/level/level_play_fixture.h"
+
+namespace
+{
+
+class LighthouseSearchTest : public level_test::LevelPlay
+{
+protected:
+    LighthouseSearchTest() : LevelPlay("pl_lighthouse_test") {}
+};
+
+TEST_F(LighthouseSearchTest, TheLighthouseButtonOpensTheGameAndFindingEverythingCallsTheScriptBack)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    Lua("load_level('location2')");
+    level = game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(UntilWorking(level));
+    ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    ASSERT_TRUE(FramesUntil([this] { return level->started && !level->dialogs.empty(); }, 5.0f));
+    ASSERT_TRUE(UntilWorking(level->dialogs.front()));
+    ClickOn(level->dialogs.front(), "back/close");
+    ASSERT_EQ(ScriptedBuildings().size(), 1u);
+
+    ClickOn(ScriptedBuildings().front());
+    ASSERT_TRUE(FramesUntil([this] { return Panel()->currentPage == 6; }, 2.0f));
+    const int32_t money = CurrentGameProfile->money;
+    ClickOn(Panel(), "page_6/special/special_1");
+    auto* ispy = dynamic_cast<cIspyGame*>(Window("ispy_1"));
+    ASSERT_NE(ispy, nullptr);
+    EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
+    ASSERT_TRUE(UntilWorking(ispy));
+    ASSERT_EQ(ispy->hiddenObjects.size(), 3u);
+
+    for (cGameObject* hidden : ispy->hiddenObjects)
+    {
+        ClickOn(hidden);
+        EXPECT_FALSE(hidden->state.enabled) << hidden->GetName();
+    }
+    EXPECT_TRUE(Var("found").empty()) << "called back before the window closed";
+    ASSERT_TRUE(FramesUntil([this] { return Var("found") == "1"; }, 4.0f));
+    EXPECT_GE(CurrentGameProfile->money, money + 1000);
+    EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+    EXPECT_TRUE(FramesUntil([this] { return Window("ispy_1") == nullptr; }, 1.0f));
+}
+
+} // namespace
