@@ -64,7 +64,7 @@ public:
     // The usual job ends; then, while working, the job callback.
     void OnProgressDone() override;
     void OnMenuClick() override;
-    void ShowMenu();
+    void ShowMenu() override;
     bool IsBroken() const override { return false; }
     bool IsOfferable() const override { return false; }
 
