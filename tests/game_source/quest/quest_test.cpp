@@ -232,7 +232,7 @@ TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCar
         ClickOn(cards, pair.second);
         Frames(30);
     }
-    ASSERT_TRUE(Until([this] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
     EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
     EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
 }

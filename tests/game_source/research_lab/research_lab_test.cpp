@@ -113,7 +113,7 @@ TEST_F(ResearchLabTest, WithTwentyPointsATimedResearchRunsAnInstantOneIsBoughtMe
     EXPECT_FALSE(map->levels["location2"].IsOpen(*CurrentGameProfile));
     cLevel* level = EnterLocation1();
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(Until([this] { return !CurrentGameProfile->researchRunning; }, 25.0f));
+    ASSERT_TRUE(Until([] { return !CurrentGameProfile->researchRunning; }, 25.0f));
     EXPECT_TRUE(CurrentGameProfile->research["hotel_button_1"]);
     EXPECT_GE(CurrentGameProfile->researchElapsed, 20.0f);
     EXPECT_TRUE(map->levels["location2"].IsOpen(*CurrentGameProfile));
