@@ -22,8 +22,6 @@
 namespace
 {
 
-constexpr int kFramesPerSecond = 60;
-
 class ResearchLabTest : public game_test::GameFixture
 {
 protected:
