@@ -274,7 +274,8 @@ void cMapGrid::DeleteObjects()
 
 bool cMapGrid::WorldToCell(const Vector3& point, int32_t& column, int32_t& row) const
 {
-    if (cells.empty() || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y ||
+    // A grid without a cell size (no ground read yet) has no cell anywhere.
+    if (cells.empty() || !(cellWidth > 0.0f) || !(cellHeight > 0.0f) || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y ||
         point.y > rect.max.y)
     {
         return false;
