@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include "engine/platform/system/files/debug_output.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/math/random.h"
+#include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/text/text_manager.h"
 #include "game_source/source/building/building.h"
@@ -122,7 +125,7 @@ struct SavedRun
     std::vector<std::string> activeQuests;
 };
 
-[[maybe_unused]] SavedRun& Saved()
+SavedRun& Saved()
 {
     static SavedRun saved;
     return saved;
@@ -313,6 +316,132 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
         << "goals not reached: tourists " << Panel()->status.tourists << ", money " << CurrentGameProfile->money;
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     NoErrors("location1");
+
+    // ---- the map: the gold cup, its income and points; the reward ----
+    cWorldMap* map = Map();
+    ASSERT_TRUE(UntilWorking(map, 10.0f)) << "not back on the map";
+    EXPECT_EQ(CurrentGameProfile->levelResults["location1"].medal, 4);
+    EXPECT_TRUE(Shown(map->childList->FindByPath("zoom_parent/zoom_parent_scale/location1/cups/gold")));
+    EXPECT_EQ(CurrentGameProfile->income, 500);
+    EXPECT_EQ(CurrentGameProfile->researchPoints, 20);
+    ASSERT_TRUE(UntilWorking(Globals()));
+    Frames(2);
+    EXPECT_EQ(ShownText(Globals()->researchPointsText), "20");
+    EXPECT_EQ(ShownText(Globals()->incomeText), "500");
+    ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 5.0f)) << "no reward bubble";
+    EXPECT_EQ(BubbleText(), TextOf("quest_demo\\reward"));
+    Click(kAsideX, kAsideY);
+    UntilState(Bubble(), cWindow::kClosed);
+    EXPECT_EQ(CurrentGameProfile->questProgress["quest_demo"], "reward");
+    EXPECT_FALSE(map->levels["location2"].IsOpen(*CurrentGameProfile));
+    NoErrors("the map after location1");
+
+    // ---- the lab: the big hotel bought, researched on the map ----
+    cResearchLab* lab = game->researchLab.load();
+    ASSERT_NE(lab, nullptr);
+    ClickOn(Globals(), "line/bonus/research");
+    ASSERT_TRUE(UntilWorking(lab));
+    ClickOn(lab, "back/hotel_button_1");
+    EXPECT_EQ(CurrentGameProfile->researchPoints, 10);
+    EXPECT_TRUE(CurrentGameProfile->researchRunning);
+    ClickOn(lab, "back/back");
+    ASSERT_TRUE(Until([lab] { return lab->GetState() == cWindow::kClosed; }));
+    ASSERT_TRUE(Until([] { return !CurrentGameProfile->researchRunning; }, 25.0f)) << "never researched";
+    EXPECT_TRUE(CurrentGameProfile->research["hotel_button_1"]);
+    ASSERT_TRUE(Until([map] { return map->levels["location2"].IsOpen(*CurrentGameProfile); }, 2.0f));
+    Frames(5);
+    NoErrors("the lab");
+
+    // ---- location2 and its lighthouse search ----
+    ClickOn(map, "zoom_parent/zoom_parent_scale/location2");
+    ASSERT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "location2 never started";
+    Frame();
+    level = game->currentLevel;
+    EXPECT_EQ(level->GetName(), "location2");
+    ASSERT_TRUE(UntilWorking(level));
+    ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    ASSERT_TRUE(Until([this] { return level->started; }, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(CloseHint());
+    ASSERT_EQ(ScriptedBuildings().size(), 1u);
+    ClickOn(ScriptedBuildings().front());
+    ASSERT_TRUE(Until([this] { return Panel()->currentPage == 6; }, 2.0f));
+    ClickOn(Panel(), "page_6/special/special_1");
+    auto* ispy = dynamic_cast<cIspyGame*>(Window("ispy_1"));
+    ASSERT_NE(ispy, nullptr) << "no hidden-object game";
+    ASSERT_TRUE(UntilWorking(ispy));
+    for (cGameObject* hidden : ispy->hiddenObjects)
+    {
+        ClickOn(hidden);
+    }
+    ASSERT_TRUE(Until([this] { return level->localVars["found"] == "1"; }, 4.0f)) << "the search never ended";
+    Hover(kAsideX, kAsideY);
+    ASSERT_TRUE(Until([this] { return level->completed; }, 60.0f)) << "location2 not completed";
+    ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
+    ASSERT_TRUE(UntilWorking(map, 10.0f));
+    EXPECT_EQ(CurrentGameProfile->levelResults["location2"].medal, 4);
+    NoErrors("location2");
+
+    // ---- the assistant's card game ends the quest ----
+    ClickOn(Globals(), "line/chars/assistant");
+    ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
+    cWindow* cards = Window("cards_1");
+    ASSERT_TRUE(UntilWorking(cards));
+    for (const auto& pair : {std::pair{"card_11", "card_21"}, std::pair{"card_12", "card_22"}})
+    {
+        ClickOn(cards, pair.first);
+        ClickOn(cards, pair.second);
+        Frames(30);
+    }
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
+    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
+    EXPECT_TRUE(CurrentGameProfile->activeQuests.empty());
+    NoErrors("the card game");
+
+    // ---- to the main menu, which saves the profile ----
+    ClickOn(Globals(), "menu");
+    ASSERT_TRUE(game->inMainMenu);
+    Frames(10);
+    SavedRun& saved = Saved();
+    saved.results = CurrentGameProfile->levelResults;
+    saved.research = CurrentGameProfile->research;
+    saved.researchPoints = CurrentGameProfile->researchPoints;
+    saved.questProgress = CurrentGameProfile->questProgress;
+    saved.activeQuests = CurrentGameProfile->activeQuests;
+    saved.folder = (fs::temp_directory_path() / ("pl_playthrough_saved_" + std::to_string(::getpid()))).string();
+    fs::remove_all(saved.folder);
+    fs::copy(user, saved.folder, fs::copy_options::recursive);
+    NoErrors("the main menu");
+}
+
+TEST_F(PlaythroughTest, TheProgramStartedAgainReadsTheSameResultsResearchAndQuest)
+{
+    SavedRun& saved = Saved();
+    if (saved.folder.empty())
+    {
+        GTEST_SKIP() << "the playthrough did not get to its end";
+    }
+    fs::copy(saved.folder, user, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove_all(saved.folder);
+    BuildGame(true);
+    ASSERT_TRUE(UntilLoaded());
+    Frames(30);
+    ASSERT_NE(CurrentGameProfile, nullptr) << "the profile was not read";
+    EXPECT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), kPlayer);
+    EnterMap();
+    ASSERT_TRUE(UntilWorking(Globals()));
+    EXPECT_EQ(CurrentGameProfile->levelResults, saved.results);
+    EXPECT_EQ(CurrentGameProfile->research, saved.research);
+    EXPECT_EQ(CurrentGameProfile->researchPoints, saved.researchPoints);
+    EXPECT_EQ(CurrentGameProfile->questProgress, saved.questProgress);
+    EXPECT_EQ(CurrentGameProfile->activeQuests, saved.activeQuests);
+    // What the player sees: both gold cups, location2 open, no bubble.
+    cWorldMap* map = Map();
+    EXPECT_TRUE(Shown(map->childList->FindByPath("zoom_parent/zoom_parent_scale/location1/cups/gold")));
+    EXPECT_TRUE(Shown(map->childList->FindByPath("zoom_parent/zoom_parent_scale/location2/cups/gold")));
+    EXPECT_TRUE(map->levels["location2"].IsOpen(*CurrentGameProfile));
+    Frames(60);
+    EXPECT_FALSE(BubbleWorking());
+    NoErrors("the second start");
 }
 
 } // namespace
