@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "engine/source/core/string_utils.h"
 #include "engine/source/math/random.h"
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/resource/resource_manager.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/text/text_manager.h"
 #include "game_source/source/building/building.h"
@@ -139,6 +141,15 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
+        // From the packs "pl -pack" wrote, in place of the data folders.
+        if (const char* packs = std::getenv("PLAYTHROUGH_PACKS"); packs != nullptr && *packs != '\0')
+        {
+            fs::remove_all(data);
+            fs::copy_file(fs::path(packs) / "my_data", data);
+            localization = harness.userFolder.GetPath() + "/localization";
+            fs::copy_file(fs::path(packs) / "my_localization", localization);
+            cResourceManager::Instance()->AddGroup(localization);
+        }
         SetRandomSeed(kSeed);
         plat::SetDebugOutputCapture(&ErrorRecords::Capture, &errors);
     }
@@ -152,6 +163,10 @@ protected:
             Hover(kAsideX, kAsideY);
         }
         GameFixture::TearDown();
+        if (!localization.empty())
+        {
+            cResourceManager::Instance()->RemoveGroup(localization);
+        }
         plat::SetDebugOutputCapture(nullptr, nullptr);
     }
 
@@ -218,6 +233,8 @@ protected:
     }
 
     ErrorRecords errors;
+    // The localization pack's group, when played from the packs.
+    std::string localization;
     cLevel* level = nullptr;
 };
 
