@@ -28,6 +28,8 @@ function Initialize()
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
   set_task("money", "money", 5500, 2, "goal_money")
+  -- The surf, now and then.
+  set_sound_effect("waves", false, 0)
   set_loc_var("start_money", tostring(get_param("money")))
   set_loc_var("start_workers", tostring(get_param("workers")))
   set_loc_var("start_materials", tostring(get_param("materials")))
