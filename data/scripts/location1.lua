@@ -27,7 +27,9 @@ function Initialize()
   worker_config(1, 3, 1000, 15.0)
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
-  set_task("money", "money", 4000, 2, "goal_money")
+  set_task("money", "money", 5500, 2, "goal_money")
+  -- The surf, now and then.
+  set_sound_effect("waves", false, 0)
   set_loc_var("start_money", tostring(get_param("money")))
   set_loc_var("start_workers", tostring(get_param("workers")))
   set_loc_var("start_materials", tostring(get_param("materials")))
@@ -45,6 +47,12 @@ function OnTimer(seconds)
   count("calls_OnTimer")
   local n = tonumber(get_loc_var("calls_OnTimer"))
   set_loc_var("timer_" .. n, string.format("%.3f", seconds))
+  -- The goals follow the guests and the money; both reached end the level.
+  modify_task("tourists", get_param("cur_tourist"))
+  modify_task("money", get_param("money"))
+  if is_level_completed() then
+    level_complete()
+  end
 end
 
 function OnBuild(b)

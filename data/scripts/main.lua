@@ -9,7 +9,10 @@ function main()
 	apply_bonus("research")
 	add_dialog_form("common")
 	add_dialog_form("common_r")
-	quest_add("quest_demo")
+	-- A quest played to its end stays ended on the next start.
+	if quest_get_progress("quest_demo") ~= "done" then
+		quest_add("quest_demo")
+	end
 	if show_dialog ~= nil then
 		show_dialog("intro", "on_intro_done")
 	end
