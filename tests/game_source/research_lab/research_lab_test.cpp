@@ -134,6 +134,12 @@ TEST_F(ResearchLabTest, FinishingAtOnceCostsTheSecondPriceAndItsBubbleTurnsRedWi
     EXPECT_EQ(TextOf(money), "15");
     EXPECT_EQ(FontOf(money), 31);
     EXPECT_TRUE(Shown(lab->priceBubble->childList->FindByPath("research/no_money")));
+    // Placed beside the button on the screen, where its price is seen.
+    const Matrix4& placed = money->transform.world;
+    EXPECT_GE(placed._41, 0.0f);
+    EXPECT_LE(placed._41, 1024.0f);
+    EXPECT_GE(placed._42, 0.0f);
+    EXPECT_LE(placed._42, 768.0f);
 
     CurrentGameProfile->researchPoints = 15;
     Frames(2);
