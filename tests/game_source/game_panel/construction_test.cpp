@@ -74,10 +74,7 @@ protected:
     // location1 working, its goals closed and its opening drops done.
     void StartLocation1()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         level = EnterLocation1();
         ASSERT_NE(level, nullptr) << "location1 never started";
         panel = game->gamePanel.load();

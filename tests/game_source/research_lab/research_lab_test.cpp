@@ -33,11 +33,7 @@ protected:
     // panel's research button.
     void OpenLab()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        Frames(2);
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         CurrentGameProfile->researchPoints = 20;
         lab = game->researchLab.load();
         ASSERT_NE(lab, nullptr);

@@ -346,6 +346,28 @@ bool GameFixture::UntilWorking(const cWindow* window, float seconds)
     return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
 }
 
+bool GameFixture::NewPlayerOnMap()
+{
+    BuildGame(true);
+    if (!UntilLoaded())
+    {
+        ADD_FAILURE() << "the loader never ended";
+        return false;
+    }
+    Frames(2);
+    CreatePlayer();
+    EnterMap();
+    return true;
+}
+
+void GameFixture::UnsetLevelBonuses()
+{
+    for (const char* bonus : {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"})
+    {
+        CurrentGameProfile->research[bonus] = false;
+    }
+}
+
 cLevel* GameFixture::EnterLocation1()
 {
     cWorldMap* map = game->worldMap.load(std::memory_order_acquire);
