@@ -210,14 +210,6 @@ protected:
 
     std::string WorkerText() const { return workerTexts[0]->state.GetProperty("text"); }
 
-    // What a text object shows.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text object)");
-    }
-
-    static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
 
     cGameObject* workerTexts[2] = {};
     TestPanel panel;

@@ -182,14 +182,6 @@ protected:
         return count;
     }
 
-    // What a text object shows.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text object)");
-    }
-
-    static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
 
     static std::string Text(cGameObject* panelObject, const char* child)
     {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/source/core/string_utils.h"
+#include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_object_table.h"
 #include "engine/source/text/text_manager.h"
@@ -179,6 +181,15 @@ protected:
         EXPECT_TRUE(condition()) << "not within " << seconds << " s";
         return frames;
     }
+
+    // What a text object shows.
+    static std::string TextOf(const cGameObject* object)
+    {
+        const auto* text = dynamic_cast<const cText*>(object);
+        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text object)");
+    }
+
+    static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
 
     LogCapture log;
     std::unique_ptr<cGameProfile> profile;

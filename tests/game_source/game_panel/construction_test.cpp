@@ -49,17 +49,8 @@ float CellY(int32_t row)
     return kTop - (static_cast<float>(row) + 0.5f) * kCell;
 }
 
-std::string TextOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-}
-
-std::string FontOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
-}
+using game_test::FontOf;
+using game_test::TextOf;
 
 bool Shown(const cGameObject* object)
 {

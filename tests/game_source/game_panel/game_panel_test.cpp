@@ -63,18 +63,8 @@ private:
     cGamePanel* panel;
 };
 
-// What a text object shows and in which font: its properties read empty.
-std::string TextOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-}
-
-std::string FontOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
-}
+using game_test::FontOf;
+using game_test::TextOf;
 
 // Counts the calls of a handler the level would bind.
 struct Calls

@@ -24,6 +24,8 @@ namespace
 
 constexpr int kFramesPerSecond = 60;
 
+using game_test::TextOf;
+
 class ResearchLabTest : public game_test::GameFixture
 {
 protected:
@@ -43,12 +45,7 @@ protected:
 
     cGameObject* Item(const std::string& name) const { return lab->back->childList->FindChild(name); }
     static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
-    // What a text object shows, and its font.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-    }
+    // The text object's font, -1 for anything else.
     static int FontOf(const cGameObject* object)
     {
         const auto* text = dynamic_cast<const cText*>(object);

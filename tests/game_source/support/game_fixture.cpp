@@ -22,6 +22,7 @@
 #include "engine/source/resource/resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
@@ -39,6 +40,18 @@
 
 namespace game_test
 {
+
+std::string TextOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
+}
+
+std::string FontOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
+}
 
 namespace
 {

@@ -20,6 +20,11 @@
 namespace game_test
 {
 
+// What a text object shows and in which font (its properties read empty);
+// "<no text object>" for anything else.
+std::string TextOf(const cGameObject* object);
+std::string FontOf(const cGameObject* object);
+
 class GameFixture : public loader_test::LoaderFixture
 {
 public:
