@@ -24,12 +24,6 @@ std::string StringArgument(const cScriptCall& call, int position)
     return value;
 }
 
-// The in-level panel's selected-building menu; null without a panel.
-cBuildingMenu* Menu()
-{
-    return LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
-}
-
 } // namespace
 
 std::vector<cScriptedBuilding*>& ScriptedBuildings()
