@@ -188,17 +188,31 @@
 		</worker_page>
 		<construction_page name="page_6" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<object name="buy" local="1 0 0 0 1 0 0 0 1 0 0 0" visible="false">
-				<menu_item name="buy" model="btn_96x32" font_id="0" text_id="menu_buy" alignment="cc" local="1 0 0 0 1 0 0 0 1 84 95 -1" />
+				<button name="buy" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 			<object name="building" local="1 0 0 0 1 0 0 0 1 0 0 0" visible="false">
-				<menu_item name="sell" model="btn_96x32" font_id="0" text_id="menu_sell" alignment="cc" local="1 0 0 0 1 0 0 0 1 84 95 -1" />
-				<menu_item name="remove" model="btn_96x32" font_id="0" text_id="menu_remove" alignment="cc" local="1 0 0 0 1 0 0 0 1 188 95 -1" />
-				<menu_item name="upgrade" model="btn_96x32" font_id="0" text_id="menu_upgrade" alignment="cc" local="1 0 0 0 1 0 0 0 1 292 95 -1" />
-				<menu_item name="cancel_sell" model="btn_96x32" font_id="0" text_id="menu_cancel" alignment="cc" local="1 0 0 0 1 0 0 0 1 396 95 -1" />
-				<menu_item name="cancel_demolish" model="btn_96x32" font_id="0" text_id="menu_cancel" alignment="cc" local="1 0 0 0 1 0 0 0 1 500 95 -1" />
+				<button name="sell" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_sell" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="remove" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_remove" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="upgrade" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_upgrade" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="cancel_sell" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_cancel" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="cancel_demolish" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 500 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_cancel" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 			<object name="special" local="1 0 0 0 1 0 0 0 1 0 0 0" visible="false">
-				<menu_item name="special_1" model="btn_96x32" font_id="0" text_id="menu_search" alignment="cc" local="1 0 0 0 1 0 0 0 1 84 95 -1" />
+				<button name="special_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu_search" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 			<object name="hotel_info" local="1 0 0 0 1 0 0 0 1 0 40 0" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 0 -1" />

@@ -113,12 +113,13 @@
 	<resource name="research_available_big_sfx" type="scene_resource">
 		<geometry name="sign" model="icon_mark" local="0.5 0 0 0 0.2 0 0 0 1 36 10 -3" />
 	</resource>
-	<!-- Over the finish button: the points it costs. -->
+	<!-- Over the finish button: the points it costs; "bbox" gives the popup its size. -->
 	<resource name="research_buy_bubble" type="scene_resource">
 		<object name="research" local="1 0 0 0 1 0 0 0 1 0 0 0">
 			<geometry name="frame" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 			<geometry name="no_money" model="icon_alert" local="1 0 0 0 1 0 0 0 1 40 0 0" />
+			<geometry name="bbox" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 </scenes>

@@ -98,11 +98,6 @@ std::u16string LocalText(const std::string& textId)
     return text.empty() ? Utf8ToWide(textId) : text;
 }
 
-cBuildingMenu* Menu()
-{
-    return LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
-}
-
 void ShowMaterials()
 {
     if (LevelPanelLink != nullptr && CurrentGameProfile != nullptr)
@@ -640,6 +635,11 @@ void cBuilding::CloseBuildingMenu()
 cBuilding* cBuilding::Selected()
 {
     return selectedBuilding;
+}
+
+cBuildingMenu* cBuilding::Menu()
+{
+    return LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
 }
 
 void cBuilding::CloseOfferSign()

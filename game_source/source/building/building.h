@@ -17,6 +17,7 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "game_source/source/building/building_base.h"
 
+class cBuildingMenu;
 class cBuyPopup;
 class cGridBuilding;
 class cHintManager;
@@ -113,6 +114,8 @@ public:
     // The selected building, if any, loses its selection.
     static void CloseBuildingMenu();
     static cBuilding* Selected();
+    // The in-level panel's selected-building menu; null without a panel.
+    static cBuildingMenu* Menu();
 
     // The menu buttons' actions.
     SharedPointer<cDelegate> sellAction;

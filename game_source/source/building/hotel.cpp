@@ -201,7 +201,7 @@ void cHotel::ShowMenu()
     }
     cUpgradableBuilding::ShowMenu();
     popup->Refresh();
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (menu == nullptr)
     {
         return;
@@ -246,7 +246,7 @@ void cHotel::OnDemolitionStarted()
 
 void cHotel::FillPopup()
 {
-    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    if (cBuildingMenu* menu = Menu())
     {
         FillInfoPanel(menu->hotelInfo);
     }

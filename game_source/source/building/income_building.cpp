@@ -129,7 +129,7 @@ void cIncomeBuilding::HideRange()
 
 void cIncomeBuilding::FillPopup()
 {
-    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    if (cBuildingMenu* menu = Menu())
     {
         FillInfoPanel(menu->incomeInfo);
     }

@@ -63,7 +63,7 @@ int32_t cRatingBuilding::GetLevelIndex() const
 
 void cRatingBuilding::ShowMenu()
 {
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (menu == nullptr || !menu->HideAll(this))
     {
         return;
@@ -77,7 +77,7 @@ void cRatingBuilding::ShowMenu()
 
 void cRatingBuilding::FillPopup()
 {
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (menu == nullptr || menu->ratingInfo == nullptr)
     {
         return;

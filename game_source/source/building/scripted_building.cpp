@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-
-cScriptedMenuLink* ScriptedMenuLink = nullptr;
+#include "game_source/source/game_panel/building_menu.h"
 
 namespace
 {
@@ -103,7 +103,8 @@ void cScriptedBuilding::AddButton(const cScriptCall& call)
     if (FindButton(button.name) < 0)
     {
         cPopupWindow*& popup = popups[button.popupScene];
-        cGameObject* hintParent = ScriptedMenuLink != nullptr ? ScriptedMenuLink->HintParent() : nullptr;
+        cBuildingMenu* menu = Menu();
+        cGameObject* hintParent = menu != nullptr ? menu->hintManager : nullptr;
         if (popup == nullptr && hintParent != nullptr)
         {
             popup = new cPopupWindow(button.popupScene, hintParent, false);
@@ -233,16 +234,17 @@ bool cScriptedBuilding::CallWithSelf(const std::string& functionName)
 
 void cScriptedBuilding::OnMenuClick()
 {
-    if (ScriptedMenuLink == nullptr)
+    cBuildingMenu* menu = Menu();
+    if (menu == nullptr)
     {
         return;
     }
     for (const Button& button : buttons)
     {
-        ScriptedMenuLink->BindAction(button.name, clickHandler);
+        menu->BindAction(button.name, clickHandler);
         if (button.popup != nullptr)
         {
-            ScriptedMenuLink->AddButtonHint(button.popup, button.name);
+            menu->AddButtonHint(button.popup, button.name);
         }
     }
     ShowMenu();
@@ -250,7 +252,8 @@ void cScriptedBuilding::OnMenuClick()
 
 void cScriptedBuilding::ShowMenu()
 {
-    if (ScriptedMenuLink == nullptr || !ScriptedMenuLink->HideAll(this))
+    cBuildingMenu* menu = Menu();
+    if (menu == nullptr || !menu->HideAll(this))
     {
         return;
     }
@@ -259,13 +262,15 @@ void cScriptedBuilding::ShowMenu()
     for (const Button& button : shown)
     {
         const bool enabled = CallWithSelf(button.check);
-        if (ScriptedMenuLink == nullptr)
+        // The check may have left the level (and its panel) behind.
+        menu = Menu();
+        if (menu == nullptr)
         {
             return;
         }
-        ScriptedMenuLink->ShowAction(button.name, enabled);
+        menu->ShowAction(button.name, true, enabled);
     }
-    ScriptedMenuLink->UpdatePage();
+    menu->UpdatePage();
 }
 
 int cScriptedBuilding::OnButtonClick(intptr_t clicked)
@@ -280,9 +285,9 @@ int cScriptedBuilding::OnButtonClick(intptr_t clicked)
     {
         return 0;
     }
-    if (ScriptedMenuLink != nullptr)
+    if (LevelPanelLink != nullptr)
     {
-        ScriptedMenuLink->ClearFrozen();
+        LevelPanelLink->ClearFrozen();
     }
     CallWithSelf(buttons[static_cast<size_t>(index)].onClick);
     return 0;

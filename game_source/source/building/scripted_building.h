@@ -6,9 +6,9 @@
 // bar whose end calls the script, and the buttons' hint popups. It is never
 // offered for sale and never breaks.
 //
-// The menu it fills is page 6's "special" group of the in-level panel,
-// reached through ScriptedMenuLink (the level sets it while it lives); a
-// building without the link keeps its buttons and shows nothing.
+// The menu it fills is the selected-building menu's "special" group on
+// page 6 of the in-level panel (the panel link's Menu); a building without
+// a panel keeps its buttons and shows nothing.
 
 #include <cstdint>
 #include <functional>
@@ -20,28 +20,6 @@
 
 class cPopupWindow;
 class cScriptCall;
-
-// What a scripted building needs of the selected-building menu.
-class cScriptedMenuLink
-{
-public:
-    virtual ~cScriptedMenuLink() = default;
-    // Hides every group and special button; true when the menu is this
-    // building's (it is the selected one).
-    virtual bool HideAll(const cBuilding* building) = 0;
-    // Shows the special button, enabled or not, and only its group.
-    virtual void ShowAction(const std::string& name, bool enabled) = 0;
-    // Page 6 while a group shows, else back to the page before.
-    virtual void UpdatePage() = 0;
-    virtual void BindAction(const std::string& name, const SharedPointer<cDelegate>& handler) = 0;
-    virtual void AddButtonHint(cPopupWindow* popup, const std::string& name) = 0;
-    // Where hint popups live (the panel's hint manager); null without one.
-    virtual cGameObject* HintParent() = 0;
-    // The player acted: the level clock may run.
-    virtual void ClearFrozen() = 0;
-};
-
-extern cScriptedMenuLink* ScriptedMenuLink;
 
 class cScriptedBuilding : public cBuilding
 {

@@ -32,7 +32,7 @@ void cSupportBuilding::OnMenuClick()
 
 void cSupportBuilding::ShowMenu()
 {
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (menu != nullptr && menu->HideAll(this))
     {
         menu->ShowAction("upgrade", false, false);
@@ -42,7 +42,7 @@ void cSupportBuilding::ShowMenu()
 
 void cSupportBuilding::FillPopup()
 {
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (menu == nullptr || menu->supportInfo == nullptr)
     {
         return;

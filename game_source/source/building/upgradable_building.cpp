@@ -111,7 +111,7 @@ bool cUpgradableBuilding::UpgradeOffered() const
 
 void cUpgradableBuilding::ShowMenu()
 {
-    cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr;
+    cBuildingMenu* menu = Menu();
     if (broken || menu == nullptr)
     {
         return;
@@ -139,7 +139,7 @@ void cUpgradableBuilding::ShowMenu()
 
 void cUpgradableBuilding::OnUpgradeClicked()
 {
-    if (cBuildingMenu* menu = LevelPanelLink != nullptr ? LevelPanelLink->Menu() : nullptr)
+    if (cBuildingMenu* menu = Menu())
     {
         menu->BindAction("upgrade", upgradeAction);
     }

@@ -30,6 +30,7 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/loader/game_loader.h"
 #include "game_source/source/loader/logo_screen.h"
+#include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -128,6 +129,8 @@ cGame::~cGame()
     }
     cQuestManager::Instance()->ReleaseScripts();
     returnToMapHandler = SharedPointer<cDelegate>();
+    // The loader gave the mini-games this object's main-menu handler.
+    MiniGameMenuHandler() = SharedPointer<cDelegate>();
 }
 
 void cGame::StartLoader(cLogoScreen* firstLogo)

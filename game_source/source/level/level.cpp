@@ -91,7 +91,6 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
 {
     events["on_level_stop"];
     RunningLevelLink = this;
-    ScriptedMenuLink = &scriptedMenu;
     grid.Init();
     grid.creator = GridBuildingCreator();
     grid.onBuild = [](cGridBuilding* building)
@@ -207,10 +206,6 @@ cLevel::~cLevel()
     if (RunningLevelLink == this)
     {
         RunningLevelLink = nullptr;
-    }
-    if (ScriptedMenuLink == &scriptedMenu)
-    {
-        ScriptedMenuLink = nullptr;
     }
     // Before the window base deletes the children: each leaves `dialogs`.
     while (!dialogs.empty())

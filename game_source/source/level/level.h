@@ -28,7 +28,6 @@
 #include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/level/level_jobs.h"
-#include "game_source/source/level/scripted_menu.h"
 #include "game_source/source/level_info/level_info.h"
 #include "game_source/source/map_grid/map_grid.h"
 
@@ -162,8 +161,6 @@ public:
     CellRect drownRect;
     // The message windows of display_dlg still open (children of the level).
     std::vector<cMessageDialog*> dialogs;
-    // Page 6 as the scripted buildings fill it.
-    cScriptedMenu scriptedMenu;
     bool completed = false;
     bool paused = false;
     bool sinking = false;

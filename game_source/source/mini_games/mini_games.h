@@ -31,7 +31,8 @@
 
 class cScriptInterface;
 
-// The game object's main-menu handler, set once the game exists.
+// The game object's main-menu handler, set once the game exists and
+// cleared when it goes.
 SharedPointer<cDelegate>& MiniGameMenuHandler();
 
 class cMiniGameWindow : public cScriptWindow

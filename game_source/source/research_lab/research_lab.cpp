@@ -193,6 +193,12 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
         {
             hints->AttachHint(finishButton, priceBubble, SharedPointer<cDelegate>());
         }
+        // The bubble sits beside the button's box, not over its label.
+        const BoundingBox& box = finishButton->transform.localBounds;
+        if (box.min.x <= box.max.x)
+        {
+            priceBubble->SetHintBox(box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z);
+        }
     }
     BindChildEvent("back/back", "on_click",
                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBackClick)));

@@ -27,14 +27,10 @@ protected:
     // The level of location1 working, or a skip when the game has none.
     cMapGrid* StartLocation1()
     {
-        BuildGame(true);
-        if (!UntilLoaded())
+        if (!NewPlayerOnMap())
         {
-            ADD_FAILURE() << "the loader never ended";
             return nullptr;
         }
-        CreatePlayer();
-        EnterMap();
         if (EnterLocation1() == nullptr)
         {
             ADD_FAILURE() << "location1 never started";

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -47,16 +46,13 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/worker.h"
 #include "game_source/source/walkers/worker_crew.h"
-#include "tests/gui/gui_fixture.h"
-#include "tests/support/log_capture.h"
+#include "tests/game_source/building/island_fixture.h"
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-constexpr int32_t kColumns = 24;
-constexpr int32_t kRoadRow = 8;
+using island_test::kColumns;
+using island_test::kRoadRow;
 constexpr int32_t kRoadColumn = 12;
 constexpr float kStep = GameHarness::kStep;
 // The level's "road_speed" on location1.
@@ -155,43 +151,14 @@ public:
     int32_t mode = 0;
 };
 
-class BuildingPlayTest : public gui_test::GuiTest
+class BuildingPlayTest : public island_test::IslandFixture<TestLevel>
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        // Its sound decoders exist before the first sound loads (under the
-        // resource lock), as the game makes them.
-        cSoundManager::Instance();
-        for (const char* folder : {"config", "particles"})
-        {
-            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
-                     fs::copy_options::recursive);
-        }
-        fs::copy_file(fs::path(gui_test::kRuntimeData).parent_path() / "localization" / "texts_en.xml",
-                      fs::path(data) / "config" / "texts_en.xml");
-        Mount();
-        XmlResourceHandle texts;
-        texts.Set("texts_en");
-        cTextManager::Instance()->LoadFromXml(texts);
-        cSoundPlayer::Instance()->SetPlayObserver(
-            [this](cSoundSource* sound, bool)
-            {
-                const auto* resource = dynamic_cast<const cResource*>(sound);
-                heard.push_back(resource != nullptr ? resource->GetName() : std::string("?"));
-            });
-
-        profile = std::make_unique<cGameProfile>();
-        CurrentGameProfile = profile.get();
-        profile->money = 3000;
-        profile->materials = 40;
-        profile->workers = 4;
-        manager = cBuildingManager::Instance();
-        for (const char* type : {"hotel_button_0", "raiting_button_0", "income_button_0"})
-        {
-            manager->AddAvailableType(type);
-        }
+        MountIsland(true);
+        MakeProfile({"hotel_button_0", "raiting_button_0", "income_button_0"});
 
         // The panel first: its workers update before the level in a frame.
         panelObject = new cGameObject("panel", harness.manager->camera);
@@ -203,60 +170,20 @@ protected:
         panel.crew.texts = {workerTexts[0], workerTexts[1]};
         LevelPanelLink = &panel;
 
-        level = new TestLevel(harness.manager->camera);
-        Matrix4 at;
-        at.SetTranslation(Vector3(512.0f, 384.0f, 500.0f));
-        level->transform.SetLocalMatrix(at);
-        auto* field = new cGeometryObject("field", level);
-        field->SetModel("field");
-        field->state.SetProperty("width", "24");
-        field->state.SetProperty("height", "16");
-        level->UpdateWorld(true, true);
-        level->script = std::make_unique<cScriptInterface>();
-        cMemoryStream source(kScript, static_cast<uint32_t>(std::strlen(kScript)));
-        level->script->RunBuffer(source);
-        RunningLevelLink = level;
         WorkerRoadSpeed = kRoadSpeed;
-
+        BuildIsland(kScript);
         cMapGrid& grid = level->grid;
-        grid.Init();
-        grid.creator = GridBuildingCreator();
         grid.onBuild = [](cGridBuilding* building) { CallBuildingEvent("OnBuild", static_cast<cBuilding*>(building)); };
-        grid.BuildFromGround(level, field);
-        for (int32_t column = 0; column < kColumns; ++column)
-        {
-            grid.PlaceRoad(grid.CellIndex(column, kRoadRow));
-        }
         for (int32_t row = 2; row < 14; ++row)
         {
             grid.PlaceRoad(grid.CellIndex(kRoadColumn, row));
         }
-        level->workAreas = {CellRect{0, kRoadRow, 1, kRoadRow + 1}};
         panel.crew.SetWorkers(profile->workers, profile->busyWorkers);
     }
 
     void TearDown() override
     {
-        cBuilding::CloseBuildingMenu();
-        delete level;
-        level = nullptr;
-        delete panelObject;
-        panelObject = nullptr;
-        LevelPanelLink = nullptr;
-        if (cSoundPlayer::IsAlive())
-        {
-            cSoundPlayer::Instance()->SetPlayObserver(nullptr);
-        }
-        if (cBuildingManager::IsAlive())
-        {
-            delete cBuildingManager::Instance();
-        }
-        GuiTest::TearDown();
-        okMessageBox = nullptr;
-        yesNoMessageBox = nullptr;
-        editMessageBox = nullptr;
-        CurrentGameProfile = nullptr;
-        profile.reset();
+        IslandFixture::TearDown();
         WorkerRoadSpeed = 100.0f;
     }
 
@@ -266,40 +193,6 @@ protected:
         cGridBuilding* placed = byPlayer ? PlacePlayerBuilding(grid, grid.CellIndex(column, row), type)
                                          : PlaceBuildingAt(grid, grid.CellIndex(column, row), type, true);
         return static_cast<cBuilding*>(placed);
-    }
-
-    std::string Calls() const
-    {
-        lua_State* state = level->script->GetState();
-        lua_getglobal(state, "calls");
-        std::string calls = lua_tostring(state, -1) != nullptr ? lua_tostring(state, -1) : "";
-        lua_pop(state, 1);
-        return calls;
-    }
-
-    static std::string Event(const char* name, cBuilding* building)
-    {
-        return std::string(name) + "(" + std::to_string(ScriptObjectTable::IdOf<cBuilding>(building)) + ");";
-    }
-
-    bool Heard(const std::string& sound) const
-    {
-        return std::find(heard.begin(), heard.end(), sound) != heard.end();
-    }
-
-    // Frames until the condition holds, at most `seconds` of game time;
-    // the frames it took.
-    template <class Condition>
-    int Until(const Condition& condition, float seconds)
-    {
-        int frames = 0;
-        while (!condition() && static_cast<float>(frames) * kStep < seconds)
-        {
-            harness.Frame();
-            ++frames;
-        }
-        EXPECT_TRUE(condition()) << "not within " << seconds << " s";
-        return frames;
     }
 
     std::vector<cWorker*> WorkersOf(const cBuilding* building) const
@@ -317,23 +210,9 @@ protected:
 
     std::string WorkerText() const { return workerTexts[0]->state.GetProperty("text"); }
 
-    // What a text object shows.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text object)");
-    }
 
-    static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
-
-    LogCapture log;
-    std::unique_ptr<cGameProfile> profile;
-    cBuildingManager* manager = nullptr;
-    cGameObject* panelObject = nullptr;
     cGameObject* workerTexts[2] = {};
     TestPanel panel;
-    TestLevel* level = nullptr;
-    std::vector<std::string> heard;
 };
 
 // ---- footprints ----

@@ -21,9 +21,6 @@
 namespace
 {
 
-// The bonuses a level reads, unset as the map leaves them for a new player.
-const char* const kBonuses[] = {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"};
-
 class EconomyGameTest : public game_test::GameFixture
 {
 protected:
@@ -31,18 +28,11 @@ protected:
 
     cLevel* StartLocation1()
     {
-        BuildGame(true);
-        if (!UntilLoaded())
+        if (!NewPlayerOnMap())
         {
-            ADD_FAILURE() << "the loader never ended";
             return nullptr;
         }
-        CreatePlayer();
-        EnterMap();
-        for (const char* bonus : kBonuses)
-        {
-            CurrentGameProfile->research[bonus] = false;
-        }
+        UnsetLevelBonuses();
         cLevel* level = EnterLocation1();
         if (level == nullptr)
         {

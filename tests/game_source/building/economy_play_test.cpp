@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -40,16 +39,13 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/worker.h"
 #include "game_source/source/walkers/worker_crew.h"
-#include "tests/gui/gui_fixture.h"
-#include "tests/support/log_capture.h"
+#include "tests/game_source/building/island_fixture.h"
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-constexpr int32_t kColumns = 24;
-constexpr int32_t kRoadRow = 8;
+using island_test::kColumns;
+using island_test::kRoadRow;
 constexpr int32_t kBeachRow = 13;
 constexpr float kStep = GameHarness::kStep;
 
@@ -131,94 +127,33 @@ void EconomyLevel::Update(float dt)
     jobs.Update();
 }
 
-class EconomyTest : public gui_test::GuiTest
+class EconomyTest : public island_test::IslandFixture<EconomyLevel>
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        cSoundManager::Instance();
-        for (const char* folder : {"config", "particles"})
-        {
-            fs::copy(fs::path(gui_test::kRuntimeData) / folder, fs::path(data) / folder,
-                     fs::copy_options::recursive);
-        }
-        Mount();
-        cSoundPlayer::Instance()->SetPlayObserver(
-            [this](cSoundSource* sound, bool)
-            {
-                const auto* resource = dynamic_cast<const cResource*>(sound);
-                heard.push_back(resource != nullptr ? resource->GetName() : std::string("?"));
-            });
-        profile = std::make_unique<cGameProfile>();
-        CurrentGameProfile = profile.get();
-        profile->money = 3000;
-        profile->materials = 40;
-        profile->workers = 4;
-        manager = cBuildingManager::Instance();
-        for (const char* type : {"hotel_button_0", "income_button_0"})
-        {
-            manager->AddAvailableType(type);
-        }
+        MountIsland(false);
+        MakeProfile({"hotel_button_0", "income_button_0"});
 
         panelObject = new cGameObject("panel", harness.manager->camera);
         panel.crew.parent = panelObject;
         economyPanel = &panel;
         LevelPanelLink = &panel;
 
-        level = new EconomyLevel(harness.manager->camera);
-        Matrix4 at;
-        at.SetTranslation(Vector3(512.0f, 384.0f, 500.0f));
-        level->transform.SetLocalMatrix(at);
-        auto* field = new cGeometryObject("field", level);
-        field->SetModel("field");
-        field->state.SetProperty("width", "24");
-        field->state.SetProperty("height", "16");
-        level->UpdateWorld(true, true);
-        level->script = std::make_unique<cScriptInterface>();
-        cMemoryStream source(kScript, static_cast<uint32_t>(std::strlen(kScript)));
-        level->script->RunBuffer(source);
-        RunningLevelLink = level;
-
+        BuildIsland(kScript);
         cMapGrid& grid = level->grid;
-        grid.Init();
-        grid.creator = GridBuildingCreator();
-        grid.BuildFromGround(level, field);
-        for (int32_t column = 0; column < kColumns; ++column)
-        {
-            grid.PlaceRoad(grid.CellIndex(column, kRoadRow));
-        }
         for (int32_t column = 0; column < kColumns; ++column)
         {
             grid.cells[static_cast<size_t>(grid.CellIndex(column, kBeachRow))].typeName = "beach";
         }
-        level->workAreas = {CellRect{0, kRoadRow, 1, kRoadRow + 1}};
         panel.crew.SetWorkers(profile->workers, profile->busyWorkers);
     }
 
     void TearDown() override
     {
-        cBuilding::CloseBuildingMenu();
-        delete level;
-        level = nullptr;
-        delete panelObject;
-        panelObject = nullptr;
-        LevelPanelLink = nullptr;
+        IslandFixture::TearDown();
         economyPanel = nullptr;
-        if (cSoundPlayer::IsAlive())
-        {
-            cSoundPlayer::Instance()->SetPlayObserver(nullptr);
-        }
-        if (cBuildingManager::IsAlive())
-        {
-            delete cBuildingManager::Instance();
-        }
-        GuiTest::TearDown();
-        okMessageBox = nullptr;
-        yesNoMessageBox = nullptr;
-        editMessageBox = nullptr;
-        CurrentGameProfile = nullptr;
-        profile.reset();
     }
 
     // Placed as a level description places it: built and owned.
@@ -237,38 +172,6 @@ protected:
         return panel.incomePerCycle;
     }
 
-    std::string Calls() const
-    {
-        lua_State* state = level->script->GetState();
-        lua_getglobal(state, "calls");
-        std::string calls = lua_tostring(state, -1) != nullptr ? lua_tostring(state, -1) : "";
-        lua_pop(state, 1);
-        return calls;
-    }
-
-    static std::string Event(const char* name, cBuilding* building)
-    {
-        return std::string(name) + "(" + std::to_string(ScriptObjectTable::IdOf<cBuilding>(building)) + ");";
-    }
-
-    bool Heard(const std::string& sound) const
-    {
-        return std::find(heard.begin(), heard.end(), sound) != heard.end();
-    }
-
-    template <class Condition>
-    int Until(const Condition& condition, float seconds)
-    {
-        int frames = 0;
-        while (!condition() && static_cast<float>(frames) * kStep < seconds)
-        {
-            harness.Frame();
-            ++frames;
-        }
-        EXPECT_TRUE(condition()) << "not within " << seconds << " s";
-        return frames;
-    }
-
     size_t WorkersAt(const cBuilding* building) const
     {
         size_t count = 0;
@@ -279,14 +182,6 @@ protected:
         return count;
     }
 
-    // What a text object shows.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text object)");
-    }
-
-    static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
 
     static std::string Text(cGameObject* panelObject, const char* child)
     {
@@ -294,13 +189,7 @@ protected:
         return object != nullptr ? object->state.GetProperty("text") : std::string("(none)");
     }
 
-    LogCapture log;
-    std::unique_ptr<cGameProfile> profile;
-    cBuildingManager* manager = nullptr;
-    cGameObject* panelObject = nullptr;
     EconomyPanel panel;
-    EconomyLevel* level = nullptr;
-    std::vector<std::string> heard;
 };
 
 // ---- income ----

@@ -59,14 +59,10 @@ protected:
                         std::to_string(kHotelCell) + "\" type=\"hotel_button_0\" player_own=\"True\"/>");
         std::ofstream(description) << text;
 
-        BuildGame(true);
-        if (!UntilLoaded())
+        if (!NewPlayerOnMap())
         {
-            ADD_FAILURE() << "the loader never ended";
             return nullptr;
         }
-        CreatePlayer();
-        EnterMap();
         cLevel* level = EnterLocation1();
         if (level == nullptr)
         {

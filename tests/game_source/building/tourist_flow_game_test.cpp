@@ -69,14 +69,10 @@ protected:
             text.insert(text.find("<buildings>") + 11, buildings);
             std::ofstream(description) << text;
         }
-        BuildGame(true);
-        if (!UntilLoaded())
+        if (!NewPlayerOnMap())
         {
-            ADD_FAILURE() << "the loader never ended";
             return nullptr;
         }
-        CreatePlayer();
-        EnterMap();
         level = EnterLocation1();
         if (level == nullptr)
         {

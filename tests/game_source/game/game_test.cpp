@@ -19,12 +19,14 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
@@ -114,8 +116,16 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     cWorldMap* map = Map();
     cGlobalPanel* panel = Panel();
     UntilState(panel, cWindow::kWorking);
+    EXPECT_TRUE(MiniGameMenuHandler());
     game.reset();
     EXPECT_EQ(CurrentGame(), nullptr);
+    // A mini-game's way to the main menu no longer leads into the game.
+    EXPECT_FALSE(MiniGameMenuHandler());
+    auto* cards = new cCardGame("cards_1", cScriptLink(), "", harness.manager->camera);
+    cDialogManager::Instance()->Open(cards);
+    ASSERT_TRUE(UntilWorking(cards));
+    ClickOn(cards, "back/interface/menu");
+    EXPECT_TRUE(cards->IsFinished());
     // The map reaches the game pointer when it works again; a game that is
     // gone shows no panel.
     panel->Hide();

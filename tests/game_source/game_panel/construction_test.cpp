@@ -49,17 +49,8 @@ float CellY(int32_t row)
     return kTop - (static_cast<float>(row) + 0.5f) * kCell;
 }
 
-std::string TextOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-}
-
-std::string FontOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
-}
+using game_test::FontOf;
+using game_test::TextOf;
 
 bool Shown(const cGameObject* object)
 {
@@ -74,10 +65,7 @@ protected:
     // location1 working, its goals closed and its opening drops done.
     void StartLocation1()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         level = EnterLocation1();
         ASSERT_NE(level, nullptr) << "location1 never started";
         panel = game->gamePanel.load();

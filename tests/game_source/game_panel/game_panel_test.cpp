@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/source/gui/controls/button/button.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "game_source/source/building/building_manager.h"
 #include "engine/source/scene/camera_object.h"
@@ -62,18 +63,8 @@ private:
     cGamePanel* panel;
 };
 
-// What a text object shows and in which font: its properties read empty.
-std::string TextOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-}
-
-std::string FontOf(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
-}
+using game_test::FontOf;
+using game_test::TextOf;
 
 // Counts the calls of a handler the level would bind.
 struct Calls
@@ -182,6 +173,18 @@ TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPa
     ASSERT_NE(built->hintManager, nullptr);
     EXPECT_FLOAT_EQ(built->hintManager->hoverDelay, 0.1f);
     EXPECT_EQ(built->hintManager->entries.size(), 4u + 6u + 6u + 3u + 4u);
+    // Page 6's actions look like the build buttons: a button model under
+    // their label.
+    ASSERT_EQ(built->menu.groups.size(), 3u);
+    for (const cGameObject* group : built->menu.groups)
+    {
+        ASSERT_NE(group, nullptr);
+        for (const cGameObject* action : group->GetChildren())
+        {
+            EXPECT_NE(dynamic_cast<const cButton*>(action), nullptr) << action->GetPath();
+            EXPECT_NE(action->childList->FindChild("label"), nullptr) << action->GetPath();
+        }
+    }
     ASSERT_NE(built->inGameOptions, nullptr);
     EXPECT_EQ(built->inGameOptions->GetParent(), built);
     ASSERT_NE(built->goals.window, nullptr);

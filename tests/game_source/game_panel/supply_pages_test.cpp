@@ -35,11 +35,7 @@ protected:
     // from the map: researched), its goals closed.
     void StartLevel(bool mat1, bool mat2, bool mat3)
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        Frames(2);
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         CurrentGameProfile->research["mat_1"] = mat1;
         CurrentGameProfile->research["mat_2"] = mat2;
         CurrentGameProfile->research["mat_3"] = mat3;

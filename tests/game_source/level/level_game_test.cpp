@@ -74,11 +74,7 @@ protected:
     // location1 from its place on the map until the level works.
     void StartLevel(bool seedResearch = true)
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        Frames(2);
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         // The map seeds the bonus entries; a profile that never saw it has
         // none.
         for (const char* bonus : kBonuses)

@@ -27,15 +27,8 @@ protected:
     // and the clock running (the player's first action).
     void PlayLocation1()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        Frames(2);
-        CreatePlayer();
-        EnterMap();
-        for (const char* bonus : {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"})
-        {
-            CurrentGameProfile->research[bonus] = false;
-        }
+        ASSERT_TRUE(NewPlayerOnMap());
+        UnsetLevelBonuses();
         level = EnterLocation1();
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(UntilWorking(level));

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/scripted_building.h"
@@ -259,6 +260,31 @@ TEST_F(LevelScriptTest, AScriptedBuildingsButtonsChecksJobAndHintsFollowItsComma
     // A handle of anything else reaches no building.
     Lua("custom_command(12345, 'add_button', 'special_1', 'on_a', 'can_a', 'search_popup')");
     EXPECT_TRUE(lighthouse->buttons.empty());
+}
+
+TEST_F(LevelScriptTest, AScriptedBuildingsMenuIsTheSelectedBuildingsMenuAndGivesBackThePageBeforeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    Lua("function can_a(b) return true end");
+    Lua("L = build_custom(100, 'lighthouse')");
+    Lua("custom_command(L, 'add_button', 'special_1', 'on_a', 'can_a', 'search_popup')");
+    ASSERT_EQ(ScriptedBuildings().size(), 1u);
+    cScriptedBuilding* lighthouse = ScriptedBuildings().front();
+
+    ClickOn(Panel(), "button_2");
+    ASSERT_EQ(Panel()->currentPage, 2);
+    ClickOn(lighthouse);
+    Frames(2);
+    ASSERT_EQ(Panel()->currentPage, 6);
+    EXPECT_EQ(Panel()->menu.building, lighthouse);
+    EXPECT_EQ(Panel()->menu.previousPage, 2);
+    // Its popup hangs under the panel's hint manager like the menu's own.
+    ASSERT_NE(lighthouse->buttons[0].popup, nullptr);
+    EXPECT_EQ(lighthouse->buttons[0].popup->GetParent(), static_cast<cGameObject*>(Panel()->menu.hintManager));
+    // A click on free land (cell 3 of row 10) closes the menu.
+    Click(32.0f + 3.5f * 40.0f, 720.0f - 10.5f * 40.0f);
+    EXPECT_EQ(cBuilding::Selected(), nullptr);
+    EXPECT_EQ(Panel()->currentPage, 2);
 }
 
 TEST_F(LevelScriptTest, TheSecondIslandLoadedByAScriptPlacesItsLighthouseAndCompletesBackToTheMap)

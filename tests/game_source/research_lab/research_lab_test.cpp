@@ -22,6 +22,8 @@
 namespace
 {
 
+using game_test::TextOf;
+
 class ResearchLabTest : public game_test::GameFixture
 {
 protected:
@@ -31,11 +33,7 @@ protected:
     // panel's research button.
     void OpenLab()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        Frames(2);
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         CurrentGameProfile->researchPoints = 20;
         lab = game->researchLab.load();
         ASSERT_NE(lab, nullptr);
@@ -45,12 +43,7 @@ protected:
 
     cGameObject* Item(const std::string& name) const { return lab->back->childList->FindChild(name); }
     static bool Shown(const cGameObject* object) { return object != nullptr && object->state.visible; }
-    // What a text object shows, and its font.
-    static std::string TextOf(const cGameObject* object)
-    {
-        const auto* text = dynamic_cast<const cText*>(object);
-        return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
-    }
+    // The text object's font, -1 for anything else.
     static int FontOf(const cGameObject* object)
     {
         const auto* text = dynamic_cast<const cText*>(object);
@@ -132,6 +125,12 @@ TEST_F(ResearchLabTest, FinishingAtOnceCostsTheSecondPriceAndItsBubbleTurnsRedWi
     EXPECT_EQ(TextOf(money), "15");
     EXPECT_EQ(FontOf(money), 31);
     EXPECT_TRUE(Shown(lab->priceBubble->childList->FindByPath("research/no_money")));
+    // Placed beside the button on the screen, where its price is seen.
+    const Matrix4& placed = money->transform.world;
+    EXPECT_GE(placed._41, 0.0f);
+    EXPECT_LE(placed._41, 1024.0f);
+    EXPECT_GE(placed._42, 0.0f);
+    EXPECT_LE(placed._42, 768.0f);
 
     CurrentGameProfile->researchPoints = 15;
     Frames(2);

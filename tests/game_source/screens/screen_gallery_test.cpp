@@ -719,6 +719,16 @@ const Screen kScreens[] = {
          ASSERT_TRUE(CurrentGameProfile->researchRunning);
          g.Frames(30);
      }},
+    // The finish button's bubble: its price, red with its sign while the
+    // points fall short.
+    {"research_lab_finish_bubble",
+     [](ScreenGallery& g)
+     {
+         cResearchLab* lab = g.game->researchLab.load();
+         g.HoverOn("research_lab/buy");
+         ASSERT_TRUE(g.Until([lab] { return lab->hints->shownPopup == lab->priceBubble; }));
+         g.Frames(10);
+     }},
     {"world_map_covered",
      [](ScreenGallery& g)
      {

@@ -22,6 +22,7 @@
 #include "engine/source/resource/resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
@@ -39,6 +40,18 @@
 
 namespace game_test
 {
+
+std::string TextOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("<no text object>");
+}
+
+std::string FontOf(const cGameObject* object)
+{
+    const auto* text = dynamic_cast<const cText*>(object);
+    return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
+}
 
 namespace
 {
@@ -344,6 +357,28 @@ void GameFixture::UntilState(const cWindow* window, int32_t state)
 bool GameFixture::UntilWorking(const cWindow* window, float seconds)
 {
     return window != nullptr && Until([window] { return window->GetState() == cWindow::kWorking; }, seconds);
+}
+
+bool GameFixture::NewPlayerOnMap()
+{
+    BuildGame(true);
+    if (!UntilLoaded())
+    {
+        ADD_FAILURE() << "the loader never ended";
+        return false;
+    }
+    Frames(2);
+    CreatePlayer();
+    EnterMap();
+    return true;
+}
+
+void GameFixture::UnsetLevelBonuses()
+{
+    for (const char* bonus : {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"})
+    {
+        CurrentGameProfile->research[bonus] = false;
+    }
 }
 
 cLevel* GameFixture::EnterLocation1()

@@ -20,6 +20,11 @@
 namespace game_test
 {
 
+// What a text object shows and in which font (its properties read empty);
+// "<no text object>" for anything else.
+std::string TextOf(const cGameObject* object);
+std::string FontOf(const cGameObject* object);
+
 class GameFixture : public loader_test::LoaderFixture
 {
 public:
@@ -94,6 +99,13 @@ public:
     // A close request once loading is done: the Yes/No box comes to work and
     // nothing has quit yet.
     void UntilQuitQuestion();
+    // A new player's way to the map: the game built (its message boxes
+    // first) and loaded, the first player, the working map. False, with a
+    // failure, when the loader never ended.
+    bool NewPlayerOnMap();
+    // The research bonuses a level reads, unset as the map leaves them for
+    // a new player.
+    void UnsetLevelBonuses();
     // The first location's place on the working map clicked, then frames
     // until the level exists and is attached; null when none came.
     cLevel* EnterLocation1();

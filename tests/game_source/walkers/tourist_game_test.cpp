@@ -30,15 +30,7 @@ protected:
 
     cLevel* StartLocation1()
     {
-        BuildGame(true);
-        if (!UntilLoaded())
-        {
-            ADD_FAILURE() << "the loader never ended";
-            return nullptr;
-        }
-        CreatePlayer();
-        EnterMap();
-        return EnterLocation1();
+        return NewPlayerOnMap() ? EnterLocation1() : nullptr;
     }
 
     static std::vector<cTourist*> Tourists(const cLevel* level)

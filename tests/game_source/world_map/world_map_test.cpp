@@ -74,10 +74,7 @@ protected:
     // A first player on the working map, the quest's greeting closed.
     void StartOnMap()
     {
-        BuildGame(true);
-        ASSERT_TRUE(UntilLoaded());
-        CreatePlayer();
-        EnterMap();
+        ASSERT_TRUE(NewPlayerOnMap());
         ASSERT_TRUE(UntilWorking(Panel()));
         CloseGreeting();
     }
