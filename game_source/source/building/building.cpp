@@ -141,6 +141,12 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
 
 cBuilding::~cBuilding()
 {
+    // The popups are children like the manager and may be deleted first;
+    // the manager lets go of them while they still exist.
+    if (hints != nullptr)
+    {
+        hints->RemoveAll();
+    }
     if (selectedBuilding == this)
     {
         CloseBuildingMenu();

@@ -95,6 +95,11 @@ cRepairableBuilding::~cRepairableBuilding()
 {
     RepairableBuildings.erase(std::remove(RepairableBuildings.begin(), RepairableBuildings.end(), this),
                               RepairableBuildings.end());
+    // As the building's own hints: let go of the repair popup while it exists.
+    if (supportHints != nullptr)
+    {
+        supportHints->RemoveAll();
+    }
 }
 
 void cRepairableBuilding::OnCreated()

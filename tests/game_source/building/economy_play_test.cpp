@@ -508,3 +508,17 @@ TEST(TouristMeterTest, FiguresGoRightToLeftOneWidthApartOrSqueezedIntoTheBox)
 }
 
 } // namespace
+
+// The island goes (the player leaves the level) while a hotel's popup shows:
+// the popup dies with the hotel before the hotel's hint manager does.
+TEST_F(EconomyTest, AHotelRemovedWhileItsPopupShowsTakesItsHintAlong)
+{
+    cHotel* hotel = Place<cHotel>("hotel_button_0", 3, 3);
+    ASSERT_NE(hotel, nullptr);
+    harness.Frame();
+    const Vector3 at = GetTranslationOf(hotel->transform.world);
+    harness.MoveMouseToScreen(at.x, at.y);
+    harness.Frames(90);
+    ASSERT_TRUE(hotel->popup->state.visible);
+    // The fixture deletes the level with the popup up.
+}

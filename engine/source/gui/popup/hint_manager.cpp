@@ -40,11 +40,7 @@ cHintManager::cHintManager(const std::string& objectName, cGameObject* parent)
 
 cHintManager::~cHintManager()
 {
-    while (!entries.empty())
-    {
-        RemoveHint(entries.back().control);
-    }
-    ForgetShown();
+    RemoveAll();
     removeDelegate = SharedPointer<cDelegate>();
     popupDeleteDelegate = SharedPointer<cDelegate>();
 }
@@ -279,6 +275,15 @@ void cHintManager::HideHint()
         currentEntry = -1;
         ForgetShown();
     }
+}
+
+void cHintManager::RemoveAll()
+{
+    while (!entries.empty())
+    {
+        RemoveHint(entries.back().control);
+    }
+    ForgetShown();
 }
 
 void cHintManager::RemoveHint(cGameObject* control)

@@ -52,6 +52,9 @@ public:
     void SetEnabled(bool on);
     void HideHint();
     void RemoveHint(cGameObject* control);
+    // Every control's hint, the shown popup hidden first; for an owner whose
+    // popups go before the manager does.
+    void RemoveAll();
 
     float hoverDelay = 1.0f;
     float hoverTime = 0.0f;
