@@ -286,8 +286,10 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_FALSE(plot->owned);
     ASSERT_TRUE(Until([plot] { return Shown(plot->saleSign); }, 30.0f)) << "the plot was never offered";
     const int32_t beforePlot = CurrentGameProfile->money;
+    // A bought plot leaves the grid and is deleted: only its cell is read.
+    const cGridBuilding* onCell = level->grid.BuildingAt(88);
     ClickOn(plot, "parent/sales/buy");
-    ASSERT_TRUE(Until([plot] { return plot->owned || plot->GetParent() == nullptr; }, 3.0f)) << "not bought";
+    ASSERT_TRUE(Until([this, onCell] { return level->grid.BuildingAt(88) != onCell; }, 3.0f)) << "not bought";
     EXPECT_EQ(CurrentGameProfile->money, beforePlot - 400);
     NoErrors("delivery and plot");
 
