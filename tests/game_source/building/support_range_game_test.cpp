@@ -29,7 +29,7 @@ constexpr int32_t kColumns = 24;
 constexpr int32_t kHelp0Cell = 2 * kColumns + 18;
 // An owned hotel far from it.
 constexpr int32_t kHotelCell = 6 * kColumns + 6;
-constexpr int32_t kHelp2Cell = 13 * kColumns + 8;
+constexpr int32_t kHelp2Cell = 9 * kColumns + 8;
 constexpr int32_t kRatingCell = 40;
 constexpr int32_t kIncomeCell = 114;
 
@@ -89,9 +89,9 @@ TEST_F(SupportRangeGameTest, TheWaterUnderTheRangeIsNeverTheDrowningsCellAndTheF
     EXPECT_FALSE(shore->range->state.visible);
 
     // The range is 4 x 4 cells about the building's middle: columns 6 to 9,
-    // rows 12 to 15, of which rows 14 and 15 are water.
+    // rows 8 to 11, of which rows 10 and 11 are water.
     std::set<int32_t> covered;
-    for (int32_t row = 14; row < 16; ++row)
+    for (int32_t row = 10; row < 12; ++row)
     {
         for (int32_t column = 6; column < 10; ++column)
         {

@@ -221,7 +221,7 @@ TEST_F(TouristFlowGameTest, ARatingThatDropsTakesSuitcasesUnderWayFirstThenGuest
     ASSERT_EQ(inn->guests, kInnPlaces);
     // A hut far along the roads: its suitcases walk for more than the
     // rating building's 4 s sale.
-    cHotel* hut = BuildHotel(22, 11);
+    cHotel* hut = BuildHotel(22, 7);
     ASSERT_NE(hut, nullptr);
     ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
     ASSERT_TRUE(Until([this] { return !Suitcases().empty(); }, 5.0f));
@@ -245,7 +245,7 @@ TEST_F(TouristFlowGameTest, AHotelDemolishedWithSuitcasesOnTheWayLetsTheirTouris
 {
     ASSERT_NE(StartLocation1(kOwnedHotel), nullptr);
     Play();
-    cHotel* hut = BuildHotel(22, 11);
+    cHotel* hut = BuildHotel(22, 7);
     ASSERT_NE(hut, nullptr);
     ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
     ASSERT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));

@@ -144,12 +144,12 @@ TEST_F(ConstructionTest, AHotelIsBuiltByItsButtonAndAClickWithThePreviewOverLand
     EXPECT_FLOAT_EQ(at.y, kTop - 6.0f * kCell);
     EXPECT_FLOAT_EQ(at.z, -1200.0f);
 
-    // Over the water row 14: the land pad's last row does not fit there.
-    Hover(CellX(3), CellY(14));
+    // Over the water row 10: the land pad's last row does not fit there.
+    Hover(CellX(3), CellY(10));
     EXPECT_FALSE(level->canPlace);
-    EXPECT_EQ(Preview(2, 14), kPreviewBlocked);
-    EXPECT_EQ(Preview(3, 14), kPreviewBlocked);
-    EXPECT_EQ(Preview(2, 13), kPreviewFits);
+    EXPECT_EQ(Preview(2, 10), kPreviewBlocked);
+    EXPECT_EQ(Preview(3, 10), kPreviewBlocked);
+    EXPECT_EQ(Preview(2, 9), kPreviewFits);
     // Off the island the ghost waits out of sight.
     Hover(1010.0f, 740.0f);
     EXPECT_LT(GetTranslationOf(ghost->transform.world).x, -900.0f);
@@ -334,7 +334,7 @@ TEST_F(ConstructionTest, SelectingAnOwnedHotelShowsPageSixWithItsRefundsOnHover)
     EXPECT_TRUE(Shown(panel->menu.upgradePopup->noMaterial));
 
     // A click on free land closes the menu: back to the page before.
-    Click(CellX(3), CellY(10));
+    Click(CellX(3), CellY(7));
     EXPECT_EQ(cBuilding::Selected(), nullptr);
     EXPECT_EQ(panel->currentPage, 2);
     EXPECT_FALSE(hotel->light != nullptr && hotel->light->state.visible);

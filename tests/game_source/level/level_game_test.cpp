@@ -186,16 +186,20 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_EQ(level->timedEvents[2]->targets, (std::vector<std::string>{"hotel_button_0", "income_button_0"}));
     EXPECT_EQ(level->pendingEvents.size(), 3u);
 
-    // The cells: the top row unavailable, water below, the beach, the roads
-    // and the one work area at the road's left end.
+    // The cells: the top row unavailable, the beach (row 9) and the water
+    // (rows 10 and 11) above the panel, the rows under it out of play, the
+    // roads and the one work area at the road's left end.
     const std::vector<MapCell>& cells = level->grid.cells;
     EXPECT_EQ(cells[5].available, 0);
     EXPECT_EQ(cells[40].available, 1);
-    EXPECT_EQ(cells[340].water, 1);
-    EXPECT_EQ(cells[312].typeName, "beach");
-    EXPECT_EQ(cells[324].typeName, "beach");
+    EXPECT_EQ(cells[268].water, 1);
+    EXPECT_EQ(cells[340].water, 0);
+    EXPECT_EQ(cells[340].available, 0);
+    EXPECT_EQ(cells[216].typeName, "beach");
+    EXPECT_EQ(cells[228].typeName, "beach");
+    EXPECT_EQ(cells[228].occupant, kCellRoad);
     EXPECT_EQ(cells[200].occupant, kCellRoad);
-    EXPECT_EQ(level->grid.roads.size(), 35u);
+    EXPECT_EQ(level->grid.roads.size(), 31u);
     ASSERT_EQ(level->workAreas.size(), 1u);
     EXPECT_EQ(level->workAreas[0].firstColumn, 0);
     EXPECT_EQ(level->workAreas[0].firstRow, 8);
@@ -436,7 +440,7 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
     EXPECT_EQ(level->workAreas.size(), 1u);
     EXPECT_EQ(level->timedEvents.size(), 3u);
     EXPECT_EQ(level->pendingEvents.size(), 3u);
-    EXPECT_EQ(level->grid.roads.size(), 35u);
+    EXPECT_EQ(level->grid.roads.size(), 31u);
     EXPECT_EQ(CurrentGameProfile->money, 3000);
     EXPECT_TRUE(Panel()->frozen);
     EXPECT_EQ(Panel()->goals.closeCallback.Get(), level->goalClosedHandler.Get());

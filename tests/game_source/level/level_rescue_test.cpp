@@ -42,9 +42,10 @@ TEST_F(LevelRescueTest, TheTimedDrowningPutsASwimmerOnAWaterCellAndWithoutAClick
     ASSERT_NO_FATAL_FAILURE(DrownByTheTimedEvent());
     EXPECT_TRUE(Heard("drown_tourist"));
     EXPECT_EQ(Var("drowned"), std::to_string(ScriptHandleOf(Swimmer())));
-    // Water rows 14 and 15, away from the two columns at either edge.
+    // Water rows 10 and 11, away from the two columns at either edge.
     const CellRect& cell = level->drownRect;
-    EXPECT_GE(cell.firstRow, 14);
+    EXPECT_GE(cell.firstRow, 10);
+    EXPECT_LE(cell.firstRow, 11);
     EXPECT_GE(cell.firstColumn, 2);
     EXPECT_LE(cell.firstColumn, 21);
     EXPECT_EQ(level->grid.cells[static_cast<size_t>(level->grid.CellIndex(cell.firstColumn, cell.firstRow))].water, 1);
@@ -54,6 +55,11 @@ TEST_F(LevelRescueTest, TheTimedDrowningPutsASwimmerOnAWaterCellAndWithoutAClick
     EXPECT_FLOAT_EQ(at.y, centre.y);
     EXPECT_TRUE(Swimmer()->childList->FindChild("tourist")->state.visible);
     EXPECT_FALSE(Swimmer()->childList->FindChild("rescue")->state.visible);
+    // Where the player sees it: on the screen, above the in-level panel.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ScreenPoint(Swimmer()->childList->FindByPath("tourist/click_area"), x, y));
+    EXPECT_LT(y, kPanelTopPixel);
 
     // A second drowning while this one runs changes nothing.
     const CellRect first = level->drownRect;

@@ -297,6 +297,11 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([this] { return Shown(level->rescueTourists[level->rescueIndex]); }, 30.0f))
         << "nobody fell in";
     cGameObject* swimmer = level->rescueTourists[level->rescueIndex];
+    // In the water the player sees, above the in-level panel.
+    int swimmerX = 0;
+    int swimmerY = 0;
+    ASSERT_TRUE(ScreenPoint(swimmer->childList->FindByPath("tourist/click_area"), swimmerX, swimmerY));
+    EXPECT_LT(swimmerY, kPanelTopPixel) << "the swimmer is under the panel";
     const int32_t beforeRescue = CurrentGameProfile->money;
     ClickOn(swimmer, "tourist/click_area");
     EXPECT_EQ(level->rescueState, 1);

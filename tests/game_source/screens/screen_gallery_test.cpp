@@ -783,7 +783,8 @@ const Screen kScreens[] = {
     {"level_info_popup_rating", [](ScreenGallery& g) { g.HoverBuildButton("button_1", "page_1/raiting_button_0"); }},
     {"level_info_popup_income", [](ScreenGallery& g) { g.HoverBuildButton("button_2", "page_2/income_button_0"); }},
     {"level_info_popup_support", [](ScreenGallery& g) { g.HoverBuildButton("button_3", "page_3/help_button_0"); }},
-    // A hotel's ghost over the land at cell (6, 6), then over the water.
+    // A hotel's ghost over the land at cell (6, 6), then over the water at
+    // cell (3, 10).
     {"level_ghost_land",
      [](ScreenGallery& g)
      {
@@ -795,7 +796,7 @@ const Screen kScreens[] = {
          g.ClickOn(panel, "page_0/hotel_button_0");
          g.Hover(292.0f, 460.0f);
      }},
-    {"level_ghost_water", [](ScreenGallery& g) { g.Hover(172.0f, 140.0f); }},
+    {"level_ghost_water", [](ScreenGallery& g) { g.Hover(172.0f, 300.0f); }},
     // The hotel placed with a click and built; selected, it shows page 6.
     {"level_hotel_built",
      [](ScreenGallery& g)
@@ -956,7 +957,7 @@ const Screen kScreens[] = {
          auto* left = PlaceOn<cHotel>(6, 5, "hotel_button_0");
          auto* income = PlaceOn<cIncomeBuilding>(8, 5, "income_button_0");
          auto* right = PlaceOn<cHotel>(10, 5, "hotel_button_1");
-         auto* broken = PlaceOn<cHotel>(14, 10, "hotel_button_0");
+         auto* broken = PlaceOn<cHotel>(14, 6, "hotel_button_0");
          ASSERT_TRUE(left && income && right && broken);
          left->UpdateGuestText(1);
          left->state.SetProperty("upgrade", "2");
@@ -1015,11 +1016,11 @@ const Screen kScreens[] = {
          cGamePanel* panel = g.game->gamePanel.load();
          g.ClickOn(panel, "button_0");
          g.ClickOn(panel, "page_0/hotel_button_0");
-         const Vector3 at = level->grid.CellCenter(9, 11);
+         const Vector3 at = level->grid.CellCenter(9, 3);
          g.Hover(at.x, at.y);
          g.Click(at.x, at.y);
          g.Hover(kAsideX, kAsideY);
-         auto* hotel = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(9, 11)));
+         auto* hotel = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(9, 3)));
          ASSERT_NE(hotel, nullptr);
          ASSERT_EQ(hotel->buildState, kBuildingUnderConstruction);
          // The workers on their way, the tourists spread along the roads.
@@ -1044,6 +1045,23 @@ const Screen kScreens[] = {
          ASSERT_NE(kiosk, nullptr);
          kiosk->Break();
          g.Frames(25);
+     }},
+    // A tourist drowning off location1's beach, above the panel.
+    {"level1_drowning",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         ASSERT_EQ(level->GetName(), "location1");
+         level->OnTouristDrown();
+         cGameObject* swimmer = level->CurrentSwimmer();
+         ASSERT_NE(swimmer, nullptr);
+         ASSERT_TRUE(swimmer->state.visible);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(swimmer->childList->FindByPath("tourist/click_area"), x, y));
+         EXPECT_LT(y, ScreenGallery::kPanelTopPixel);
+         g.Frames(20);
      }},
     // The second island, started by a script: its opening places the
     // scripted lighthouse and opens the script's message window; then a

@@ -77,6 +77,9 @@ public:
     // Where the player sees the object, in client pixels (y down); false
     // when it is behind its camera or off the screen.
     bool ScreenPoint(const cGameObject* object, int& x, int& y) const;
+    // The in-level panel covers the client pixels from this row down: what
+    // the player must see on a level lies above it.
+    static constexpr int kPanelTopPixel = 540;
 
     // ---- waiting ----
     // Frames until the window is in that state, at most two seconds' worth.
