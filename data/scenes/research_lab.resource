@@ -8,25 +8,25 @@
 				<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			</geometry>
 			<text name="title" model="text_box_480x48" font_id="1" text_id="lab_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 240 -2" />
-			<button name="hotel_button_1" model="btn_96x32" hint="hotel" local="1.5 0 0 0 3 0 0 0 1 -300 110 -2" motion="window_fade">
+			<button name="hotel_button_1" model="btn_96x32" hint="hotel" local="1.5 0 0 0 3 0 0 0 1 -270 110 -2" motion="window_fade">
 				<add_motion name="research_buy" first="0" last="0.25" length="0.25" loop="0" />
 				<text name="label" model="text_box_80x24" font_id="0" text_id="hotel_button_1" alignment="cc" local="0.6667 0 0 0 0.3333 0 0 0 1 0 5 -1" />
 				<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 				<text name="done" model="text_box_80x24" font_id="0" text_id="lab_done" alignment="cc" visible="false" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 			</button>
-			<button name="str_1" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 -100 110 -2" motion="window_fade">
+			<button name="str_1" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 -90 110 -2" motion="window_fade">
 				<add_motion name="research_buy" first="0" last="0.25" length="0.25" loop="0" />
 				<text name="label" model="text_box_80x24" font_id="0" text_id="str_1" alignment="cc" local="0.6667 0 0 0 0.3333 0 0 0 1 0 5 -1" />
 				<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 				<text name="done" model="text_box_80x24" font_id="0" text_id="lab_done" alignment="cc" visible="false" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 			</button>
-			<button name="mat_1" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 100 110 -2" motion="window_fade">
+			<button name="mat_1" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 90 110 -2" motion="window_fade">
 				<add_motion name="research_buy" first="0" last="0.25" length="0.25" loop="0" />
 				<text name="label" model="text_box_80x24" font_id="0" text_id="mat_1" alignment="cc" local="0.6667 0 0 0 0.3333 0 0 0 1 0 5 -1" />
 				<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 				<text name="done" model="text_box_80x24" font_id="0" text_id="lab_done" alignment="cc" visible="false" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
 			</button>
-			<button name="mat_2" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 300 110 -2" motion="window_fade">
+			<button name="mat_2" model="btn_96x32" hint="bonus" local="1.5 0 0 0 3 0 0 0 1 270 110 -2" motion="window_fade">
 				<add_motion name="research_buy" first="0" last="0.25" length="0.25" loop="0" />
 				<text name="label" model="text_box_80x24" font_id="0" text_id="mat_2" alignment="cc" local="0.6667 0 0 0 0.3333 0 0 0 1 0 5 -1" />
 				<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="0.6667 0 0 0 0.3333 0 0 0 1 0 -10 -1" />
