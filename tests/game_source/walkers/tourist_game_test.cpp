@@ -87,7 +87,9 @@ TEST_F(TouristGameTest, OneSetsOutEveryTwoSecondsUpToFifteenOnRoadsAndEachFadesO
                 followedFor = 0.0f;
             }
         }
-        else if (std::find(tourists.begin(), tourists.end(), followed) != tourists.end())
+        // A tourist born at the address of the deleted one is another
+        // tourist: it has not arrived.
+        else if (std::find(tourists.begin(), tourists.end(), followed) != tourists.end() && followed->arrived)
         {
             followedFor += GameHarness::kStep;
             sawFade = sawFade || followed->transform.ownColor.alpha < 1.0f;
