@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace audio
 {
@@ -29,8 +31,21 @@ bool IsPlayableFormat(const PcmFormat& format)
 
 SoundBuffer::SoundBuffer(Mixer* owner, const PcmFormat& pcm, uint32_t bytes)
     : mixer(owner), format(pcm), size(bytes - bytes % pcm.blockAlign), frames(size / pcm.blockAlign),
-      data(size, pcm.bits == 8 ? 0x80 : 0)
+      data(static_cast<uint8_t*>(std::calloc(size, 1)))
 {
+    if (!data)
+    {
+        throw std::bad_alloc();
+    }
+    if (pcm.bits == 8)
+    {
+        std::memset(data.get(), 0x80, size);
+    }
+}
+
+void SoundBuffer::FreeBytes::operator()(uint8_t* bytes) const
+{
+    std::free(bytes);
 }
 
 void SoundBuffer::Play(bool loop)
@@ -71,8 +86,8 @@ void SoundBuffer::Write(uint32_t offset, const void* source, uint32_t n)
     n = std::min(n, size);
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
     uint32_t first = std::min(n, size - offset);
-    std::memcpy(data.data() + offset, bytes, first);
-    std::memcpy(data.data(), bytes + first, n - first);
+    std::memcpy(data.get() + offset, bytes, first);
+    std::memcpy(data.get(), bytes + first, n - first);
 }
 
 void SoundBuffer::FillSilence(uint32_t offset, uint32_t n)
@@ -82,8 +97,8 @@ void SoundBuffer::FillSilence(uint32_t offset, uint32_t n)
     n = std::min(n, size);
     uint8_t silence = format.bits == 8 ? 0x80 : 0;
     uint32_t first = std::min(n, size - offset);
-    std::memset(data.data() + offset, silence, first);
-    std::memset(data.data(), silence, n - first);
+    std::memset(data.get() + offset, silence, first);
+    std::memset(data.get(), silence, n - first);
 }
 
 void SoundBuffer::SetVolume(int32_t hundredthsOfDecibel)
@@ -101,7 +116,7 @@ int32_t SoundBuffer::GetVolume() const
 
 void SoundBuffer::ReadFrame(uint32_t frame, float& left, float& right) const
 {
-    const uint8_t* p = data.data() + size_t(frame) * format.blockAlign;
+    const uint8_t* p = data.get() + size_t(frame) * format.blockAlign;
     int channels = format.channels;
     float values[8];
     if (format.bits == 16)
@@ -311,7 +326,7 @@ void Mixer::MixBuffer(SoundBuffer& b, float* into, uint32_t count)
     const uint64_t end = uint64_t(b.frames) << 32;
     // The last position whose next frame needs no wrap.
     const uint64_t lastInside = uint64_t(b.frames - 1) << 32;
-    const uint8_t* data = b.data.data();
+    const uint8_t* data = b.data.get();
     const float factor = b.gain * L::kScale;
     uint32_t i = 0;
     while (i < count)

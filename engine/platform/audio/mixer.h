@@ -70,7 +70,13 @@ private:
     PcmFormat format;
     uint32_t size;   // bytes, a whole number of frames
     uint32_t frames; // size / blockAlign
-    std::vector<uint8_t> data;
+    // Zeroed by calloc: a large block comes as fresh pages, so the pool of
+    // silent buffers costs no memory until a sound is written into one.
+    struct FreeBytes
+    {
+        void operator()(uint8_t* bytes) const;
+    };
+    std::unique_ptr<uint8_t[], FreeBytes> data;
     bool playing = false;
     bool looping = false;
     uint64_t cursor = 0; // play position in frames, 32.32 fixed point
