@@ -5,7 +5,9 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
-		<menu_item name="menu" model="btn_240x48" font_id="0" text_id="menu" alignment="cc" local="0.55 0 0 0 0.9 0 0 0 1 75 728 140" />
+		<button name="menu" model="btn_240x48" local="0.55 0 0 0 0.9 0 0 0 1 75 728 140">
+			<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu" local="1.8182 0 0 0 1.1111 0 0 0 1 0 0 -1" />
+		</button>
 		<object name="line">
 			<object name="panel">
 				<object name="character_1" local="0.6 0 0 0 0.6 0 0 0 1 195 728 140">
@@ -35,7 +37,9 @@
 				<text name="money" model="text_box_100x28" font_id="39" alignment="cc" local="1 0 0 0 1 0 0 0 1 530 700 140" />
 			</object>
 			<object name="bonus">
-				<menu_item name="research" model="btn_240x48" font_id="0" text_id="panel_research" alignment="cc" local="0.55 0 0 0 0.9 0 0 0 1 950 728 140" />
+				<button name="research" model="btn_240x48" local="0.55 0 0 0 0.9 0 0 0 1 950 728 140">
+					<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="panel_research" local="1.8182 0 0 0 1.1111 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 		</object>
 	</resource>

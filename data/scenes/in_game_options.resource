@@ -6,11 +6,21 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="title" model="text_box_480x48" font_id="0" alignment="cc" text_id="igo_title" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
-			<menu_item name="restart" model="btn_240x48" font_id="0" text_id="igo_restart" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 110 -1" />
-			<menu_item name="map" model="btn_240x48" font_id="0" text_id="igo_map" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 45 -1" />
-			<menu_item name="to_main_menu" model="btn_240x48" font_id="0" text_id="igo_main_menu" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -20 -1" />
-			<menu_item name="options" model="btn_240x48" font_id="0" text_id="options" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -85 -1" />
-			<menu_item name="close" model="btn_240x48" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -150 -1" />
+			<button name="restart" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 110 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="igo_restart" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+			<button name="map" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 45 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="igo_map" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+			<button name="to_main_menu" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -20 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="igo_main_menu" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+			<button name="options" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -85 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="options" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+			<button name="close" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -150 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="close" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
 		</geometry>
 	</resource>
 </scenes>

@@ -39,7 +39,9 @@
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="1" text_id="results_sum" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 			</object>
-			<menu_item name="ok" model="btn_240x48" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -170 -1" />
+			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -170 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
 		</geometry>
 		<text name="money" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 454 108" />
 		<text name="bonus" model="text_box_100x28" font_id="39" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 419 108" />

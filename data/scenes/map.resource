@@ -21,8 +21,12 @@
 					<geometry name="location2" model="map_cover" local="1 0 0 0 1 0 0 0 1 170 60 175" />
 				</object>
 				<object name="bonus">
-					<menu_item name="buy_house" model="btn_240x48" font_id="0" text_id="map_buy_house" alignment="cc" local="0.7 0 0 0 0.8 0 0 0 1 -150 -250 180" />
-					<menu_item name="try_house" model="btn_240x48" font_id="0" text_id="map_try_house" alignment="cc" local="0.7 0 0 0 0.8 0 0 0 1 150 -250 180" />
+					<button name="buy_house" model="btn_240x48" local="0.7 0 0 0 0.8 0 0 0 1 -150 -250 180">
+						<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="map_buy_house" local="1.4286 0 0 0 1.25 0 0 0 1 0 0 -1" />
+					</button>
+					<button name="try_house" model="btn_240x48" local="0.7 0 0 0 0.8 0 0 0 1 150 -250 180">
+						<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="map_try_house" local="1.4286 0 0 0 1.25 0 0 0 1 0 0 -1" />
+					</button>
 				</object>
 			</object>
 		</object>

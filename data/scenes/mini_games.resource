@@ -6,8 +6,12 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<object name="interface" local="0.8333 0 0 0 0.9091 0 0 0 1 0 0 0">
-				<menu_item name="skip" model="btn_96x32" font_id="0" text_id="skip" alignment="cc" local="1 0 0 0 1 0 0 0 1 -60 -150 -2" />
-				<menu_item name="menu" model="btn_96x32" font_id="0" text_id="menu" alignment="cc" local="1 0 0 0 1 0 0 0 1 60 -150 -2" />
+				<button name="skip" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 -60 -150 -2">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="skip" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="menu" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 60 -150 -2">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 		</geometry>
 		<geometry name="card_11" model="btn_96x32" local="1 0 0 0 2.5 0 0 0 1 392 430 96" motion="card_back">
@@ -78,8 +82,12 @@
 						<geometry name="item" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					</object>
 				</object>
-				<menu_item name="skip" model="btn_96x32" font_id="0" text_id="skip" alignment="cc" local="1 0 0 0 1 0 0 0 1 -60 -150 -2" />
-				<menu_item name="menu" model="btn_96x32" font_id="0" text_id="menu" alignment="cc" local="1 0 0 0 1 0 0 0 1 60 -150 -2" />
+				<button name="skip" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 -60 -150 -2">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="skip" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
+				<button name="menu" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 60 -150 -2">
+					<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="menu" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+				</button>
 			</object>
 		</geometry>
 	</resource>

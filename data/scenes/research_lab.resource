@@ -40,9 +40,13 @@
 			</object>
 			<text name="time" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 120 -10 -2" />
 			<geometry name="research_progress" model="icon_mark" local="1 0 0 0 1 0 0 0 1 170 -10 -2" />
-			<menu_item name="back" model="btn_96x32" font_id="0" text_id="close" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -270 -2" />
+			<button name="back" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 0 -270 -2">
+				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="close" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
 		</object>
-		<menu_item name="buy" model="btn_96x32" font_id="0" text_id="lab_finish" alignment="cc" local="1 0 0 0 1 0 0 0 1 800 374 130" />
+		<button name="buy" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 800 374 130">
+			<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="lab_finish" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+		</button>
 		<object name="pictures" local="1 0 0 0 1 0 0 0 1 0 0 0">
 			<geometry name="hotel_button_1" model="icon_mark" local="1 0 0 0 1 0 0 0 1 250 374 130" />
 			<geometry name="str_1" model="icon_mark" local="1 0 0 0 1 0 0 0 1 250 374 130" />

@@ -79,7 +79,9 @@
 			<text name="money_label" model="text_box_80x32" font_id="0" alignment="cc" text_id="goals_money" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
 			<text name="rp_label" model="text_box_80x32" font_id="0" alignment="cc" text_id="goals_points" local="1 0 0 0 1 0 0 0 1 150 0 -1" />
 			<geometry name="blank" model="panel_options" local="0.6458 0 0 0 0.3654 0 0 0 1 85 -100 -3" visible="false" />
-			<menu_item name="ok" model="btn_96x32" font_id="0" text_id="ok" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -215 -1" />
+			<button name="ok" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 0 -215 -1">
+				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
 		</geometry>
 	</resource>
 </scenes>

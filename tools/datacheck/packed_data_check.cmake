@@ -12,20 +12,10 @@ foreach(variable RUNTIME SCRATCH DATACHECK OPTION)
   endif()
 endforeach()
 
-set(game ${SCRATCH}/game)
-set(home ${SCRATCH}/home)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/packed_runtime.cmake)
+copy_runtime(${RUNTIME} ${SCRATCH} WITH_SPLASH)
 set(aside ${SCRATCH}/aside)
-file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${game} ${home} ${aside})
-
-# The program and its folders; logs and packs of earlier runs stay behind.
-file(COPY ${RUNTIME}/pl DESTINATION ${game})
-file(GLOB folders LIST_DIRECTORIES true ${RUNTIME}/data ${RUNTIME}/localization* ${RUNTIME}/splash)
-foreach(folder ${folders})
-  if(IS_DIRECTORY ${folder})
-    file(COPY ${folder} DESTINATION ${game})
-  endif()
-endforeach()
+file(MAKE_DIRECTORY ${aside})
 
 # Runs the data check over the game folder; its "OK <n> checks" line goes
 # into `out`.
@@ -41,27 +31,7 @@ endfunction()
 # The same check from the folders first: the packs must not lose a check.
 check_data_set(folders folderChecks)
 
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ENGINE_INSTANCE_NAME=${SCRATCH} XDG_DATA_HOME=${home} SDL_VIDEODRIVER=offscreen
-    SDL_AUDIODRIVER=dummy ${game}/pl ${OPTION}
-  WORKING_DIRECTORY ${game}
-  RESULT_VARIABLE packResult
-  OUTPUT_VARIABLE packOutput
-  ERROR_VARIABLE packOutput
-  TIMEOUT 240)
-if(NOT packResult EQUAL 0)
-  message(FATAL_ERROR "packed data check: \"pl ${OPTION}\" ended with ${packResult}:\n${packOutput}")
-endif()
-
-foreach(pack my_data my_localization)
-  if(NOT EXISTS ${game}/${pack} OR IS_DIRECTORY ${game}/${pack})
-    message(FATAL_ERROR "packed data check: \"pl ${OPTION}\" did not write ${pack}")
-  endif()
-  file(SIZE ${game}/${pack} packSize)
-  if(packSize EQUAL 0)
-    message(FATAL_ERROR "packed data check: ${pack} is empty")
-  endif()
-endforeach()
+pack_runtime("packed data check" ${SCRATCH} ${game} ${home} ${OPTION})
 if(EXISTS ${game}/my_splash)
   message(FATAL_ERROR "packed data check: the splash folder was packed")
 endif()

@@ -124,6 +124,12 @@ cResearchPriceBubble::cResearchPriceBubble(const std::string& sceneName, const s
 
 void cResearchPriceBubble::PlaceAt(cGameObject* target)
 {
+    if (frame != nullptr && frame->transform.localBounds.min.x <= frame->transform.localBounds.max.x)
+    {
+        BoundingBox box = frame->transform.localBounds;
+        box.Transform(frame->transform.world);
+        SetScreenLimits(box.min.x, -1.0f, box.max.x, -1.0f);
+    }
     const ResearchConfig* record = PlaceBubble(this, researchName, target);
     if (record == nullptr)
     {
@@ -179,6 +185,7 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
         LOGF(2, "research lab: no scene \"%s\"; the lab is empty", kSceneName);
     }
     priceBubble = new cResearchPriceBubble("research_buy_bubble", objectName, this);
+    priceBubble->frame = childList->FindByPath("back/panel");
     for (const char* layout : kInfoLayouts)
     {
         ShowObject(childList->FindChild(layout), false);

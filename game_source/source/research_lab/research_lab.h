@@ -25,6 +25,8 @@ public:
     void PlaceAt(cGameObject* target) override;
 
     std::string researchName;
+    // The panel the bubble stays inside across (null: the screen).
+    const cGameObject* frame = nullptr;
 };
 
 // Over a route's buy button on the world map: the route's price.

@@ -99,6 +99,37 @@ void SetVisible(cGameObject* object, bool on)
     }
 }
 
+// The profile's list of applied bonuses gains or loses the script's
+// argument; the map is refreshed only when the list changed.
+void SetBonusApplied(cScriptCall* call, bool applied)
+{
+    std::string argument;
+    call->GetString(1, argument);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr)
+    {
+        return;
+    }
+    std::vector<std::string>& bonuses = profile->appliedBonuses;
+    const auto found = std::find(bonuses.begin(), bonuses.end(), argument);
+    if (applied == (found != bonuses.end()))
+    {
+        return;
+    }
+    if (applied)
+    {
+        bonuses.push_back(argument);
+    }
+    else
+    {
+        bonuses.erase(found);
+    }
+    if (cWorldMap* map = CurrentMap())
+    {
+        map->Refresh();
+    }
+}
+
 } // namespace
 
 cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWindow(objectName, nullptr, false)
@@ -576,43 +607,12 @@ int cWorldMap::RunLevel(cScriptCall* call)
 
 int cWorldMap::ApplyBonus(cScriptCall* call)
 {
-    std::string argument;
-    call->GetString(1, argument);
-    cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr)
-    {
-        return 0;
-    }
-    std::vector<std::string>& applied = profile->appliedBonuses;
-    if (std::find(applied.begin(), applied.end(), argument) == applied.end())
-    {
-        applied.push_back(argument);
-        if (cWorldMap* map = CurrentMap())
-        {
-            map->Refresh();
-        }
-    }
+    SetBonusApplied(call, true);
     return 0;
 }
 
 int cWorldMap::RemoveBonus(cScriptCall* call)
 {
-    std::string argument;
-    call->GetString(1, argument);
-    cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr)
-    {
-        return 0;
-    }
-    std::vector<std::string>& applied = profile->appliedBonuses;
-    const auto found = std::find(applied.begin(), applied.end(), argument);
-    if (found != applied.end())
-    {
-        applied.erase(found);
-        if (cWorldMap* map = CurrentMap())
-        {
-            map->Refresh();
-        }
-    }
+    SetBonusApplied(call, false);
     return 0;
 }

@@ -12,34 +12,9 @@ foreach(variable RUNTIME SCRATCH PROGRAM)
   endif()
 endforeach()
 
-set(game ${SCRATCH}/game)
-set(home ${SCRATCH}/home)
-file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${game} ${home})
-file(COPY ${RUNTIME}/pl DESTINATION ${game})
-file(GLOB folders LIST_DIRECTORIES true ${RUNTIME}/data ${RUNTIME}/localization*)
-foreach(folder ${folders})
-  if(IS_DIRECTORY ${folder})
-    file(COPY ${folder} DESTINATION ${game})
-  endif()
-endforeach()
-
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ENGINE_INSTANCE_NAME=${SCRATCH} XDG_DATA_HOME=${home} SDL_VIDEODRIVER=offscreen
-    SDL_AUDIODRIVER=dummy ${game}/pl -pack
-  WORKING_DIRECTORY ${game}
-  RESULT_VARIABLE packResult
-  OUTPUT_VARIABLE packOutput
-  ERROR_VARIABLE packOutput
-  TIMEOUT 240)
-if(NOT packResult EQUAL 0)
-  message(FATAL_ERROR "packed playthrough: \"pl -pack\" ended with ${packResult}:\n${packOutput}")
-endif()
-foreach(pack my_data my_localization)
-  if(NOT EXISTS ${game}/${pack} OR IS_DIRECTORY ${game}/${pack})
-    message(FATAL_ERROR "packed playthrough: \"pl -pack\" did not write ${pack}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/packed_runtime.cmake)
+copy_runtime(${RUNTIME} ${SCRATCH})
+pack_runtime("packed playthrough" ${SCRATCH} ${game} ${home} -pack)
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env PLAYTHROUGH_PACKS=${game} ${PROGRAM}

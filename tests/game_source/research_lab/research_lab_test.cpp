@@ -125,12 +125,21 @@ TEST_F(ResearchLabTest, FinishingAtOnceCostsTheSecondPriceAndItsBubbleTurnsRedWi
     EXPECT_EQ(TextOf(money), "15");
     EXPECT_EQ(FontOf(money), 31);
     EXPECT_TRUE(Shown(lab->priceBubble->childList->FindByPath("research/no_money")));
-    // Placed beside the button on the screen, where its price is seen.
+    // Placed beside the button on the screen, where its price is seen, and
+    // inside the lab's panel (the button sits near its right edge).
     const Matrix4& placed = money->transform.world;
     EXPECT_GE(placed._41, 0.0f);
     EXPECT_LE(placed._41, 1024.0f);
     EXPECT_GE(placed._42, 0.0f);
     EXPECT_LE(placed._42, 768.0f);
+    const cGameObject* frame = lab->childList->FindByPath("back/panel");
+    ASSERT_NE(frame, nullptr);
+    BoundingBox panel = frame->transform.localBounds;
+    panel.Transform(frame->transform.world);
+    const float left = lab->priceBubble->transform.world._41 + lab->priceBubble->popupBox.min.x;
+    const float right = lab->priceBubble->transform.world._41 + lab->priceBubble->popupBox.max.x;
+    EXPECT_GE(left, panel.min.x);
+    EXPECT_LE(right, panel.max.x);
 
     CurrentGameProfile->researchPoints = 15;
     Frames(2);

@@ -157,25 +157,40 @@ const cWindow* HoldingWindow(const cGameObject& object)
     return nullptr;
 }
 
-// The window's panel: the first drawn direct child with a model (its
-// bounds are the model's). A window without one has the whole screen.
-Rect PanelOf(const cWindow* window)
+// The first drawn model met going down the children in order, an object's
+// own model before its children's, two levels deep at most (a window's
+// panel may sit under a plain group, as "back/panel" does); null when none.
+const cGameObject* FirstModel(const cGameObject* object, int levels)
 {
-    if (window == nullptr)
+    for (const cGameObject* child : object->GetChildren())
     {
-        return kScreen;
-    }
-    for (const cGameObject* child : window->GetChildren())
-    {
+        if (!Drawn(*child) || dynamic_cast<const cWindow*>(child) != nullptr)
+        {
+            continue;
+        }
         cGraphicNode* node = child->graphicNode;
         const BoundingBox& bounds = child->transform.localBounds;
-        if (Drawn(*child) && node != nullptr && node->GetTextLayout() == nullptr &&
-            dynamic_cast<const cWindow*>(child) == nullptr && bounds.min.x < bounds.max.x)
+        if (node != nullptr && node->GetTextLayout() == nullptr && bounds.min.x < bounds.max.x)
         {
-            return WorldRect(child->transform.localBounds, child->transform.world);
+            return child;
+        }
+        if (node == nullptr && levels > 1)
+        {
+            if (const cGameObject* inner = FirstModel(child, levels - 1))
+            {
+                return inner;
+            }
         }
     }
-    return kScreen;
+    return nullptr;
+}
+
+// The window's panel: its first drawn model (its bounds are the model's).
+// A window without one has the whole screen.
+Rect PanelOf(const cWindow* window)
+{
+    const cGameObject* panel = window != nullptr ? FirstModel(window, 2) : nullptr;
+    return panel != nullptr ? WorldRect(panel->transform.localBounds, panel->transform.world) : kScreen;
 }
 
 // The rectangle the glyph quads of a laid-out text cover, placed as the

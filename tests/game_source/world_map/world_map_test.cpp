@@ -332,18 +332,24 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
     button->SetEventHandler("on_mouse_up",
                             SharedPointer<cDelegate>(NewMethodDelegate(&ups, &Counter::Count)));
 
+    // Over, pressed, then dragged off and released (no click): the look
+    // after the first two steps.
+    auto pressAndDragOff = [&](std::string& seen)
+    {
+        harness.MoveMouse(x, y);
+        Frames(2);
+        seen += " " + look();
+        harness.MouseDown();
+        Frames(2);
+        seen += " " + look();
+        harness.MoveMouse(5, 5);
+        Frames(2);
+        harness.MouseUp();
+        Frames(2);
+    };
+
     std::string seen = look();
-    harness.MoveMouse(x, y);
-    Frames(2);
-    seen += " " + look();
-    harness.MouseDown();
-    Frames(2);
-    seen += " " + look();
-    // Dragged off and released: no click.
-    harness.MoveMouse(5, 5);
-    Frames(2);
-    harness.MouseUp();
-    Frames(2);
+    pressAndDragOff(seen);
     seen += " " + look();
     EXPECT_EQ(downs.count, 1);
     EXPECT_EQ(ups.count, 1);
@@ -351,16 +357,7 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
 
     button->state.SetProperty("passed", "true");
     seen += " " + look();
-    harness.MoveMouse(x, y);
-    Frames(2);
-    seen += " " + look();
-    harness.MouseDown();
-    Frames(2);
-    seen += " " + look();
-    harness.MoveMouse(5, 5);
-    Frames(2);
-    harness.MouseUp();
-    Frames(2);
+    pressAndDragOff(seen);
     button->state.SetEnabled(false);
     seen += " " + look();
     EXPECT_EQ(seen, "0.00,0.00 0.25,0.00 0.50,0.00 0.00,0.00 0.75,0.00 0.25,0.50 0.50,0.50 0.00,0.50");
