@@ -64,9 +64,15 @@ function(engine_use_tree_paths name)
   target_link_libraries(${name} PRIVATE engine_tree_paths)
 endfunction()
 
-# engine_test(name SOURCES ... DEPS ... [LABELS ...])
+# engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n])
+# COST orders CTest's first run in a new tree, which has no times measured
+# yet: the programs given one start first, so a long suite does not start
+# last and run alone on the machine.
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -92,6 +98,7 @@ function(engine_test name)
   file(WRITE ${include_file}
     "set(engine_test_environment_${name} [==[${test_env}]==])\n"
     "set(engine_test_labels_${name} [==[${ARG_LABELS}]==])\n"
+    "set(engine_test_cost_${name} ${ARG_COST})\n"
     "if(EXISTS [==[${suites_file}]==])\n"
     "  include([==[${suites_file}]==])\n"
     "else()\n"

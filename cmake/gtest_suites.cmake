@@ -7,11 +7,11 @@
 # -D PROGRAM=<test program> -D NAME=<target name> -D OUTPUT=<file to write>
 # -D WORKING_DIRECTORY=<folder> -D TIMEOUT=<seconds for the listing>
 #
-# The written file reads engine_test_environment_<NAME> and
-# engine_test_labels_<NAME>, which the program's include file sets
-# (engine_test in EngineTargets.cmake). A suite name another program has
-# registered already in this CTest run becomes "<NAME>/<suite>", so every
-# entry has a name of its own.
+# The written file reads engine_test_environment_<NAME>,
+# engine_test_labels_<NAME> and engine_test_cost_<NAME>, which the
+# program's include file sets (engine_test in EngineTargets.cmake). A suite
+# name another program has registered already in this CTest run becomes
+# "<NAME>/<suite>", so every entry has a name of its own.
 
 execute_process(
   COMMAND "${PROGRAM}" --gtest_list_tests
@@ -51,7 +51,8 @@ foreach(suite IN LISTS suites)
     "set_tests_properties(\"\${engine_suite_name}\" PROPERTIES\n"
     "  WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]\n"
     "  ENVIRONMENT \"\${engine_test_environment_${NAME}}\"\n"
-    "  LABELS \"\${engine_test_labels_${NAME}}\")\n")
+    "  LABELS \"\${engine_test_labels_${NAME}}\"\n"
+    "  COST \"\${engine_test_cost_${NAME}}\")\n")
 endforeach()
 if(NOT suites)
   string(APPEND content "add_test([==[${NAME}_HAS_NO_TESTS]==] [==[${NAME}_HAS_NO_TESTS]==])\n")
