@@ -177,11 +177,18 @@ void GameFixture::BuildGame(bool messageBoxesFirst)
     Note();
 }
 
-bool GameFixture::UntilLoaded()
+bool GameFixture::UntilLoaded(bool clickPastLogos)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int frame = 0;
     while (Window("loading") != nullptr && std::chrono::steady_clock::now() < deadline)
     {
+        // Each logo takes a click once it has been up a moment; the corner
+        // holds nothing of the menu that comes after them.
+        if (clickPastLogos && ++frame % 20 == 0)
+        {
+            ClickAt(1, 1, kLeftButton);
+        }
         Frame();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -362,7 +369,7 @@ bool GameFixture::UntilWorking(const cWindow* window, float seconds)
 bool GameFixture::NewPlayerOnMap()
 {
     BuildGame(true);
-    if (!UntilLoaded())
+    if (!UntilLoaded(true))
     {
         ADD_FAILURE() << "the loader never ended";
         return false;

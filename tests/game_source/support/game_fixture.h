@@ -45,8 +45,9 @@ public:
     void BuildGame(bool messageBoxesFirst = false);
 
     // The game's frames until the loading screen has gone (at most ten
-    // seconds of real time).
-    bool UntilLoaded();
+    // seconds of real time); with `clickPastLogos` the player clicks each
+    // logo away as soon as it takes a click.
+    bool UntilLoaded(bool clickPastLogos = false);
 
     // One frame of the game's own loop (the harness's frame before the game
     // exists), then the note of the watched windows' states.

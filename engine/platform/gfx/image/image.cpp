@@ -4,6 +4,7 @@
 #include "engine/platform/gfx/image/stb_units.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace gfx
@@ -259,9 +260,8 @@ bool ReadDds(const uint8_t* data, size_t size, Source& out, std::string& error)
 
 bool ReadStb(const uint8_t* data, size_t size, FileFormat fileFormat, Source& out, std::string& error)
 {
-    std::vector<uint8_t> rgba;
     int width = 0, height = 0, channels = 0;
-    if (!stb::LoadRgba(data, size, rgba, width, height, channels, error))
+    if (!stb::LoadArgb(data, size, out.argb, width, height, channels, error))
     {
         return false;
     }
@@ -275,13 +275,6 @@ bool ReadStb(const uint8_t* data, size_t size, FileFormat fileFormat, Source& ou
     out.fileFormat = fileFormat;
     out.hasAlpha = channels == 2 || channels == 4;
     out.format = out.hasAlpha ? Format::A8R8G8B8 : Format::R8G8B8;
-    out.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (size_t i = 0; i < out.argb.size(); ++i)
-    {
-        const uint8_t* p = &rgba[i * 4];
-        out.argb[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
-                      static_cast<uint32_t>(p[1]) << 8 | p[2];
-    }
     return true;
 }
 
@@ -749,22 +742,29 @@ Result LoadImageFromMemory(const void* data, size_t size, const LoadRequest& req
             return Result::InvalidData;
         }
     }
-    std::vector<uint32_t> canvas(static_cast<size_t>(width) * height, 0);
-    uint32_t copyW = std::min(width, source.width), copyH = std::min(height, source.height);
-    for (uint32_t y = 0; y < copyH; ++y)
-    {
-        std::memcpy(&canvas[static_cast<size_t>(y) * width],
-                    &source.argb[static_cast<size_t>(y) * source.width], static_cast<size_t>(copyW) * 4);
-    }
+    // The source's rows at the top left of the target size, the rest clear.
     CpuImage argb;
     argb.width = width;
     argb.height = height;
     argb.format = Format::A8R8G8B8;
     argb.pitch = width * 4;
-    argb.bits.resize(canvas.size() * 4);
-    for (size_t i = 0; i < canvas.size(); ++i)
+    argb.bits.assign(static_cast<size_t>(width) * height * 4, 0);
+    const uint32_t copyW = std::min(width, source.width), copyH = std::min(height, source.height);
+    for (uint32_t y = 0; y < copyH; ++y)
     {
-        WriteU32(&argb.bits[i * 4], canvas[i]);
+        uint8_t* row = &argb.bits[static_cast<size_t>(y) * argb.pitch];
+        const uint32_t* from = &source.argb[static_cast<size_t>(y) * source.width];
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            std::memcpy(row, from, static_cast<size_t>(copyW) * 4);
+        }
+        else
+        {
+            for (uint32_t x = 0; x < copyW; ++x)
+            {
+                WriteU32(row + static_cast<size_t>(x) * 4, from[x]);
+            }
+        }
     }
     if (format == Format::A8R8G8B8)
     {

@@ -70,7 +70,7 @@ bool Info(const uint8_t* data, size_t size, int& width, int& height, int& channe
     return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
 }
 
-bool LoadRgba(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
+bool LoadArgb(const uint8_t* data, size_t size, std::vector<uint32_t>& argb, int& width, int& height,
               int& channels, std::string& error)
 {
     if (size == 0 || size > INT_MAX)
@@ -85,7 +85,14 @@ bool LoadRgba(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int&
         error = reason ? reason : "decode failed";
         return false;
     }
-    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // The swizzle is done here, in the unit built for speed in every tree.
+    argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < argb.size(); ++i)
+    {
+        const stbi_uc* p = pixels + i * 4;
+        argb[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                  static_cast<uint32_t>(p[1]) << 8 | p[2];
+    }
     stbi_image_free(pixels);
     return true;
 }
