@@ -31,7 +31,9 @@ phase "build (g++)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 phase "tests (g++)"
-"${in_c_locale[@]}" ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+# One test more than there are cores: the game tests wait on their loader
+# threads a part of the time, and in this tree nothing else fills it.
+"${in_c_locale[@]}" ctest --test-dir build/test --output-on-failure -j $((jobs + 1)) --timeout 300
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \
