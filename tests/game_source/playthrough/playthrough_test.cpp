@@ -70,17 +70,6 @@ float CellY(int32_t row)
 constexpr float kAsideX = 20.0f;
 constexpr float kAsideY = 20.0f;
 
-std::string ShownText(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text)");
-}
-
-std::string TextOf(const char* textId)
-{
-    return WideToUtf8(cTextManager::Instance()->GetText(textId));
-}
-
 bool Shown(const cGameObject* object)
 {
     return object != nullptr && object->state.visible;
@@ -184,7 +173,7 @@ protected:
     cGamePanel* Panel() const { return game->gamePanel.load(); }
     cMessageBubble* Bubble() const { return cQuestManager::Instance()->FindForm("common_r"); }
     bool BubbleWorking() const { return Shown(Bubble()) && Bubble()->GetState() == cWindow::kWorking; }
-    std::string BubbleText() const { return ShownText(Bubble()->childList->FindByPath("back/message")); }
+    std::string BubbleText() const { return game_test::TextOf(Bubble()->childList->FindByPath("back/message")); }
     cBuilding* At(int32_t cell) const { return dynamic_cast<cBuilding*>(level->grid.BuildingAt(cell)); }
 
     // The type's build button on its page, then a click on the cell; the
@@ -249,7 +238,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
 
     // ---- the map: the assistant greets with the quest ----
     ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 3.0f)) << "no quest bubble";
-    EXPECT_EQ(BubbleText(), TextOf("quest_demo\\intro"));
+    EXPECT_EQ(BubbleText(), game_test::LocalText("quest_demo\\intro"));
     EXPECT_TRUE(Shown(Globals()->childList->FindByPath("line/chars/assistant")));
     Click(kAsideX, kAsideY);
     UntilState(Bubble(), cWindow::kClosed);
@@ -350,10 +339,10 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     EXPECT_EQ(CurrentGameProfile->researchPoints, 20);
     ASSERT_TRUE(UntilWorking(Globals()));
     Frames(2);
-    EXPECT_EQ(ShownText(Globals()->researchPointsText), "20");
-    EXPECT_EQ(ShownText(Globals()->incomeText), "500");
+    EXPECT_EQ(game_test::TextOf(Globals()->researchPointsText), "20");
+    EXPECT_EQ(game_test::TextOf(Globals()->incomeText), "500");
     ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 5.0f)) << "no reward bubble";
-    EXPECT_EQ(BubbleText(), TextOf("quest_demo\\reward"));
+    EXPECT_EQ(BubbleText(), game_test::LocalText("quest_demo\\reward"));
     Click(kAsideX, kAsideY);
     UntilState(Bubble(), cWindow::kClosed);
     EXPECT_EQ(CurrentGameProfile->questProgress["quest_demo"], "reward");

@@ -53,6 +53,11 @@ std::string FontOf(const cGameObject* object)
     return text != nullptr ? std::to_string(text->textNode->GetFont()) : std::string("<no text object>");
 }
 
+std::string LocalText(const char* textId)
+{
+    return WideToUtf8(cTextManager::Instance()->GetText(textId));
+}
+
 namespace
 {
 

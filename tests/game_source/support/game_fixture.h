@@ -24,6 +24,8 @@ namespace game_test
 // "<no text object>" for anything else.
 std::string TextOf(const cGameObject* object);
 std::string FontOf(const cGameObject* object);
+// The current language's text of a text id.
+std::string LocalText(const char* textId);
 
 class GameFixture : public loader_test::LoaderFixture
 {

@@ -39,18 +39,6 @@ constexpr const char* kZoom = "zoom_parent/zoom_parent_scale/";
 constexpr float kAsideX = 20.0f;
 constexpr float kAsideY = 20.0f;
 
-// What a text object shows.
-std::string ShownText(const cGameObject* object)
-{
-    const auto* text = dynamic_cast<const cText*>(object);
-    return text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string("(no text)");
-}
-
-std::string TextOf(const char* textId)
-{
-    return WideToUtf8(cTextManager::Instance()->GetText(textId));
-}
-
 // Counts what a window raises.
 struct Counter
 {
@@ -225,8 +213,8 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRese
     cWindow* bubble = cQuestManager::Instance()->FindForm("common_r");
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->state.visible);
-    EXPECT_EQ(ShownText(bubble->childList->FindByPath("back/message")),
-              TextOf("level_inaccesible\\location2"));
+    EXPECT_EQ(game_test::TextOf(bubble->childList->FindByPath("back/message")),
+              game_test::LocalText("level_inaccesible\\location2"));
     EXPECT_EQ(game->currentLevel, nullptr);
 
     // The lab's research finishes by the game's timer; the refresh that
@@ -262,7 +250,7 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     EXPECT_FALSE(popup->rows[0].completeBack->state.visible);
     cGameObject* money = popup->childList->FindByPath("root/slot_1/criteria/money");
     EXPECT_TRUE(money->state.visible);
-    EXPECT_EQ(ShownText(money->childList->FindChild("text")), "0");
+    EXPECT_EQ(game_test::TextOf(money->childList->FindChild("text")), "0");
     EXPECT_FALSE(popup->childList->FindByPath("root/slot_1/criteria/building")->state.visible);
     // The second row has no "check2": nothing shows there.
     EXPECT_FALSE(popup->rows[1].check->state.visible);
@@ -408,7 +396,7 @@ protected:
     }
     std::string Text(const char* path) const
     {
-        return ShownText(Results()->childList->FindByPath(std::string("window_results/") + path));
+        return game_test::TextOf(Results()->childList->FindByPath(std::string("window_results/") + path));
     }
     bool SignShown(const char* sign) const
     {
