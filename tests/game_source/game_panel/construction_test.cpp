@@ -27,27 +27,12 @@
 namespace
 {
 
-// location1's field: 24 x 16 cells of 40 units, its top left corner at
-// (32, 720) on the screen.
-constexpr float kLeft = 32.0f;
-constexpr float kTop = 720.0f;
-constexpr float kCell = 40.0f;
 constexpr int32_t kColumns = 24;
 // Cell (6, 6): a 2 x 2 hotel covers cells 5..6 of rows 5..6, origin 125.
 constexpr int32_t kHotelCell = 125;
 // A point over nothing of the panel and no building.
 constexpr float kAsideX = 600.0f;
 constexpr float kAsideY = 600.0f;
-
-float CellX(int32_t column)
-{
-    return kLeft + (static_cast<float>(column) + 0.5f) * kCell;
-}
-
-float CellY(int32_t row)
-{
-    return kTop - (static_cast<float>(row) + 0.5f) * kCell;
-}
 
 using game_test::FontOf;
 using game_test::TextOf;
@@ -140,8 +125,8 @@ TEST_F(ConstructionTest, AHotelIsBuiltByItsButtonAndAClickWithThePreviewOverLand
     EXPECT_TRUE(level->canPlace);
     EXPECT_EQ(level->placeCell, kHotelCell);
     const Vector3 at = GetTranslationOf(ghost->transform.world);
-    EXPECT_FLOAT_EQ(at.x, kLeft + 6.0f * kCell);
-    EXPECT_FLOAT_EQ(at.y, kTop - 6.0f * kCell);
+    EXPECT_FLOAT_EQ(at.x, kFieldLeft + 6.0f * kFieldCell);
+    EXPECT_FLOAT_EQ(at.y, kFieldTop - 6.0f * kFieldCell);
     EXPECT_FLOAT_EQ(at.z, -1200.0f);
 
     // Over the water row 10: the land pad's last row does not fit there.

@@ -50,21 +50,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t kSeed = 20261216;
 constexpr const char* kPlayer = "Ann";
 
-// location1's field: 24 x 16 cells of 40 units, its top left corner at
-// (32, 720) on the screen.
-constexpr float kLeft = 32.0f;
-constexpr float kTop = 720.0f;
-constexpr float kCell = 40.0f;
-
-float CellX(int32_t column)
-{
-    return kLeft + (static_cast<float>(column) + 0.5f) * kCell;
-}
-
-float CellY(int32_t row)
-{
-    return kTop - (static_cast<float>(row) + 0.5f) * kCell;
-}
 
 // A point of the screen over nothing.
 constexpr float kAsideX = 20.0f;
@@ -397,14 +382,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     // ---- the assistant's card game ends the quest ----
     ClickOn(Globals(), "line/chars/assistant");
     ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
-    cWindow* cards = Window("cards_1");
-    ASSERT_TRUE(UntilWorking(cards));
-    for (const auto& pair : {std::pair{"card_11", "card_21"}, std::pair{"card_12", "card_22"}})
-    {
-        ClickOn(cards, pair.first);
-        ClickOn(cards, pair.second);
-        Frames(30);
-    }
+    ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
     EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
     EXPECT_TRUE(CurrentGameProfile->activeQuests.empty());

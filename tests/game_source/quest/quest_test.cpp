@@ -224,14 +224,7 @@ TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCar
     EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
 
     // Both pairs found: the game closes and its callback ends the quest.
-    cWindow* cards = Window("cards_1");
-    ASSERT_TRUE(UntilWorking(cards));
-    for (const auto& pair : {std::pair{"card_11", "card_21"}, std::pair{"card_12", "card_22"}})
-    {
-        ClickOn(cards, pair.first);
-        ClickOn(cards, pair.second);
-        Frames(30);
-    }
+    ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
     EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
     EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));

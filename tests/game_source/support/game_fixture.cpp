@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/events.h"
@@ -406,6 +407,18 @@ cLevel* GameFixture::EnterLocation1()
     // Attached at the next update.
     Frame();
     return game->currentLevel;
+}
+
+void GameFixture::MatchCardPairs()
+{
+    cWindow* cards = Window("cards_1");
+    ASSERT_TRUE(UntilWorking(cards)) << "no working card game";
+    for (const auto& pair : {std::pair{"card_11", "card_21"}, std::pair{"card_12", "card_22"}})
+    {
+        ClickOn(cards, pair.first);
+        ClickOn(cards, pair.second);
+        Frames(30);
+    }
 }
 
 void GameFixture::CloseGoals()

@@ -83,6 +83,14 @@ public:
     // The in-level panel covers the client pixels from this row down: what
     // the player must see on a level lies above it.
     static constexpr int kPanelTopPixel = 540;
+    // location1's field: 24 x 16 cells of 40 units, its top left corner at
+    // (32, 720) on the GUI screen.
+    static constexpr float kFieldLeft = 32.0f;
+    static constexpr float kFieldTop = 720.0f;
+    static constexpr float kFieldCell = 40.0f;
+    // The centre of a cell of location1's field on the GUI screen.
+    static float CellX(int32_t column) { return kFieldLeft + (static_cast<float>(column) + 0.5f) * kFieldCell; }
+    static float CellY(int32_t row) { return kFieldTop - (static_cast<float>(row) + 0.5f) * kFieldCell; }
 
     // ---- waiting ----
     // Frames until the window is in that state, at most two seconds' worth.
@@ -120,6 +128,9 @@ public:
     void CloseGoals();
     // The in-level panel's menu, then "map", the question answered Yes.
     void LeaveLevelToMap();
+    // The card game "cards_1" working: both its pairs turned, one after
+    // the other, as a player who knows them would.
+    void MatchCardPairs();
 
     // ---- what the player hears and what the game prints ----
     // The names of the sounds the game started since the last ForgetSounds,
