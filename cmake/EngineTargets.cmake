@@ -64,6 +64,60 @@ function(engine_use_tree_paths name)
   target_link_libraries(${name} PRIVATE engine_tree_paths)
 endfunction()
 
+# engine_framework_pch(name HEADER <path below an include folder> LINK <target>)
+# Precompiles a test framework's installed header once per clang tree; the
+# test programs then read it instead of parsing it (a quarter of compiling a
+# test source there). The header is compiled from where it is installed, with
+# nothing of this tree in it: clang writes the absolute paths of the files it
+# read into the result, so a wrapper header in the build folder would tie it
+# to this clone, and the compiler cache could not share it with a clone in
+# another folder. g++ loads its precompiled header (over 100 MB) no faster
+# than it parses the header, so g++ trees go without.
+function(engine_framework_pch name)
+  cmake_parse_arguments(ARG "" "HEADER;LINK" "" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  get_target_property(dirs ${ARG_LINK} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT dirs)
+    set(dirs)
+  endif()
+  string(MAKE_C_IDENTIFIER ${ARG_HEADER} header_id)
+  find_file(ENGINE_FRAMEWORK_HEADER_${header_id} ${ARG_HEADER} PATHS ${dirs})
+  set(header ${ENGINE_FRAMEWORK_HEADER_${header_id}})
+  if(NOT header)
+    message(STATUS "${ARG_HEADER} not found: the tests compile without a precompiled header")
+    return()
+  endif()
+  add_library(${name} OBJECT ${header})
+  set_source_files_properties(${header} PROPERTIES LANGUAGE CXX)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  # No time stamp in the file, so the cache can hand it on; the users'
+  # warnings, which change what the compiler predefines.
+  target_compile_options(${name} PRIVATE -x c++-header -Xclang -fno-pch-timestamp ${ENGINE_WARNINGS})
+  if(ENGINE_CCACHE_PCH_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ENGINE_CCACHE_PCH_LAUNCHER}")
+  endif()
+  # Where CMake puts the object of a source outside the tree.
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir${header}.o)
+  set_property(GLOBAL PROPERTY ${name}_OBJECT ${object})
+endfunction()
+
+# engine_use_framework_pch(target pch_name): the program's sources read the
+# precompiled header first (before any other -include), and wait for it.
+function(engine_use_framework_pch target pch)
+  if(NOT TARGET ${pch})
+    return()
+  endif()
+  get_property(object GLOBAL PROPERTY ${pch}_OBJECT)
+  target_compile_options(${target} BEFORE PRIVATE "SHELL:-include-pch ${object}")
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${object})
+  if(ENGINE_CCACHE_PCH_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${ENGINE_CCACHE_PCH_LAUNCHER}")
+  endif()
+endfunction()
+
 # engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n])
 # COST orders CTest's first run in a new tree, which has no times measured
 # yet: the programs given one start first, so a long suite does not start
@@ -81,6 +135,7 @@ function(engine_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})
+  engine_use_framework_pch(${name} engine_gtest_pch)
   # One CTest entry per gtest suite (cmake/gtest_suites.cmake), listed after
   # each link; a change to the lister links the programs again.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
@@ -119,6 +174,46 @@ function(engine_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
+  set_property(GLOBAL APPEND PROPERTY ENGINE_FUZZERS ${name})
+endfunction()
+
+# engine_instrument_fuzzed_libraries(): libFuzzer's coverage instrumentation
+# for every library of the project that a fuzzer links, directly or not.
+# Coverage makes a source about half again as slow to compile and slows what
+# runs it, so the test programs and the libraries no fuzzer reaches go
+# without it.
+function(engine_instrument_fuzzed_libraries)
+  get_property(pending GLOBAL PROPERTY ENGINE_FUZZERS)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending target)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(deps ${target} ${property})
+      if(NOT deps)
+        continue()
+      endif()
+      foreach(dep IN LISTS deps)
+        if(dep MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+          set(dep ${CMAKE_MATCH_1})
+        endif()
+        if(NOT TARGET ${dep} OR dep IN_LIST seen)
+          continue()
+        endif()
+        get_target_property(imported ${dep} IMPORTED)
+        if(imported)
+          continue()
+        endif()
+        list(APPEND seen ${dep})
+        list(APPEND pending ${dep})
+      endforeach()
+    endforeach()
+  endwhile()
+  foreach(library IN LISTS seen)
+    get_target_property(type ${library} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
 endfunction()
 
 # engine_benchmark(name SOURCES ... DEPS ...)

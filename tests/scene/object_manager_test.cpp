@@ -190,7 +190,10 @@ TEST(ObjectManager, RegistersTheSceneAndMotionResourceTypes)
 
 TEST(ObjectManager, ClearZClearsDepthAtItsPlaceInTheOrder)
 {
-    GameHarness harness("pl_clear_z_test");
+    gfx::DeviceDesc keepsTheCallLog;
+    keepsTheCallLog.backend = gfx::BackendKind::Recording;
+    keepsTheCallLog.recordCallLog = true;
+    GameHarness harness("pl_clear_z_test", &keepsTheCallLog);
     ASSERT_TRUE(harness.Ready());
     cObjectManager* manager = harness.manager;
     EventRecorder recorder;

@@ -88,8 +88,13 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
     }
     else if (!visible)
     {
+        // Draws are kept, the call log is not: the tests read the draws,
+        // and a log of thousands of frames made each game test copy and
+        // fault in hundreds of megabytes. A test that reads the log gives a
+        // device that keeps it.
         gfx::DeviceDesc description;
         description.backend = gfx::BackendKind::Recording;
+        description.recordCallLog = false;
         graphics->SetDeviceDescription(description);
     }
     // Without a description the renderer makes the game's own device, on

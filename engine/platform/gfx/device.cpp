@@ -214,7 +214,7 @@ Result Device::Init(const PresentParams& params)
             present.width = present.width ? present.width : 640;
             present.height = present.height ? present.height : 480;
         }
-        auto rec = std::make_unique<RecordingBackend>(desc.recordCalls);
+        auto rec = std::make_unique<RecordingBackend>(desc.recordCalls, desc.recordCallLog);
         recording = &rec->recording;
         backend = std::move(rec);
     }

@@ -44,7 +44,10 @@ struct DeviceDesc
     // Fresh default-pool contents are made visible: buffers zero, render
     // targets magenta, so an owner that forgets to refill shows it.
     bool poisonContents = false;
-    bool recordCalls = true; // recording back-end only
+    bool recordCalls = true; // recording back-end only: the draws and the call log
+    // Off: the draws only. The call log grows by a line for each state
+    // change and is never trimmed, which a long run pays for.
+    bool recordCallLog = true;
     Caps caps;
 };
 

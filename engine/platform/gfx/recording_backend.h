@@ -11,7 +11,7 @@ namespace gfx
 class RecordingBackend : public Backend
 {
 public:
-    explicit RecordingBackend(bool recordCalls) : record(recordCalls) {}
+    RecordingBackend(bool recordCalls, bool recordCallLog) : record(recordCalls), keepLog(recordCalls && recordCallLog) {}
 
     void Sync(Resource& resource) override;
     void Destroy(const BackendObject&) override {}
@@ -20,13 +20,14 @@ public:
     void Draw(const DrawCall& draw) override;
     void Present(Surface&) override {}
     Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
-    bool WantsCalls() const override { return record; }
+    bool WantsCalls() const override { return keepLog; }
     void Call(std::string text) override { recording.calls.push_back(std::move(text)); }
 
     Recording recording;
 
 private:
     bool record;
+    bool keepLog;
 };
 
 } // namespace gfx

@@ -210,8 +210,7 @@ void GameFixture::Frame()
     }
     // The recording device keeps the last frame's draws only: kept whole,
     // thousands of frames copy and fault in hundreds of megabytes. Only
-    // this thread draws; the call log, which the loader thread writes too,
-    // stays.
+    // this thread draws. (The harness's device keeps no call log.)
     if (gfx::Recording* recording = gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetRecording() : nullptr)
     {
         recording->draws.clear();
