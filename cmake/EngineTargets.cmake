@@ -147,7 +147,10 @@ function(engine_test name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
   set(test_env ${ENGINE_TEST_ENV})
   if(ENGINE_SANITIZE MATCHES "thread")
-    list(APPEND test_env "TSAN_OPTIONS=${ENGINE_TSAN_OPTIONS}")
+    # Mesa's software rasteriser draws on the test's own thread: its worker
+    # threads' hand-offs, all seen by ThreadSanitizer, made the screen
+    # gallery take about twice as long.
+    list(APPEND test_env "TSAN_OPTIONS=${ENGINE_TSAN_OPTIONS}" "LP_NUM_THREADS=0")
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include_file}
