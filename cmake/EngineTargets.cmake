@@ -132,6 +132,11 @@ function(engine_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    # The program's own sources at -O1: g++ compiles them a fifth faster, and
+    # what the tests run is mostly the libraries', which keep their level.
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})
@@ -147,9 +152,9 @@ function(engine_test name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
   set(test_env ${ENGINE_TEST_ENV})
   if(ENGINE_SANITIZE MATCHES "thread")
-    # Mesa's software rasteriser draws on the test's own thread: its worker
-    # threads' hand-offs, all seen by ThreadSanitizer, made the screen
-    # gallery take about twice as long.
+    # Mesa's software rasteriser draws on the test's own thread: with its
+    # worker threads, whose hand-offs ThreadSanitizer follows, the screen
+    # gallery took about 5% more CPU time.
     list(APPEND test_env "TSAN_OPTIONS=${ENGINE_TSAN_OPTIONS}" "LP_NUM_THREADS=0")
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
