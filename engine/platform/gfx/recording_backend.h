@@ -11,7 +11,10 @@ namespace gfx
 class RecordingBackend : public Backend
 {
 public:
-    RecordingBackend(bool recordCalls, bool recordCallLog) : record(recordCalls), keepLog(recordCalls && recordCallLog) {}
+    RecordingBackend(bool recordCalls, bool recordCallLog)
+        : record(recordCalls), keepLog(recordCalls && recordCallLog)
+    {
+    }
 
     void Sync(Resource& resource) override;
     void Destroy(const BackendObject&) override {}
