@@ -61,6 +61,7 @@ TEST_F(TouristGameTest, OneSetsOutEveryTwoSecondsUpToFifteenOnRoadsAndEachFadesO
     bool sawFade = false;
     cTourist* followed = nullptr;
     float followedFor = 0.0f;
+    bool followedGone = false;
     for (int frame = 0; frame < 90 * kFramesPerSecond; ++frame)
     {
         Frame();
@@ -89,7 +90,8 @@ TEST_F(TouristGameTest, OneSetsOutEveryTwoSecondsUpToFifteenOnRoadsAndEachFadesO
         }
         // A tourist born at the address of the deleted one is another
         // tourist: it has not arrived.
-        else if (std::find(tourists.begin(), tourists.end(), followed) != tourists.end() && followed->arrived)
+        else if (!followedGone && std::find(tourists.begin(), tourists.end(), followed) != tourists.end() &&
+                 followed->arrived)
         {
             followedFor += GameHarness::kStep;
             sawFade = sawFade || followed->transform.ownColor.alpha < 1.0f;
@@ -97,7 +99,13 @@ TEST_F(TouristGameTest, OneSetsOutEveryTwoSecondsUpToFifteenOnRoadsAndEachFadesO
             // stretches; one that stayed would be here for good.
             ASSERT_LT(followedFor, 3.0f) << "an arrived tourist stays";
         }
-        else if (sawFade)
+        else
+        {
+            followedGone = true;
+        }
+        // A short first trip can end before the fifteenth sets out (the
+        // trips are drawn at random): both have to be seen.
+        if (followedGone && most == 15)
         {
             break;
         }
