@@ -26,6 +26,63 @@ if(ENGINE_GNU_AR AND ENGINE_AR_PLUGIN)
   endif()
 endif()
 
+# Unity units: a target's sources are compiled a few at a time, each group
+# from one file in the build folder that includes them. Test sources spend
+# most of their time parsing the same framework and engine headers, and a
+# group parses them once: about half of what compiling them took. CMake's own
+# unity files include the sources by absolute path, which would tie the
+# compiler cache to this clone; these include them relative to the build
+# folder, so a clone elsewhere with the same build folder gets the same files.
+# A source marked SKIP_UNITY_BUILD_INCLUSION, or one with compile options or
+# definitions of its own, keeps its own unit.
+option(ENGINE_UNITY "Compile the sources of a target in groups (unity units)" ON)
+set(ENGINE_UNITY_GROUP 8 CACHE STRING "Most sources in one unity unit")
+
+# engine_unity_sources(out_var name source...): the sources to compile in
+# their place.
+function(engine_unity_sources out name)
+  set(sources ${ARGN})
+  set(kept)
+  set(merged)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(skip ${path} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    string(FIND "${path}" "${PROJECT_BINARY_DIR}/" in_binary)
+    if(NOT path MATCHES "\\.cpp$" OR skip OR options OR definitions OR in_binary EQUAL 0)
+      list(APPEND kept ${source})
+    else()
+      list(APPEND merged ${path})
+    endif()
+  endforeach()
+  list(LENGTH merged count)
+  if(NOT ENGINE_UNITY OR count LESS 2)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  # Groups of even size, in the order given.
+  math(EXPR groups "(${count} + ${ENGINE_UNITY_GROUP} - 1) / ${ENGINE_UNITY_GROUP}")
+  set(index 0)
+  set(group 0)
+  set(content "")
+  foreach(path IN LISTS merged)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR group_end "(${group} + 1) * ${count} / ${groups}")
+    if(index EQUAL group_end)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity_${group}.cpp)
+      # Written only when it changes, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+      list(APPEND kept ${unit})
+      set(content "")
+      math(EXPR group "${group} + 1")
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # engine_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
@@ -130,6 +187,7 @@ function(engine_test name)
   if(NOT ARG_SOURCES)
     return()
   endif()
+  engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
@@ -230,6 +288,7 @@ function(engine_benchmark name)
   if(NOT ARG_SOURCES)
     return()
   endif()
+  engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,6 @@
 
 namespace
 {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 const BoundingBox kUnitBox(Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f));
 

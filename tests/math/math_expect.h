@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/source/math/vector3.h"
 
 inline constexpr float kTolerance = 1e-5f;
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 inline void ExpectVectorNear(const Vector3& expected, const Vector3& actual, float tolerance = kTolerance)
 {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@
 
 namespace
 {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // clang-format off
 const Matrix4 kCounting(1.0f, 2.0f, 3.0f, 4.0f,

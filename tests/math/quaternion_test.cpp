@@ -1,7 +1,6 @@
 #include "engine/source/math/quaternion.h"
 
 #include <cmath>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,6 @@
 
 namespace
 {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 void ExpectSameRotation(const Quaternion& expected, const Quaternion& actual)
 {

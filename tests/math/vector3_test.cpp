@@ -1,7 +1,6 @@
 #include "engine/source/math/vector3.h"
 
 #include <cmath>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,6 @@
 
 namespace
 {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 TEST(Vector3Test, LengthAndSqrt)
 {

@@ -21,17 +21,9 @@ namespace
 {
 
 using resource_test::LogCapture;
+using resource_test::NewTestTexture;
 using resource_test::ReadFileBytes;
 using resource_test::TempFolder;
-
-class cTestTexture : public cResource
-{
-public:
-    using cResource::cResource;
-    bool Load() override { return true; }
-    void Unload() override {}
-    std::string GetTypeName() override { return "texture"; }
-};
 
 // Like the sound type: large ones are stored even when compressing.
 class cTestSound : public cResource
@@ -43,11 +35,6 @@ public:
     bool CanCompress() override { return source.GetSize() < 500000; }
     std::string GetTypeName() override { return "sound"; }
 };
-
-cResource* NewTestTexture(const std::string& name, const ResourceSource& source)
-{
-    return new cTestTexture(name, source);
-}
 
 cResource* NewTestSound(const std::string& name, const ResourceSource& source)
 {

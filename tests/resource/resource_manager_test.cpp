@@ -15,22 +15,8 @@
 namespace
 {
 
+using resource_test::NewTestTexture;
 using resource_test::TempFolder;
-
-// Stands in for the renderer's texture type.
-class cTestTexture : public cResource
-{
-public:
-    using cResource::cResource;
-    bool Load() override { return true; }
-    void Unload() override {}
-    std::string GetTypeName() override { return "texture"; }
-};
-
-cResource* NewTestTexture(const std::string& name, const ResourceSource& source)
-{
-    return new cTestTexture(name, source);
-}
 
 class ResourceManagerTest : public ::testing::Test
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/system/files/debug_output.h"
+#include "engine/source/resource/resource.h"
 #include "tests/support/log_capture.h"
 
 namespace resource_test
@@ -111,5 +112,20 @@ private:
     TempFolder folder;
     bool active = false;
 };
+
+// Stands in for the renderer's texture type.
+class cTestTexture : public cResource
+{
+public:
+    using cResource::cResource;
+    bool Load() override { return true; }
+    void Unload() override {}
+    std::string GetTypeName() override { return "texture"; }
+};
+
+inline cResource* NewTestTexture(const std::string& name, const ResourceSource& source)
+{
+    return new cTestTexture(name, source);
+}
 
 } // namespace resource_test

@@ -225,11 +225,11 @@ TEST_F(ScriptServerTest, LogConcatenatesTheTextOfItsArguments)
     }
 }
 
-cScriptInterface* found = nullptr;
+cScriptInterface* foundByWhoAmI = nullptr;
 
 int WhoAmI(cScriptCall* call)
 {
-    found = cScriptServer::Instance()->FindInterface(call);
+    foundByWhoAmI = cScriptServer::Instance()->FindInterface(call);
     return 0;
 }
 
@@ -237,23 +237,23 @@ TEST_F(ScriptServerTest, FindInterfaceWorksFromACoroutine)
 {
     server->RegisterFunction("whoami", &WhoAmI);
     cScriptInterface* fresh = server->CreateInterface();
-    found = nullptr;
+    foundByWhoAmI = nullptr;
     RunSource(*fresh, "whoami()");
-    EXPECT_EQ(found, fresh);
-    found = nullptr;
+    EXPECT_EQ(foundByWhoAmI, fresh);
+    foundByWhoAmI = nullptr;
     RunSource(*fresh, "local co = coroutine.create(function() whoami() coroutine.yield() end)\n"
                       "coroutine.resume(co)");
-    EXPECT_EQ(found, fresh);
-    found = nullptr;
+    EXPECT_EQ(foundByWhoAmI, fresh);
+    foundByWhoAmI = nullptr;
     RunSource(*fresh, "coroutine.wrap(function() coroutine.wrap(function() whoami() end)() end)()");
-    EXPECT_EQ(found, fresh);
+    EXPECT_EQ(foundByWhoAmI, fresh);
 
     // A state the server did not create is not found.
     cScriptInterface unlisted;
     unlisted.BindFunction("whoami", &cScriptServer::ScriptFunctionThunk);
-    found = fresh;
+    foundByWhoAmI = fresh;
     RunSource(unlisted, "whoami()");
-    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(foundByWhoAmI, nullptr);
     cScriptServer::DestroyInterface(fresh);
 }
 

@@ -22,15 +22,15 @@
 namespace
 {
 
+using game_test::kColumns;
+using game_test::kRatingCell;
+
 namespace fs = std::filesystem;
 
-// Cell indexes of location1's 24 columns.
-constexpr int32_t kColumns = 24;
 constexpr int32_t kHelp0Cell = 2 * kColumns + 18;
 // An owned hotel far from it.
 constexpr int32_t kHotelCell = 6 * kColumns + 6;
 constexpr int32_t kHelp2Cell = 9 * kColumns + 8;
-constexpr int32_t kRatingCell = 40;
 constexpr int32_t kIncomeCell = 114;
 
 class SupportRangeGameTest : public game_test::GameFixture

@@ -33,10 +33,11 @@
 namespace
 {
 
+using game_test::kColumns;
+using game_test::kRatingCell;
+
 namespace fs = std::filesystem;
 
-constexpr int32_t kColumns = 24;
-constexpr int32_t kRatingCell = 40;
 constexpr int32_t kPlotCell = 88;
 // location1's initial people and its rating building's.
 constexpr int32_t kInitialPeople = 6;

@@ -36,12 +36,13 @@
 namespace
 {
 
+using game_test::kFramesPerSecond;
+
 namespace fs = std::filesystem;
 
 constexpr int kPageCount = 7;
 // The scene's income cycle, in frames of the fixture.
 constexpr float kCycleSeconds = 5.0f;
-constexpr int kFramesPerSecond = 60;
 // Far more than loading takes anywhere.
 constexpr float kLoadingFrames = 60.0f * 600.0f;
 

@@ -21,7 +21,8 @@
 namespace
 {
 
-constexpr int kFramesPerSecond = 60;
+using game_test::kFramesPerSecond;
+
 // The clocks' "hide" in the panel's scene, and a margin of frames.
 constexpr float kHideSeconds = 0.25f;
 constexpr int kMargin = 6;

@@ -20,6 +20,13 @@
 namespace game_test
 {
 
+// The game runs at 60 frames a second.
+inline constexpr int kFramesPerSecond = 60;
+// location1's field is 24 cells wide (a cell's index is row * 24 + column);
+// its rating building stands on cell 40.
+inline constexpr int32_t kColumns = 24;
+inline constexpr int32_t kRatingCell = 40;
+
 // What a text object shows and in which font (its properties read empty);
 // "<no text object>" for anything else.
 std::string TextOf(const cGameObject* object);

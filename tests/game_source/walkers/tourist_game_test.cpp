@@ -19,9 +19,9 @@
 namespace
 {
 
-namespace fs = std::filesystem;
+using game_test::kFramesPerSecond;
 
-constexpr int kFramesPerSecond = 60;
+namespace fs = std::filesystem;
 
 class TouristGameTest : public game_test::GameFixture
 {
