@@ -90,6 +90,7 @@ function(engine_library name)
     # A component whose sources are still to come stays a valid target.
     set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})

@@ -7,23 +7,13 @@
 
 #include "engine/source/log/log.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "engine/source/core/byte_order.h"
 
 namespace
 {
 
-void PutU32(uint8_t* out, uint32_t value)
-{
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t GetU32(const uint8_t* in)
-{
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-           static_cast<uint32_t>(in[3]) << 24;
-}
+using byte_order::GetU32;
+using byte_order::PutU32;
 
 // Deflate never does better than about 1:1032, so a claimed length beyond
 // that is damage, not data.

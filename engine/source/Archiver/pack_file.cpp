@@ -4,9 +4,12 @@
 
 #include "engine/source/Archiver/archiver.h"
 #include "engine/source/log/log.h"
+#include "engine/source/core/byte_order.h"
 
 namespace
 {
+
+using byte_order::PutU32;
 
 bool ReadU32(cStream& stream, uint32_t& value)
 {
@@ -18,14 +21,6 @@ bool ReadU32(cStream& stream, uint32_t& value)
     value = static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
             static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24;
     return true;
-}
-
-void PutU32(uint8_t* out, uint32_t value)
-{
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
 }
 
 PackReadResult Refuse(const std::string& nameForLog, PackDirectory& directory)

@@ -16,7 +16,7 @@ struct ThreadRegistry
 };
 
 // Never freed: threads may still be destroyed after static destruction began.
-ThreadRegistry& Registry()
+ThreadRegistry& ThreadRegistryOf()
 {
     static auto* registry = new ThreadRegistry;
     return *registry;
@@ -103,7 +103,7 @@ void cThread::Stop()
 
 void cThread::StopAll()
 {
-    auto& registry = Registry();
+    auto& registry = ThreadRegistryOf();
     for (;;)
     {
         // A snapshot, stopped outside the lock: a worker's exit path may
@@ -149,7 +149,7 @@ bool cThread::IsWorker() const
 
 void cThread::Register()
 {
-    auto& registry = Registry();
+    auto& registry = ThreadRegistryOf();
     std::lock_guard<std::mutex> lock(registry.mutex);
     if (std::find(registry.threads.begin(), registry.threads.end(), this) == registry.threads.end())
         registry.threads.push_back(this);
@@ -157,7 +157,7 @@ void cThread::Register()
 
 void cThread::Unregister()
 {
-    auto& registry = Registry();
+    auto& registry = ThreadRegistryOf();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.threads.erase(std::remove(registry.threads.begin(), registry.threads.end(), this),
                            registry.threads.end());

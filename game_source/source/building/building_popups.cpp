@@ -4,21 +4,16 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
+using game_objects::SetText;
+
 // In front of the island and its buildings.
 constexpr float kPopupDepth = -1200.0f;
 constexpr float kHintDelay = 1.0f;
-
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
 
 void SetTypeName(cGameObject* object, const std::string& type)
 {

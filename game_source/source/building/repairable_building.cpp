@@ -10,26 +10,19 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 std::vector<cRepairableBuilding*> RepairableBuildings;
 
 namespace
 {
 
+using game_objects::PlayOnBoth;
+using game_objects::PlaysOnEither;
+
 // The figure stands this far in front of the building.
 constexpr float kFigureLift = -100.0f;
 constexpr float kSupportHintDelay = 0.5f;
-
-void PlayBoth(cGameObject* object, const char* clip)
-{
-    object->modelAnimator->Play(clip);
-    object->motionAnimator->Play(clip);
-}
-
-bool PlaysOnEither(const cGameObject* object, const char* clip)
-{
-    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
-}
 
 } // namespace
 
@@ -115,13 +108,13 @@ void cRepairableBuilding::OnCreated()
 void cRepairableBuilding::PlayWorkerAppear()
 {
     figure->state.visible = true;
-    PlayBoth(figure, "appear");
+    PlayOnBoth(figure, "appear");
     figureState = 1;
 }
 
 void cRepairableBuilding::PlayWorkerDisappear()
 {
-    PlayBoth(figure, "disappear");
+    PlayOnBoth(figure, "disappear");
     figureState = 3;
 }
 
@@ -132,14 +125,14 @@ void cRepairableBuilding::UpdateWorkerFigure()
     case 1:
         if (!PlaysOnEither(figure, "appear"))
         {
-            PlayBoth(figure, "working");
+            PlayOnBoth(figure, "working");
             figureState = 2;
         }
         break;
     case 2:
         if (!PlaysOnEither(figure, "working"))
         {
-            PlayBoth(figure, "disappear");
+            PlayOnBoth(figure, "disappear");
             figureState = 3;
         }
         break;

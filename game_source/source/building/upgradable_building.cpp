@@ -7,17 +7,14 @@
 #include "game_source/source/game_panel/building_menu.h"
 #include "game_source/source/game_panel/cost_popups.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
-const char* const kLevelSigns[] = {"level_1", "level_2", "level_3"};
+using game_objects::PlayOnBoth;
 
-void PlayBoth(cGameObject* object, const char* clip)
-{
-    object->motionAnimator->Play(clip);
-    object->modelAnimator->Play(clip);
-}
+const char* const kLevelSigns[] = {"level_1", "level_2", "level_3"};
 
 } // namespace
 
@@ -54,7 +51,7 @@ void cUpgradableBuilding::ShowLevel()
             }
         }
     }
-    PlayBoth(this, "show");
+    PlayOnBoth(this, "show");
 }
 
 void cUpgradableBuilding::OnCreated()
@@ -161,7 +158,7 @@ void cUpgradableBuilding::ConfirmUpgrade()
     }
     CloseBuildingMenu();
     jobSound = "upgrade_process";
-    PlayBoth(this, "upgrade_prepare");
+    PlayOnBoth(this, "upgrade_prepare");
     if (CurrentGameProfile != nullptr)
     {
         CurrentGameProfile->materials -= materialsPerLevel[level];
@@ -187,7 +184,7 @@ void cUpgradableBuilding::OnUpgradeDone()
     OnRepairDone();
     if (upgrading && !broken)
     {
-        PlayBoth(this, "done");
+        PlayOnBoth(this, "done");
         upgrading = false;
         SetLevel(level + 1);
         CallScript("OnUpgradeComplete");

@@ -7,6 +7,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/cost_popups.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 cSharedInfoPopup* currentHotelInfo = nullptr;
 cSharedInfoPopup* currentRatingInfo = nullptr;
@@ -16,18 +17,11 @@ cSharedInfoPopup* currentSupportInfo = nullptr;
 namespace
 {
 
+using game_objects::SetShown;
+
 // Beside the button, a little above it.
 constexpr float kRaise = 56.0f;
 constexpr float kBackDepth = -1000.0f;
-
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
-}
 
 cGameObject* ChildOf(cGameObject* holder, const char* name)
 {

@@ -4,23 +4,17 @@
 #include "engine/source/scene/game_object.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
+
+using game_objects::SetShown;
 
 constexpr const char* kGroupNames[] = {"buy", "building", "special"};
 constexpr size_t kBuyGroup = 0;
 constexpr size_t kBuildingGroup = 1;
 constexpr size_t kSpecialGroup = 2;
-
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
-}
 
 cGameObject* ChildOf(cGameObject* holder, const std::string& name)
 {

@@ -5,9 +5,12 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
+
+using game_objects::SetShown;
 
 // Out of sight: where the ghosts wait.
 const Vector3 kParked(-1000.0f, -1000.0f, 1000.0f);
@@ -24,15 +27,6 @@ constexpr const char* kHiddenParts[] = {"lux",  "builds",  "parent",  "info",   
 void Select(const char* cursor)
 {
     cCursorManager::Instance()->Select(cursor);
-}
-
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
 }
 
 cGameObject* PushOf(cGameObject* button)

@@ -4,9 +4,12 @@
 #include "engine/source/math/matrix4.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
+
+using game_objects::SetShown;
 
 constexpr float kMenuDepth = -1250.0f;
 constexpr float kRepairDepth = -1200.0f;
@@ -16,15 +19,6 @@ constexpr const char* kPlainFont = "29";
 cGameObject* Find(cGameObject* holder, const char* name)
 {
     return holder != nullptr ? holder->childList->FindChild(name) : nullptr;
-}
-
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
 }
 
 int32_t LevelMaterials()

@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr const char* kSceneName = "interface";
+constexpr const char* kPanelScene = "interface";
 constexpr float kHoverDelay = 0.1f;
 // The step a page gets when it has just been selected.
 constexpr float kSelectStep = -1.0f;
@@ -61,8 +61,8 @@ const BuildButtons kBuildButtons[] = {
 std::string ClickSoundOf(const cGameObject* button)
 {
     SceneResourceHandle scene;
-    scene.Assign(kSceneName);
-    const SceneNode* node = scene ? scene->FindDescription(std::string(kSceneName) + "/" + button->GetName()) : nullptr;
+    scene.Assign(kPanelScene);
+    const SceneNode* node = scene ? scene->FindDescription(std::string(kPanelScene) + "/" + button->GetName()) : nullptr;
     if (node != nullptr)
     {
         for (const PropertyPairDesc& property : node->properties)
@@ -104,7 +104,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
 {
     stayWorking = true;
     LevelPanelLink = this;
-    BuildFromNamedScene(this, kSceneName);
+    BuildFromNamedScene(this, kPanelScene);
     inGameOptions = new cInGameOptions("in_game_options", this);
     line = childList->FindChild("line");
     hintManager = new cHintManager("hint_manager", this);

@@ -10,20 +10,15 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
+using game_objects::SetText;
+
 // Needed values from here on use the long texts.
 constexpr uint32_t kLongValue = 100;
-
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
 
 TaskRecord* FindTask(const std::string& name, bool create)
 {

@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr const char* kSceneName = "in_game_options";
+constexpr const char* kOptionsScene = "in_game_options";
 constexpr const char* kSystemCursor = "window_options/systemcursor";
 
 std::u16string Text(const char* textId)
@@ -35,7 +35,7 @@ cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* paren
     {
         events[event];
     }
-    if (!SceneExists(kSceneName) || !BuildFromNamedScene(this, kSceneName))
+    if (!SceneExists(kOptionsScene) || !BuildFromNamedScene(this, kOptionsScene))
     {
         return;
     }

@@ -13,21 +13,16 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
+using game_objects::SetText;
+
 constexpr float kHiddenTime = 3600.0f;
 // Beyond every medal: the goal time is hidden.
 constexpr float kNoGoalTime = 3601.0f;
-
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
 
 void SetTexts(const std::vector<cGameObject*>& objects, const std::string& text)
 {

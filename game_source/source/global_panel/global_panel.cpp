@@ -10,19 +10,14 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
-constexpr size_t kRightSideSlots = 3;
+using game_objects::SetText;
 
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
+constexpr size_t kRightSideSlots = 3;
 
 void UpdateTransforms(cGameObject* object)
 {

@@ -20,6 +20,7 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/script_api/game_script_api.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 cLevel* gRunningLevel = nullptr;
 cLevel* gActiveLevel = nullptr;
@@ -27,6 +28,8 @@ cLevel* gFinishingLevel = nullptr;
 
 namespace
 {
+
+using game_objects::PlayOnBoth;
 
 // GUI depth of the level's origin: behind the in-level panel (z 140 to
 // 150), in front of the world map (z 180 and more).
@@ -48,12 +51,6 @@ bool IsUnlocked(const char* research)
     }
     auto found = profile->research.find(research);
     return found == profile->research.end() || found->second;
-}
-
-void PlayOnBoth(cGameObject* object, const char* clip)
-{
-    object->motionAnimator->Play(clip);
-    object->modelAnimator->Play(clip);
 }
 
 // A handler bound by `level` to an object it does not own is dropped when

@@ -15,25 +15,18 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/script_api/game_script_api.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
+
+using game_objects::PlayOnBoth;
+using game_objects::PlaysOnEither;
 
 // Where the helicopter comes from, and how fast it flies (units a second).
 constexpr float kHelicopterStartX = 1200.0f;
 constexpr float kHelicopterStartY = 384.0f;
 constexpr float kHelicopterSpeed = 400.0f;
-
-void PlayOnBoth(cGameObject* object, const char* clip)
-{
-    object->modelAnimator->Play(clip);
-    object->motionAnimator->Play(clip);
-}
-
-bool PlaysOnEither(const cGameObject* object, const char* clip)
-{
-    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
-}
 
 void MoveTo(cGameObject* object, const Vector3& position)
 {

@@ -2,18 +2,12 @@
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
-}
+using game_objects::SetShown;
 
 bool Ignored(cGameObject* child)
 {

@@ -16,9 +16,13 @@
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_popups.h"
 #include "game_source/source/world_map/world_map.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
+
+using game_objects::SetText;
+using game_objects::PlayOnBoth;
 
 constexpr const char* kSceneName = "research_lab";
 constexpr const char* kInfoLayouts[] = {"raiting_info", "hotel_info", "bonus_info", "income_info"};
@@ -44,20 +48,6 @@ const ResearchConfig* RecordOf(const std::string& name)
 cGameObject* Child(cGameObject* parent, const char* path)
 {
     return parent != nullptr ? parent->childList->FindByPath(path) : nullptr;
-}
-
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
-
-void PlayBoth(cGameObject* object, const char* clip)
-{
-    object->motionAnimator->Play(clip);
-    object->modelAnimator->Play(clip);
 }
 
 // A sign built from its scene below the item, hidden until Refresh wants it.
@@ -517,7 +507,7 @@ int cResearchLab::OnBuyClick(intptr_t object)
     {
         profile->research[item->GetName()] = true;
     }
-    PlayBoth(item, "research_buy");
+    PlayOnBoth(item, "research_buy");
     Refresh();
     return 0;
 }

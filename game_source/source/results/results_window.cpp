@@ -7,11 +7,14 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 std::atomic<cResultsWindow*> gResultsWindow{nullptr};
 
 namespace
 {
+
+using game_objects::SetText;
 
 constexpr int32_t kSortKey = 50;
 constexpr float kHiddenTime = 3600.0f;
@@ -24,14 +27,6 @@ struct TextLine
 };
 constexpr TextLine kTextLines[] = {{"time", "line_4"},  {"rp", "line_3"},        {"rp_sum", "line_5"},
                                    {"money", "line_1"}, {"money_sum", "line_5"}, {"bonus", "line_2"}};
-
-void SetText(cGameObject* object, const std::string& text)
-{
-    if (object != nullptr)
-    {
-        object->state.SetProperty("text", text);
-    }
-}
 
 } // namespace
 

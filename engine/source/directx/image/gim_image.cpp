@@ -4,26 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/source/core/byte_order.h"
+
 namespace
 {
 
 constexpr size_t kBlockHeader = 16;
 constexpr size_t kImageHeader = 48;
-constexpr uint32_t kMaxDimension = 8192;
+constexpr uint32_t kMaxGimDimension = 8192;
 constexpr uint16_t kPictureBlock = 3;
 constexpr uint16_t kImageBlock = 4;
 constexpr uint16_t kPaletteBlock = 5;
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 struct Block
 {
@@ -41,14 +32,14 @@ bool ReadBlock(const uint8_t* data, size_t limit, size_t offset, Block& block)
         return false;
     }
     const uint8_t* p = data + offset;
-    uint32_t next = ReadU32(p + 4);
-    uint32_t child = ReadU32(p + 8);
-    uint32_t dataOffset = ReadU32(p + 12);
+    uint32_t next = byte_order::GetU32(p + 4);
+    uint32_t child = byte_order::GetU32(p + 8);
+    uint32_t dataOffset = byte_order::GetU32(p + 12);
     if (next < kBlockHeader || next > limit - offset || child > next || dataOffset > child)
     {
         return false;
     }
-    block.id = ReadU16(p);
+    block.id = byte_order::GetU16(p);
     block.start = offset;
     block.end = offset + next;
     block.childStart = offset + child;
@@ -86,17 +77,17 @@ bool ReadImageBlock(const uint8_t* data, const Block& block, GimImageBlock& out)
     }
     const uint8_t* p = data + block.dataStart;
     out.data.assign(p, p + size);
-    out.format = ReadU16(p + 4);
-    out.pixelOrder = ReadU16(p + 6);
-    out.width = ReadU16(p + 8);
-    out.height = ReadU16(p + 10);
-    out.bitsPerPixel = ReadU16(p + 12);
-    out.pitchAlign = ReadU16(p + 14);
-    out.heightAlign = ReadU16(p + 16);
-    uint32_t table = ReadU32(p + 24);
-    out.levelType = ReadU16(p + 40);
-    out.levelCount = ReadU16(p + 42);
-    out.frameCount = ReadU16(p + 46);
+    out.format = byte_order::GetU16(p + 4);
+    out.pixelOrder = byte_order::GetU16(p + 6);
+    out.width = byte_order::GetU16(p + 8);
+    out.height = byte_order::GetU16(p + 10);
+    out.bitsPerPixel = byte_order::GetU16(p + 12);
+    out.pitchAlign = byte_order::GetU16(p + 14);
+    out.heightAlign = byte_order::GetU16(p + 16);
+    uint32_t table = byte_order::GetU32(p + 24);
+    out.levelType = byte_order::GetU16(p + 40);
+    out.levelCount = byte_order::GetU16(p + 42);
+    out.frameCount = byte_order::GetU16(p + 46);
     size_t entries = static_cast<size_t>(out.levelCount) * out.frameCount;
     if (entries == 0 || table > size || (size - table) / 4 < entries)
     {
@@ -105,7 +96,7 @@ bool ReadImageBlock(const uint8_t* data, const Block& block, GimImageBlock& out)
     out.offsets.resize(entries);
     for (size_t i = 0; i < entries; ++i)
     {
-        out.offsets[i] = ReadU32(p + table + i * 4);
+        out.offsets[i] = byte_order::GetU32(p + table + i * 4);
         if (out.offsets[i] >= size)
         {
             return false;
@@ -126,19 +117,19 @@ uint32_t ColorToArgb(uint32_t format, const uint8_t* p)
     {
     case 0:
     {
-        uint32_t v = ReadU16(p);
+        uint32_t v = byte_order::GetU16(p);
         return Argb(0xFF, gfx::x::WidenChannel(v & 0x1F, 5), gfx::x::WidenChannel((v >> 5) & 0x3F, 6),
                     gfx::x::WidenChannel(v >> 11, 5));
     }
     case 1:
     {
-        uint32_t v = ReadU16(p);
+        uint32_t v = byte_order::GetU16(p);
         return Argb(gfx::x::WidenChannel(v >> 15, 1), gfx::x::WidenChannel(v & 0x1F, 5),
                     gfx::x::WidenChannel((v >> 5) & 0x1F, 5), gfx::x::WidenChannel((v >> 10) & 0x1F, 5));
     }
     case 2:
     {
-        uint32_t v = ReadU16(p);
+        uint32_t v = byte_order::GetU16(p);
         return Argb(gfx::x::WidenChannel(v >> 12, 4), gfx::x::WidenChannel(v & 0xF, 4),
                     gfx::x::WidenChannel((v >> 4) & 0xF, 4), gfx::x::WidenChannel((v >> 8) & 0xF, 4));
     }
@@ -173,8 +164,8 @@ uint32_t Mix(uint32_t c0, uint32_t c1, uint32_t w0, uint32_t w1, uint32_t div)
 // and, for DXT3 and DXT5, the alpha part after it.
 void DecodeBlock(uint32_t format, const uint8_t* block, uint32_t texels[16])
 {
-    uint32_t indices = ReadU32(block);
-    uint32_t c0 = ReadU16(block + 4), c1 = ReadU16(block + 6);
+    uint32_t indices = byte_order::GetU32(block);
+    uint32_t c0 = byte_order::GetU16(block + 4), c1 = byte_order::GetU16(block + 6);
     uint32_t colors[4] = {Rgb565(c0), Rgb565(c1), 0, 0};
     if (c1 < c0)
     {
@@ -306,8 +297,8 @@ bool LoadGimImage(const uint8_t* data, size_t size, GimPicture& picture)
     }
     picture.width = picture.image.width;
     picture.height = picture.image.height;
-    if (picture.width == 0 || picture.height == 0 || picture.width > kMaxDimension ||
-        picture.height > kMaxDimension)
+    if (picture.width == 0 || picture.height == 0 || picture.width > kMaxGimDimension ||
+        picture.height > kMaxGimDimension)
     {
         picture = GimPicture();
         return false;
@@ -421,10 +412,10 @@ bool BuildGimTexels(const GimPicture& picture, uint32_t& textureWidth, uint32_t&
                     value = row[x];
                     break;
                 case 6:
-                    value = ReadU16(row + x * 2);
+                    value = byte_order::GetU16(row + x * 2);
                     break;
                 default:
-                    value = ReadU32(row + x * 4);
+                    value = byte_order::GetU32(row + x * 4);
                     break;
                 }
                 uint32_t index = ((value >> picture.indexShift) & picture.indexMask) | picture.indexStart;

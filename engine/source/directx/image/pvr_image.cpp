@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/source/core/byte_order.h"
+
 namespace
 {
 
 constexpr uint32_t kFlagTwiddled = 0x200;
 constexpr uint32_t kFlagCubeMap = 0x1000;
 // Larger images are refused before anything is allocated.
-constexpr uint32_t kMaxDimension = 8192;
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+constexpr uint32_t kMaxPvrDimension = 8192;
 
 struct Rgba
 {
@@ -245,7 +241,7 @@ size_t PvrtcDataSize(bool twoBpp, uint32_t width, uint32_t height)
 bool DecompressPvrtc(const uint8_t* data, size_t size, bool twoBpp, uint32_t width, uint32_t height,
                      std::vector<uint8_t>& rgba)
 {
-    if (!data || width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension ||
+    if (!data || width == 0 || height == 0 || width > kMaxPvrDimension || height > kMaxPvrDimension ||
         size < PvrtcDataSize(twoBpp, width, height))
     {
         return false;
@@ -257,8 +253,8 @@ bool DecompressPvrtc(const uint8_t* data, size_t size, bool twoBpp, uint32_t wid
     auto word = [&](uint32_t x, uint32_t y, uint32_t& modulation, uint32_t& color)
     {
         const uint8_t* p = data + static_cast<size_t>(Twiddle(grid.blocksX, grid.blocksY, x, y)) * 8;
-        modulation = ReadU32(p);
-        color = ReadU32(p + 4);
+        modulation = byte_order::GetU32(p);
+        color = byte_order::GetU32(p + 4);
     };
     int values[16][8];
     int modes[16][8];
@@ -347,14 +343,14 @@ bool LoadPvrImage(const uint8_t* data, size_t size, DecodedImage& image)
     {
         return false;
     }
-    uint32_t headerSize = ReadU32(data);
+    uint32_t headerSize = byte_order::GetU32(data);
     if ((headerSize != 44 && headerSize != 52) || size < headerSize)
     {
         return false;
     }
-    uint32_t height = ReadU32(data + 4);
-    uint32_t width = ReadU32(data + 8);
-    uint32_t flags = ReadU32(data + 16);
+    uint32_t height = byte_order::GetU32(data + 4);
+    uint32_t width = byte_order::GetU32(data + 8);
+    uint32_t flags = byte_order::GetU32(data + 16);
     uint32_t type = flags & 0xFF;
     bool pvrtc = type == 24 || type == 25;
     uint32_t bytesPerPixel = 0;
@@ -363,7 +359,7 @@ bool LoadPvrImage(const uint8_t* data, size_t size, DecodedImage& image)
     {
         return false;
     }
-    if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
+    if (width == 0 || height == 0 || width > kMaxPvrDimension || height > kMaxPvrDimension)
     {
         return false;
     }

@@ -17,7 +17,7 @@ namespace
 
 // Bound in the constructor and unbound in the destructor: the table outlives
 // this part of the object.
-const char* const kBoundProperties[] = {"max_length", "sound", "alignment", "text_id", "font_id", "text"};
+const char* const kEditBoxProperties[] = {"max_length", "sound", "alignment", "text_id", "font_id", "text"};
 
 SharedPointer<cDelegate> Delegate(cDelegate* raw)
 {
@@ -47,7 +47,7 @@ cEditBox::cEditBox(const std::string& objectName, cGameObject* parent)
 
 cEditBox::~cEditBox()
 {
-    for (const char* bound : kBoundProperties)
+    for (const char* bound : kEditBoxProperties)
     {
         state.properties.Unbind(bound);
     }

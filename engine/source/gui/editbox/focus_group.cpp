@@ -10,7 +10,7 @@
 namespace
 {
 
-const char* const kBoundProperties[] = {"focus", "loop", "vertical", "free_control", "max_dist"};
+const char* const kFocusProperties[] = {"focus", "loop", "vertical", "free_control", "max_dist"};
 
 void PlayState(cGameObject* object, const char* stateName)
 {
@@ -73,7 +73,7 @@ cFocusGroup::cFocusGroup(const std::string& objectName, cGameObject* parent)
 
 cFocusGroup::~cFocusGroup()
 {
-    for (const char* bound : kBoundProperties)
+    for (const char* bound : kFocusProperties)
     {
         state.properties.Unbind(bound);
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+// Small steps on scene objects that many of the game's windows and
+// buildings take; each does nothing on a missing object where it says so.
+
+#include <string>
+
+#include "engine/source/scene/animators.h"
+#include "engine/source/scene/game_object.h"
+
+namespace game_objects
+{
+
+// Shows or hides an object (none: nothing), at once: a shown object does not
+// wait for its first update.
+inline void SetShown(cGameObject* object, bool shown)
+{
+    if (object != nullptr)
+    {
+        object->state.visible = shown;
+        object->state.waitingForFirstUpdate = false;
+    }
+}
+
+// The object's "text" property (none: nothing).
+inline void SetText(cGameObject* object, const std::string& text)
+{
+    if (object != nullptr)
+    {
+        object->state.SetProperty("text", text);
+    }
+}
+
+// A clip on the object's model and motion animators.
+inline void PlayOnBoth(cGameObject* object, const char* clip)
+{
+    object->modelAnimator->Play(clip);
+    object->motionAnimator->Play(clip);
+}
+
+inline bool PlaysOnEither(const cGameObject* object, const char* clip)
+{
+    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
+}
+
+} // namespace game_objects
