@@ -9,6 +9,7 @@
 namespace
 {
 
+using byte_order::GetU32;
 using byte_order::PutU32;
 
 bool ReadU32(cStream& stream, uint32_t& value)
@@ -18,8 +19,7 @@ bool ReadU32(cStream& stream, uint32_t& value)
     {
         return false;
     }
-    value = static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
-            static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24;
+    value = GetU32(raw);
     return true;
 }
 

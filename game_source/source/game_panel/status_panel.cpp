@@ -18,6 +18,8 @@
 namespace
 {
 
+using game_objects::PlayOnBoth;
+using game_objects::PlaysOnEither;
 using game_objects::SetText;
 
 constexpr float kHiddenTime = 3600.0f;
@@ -30,21 +32,6 @@ void SetTexts(const std::vector<cGameObject*>& objects, const std::string& text)
     {
         SetText(object, text);
     }
-}
-
-// Model animation, then motion.
-void PlayBoth(cGameObject* object, const std::string& clip)
-{
-    if (object != nullptr)
-    {
-        object->modelAnimator->Play(clip);
-        object->motionAnimator->Play(clip);
-    }
-}
-
-bool Plays(const cGameObject* object, const std::string& clip)
-{
-    return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
 }
 
 bool PlaysAnything(const cGameObject* object)
@@ -150,7 +137,7 @@ void cStatusPanel::Bind(cGamePanel* owner)
     minusIndicator = Find(panel, "line/minus");
     for (cGameObject* icon : noMaterialIcons)
     {
-        PlayBoth(icon, "no_material");
+        PlayOnBoth(icon, "no_material");
     }
     // Without the clip nothing would ever play on the progress object and
     // every frame would pay a cycle.
@@ -300,7 +287,7 @@ void cStatusPanel::RefreshCounters()
 
 void cStatusPanel::StartIncomeCycle()
 {
-    PlayBoth(incomeProgress, "income");
+    PlayOnBoth(incomeProgress, "income");
     fallbackElapsed = 0.0f;
 }
 
@@ -308,11 +295,11 @@ void cStatusPanel::HideIndicators()
 {
     if (IsCurrent(plusIndicator, "plus_show"))
     {
-        PlayBoth(plusIndicator, "plus_hide");
+        PlayOnBoth(plusIndicator, "plus_hide");
     }
     if (IsCurrent(minusIndicator, "minus_show"))
     {
-        PlayBoth(minusIndicator, "minus_hide");
+        PlayOnBoth(minusIndicator, "minus_hide");
     }
 }
 
@@ -345,7 +332,7 @@ void cStatusPanel::UpdateShortageWarning()
     }
     if (isShort)
     {
-        PlayBoth(minusIndicator, "minus_show");
+        PlayOnBoth(minusIndicator, "minus_show");
         incomeText->transform.SetOwnColor(panel->warningColor);
     }
     else
@@ -357,13 +344,13 @@ void cStatusPanel::UpdateShortageWarning()
 void cStatusPanel::PayIncome()
 {
     ChangeMoney(incomePerCycle, false);
-    PlayBoth(incomeProgress, "income");
+    PlayOnBoth(incomeProgress, "income");
     if (panel != nullptr)
     {
         panel->motionAnimator->Play("income_done");
         panel->modelAnimator->Play("income_done");
     }
-    PlayBoth(levelObject, "income");
+    PlayOnBoth(levelObject, "income");
     PlayOnce(completeSound);
 }
 
@@ -374,14 +361,14 @@ void cStatusPanel::Update(float dt)
         --pendingArrivals;
         for (cGameObject* bag : bagAnimations)
         {
-            PlayBoth(bag, "tourist_in");
+            PlayOnBoth(bag, "tourist_in");
         }
     }
 
     switch (floatState)
     {
     case 1:
-        if (!Plays(floatText, "appear"))
+        if (!PlaysOnEither(floatText, "appear"))
         {
             floatText->motionAnimator->Play("working");
             floatText->modelAnimator->Play("working");
@@ -389,7 +376,7 @@ void cStatusPanel::Update(float dt)
         }
         break;
     case 2:
-        if (!Plays(floatText, "working"))
+        if (!PlaysOnEither(floatText, "working"))
         {
             floatText->motionAnimator->Play("disappear");
             floatText->modelAnimator->Play("disappear");
@@ -397,7 +384,7 @@ void cStatusPanel::Update(float dt)
         }
         break;
     case 3:
-        if (!Plays(floatText, "disappear"))
+        if (!PlaysOnEither(floatText, "disappear"))
         {
             floatState = 0;
             ShowObject(floatText, false);

@@ -31,16 +31,20 @@ inline void SetText(cGameObject* object, const std::string& text)
     }
 }
 
-// A clip on the object's model and motion animators.
-inline void PlayOnBoth(cGameObject* object, const char* clip)
+// A clip on the object's model and motion animators (none: nothing).
+inline void PlayOnBoth(cGameObject* object, const std::string& clip)
 {
-    object->modelAnimator->Play(clip);
-    object->motionAnimator->Play(clip);
+    if (object != nullptr)
+    {
+        object->modelAnimator->Play(clip);
+        object->motionAnimator->Play(clip);
+    }
 }
 
-inline bool PlaysOnEither(const cGameObject* object, const char* clip)
+// Whether either animator plays the clip (none: false).
+inline bool PlaysOnEither(const cGameObject* object, const std::string& clip)
 {
-    return object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip);
+    return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
 }
 
 } // namespace game_objects

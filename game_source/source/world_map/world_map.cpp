@@ -16,12 +16,16 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/global_panel/global_panel.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/criteria_window.h"
 
 namespace
 {
+
+using game_objects::PlayOnBoth;
+using game_objects::PlaysOnEither;
 
 // Who explains a locked location, and the section of the explanations.
 constexpr const char* kAssistant = "assistant";
@@ -50,17 +54,6 @@ cWorldMap* CurrentMap()
 {
     cGame* game = CurrentGame();
     return game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr;
-}
-
-void PlayBoth(cGameObject* object, const std::string& clip)
-{
-    object->motionAnimator->Play(clip);
-    object->modelAnimator->Play(clip);
-}
-
-bool PlaysEither(const cGameObject* object, const std::string& clip)
-{
-    return object->motionAnimator->IsPlaying(clip) || object->modelAnimator->IsPlaying(clip);
 }
 
 void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
@@ -168,7 +161,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             BuildFromNamedScene(cups, "cup");
             auto* sfx = new cGameObject("sfx", location);
             BuildFromNamedScene(sfx, "level_sfx");
-            PlayBoth(sfx, "level_sfx");
+            PlayOnBoth(sfx, "level_sfx");
             sfx->state.visible = false;
             ReadLocationDesc(FindLevelInfo(levels, location->GetName()), location->GetName(), descRoot);
             const std::string hint = location->state.GetProperty("hint");
@@ -247,7 +240,7 @@ bool cWorldMap::IsRouteOpen(const cGameObject* location)
 void cWorldMap::Show()
 {
     CloseOpenDialogs();
-    PlayBoth(this, "start");
+    PlayOnBoth(this, "start");
     if (cGameProfile* profile = CurrentGameProfile)
     {
         // A new entry is offered, not researched.
@@ -351,10 +344,10 @@ void cWorldMap::Update(float dt)
     if (zoomStarted)
     {
         zoomStarted = false;
-        PlayBoth(this, zoomName);
+        PlayOnBoth(this, zoomName);
         return;
     }
-    if (!PlaysEither(this, zoomName))
+    if (!PlaysOnEither(this, zoomName))
     {
         zoomName.clear();
         Hide();
@@ -430,7 +423,7 @@ void cWorldMap::RefreshBonuses()
                 }
                 hidingBonuses.push_back(bonus);
             }
-            else if (!PlaysEither(bonus, "hide"))
+            else if (!PlaysOnEither(bonus, "hide"))
             {
                 bonus->state.visible = false;
                 hidingBonuses.erase(hiding);
