@@ -20,5 +20,14 @@ engine_layer(objects
   USES scene particles sound)
 engine_layer(object_types FOLDERS engine/source/object_types USES objects)
 engine_layer(front_end FOLDERS engine/source/windows USES object_types)
-engine_layer(game FOLDERS game_source USES front_end)
+# Inside the game: the records and the windows that only show them stand
+# below the gameplay and its screens, which still use each other in a circle
+# (docs/architecture.md); the scene types the data names come above them.
+engine_layer(game_records
+  FOLDERS game_source/source/profile game_source/source/config game_source/source/icon_switcher
+    game_source/source/level_info game_source/source/results
+  USES front_end)
+engine_layer(game_play FOLDERS game_source/source USES game_records)
+engine_layer(game_object_types FOLDERS game_source/source/object_types USES game_play)
+engine_layer(game FOLDERS game_source USES game_object_types)
 engine_layer(tools FOLDERS tools USES game)

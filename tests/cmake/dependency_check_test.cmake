@@ -100,3 +100,39 @@ expect(${WORK_DIR}/order fail "Layer mid uses low, which is not defined before i
 
 write_project(${WORK_DIR}/include "" "#  include <game_source/high/high.h>")
 expect(${WORK_DIR}/include fail "low.h: #  include <game_source/high/high.h>")
+
+# The project's own layer table inside the game: a record library under a
+# gameplay one, the gameplay under the scene types. `profile_links` and
+# `building_links` go into those folders' list files.
+function(write_game_project dir profile_links building_links)
+  file(REMOVE_RECURSE ${dir})
+  foreach(folder profile building object_types)
+    file(MAKE_DIRECTORY ${dir}/game_source/source/${folder})
+  endforeach()
+  file(WRITE ${dir}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\n"
+    "project(check LANGUAGES NONE)\n"
+    "include(${CHECK_DIR}/DependencyCheck.cmake)\n"
+    "include(${CHECK_DIR}/EngineLayers.cmake)\n"
+    "add_subdirectory(game_source/source/profile)\n"
+    "add_subdirectory(game_source/source/building)\n"
+    "add_subdirectory(game_source/source/object_types)\n"
+    "engine_check_layers()\n")
+  file(WRITE ${dir}/game_source/source/profile/CMakeLists.txt
+    "add_library(game_profile INTERFACE)\n${profile_links}\n")
+  file(WRITE ${dir}/game_source/source/building/CMakeLists.txt
+    "add_library(game_building INTERFACE)\n"
+    "target_link_libraries(game_building INTERFACE game_profile)\n${building_links}\n")
+  file(WRITE ${dir}/game_source/source/object_types/CMakeLists.txt
+    "add_library(game_object_types INTERFACE)\n"
+    "target_link_libraries(game_object_types INTERFACE game_building game_profile)\n")
+endfunction()
+
+write_game_project(${WORK_DIR}/game_clean "" "")
+expect(${WORK_DIR}/game_clean pass "")
+
+write_game_project(${WORK_DIR}/game_record_climbs "target_link_libraries(game_profile INTERFACE game_building)" "")
+expect(${WORK_DIR}/game_record_climbs fail "game_profile (game_records) links game_building (game_play)")
+
+write_game_project(${WORK_DIR}/game_play_climbs "" "target_link_libraries(game_building INTERFACE game_object_types)")
+expect(${WORK_DIR}/game_play_climbs fail "game_building (game_play) links game_object_types (game_object_types)")
