@@ -1,20 +1,39 @@
-# cmake -DROOT=dir -DPREFIX=text [-DSTAMP=file] -P CheckIncludes.cmake
-# Fails, naming each file and line, when a source file below ROOT includes a
-# header whose path starts with PREFIX; touches STAMP otherwise.
+# cmake -DROOT=dir[|dir...] -DPREFIX=text [-DALLOW=text[|text...]] [-DSTAMP=file]
+#   -P CheckIncludes.cmake
+# Fails, naming each file and line, when a source file below a ROOT includes
+# a header whose path starts with PREFIX and with none of the ALLOW texts;
+# touches STAMP otherwise.
 
-file(GLOB_RECURSE files ${ROOT}/*.h ${ROOT}/*.hpp ${ROOT}/*.c ${ROOT}/*.cpp ${ROOT}/*.inl)
+string(REPLACE "|" ";" roots "${ROOT}")
+string(REPLACE "|" ";" allowed "${ALLOW}")
+set(files "")
+foreach(root IN LISTS roots)
+  file(GLOB_RECURSE found ${root}/*.h ${root}/*.hpp ${root}/*.c ${root}/*.cpp ${root}/*.inl)
+  list(APPEND files ${found})
+endforeach()
 list(SORT files)
 set(faults "")
 foreach(file IN LISTS files)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]${PREFIX}")
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
-    list(APPEND faults "${file}: ${line}")
+    string(REGEX REPLACE "^#[ \t]*include[ \t]*[<\"]" "" path "${line}")
+    set(fault TRUE)
+    foreach(allow IN LISTS allowed)
+      string(FIND "${path}" "${allow}" at)
+      if(at EQUAL 0)
+        set(fault FALSE)
+      endif()
+    endforeach()
+    if(fault)
+      list(APPEND faults "${file}: ${line}")
+    endif()
   endforeach()
 endforeach()
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Files below ${ROOT} may not include ${PREFIX}:\n  ${text}")
+  list(JOIN roots ", " below)
+  message(FATAL_ERROR "Files below ${below} may not include ${PREFIX}:\n  ${text}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

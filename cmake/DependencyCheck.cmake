@@ -137,27 +137,45 @@ function(_engine_check_layers_now)
   endif()
 endfunction()
 
-# engine_check_includes(LOWER dir UPPER_PREFIX text): a build step, run before
-# the lower folder's libraries compile, that fails when one of its files
-# includes a header whose path starts with the prefix.
+# engine_check_includes(LOWER dir... UPPER_PREFIX text [ALLOW text...]
+# [NAME target]): a build step (the target include_check unless named), run
+# before the lower folders' libraries compile, that fails when one of their
+# files includes a header whose path starts with the prefix and with none of
+# the allowed ones.
 function(engine_check_includes)
-  cmake_parse_arguments(ARG "" "LOWER;UPPER_PREFIX" "" ${ARGN})
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${ARG_LOWER}/*.h ${ARG_LOWER}/*.hpp ${ARG_LOWER}/*.c
-    ${ARG_LOWER}/*.cpp ${ARG_LOWER}/*.inl)
-  set(stamp ${PROJECT_BINARY_DIR}/include_check.stamp)
+  cmake_parse_arguments(ARG "" "UPPER_PREFIX;NAME" "LOWER;ALLOW" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME include_check)
+  endif()
+  set(files "")
+  foreach(lower IN LISTS ARG_LOWER)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${lower}/*.h ${lower}/*.hpp ${lower}/*.c ${lower}/*.cpp
+      ${lower}/*.inl)
+    list(APPEND files ${found})
+  endforeach()
+  # Lists travel to the script joined by "|".
+  list(JOIN ARG_LOWER "|" roots)
+  list(JOIN ARG_ALLOW "|" allowed)
+  set(stamp ${PROJECT_BINARY_DIR}/${ARG_NAME}.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DROOT=${ARG_LOWER} -DPREFIX=${ARG_UPPER_PREFIX} -DSTAMP=${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${roots} -DPREFIX=${ARG_UPPER_PREFIX} -DALLOW=${allowed} -DSTAMP=${stamp}
       -P ${ENGINE_DEPENDENCY_CHECK_DIR}/CheckIncludes.cmake
     DEPENDS ${files} ${ENGINE_DEPENDENCY_CHECK_DIR}/CheckIncludes.cmake
     COMMENT "Checking that no file below ${ARG_LOWER} includes ${ARG_UPPER_PREFIX}"
     VERBATIM)
-  add_custom_target(include_check ALL DEPENDS ${stamp})
+  add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
   _engine_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
-    _engine_target_below(${target} ${ARG_LOWER} lower)
     get_target_property(type ${target} TYPE)
-    if(lower AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
-      add_dependencies(${target} include_check)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
     endif()
+    foreach(lower IN LISTS ARG_LOWER)
+      _engine_target_below(${target} ${lower} below)
+      if(below)
+        add_dependencies(${target} ${ARG_NAME})
+        break()
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -1,6 +1,8 @@
 # The layers of the project's libraries, lowest first, as docs/architecture.md
 # draws them: a library may use its own layer and those its layer uses. The
-# build stops on a link that climbs (cmake/DependencyCheck.cmake).
+# build stops on a link that climbs (cmake/DependencyCheck.cmake), and on a
+# game record file that includes a gameplay header. Included once every
+# library is defined.
 
 engine_layer(platform FOLDERS engine/platform)
 engine_layer(base
@@ -31,3 +33,15 @@ engine_layer(game_play FOLDERS game_source/source USES game_records)
 engine_layer(game_object_types FOLDERS game_source/source/object_types USES game_play)
 engine_layer(game FOLDERS game_source USES game_object_types)
 engine_layer(tools FOLDERS tools USES game)
+
+# The game records' files include no header of the gameplay: only their own
+# layer's and the object steps (a header without a library).
+set(game_record_folders profile config icon_switcher level_info results)
+set(game_record_dirs "")
+set(game_record_headers game_source/source/object_steps/)
+foreach(folder IN LISTS game_record_folders)
+  list(APPEND game_record_dirs ${PROJECT_SOURCE_DIR}/game_source/source/${folder})
+  list(APPEND game_record_headers game_source/source/${folder}/)
+endforeach()
+engine_check_includes(NAME game_records_include_check LOWER ${game_record_dirs}
+  UPPER_PREFIX game_source/source/ ALLOW ${game_record_headers})

@@ -105,20 +105,33 @@ expect(${WORK_DIR}/include fail "low.h: #  include <game_source/high/high.h>")
 # gameplay one, the gameplay under the scene types. `profile_links` and
 # `building_links` go into those folders' list files.
 function(write_game_project dir profile_links building_links)
+  cmake_parse_arguments(ARG "" "PROFILE_INCLUDE" "" ${ARGN})
   file(REMOVE_RECURSE ${dir})
-  foreach(folder profile building object_types)
+  foreach(folder profile building object_types object_steps)
     file(MAKE_DIRECTORY ${dir}/game_source/source/${folder})
   endforeach()
   file(WRITE ${dir}/CMakeLists.txt
     "cmake_minimum_required(VERSION 3.25)\n"
-    "project(check LANGUAGES NONE)\n"
+    "project(check LANGUAGES CXX)\n"
     "include(${CHECK_DIR}/DependencyCheck.cmake)\n"
-    "include(${CHECK_DIR}/EngineLayers.cmake)\n"
     "add_subdirectory(game_source/source/profile)\n"
     "add_subdirectory(game_source/source/building)\n"
     "add_subdirectory(game_source/source/object_types)\n"
+    "include(${CHECK_DIR}/EngineLayers.cmake)\n"
     "engine_check_layers()\n")
+  # A record's source that includes the object steps, its own header and
+  # PROFILE_INCLUDE.
+  file(WRITE ${dir}/game_source/source/object_steps/object_steps.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/building/building.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/profile/profile.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/profile/profile.cpp
+    "#include \"game_source/source/profile/profile.h\"\n"
+    "#include \"game_source/source/object_steps/object_steps.h\"\n"
+    "${ARG_PROFILE_INCLUDE}\n"
+    "int ProfileValue() { return 1; }\n")
   file(WRITE ${dir}/game_source/source/profile/CMakeLists.txt
+    "add_library(game_profile_code STATIC profile.cpp)\n"
+    "target_include_directories(game_profile_code PRIVATE \${PROJECT_SOURCE_DIR})\n"
     "add_library(game_profile INTERFACE)\n${profile_links}\n")
   file(WRITE ${dir}/game_source/source/building/CMakeLists.txt
     "add_library(game_building INTERFACE)\n"
@@ -136,3 +149,8 @@ expect(${WORK_DIR}/game_record_climbs fail "game_profile (game_records) links ga
 
 write_game_project(${WORK_DIR}/game_play_climbs "" "target_link_libraries(game_building INTERFACE game_object_types)")
 expect(${WORK_DIR}/game_play_climbs fail "game_building (game_play) links game_object_types (game_object_types)")
+
+write_game_project(${WORK_DIR}/game_record_includes "" ""
+  PROFILE_INCLUDE "#include \"game_source/source/building/building.h\"")
+expect(${WORK_DIR}/game_record_includes fail
+  "profile.cpp: #include \"game_source/source/building/building.h\"")
