@@ -34,6 +34,11 @@ phase "tests (g++)"
 # One test more than there are cores: the game tests wait on their loader
 # threads a part of the time, and in this tree nothing else fills it.
 "${in_c_locale[@]}" ctest --test-dir build/test --output-on-failure -j $((jobs + 1)) --timeout 300
+phase "headers and sources alone (g++)"
+# Each header and source of the engine and the game compiles on its own, not
+# only inside its unity unit (cmake/HeaderCheck.cmake).
+cmake -S . -B build/test -DENGINE_HEADER_CHECK=ON >/dev/null
+cmake --build build/test -j "$jobs" --target header_check
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \

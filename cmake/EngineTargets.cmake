@@ -61,6 +61,8 @@ function(engine_unity_sources out name)
     set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
+  # For the check that compiles them alone too (cmake/HeaderCheck.cmake).
+  set_property(GLOBAL PROPERTY ENGINE_UNITY_MERGED_${name} ${merged})
   # Groups of even size, in the order given.
   math(EXPR groups "(${count} + ${ENGINE_UNITY_GROUP} - 1) / ${ENGINE_UNITY_GROUP}")
   set(index 0)
@@ -95,6 +97,7 @@ function(engine_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  engine_header_check_library(${name})
 endfunction()
 
 # Environment every test runs in: headless video and audio, a private user
