@@ -297,6 +297,41 @@ TEST_F(LoopTest, InactiveRunsOnlyOnInactiveAndRenderOncePerEvent)
     EXPECT_EQ(recorder.states, std::vector<int>{0});
 }
 
+TEST_F(LoopTest, AFocusChangeTheWindowSystemQueuesOnlyWhenPolledIsActedOn)
+{
+    // At start, right after the mode is set, the window system holds a
+    // quick focus change back and queues it only when polled again; nothing
+    // wakes a wait for it. The loop must not sit inactive for good.
+    FocusRecorder recorder;
+    app->AddListener(Listener(recorder));
+    events.Push(plat::MakeEvent(plat::EventKind::FocusLost));
+    handler.onInactive = [this](int tick)
+    {
+        if (tick == 1)
+        {
+            events.PushHeldBack(plat::MakeEvent(plat::EventKind::FocusGained));
+        }
+    };
+    handler.onUpdate = [](int step) { return step < 2; };
+    app->Run(&handler);
+    EXPECT_EQ(recorder.states, (std::vector<int>{0, 1}));
+    EXPECT_EQ(handler.Count("update"), 2) << "the game runs again";
+    // The wait that ended without an event brought no extra tick.
+    EXPECT_EQ(handler.inactiveTicks, 1);
+    EXPECT_EQ(handler.Count("render"), 3);
+}
+
+TEST_F(LoopTest, AQuitRequestWhileInactiveEndsTheLoop)
+{
+    // A stop request sets the flag and queues nothing: the wait is bounded.
+    events.SetQuitWhenDrained(false);
+    events.Push(plat::MakeEvent(plat::EventKind::FocusLost));
+    handler.onInactive = [this](int) { app->Quit(); };
+    app->Run(&handler);
+    EXPECT_EQ(handler.inactiveTicks, 1);
+    EXPECT_EQ(events.WaitCount(), 1);
+}
+
 TEST_F(LoopTest, InactiveTickDrawsOnlyWhenTheDeviceIsReady)
 {
     events.Push(plat::MakeEvent(plat::EventKind::Minimized));

@@ -62,6 +62,12 @@ public:
         SDL_WaitEvent(nullptr);
     }
 
+    bool WaitFor(double seconds) override
+    {
+        const int milliseconds = seconds <= 0.0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+        return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+    }
+
     void PushQuit(int code) override { PushUser(kQuitEvent, code); }
 
     void PushRaise() override { PushUser(kRaiseEvent, 0); }

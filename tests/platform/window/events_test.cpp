@@ -49,6 +49,21 @@ TEST(PlatScriptedEventSource, WaitBlocksUntilAnotherThreadPushes)
     EXPECT_EQ(event.kind, plat::EventKind::RaiseRequest);
 }
 
+TEST(PlatScriptedEventSource, AHeldBackEventComesAtTheNextPollAndWakesNoWait)
+{
+    plat::ScriptedEventSource source;
+    source.PushHeldBack(plat::MakeEvent(plat::EventKind::FocusGained));
+    EXPECT_EQ(source.Pending(), 0u);
+    EXPECT_FALSE(source.WaitFor(60.0)) << "the wait times out";
+    plat::Event event;
+    ASSERT_TRUE(source.Poll(event));
+    EXPECT_EQ(event.kind, plat::EventKind::FocusGained);
+    // Drained: the bounded wait ends the run too.
+    EXPECT_TRUE(source.WaitFor(60.0));
+    ASSERT_TRUE(source.Poll(event));
+    EXPECT_EQ(event.kind, plat::EventKind::Quit);
+}
+
 TEST(PlatScriptedEventSource, TextIsCutToTheEventAndTerminated)
 {
     const plat::Event event = plat::MakeTextEvent("0123456789012345678901234567890123456789");
@@ -83,6 +98,14 @@ TEST_F(PlatSdlEvents, WaitLeavesTheEventForPoll)
     EXPECT_EQ(event.kind, plat::EventKind::Key);
     EXPECT_EQ(event.key, plat::kKeyEscape);
     EXPECT_TRUE(event.down);
+}
+
+TEST_F(PlatSdlEvents, ABoundedWaitEndsWithoutAnEventAndLeavesOneQueued)
+{
+    EXPECT_FALSE(plat::SdlEvents().WaitFor(0.02));
+    ASSERT_TRUE(plat::PushSdlKey(plat::kKeyEscape, true));
+    EXPECT_TRUE(plat::SdlEvents().WaitFor(0.02));
+    EXPECT_EQ(Next().kind, plat::EventKind::Key);
 }
 
 TEST_F(PlatSdlEvents, TranslatesInputEvents)

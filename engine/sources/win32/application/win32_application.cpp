@@ -16,6 +16,11 @@ constexpr int kInitialHeight = 768;
 // The failure code logged when the window system refuses a window.
 constexpr unsigned kWindowFailureCode = 0xFFFFFFFFu;
 
+// The longest an inactive loop waits before it polls again: the window
+// system queues a focus change it held back only when polled, and a stop
+// request sets the quit flag without queuing anything.
+constexpr double kInactiveWaitSeconds = 0.1;
+
 } // namespace
 
 cWin32Application::cWin32Application() = default;
@@ -101,6 +106,8 @@ int cWin32Application::Run(cApplicationHandler* handler)
     looping = true;
     active = true;
     bool wasInactive = false;
+    // The last inactive wait ended without an event.
+    bool waitTimedOut = false;
     int failures = 0;
     int lastCode = 0;
     TimeStepper stepper;
@@ -116,6 +123,7 @@ int cWin32Application::Run(cApplicationHandler* handler)
         if (source.Poll(event))
         {
             lastCode = event.code;
+            waitTimedOut = false;
             if (event.kind == plat::EventKind::Quit)
             {
                 break;
@@ -124,16 +132,20 @@ int cWin32Application::Run(cApplicationHandler* handler)
         }
         else if (!active)
         {
-            // Inactive: no time passes for the game; tick, draw, sleep until
-            // the next event.
-            failures = 0;
-            wasInactive = true;
-            handler->OnInactive();
-            if (handler->IsDeviceReady())
+            // Inactive: no time passes for the game; one tick and one draw
+            // per event, then a wait for the next. A wait that ended without
+            // one has polled the window system again and only waits on.
+            if (!waitTimedOut)
             {
-                handler->Render();
+                failures = 0;
+                wasInactive = true;
+                handler->OnInactive();
+                if (handler->IsDeviceReady())
+                {
+                    handler->Render();
+                }
             }
-            source.Wait();
+            waitTimedOut = !source.WaitFor(kInactiveWaitSeconds);
         }
         else if (wasInactive && !handler->IsDeviceReady())
         {
