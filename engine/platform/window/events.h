@@ -60,6 +60,9 @@ public:
     // change it holds back after a mode change), and nothing wakes a wait
     // for them: a loop that must see them waits with a bound. Main thread only.
     virtual bool WaitFor(double seconds) = 0;
+    // Whether a Quit or a CloseRequested event is queued (the window system
+    // polled first); the queue stays as it is. Main thread only.
+    virtual bool HasStopRequest() = 0;
     // Queue a Quit event or a RaiseRequest; safe from any thread.
     virtual void PushQuit(int code) = 0;
     virtual void PushRaise() = 0;
@@ -89,6 +92,7 @@ public:
     bool Poll(Event& event) override;
     void Wait() override;
     bool WaitFor(double seconds) override;
+    bool HasStopRequest() override;
     void PushQuit(int code) override;
     void PushRaise() override;
 

@@ -105,6 +105,22 @@ bool ScriptedEventSource::WaitFor(double seconds)
     return queued.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return !events.empty(); });
 }
 
+bool ScriptedEventSource::HasStopRequest()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const std::deque<Event>* queue : {&events, &heldBack})
+    {
+        for (const Event& event : *queue)
+        {
+            if (event.kind == EventKind::Quit || event.kind == EventKind::CloseRequested)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ScriptedEventSource::PushHeldBack(const Event& event)
 {
     std::lock_guard<std::mutex> guard(mutex);

@@ -33,7 +33,13 @@ constexpr int kStopCheckInstructions = 1000;
 // millions of instructions, still well within a second.
 constexpr int kStopGraceTicks = 3000;
 
+// A call that has run this many looks is busy: from then on, every
+// kBusyCheckTicks looks, the busy check runs.
+constexpr int kBusyTicks = 2000;
+constexpr int kBusyCheckTicks = 100;
+
 std::atomic<const std::atomic<bool>*> stopFlag{nullptr};
+std::atomic<cScriptInterface::BusyCheck> busyCheck{nullptr};
 
 bool StopRequested()
 {
@@ -325,13 +331,26 @@ void cScriptInterface::SetStopFlag(const std::atomic<bool>* flag)
     stopFlag.store(flag, std::memory_order_release);
 }
 
+void cScriptInterface::SetBusyCheck(BusyCheck check)
+{
+    busyCheck.store(check, std::memory_order_release);
+}
+
 void cScriptInterface::StopHook(lua_State* anyState, lua_Debug*)
 {
+    cScriptInterface* owner = FromState(anyState);
+    if (owner != nullptr && ++owner->ticksInCall >= kBusyTicks && owner->ticksInCall % kBusyCheckTicks == 0)
+    {
+        const BusyCheck check = busyCheck.load(std::memory_order_acquire);
+        if (check != nullptr)
+        {
+            check();
+        }
+    }
     if (!StopRequested())
     {
         return;
     }
-    cScriptInterface* owner = FromState(anyState);
     if (owner != nullptr && owner->stopSeenAtStart && ++owner->ticksWhileStopping <= kStopGraceTicks)
     {
         return;
@@ -344,6 +363,7 @@ bool cScriptInterface::ProtectedCall(int count, int results, const char* functio
 {
     stopSeenAtStart = StopRequested();
     ticksWhileStopping = 0;
+    ticksInCall = 0;
     // The handler goes below the function and its arguments.
     const int functionIndex = lua_gettop(state) - count;
     PushErrorHandler(state);

@@ -136,6 +136,12 @@ public:
     // kStopped. A call that begins once the flag is set gets a grace of some
     // millions of instructions, so that work on the way out still runs.
     static void SetStopFlag(const std::atomic<bool>* flag);
+    // Called now and then, on the thread that runs it, by a call that has run
+    // on for a long stretch (a few million instructions): there the
+    // application looks for a close request that its busy main thread
+    // cannot handle, and sets the stop flag for it. Null for none.
+    using BusyCheck = void (*)() noexcept;
+    static void SetBusyCheck(BusyCheck check);
 
     // The message Lua gives for a refused chunk of precompiled bytecode.
     static const char* const kBinaryChunkRefused;
@@ -157,6 +163,8 @@ private:
     // the hook has seen it set since.
     bool stopSeenAtStart = false;
     int ticksWhileStopping = 0;
+    // Looks at the stop flag since the running call began.
+    int ticksInCall = 0;
 };
 
 // Loads source text as a chunk with Lua's own loader, refusing precompiled

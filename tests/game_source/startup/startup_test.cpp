@@ -207,6 +207,31 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     EXPECT_EQ(found, keys) << settings;
 }
 
+TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSaves)
+{
+    // The main script's chunk never ends; it runs while the loader loads, so
+    // loading never finishes either.
+    std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::app) << "\nlog('main spins')\nwhile true do end\n";
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
+        Start();
+        ASSERT_TRUE(WaitForLog("main spins")) << Output();
+        kill(pid, signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitForExit(), 0) << Output();
+        RecordProperty("seconds_to_exit",
+                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count()));
+        const std::string log = Log();
+        EXPECT_NE(log.find("In script main: main:"), std::string::npos) << log;
+        EXPECT_NE(log.find("script stopped: the program is quitting"), std::string::npos) << log;
+        // The way out ran: the settings were written anew.
+        const std::string settings = ReadText(settingsFile);
+        EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
+    }
+}
+
 std::vector<std::string> PackNames(const fs::path& path)
 {
     std::vector<std::string> names;

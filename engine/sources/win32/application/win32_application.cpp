@@ -1,5 +1,6 @@
 #include "engine/sources/win32/application/win32_application.h"
 
+#include "engine/platform/window/stop_signals.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
@@ -27,6 +28,10 @@ cWin32Application::cWin32Application() = default;
 
 cWin32Application::~cWin32Application()
 {
+    if (stopSignalsCaught)
+    {
+        plat::ReleaseStopSignals();
+    }
     // The listener thread of the lock may push a raise request; end it first.
     instanceMutex.reset();
     closeHandler.Release();
@@ -49,6 +54,9 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
     {
         videoStarted = plat::StartVideo();
     }
+    // After the video system, whose own handlers they replace.
+    plat::CatchStopSignals(&quit);
+    stopSignalsCaught = true;
     int desktopWidth = 0;
     int desktopHeight = 0;
     plat::DesktopSize(desktopWidth, desktopHeight);
@@ -103,6 +111,7 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
 
 int cWin32Application::Run(cApplicationHandler* handler)
 {
+    loopThread = std::this_thread::get_id();
     looping = true;
     active = true;
     bool wasInactive = false;
@@ -178,7 +187,21 @@ int cWin32Application::Run(cApplicationHandler* handler)
 
     focusListeners.clear();
     cThread::StopAll();
+    loopThread = std::thread::id();
     return lastCode;
+}
+
+void cWin32Application::CheckStopWhileBusy()
+{
+    if (quit || loopThread.load() != std::this_thread::get_id())
+    {
+        return;
+    }
+    if (Events().HasStopRequest())
+    {
+        LOGF(1, "The window was asked to close while a script runs on: the program ends");
+        quit = true;
+    }
 }
 
 int cWin32Application::StartPresentationPacing()
