@@ -174,7 +174,7 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     ASSERT_TRUE(WaitForLog("First frame presented")) << Output();
     // Loading over, the loading screen gone: the program runs its menus.
     ASSERT_TRUE(WaitForLog("Loading done")) << Output();
-    // SDL turns the signal into its quit event, which ends the loop.
+    // The signal sets the quit flag, which ends the loop.
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(), 0);
 
