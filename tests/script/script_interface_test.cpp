@@ -221,7 +221,9 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
     RunSource(*spinning, "function Spin() local n = 0; while true do n = n + 1; if n == 100 then request_stop() end end end\n"
                          "function SpinInCoroutine() coroutine.resume(coroutine.create(Spin)); return 'resumed' end\n"
                          "function Short() local s = 0; for i = 1, 100000 do s = s + i end; return s == 5000050000 end\n"
-                         "function Endless() while true do end end");
+                         "function Endless() while true do end end\n"
+                         "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
+                         "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) return 'handled' end)) == 'handled' end");
     stopForTest = false;
     cScriptInterface::SetStopFlag(&stopForTest);
 
@@ -232,6 +234,17 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
         << log.Text();
     ASSERT_EQ(spinning->GetResultCount(), 1);
     EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), cScriptInterface::kStopped);
+
+    // The script's own pcall and xpcall hand the stop on, so a loop around
+    // them ends too; other errors they catch as ever.
+    stopForTest = false;
+    log.Clear();
+    spinning->CallFunction("Caught");
+    EXPECT_TRUE(log.Contains(cScriptInterface::kStopped)) << log.Text();
+    spinning->CallFunction("Guarded");
+    bool guarded = false;
+    spinning->PopBoolResult(guarded);
+    EXPECT_TRUE(guarded);
 
     // A coroutine is stopped too; the error ends the coroutine, and the
     // caller goes on.

@@ -180,6 +180,41 @@ int UsingFunction(lua_State* state)
 // right after its protected call.
 thread_local char errorWhere[160];
 
+// A stop error was raised on this thread since its running call began: a
+// script's own pcall hands it on instead of catching it, so that a loop
+// around a pcall ends too.
+thread_local bool stopRaised = false;
+
+// The sandbox's pcall (f, ...): Lua's, handing a stop error on.
+int SandboxPcall(lua_State* state)
+{
+    luaL_checkany(state, 1);
+    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+    if (status != 0 && stopRaised)
+    {
+        return lua_error(state);
+    }
+    lua_pushboolean(state, status == 0);
+    lua_insert(state, 1);
+    return lua_gettop(state);
+}
+
+// The sandbox's xpcall (f, handler): Lua's, handing a stop error on.
+int SandboxXpcall(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1);
+    const int status = lua_pcall(state, 0, LUA_MULTRET, 1);
+    if (status != 0 && stopRaised)
+    {
+        return lua_error(state);
+    }
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
+}
+
 // The message handler of every protected call: notes the innermost script
 // line and hands the error object back as it is.
 int ErrorHandler(lua_State* state)
@@ -246,6 +281,10 @@ int SetUpState(lua_State* state)
     lua_setglobal(state, "load");
     lua_pushcfunction(state, SandboxLoadString);
     lua_setglobal(state, "loadstring");
+    lua_pushcfunction(state, SandboxPcall);
+    lua_setglobal(state, "pcall");
+    lua_pushcfunction(state, SandboxXpcall);
+    lua_setglobal(state, "xpcall");
     lua_pushcfunction(state, UsingFunction);
     lua_setglobal(state, "using");
     lua_pushlightuserdata(state, &interfaceKey);
@@ -355,6 +394,7 @@ void cScriptInterface::StopHook(lua_State* anyState, lua_Debug*)
     {
         return;
     }
+    stopRaised = true;
     lua_pushstring(anyState, kStopped);
     lua_error(anyState);
 }
@@ -364,6 +404,7 @@ bool cScriptInterface::ProtectedCall(int count, int results, const char* functio
     stopSeenAtStart = StopRequested();
     ticksWhileStopping = 0;
     ticksInCall = 0;
+    stopRaised = false;
     // The handler goes below the function and its arguments.
     const int functionIndex = lua_gettop(state) - count;
     PushErrorHandler(state);
