@@ -108,6 +108,45 @@ TEST_F(PlatSdlEvents, ABoundedWaitEndsWithoutAnEventAndLeavesOneQueued)
     EXPECT_EQ(Next().kind, plat::EventKind::Key);
 }
 
+TEST_F(PlatSdlEvents, AStopRequestIsSeenAndLeftQueued)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*push)(uint32_t windowId);
+        bool stop;
+        plat::EventKind kind;
+    };
+    const Case cases[] = {
+        {"close", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::CloseRequested, id); }, true,
+         plat::EventKind::CloseRequested},
+        {"quit", [](uint32_t) { return plat::PushSdlQuit(); }, true, plat::EventKind::Quit},
+        {"our quit",
+         [](uint32_t)
+         {
+             plat::SdlEvents().PushQuit(3);
+             return true;
+         },
+         true, plat::EventKind::Quit},
+        {"focus", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::FocusLost, id); }, false,
+         plat::EventKind::FocusLost},
+    };
+    for (const Case& c : cases)
+    {
+        plat::FlushSdlEvents();
+        // Behind a key, as a busy game finds it.
+        ASSERT_TRUE(plat::PushSdlKey(plat::kKeyA, true));
+        ASSERT_TRUE(c.push(window.Id())) << c.what;
+        EXPECT_EQ(plat::SdlEvents().HasStopRequest(), c.stop) << c.what;
+        EXPECT_EQ(Next().kind, plat::EventKind::Key) << c.what;
+        EXPECT_EQ(Next().kind, c.kind) << c.what;
+    }
+    plat::ScriptedEventSource scripted;
+    EXPECT_FALSE(scripted.HasStopRequest());
+    scripted.PushHeldBack(plat::MakeEvent(plat::EventKind::CloseRequested));
+    EXPECT_TRUE(scripted.HasStopRequest());
+}
+
 TEST_F(PlatSdlEvents, TranslatesInputEvents)
 {
     ASSERT_TRUE(plat::PushSdlKey(plat::kKeyPadEnter, false));
