@@ -142,8 +142,9 @@ int cWin32Application::Run(cApplicationHandler* handler)
         else if (!active)
         {
             // Inactive: no time passes for the game; one tick and one draw
-            // per event, then a wait for the next. A wait that ended without
-            // one has polled the window system again and only waits on.
+            // per event, then a wait for the next. After a wait that timed
+            // out, the pass's poll asked the window system again: no tick,
+            // only the next wait.
             if (!waitTimedOut)
             {
                 failures = 0;
