@@ -25,6 +25,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/resource/resource_manager.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
@@ -50,6 +51,33 @@ namespace
 
 // The layout version of the profile files.
 constexpr uint32_t kProfileVersion = 8;
+
+// A script that runs on for long on the main thread keeps the loop from
+// seeing a close of the window; the scripts ask here.
+void CheckStopWhileScriptBusy() noexcept
+{
+    if (cWin32Application::IsAlive())
+    {
+        cWin32Application::Instance()->CheckStopWhileBusy();
+    }
+}
+
+// The scripts look at the application's quit flag while the game runs.
+struct ScriptStopWiring
+{
+    ScriptStopWiring()
+    {
+        cScriptInterface::SetStopFlag(&cWin32Application::Instance()->quit);
+        cScriptInterface::SetBusyCheck(&CheckStopWhileScriptBusy);
+    }
+    ~ScriptStopWiring()
+    {
+        cScriptInterface::SetBusyCheck(nullptr);
+        cScriptInterface::SetStopFlag(nullptr);
+    }
+    ScriptStopWiring(const ScriptStopWiring&) = delete;
+    ScriptStopWiring& operator=(const ScriptStopWiring&) = delete;
+};
 
 } // namespace
 
@@ -77,6 +105,9 @@ int GameMain(AppStartInfo& startInfo)
         cSettings::Instance()->Save();
         return 0;
     }
+    // A stop signal or a close ends a script that loops without end, and the
+    // way out below still saves.
+    const ScriptStopWiring scriptStop;
 
     // The renderer creates the resource manager first, so that the manager
     // outlives every service that holds resources.

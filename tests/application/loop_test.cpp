@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <functional>
@@ -8,6 +9,9 @@
 #include "engine/platform/window/events.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/thread.h"
+#include "engine/source/script/script_interface.h"
+#include "engine/source/script/script_server.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "engine/sources/win32/application/frame_pacer.h"
 #include "engine/sources/win32/application/time_stepper.h"
 #include "engine/sources/win32/application/win32_application.h"
@@ -295,6 +299,88 @@ TEST_F(LoopTest, InactiveRunsOnlyOnInactiveAndRenderOncePerEvent)
     EXPECT_EQ(events.WaitCount(), 4);
     EXPECT_EQ(clock.ReadCount(), 1) << "no time is taken while inactive";
     EXPECT_EQ(recorder.states, std::vector<int>{0});
+}
+
+TEST_F(LoopTest, AFocusChangeTheWindowSystemQueuesOnlyWhenPolledIsActedOn)
+{
+    // At start, right after the mode is set, the window system holds a
+    // quick focus change back and queues it only when polled again; nothing
+    // wakes a wait for it. The loop must not sit inactive for good.
+    FocusRecorder recorder;
+    app->AddListener(Listener(recorder));
+    events.Push(plat::MakeEvent(plat::EventKind::FocusLost));
+    handler.onInactive = [this](int tick)
+    {
+        if (tick == 1)
+        {
+            events.PushHeldBack(plat::MakeEvent(plat::EventKind::FocusGained));
+        }
+    };
+    handler.onUpdate = [](int step) { return step < 2; };
+    app->Run(&handler);
+    EXPECT_EQ(recorder.states, (std::vector<int>{0, 1}));
+    EXPECT_EQ(handler.Count("update"), 2) << "the game runs again";
+    // The wait that ended without an event brought no extra tick.
+    EXPECT_EQ(handler.inactiveTicks, 1);
+    EXPECT_EQ(handler.Count("render"), 3);
+}
+
+TEST_F(LoopTest, AQuitRequestWhileInactiveEndsTheLoop)
+{
+    // A stop request sets the flag and queues nothing: the wait is bounded.
+    events.SetQuitWhenDrained(false);
+    events.Push(plat::MakeEvent(plat::EventKind::FocusLost));
+    handler.onInactive = [this](int) { app->Quit(); };
+    app->Run(&handler);
+    EXPECT_EQ(handler.inactiveTicks, 1);
+    EXPECT_EQ(events.WaitCount(), 1);
+}
+
+void CheckStopWhileBusy() noexcept
+{
+    cWin32Application::Instance()->CheckStopWhileBusy();
+}
+
+TEST_F(LoopTest, ACloseWhileAScriptLoopsWithoutEndStopsTheScriptAndEndsTheLoop)
+{
+    // The game's update runs a script that never ends; meanwhile the player
+    // closes the window. The busy loop handles no events, so the script
+    // looks for the close itself.
+    static int closeCalls = 0;
+    closeCalls = 0;
+    app->SetCloseHandler(SharedPointer<cDelegate>(NewEventFunctionDelegate(
+        [](intptr_t)
+        {
+            ++closeCalls;
+            return 0;
+        })));
+    cScriptInterface* script = cScriptServer::Instance()->CreateInterface();
+    const std::string source = "function OnTimer() while true do end end";
+    cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
+    script->RunBuffer(stream, "spinning");
+    cScriptInterface::SetStopFlag(&app->quit);
+    cScriptInterface::SetBusyCheck(&CheckStopWhileBusy);
+    handler.onUpdate = [this, script](int)
+    {
+        events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
+        script->CallFunction("OnTimer");
+        return true;
+    };
+    app->Run(&handler);
+    cScriptInterface::SetBusyCheck(nullptr);
+    cScriptInterface::SetStopFlag(nullptr);
+    EXPECT_EQ(handler.Count("update"), 1);
+    EXPECT_EQ(handler.renders, 1) << "the pass ends as usual";
+    EXPECT_TRUE(app->IsQuitSet());
+    ASSERT_EQ(script->GetResultCount(), 1);
+    EXPECT_STREQ(lua_tostring(script->GetState(), -1), cScriptInterface::kStopped);
+    cScriptServer::DestroyInterface(script);
+
+    // Outside the loop a pending close is left to the loop.
+    app->quit = false;
+    app->CheckStopWhileBusy();
+    EXPECT_FALSE(app->IsQuitSet());
+    EXPECT_EQ(closeCalls, 0);
 }
 
 TEST_F(LoopTest, InactiveTickDrawsOnlyWhenTheDeviceIsReady)

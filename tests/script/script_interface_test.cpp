@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(ScriptInterfaceTest, ARuntimeErrorIsLoggedAndLeavesItsMessage)
     log.Clear();
     scriptInterface->PushFloat(2.0f);
     scriptInterface->CallFunction("OnTimer");
-    EXPECT_TRUE(log.Contains("Error: [string \"?\"]:1: broken 2\n"));
+    EXPECT_TRUE(log.Contains("Error: In OnTimer of script ?: [string \"?\"]:1: broken 2\n"));
     ASSERT_EQ(scriptInterface->GetResultCount(), 1);
     EXPECT_STREQ(lua_tostring(scriptInterface->GetState(), -1), "[string \"?\"]:1: broken 2");
     EXPECT_TRUE(PopBool());
@@ -203,6 +204,71 @@ TEST_F(ScriptInterfaceTest, AGlobalsMetatableThatRaisesIsContained)
     EXPECT_EQ(scriptInterface->GetResultCount(), 1);
     scriptInterface->CallFunction("present");
     EXPECT_TRUE(PopBool());
+}
+
+std::atomic<bool> stopForTest{false};
+
+int RequestStop(cScriptCall*)
+{
+    stopForTest = true;
+    return 0;
+}
+
+TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
+{
+    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestStop);
+    cScriptInterface* spinning = cScriptServer::Instance()->CreateInterface();
+    RunSource(*spinning, "function Spin() local n = 0; while true do n = n + 1; if n == 100 then request_stop() end end end\n"
+                         "function SpinInCoroutine() coroutine.resume(coroutine.create(Spin)); return 'resumed' end\n"
+                         "function Short() local s = 0; for i = 1, 100000 do s = s + i end; return s == 5000050000 end\n"
+                         "function Endless() while true do end end\n"
+                         "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
+                         "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) return 'handled' end)) == 'handled' end");
+    stopForTest = false;
+    cScriptInterface::SetStopFlag(&stopForTest);
+
+    // Set while the call runs: the loop ends at the next look.
+    log.Clear();
+    spinning->CallFunction("Spin");
+    EXPECT_TRUE(log.Contains(std::string("In Spin of script ?: [string \"?\"]:1: ") + cScriptInterface::kStopped))
+        << log.Text();
+    ASSERT_EQ(spinning->GetResultCount(), 1);
+    EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), cScriptInterface::kStopped);
+
+    // The script's own pcall and xpcall hand the stop on, so a loop around
+    // them ends too; other errors they catch as ever.
+    stopForTest = false;
+    log.Clear();
+    spinning->CallFunction("Caught");
+    EXPECT_TRUE(log.Contains(cScriptInterface::kStopped)) << log.Text();
+    spinning->CallFunction("Guarded");
+    bool guarded = false;
+    spinning->PopBoolResult(guarded);
+    EXPECT_TRUE(guarded);
+
+    // A coroutine is stopped too; the error ends the coroutine, and the
+    // caller goes on.
+    stopForTest = false;
+    spinning->CallFunction("SpinInCoroutine");
+    ASSERT_EQ(spinning->GetResultCount(), 1);
+    EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), "resumed");
+
+    // A call that begins with the flag set still does its work, and one that
+    // never ends is still stopped.
+    spinning->CallFunction("Short");
+    bool finished = false;
+    spinning->PopBoolResult(finished);
+    EXPECT_TRUE(finished);
+    log.Clear();
+    spinning->CallFunction("Endless");
+    EXPECT_TRUE(log.Contains(cScriptInterface::kStopped)) << log.Text();
+
+    // Without a flag nothing is stopped.
+    cScriptInterface::SetStopFlag(nullptr);
+    spinning->CallFunction("Short");
+    spinning->PopBoolResult(finished);
+    EXPECT_TRUE(finished);
+    cScriptServer::DestroyInterface(spinning);
 }
 
 struct Building

@@ -43,6 +43,17 @@ protected:
         Write("broken.lua", "function (");
         Write("lock_probe.lua", "chunk_was_free = resource_lock_free()\n"
                                 "function WasFree() return chunk_was_free end");
+        Write("events.lua", "function OnTimer(t)\n"
+                            "  error('broken ' .. t)\n"
+                            "end\n"
+                            "function Bare()\n"
+                            "  local x = 1\n"
+                            "  error('no position', 0)\n"
+                            "end\n"
+                            "function Indexes() local t = nil; return t.field end\n"
+                            "function Deep() using('lib_raises'); lib_fail() end");
+        Write("lib_raises.lua", "function lib_fail()\n  error('in the library')\nend");
+        Write("late.lua", "early = 1\nerror('at load')");
         Write("uses.lua", "function Run(expression) return loadstring('return ' .. expression)() end");
         MakeBytecodeFile("bytecode.lua");
         cResourceManager::Instance()->AddGroup(folder.string());
@@ -144,7 +155,7 @@ TEST_F(ScriptResourceTest, UsingRunsTheOtherFileEveryTime)
         EXPECT_EQ(Ask(scriptInterface, testCase.expression), testCase.expected) << testCase.expression;
     }
     const std::string text = log.Text();
-    EXPECT_NE(text.find("Compile error: [string \"broken\"]:1:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Compile error: broken:1:"), std::string::npos) << text;
     EXPECT_NE(text.find("Compile error: bytecode: precompiled chunks are not loaded"), std::string::npos) << text;
     // A runtime error in a used file is handed back, not logged.
     EXPECT_EQ(text.find("library failed"), std::string::npos) << text;
@@ -161,7 +172,7 @@ TEST_F(ScriptResourceTest, BrokenFilesStillGiveAnInterface)
     log.Clear();
     cScriptInterface* broken = Load("broken");
     ASSERT_NE(broken, nullptr);
-    EXPECT_TRUE(log.Contains("Error: [string \"?\"]:1:"));
+    EXPECT_TRUE(log.Contains("Error: In script broken: broken:1:"));
 
     cScriptInterface* raises = Load("raises");
     ASSERT_NE(raises, nullptr);
@@ -172,6 +183,38 @@ TEST_F(ScriptResourceTest, BrokenFilesStillGiveAnInterface)
     ASSERT_NE(bytecode, nullptr);
     EXPECT_TRUE(log.Contains("precompiled chunks are not loaded"));
     EXPECT_TRUE(Evaluate(*bytecode, "bytecode_ran == nil"));
+}
+
+TEST_F(ScriptResourceTest, ErrorRecordsNameTheScriptTheLineAndTheFunction)
+{
+    cScriptInterface* events = Load("events");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetName(), "events");
+    struct Case
+    {
+        const char* function;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"OnTimer", "Error: In OnTimer of script events: events:2: broken 2\n"},
+        // An error without a position gets the line it was raised at.
+        {"Bare", "Error: In Bare of script events: events:6: no position\n"},
+        {"Indexes", "Error: In Indexes of script events: events:8: attempt to index local 't' (a nil value)\n"},
+        // The line is the used file's, where the error was raised.
+        {"Deep", "Error: In Deep of script events: lib_raises:2: in the library\n"},
+    };
+    for (const Case& testCase : cases)
+    {
+        log.Clear();
+        events->PushFloat(2.0f);
+        events->CallFunction(testCase.function);
+        EXPECT_TRUE(log.Contains(testCase.record)) << testCase.function << "\n" << log.Text();
+    }
+
+    log.Clear();
+    handle.Release();
+    ASSERT_NE(Load("late"), nullptr);
+    EXPECT_TRUE(log.Contains("Error: In script late: late:2: at load\n")) << log.Text();
 }
 
 TEST_F(ScriptResourceTest, AnUnreadableSourceFailsTheLoad)

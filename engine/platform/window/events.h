@@ -55,6 +55,14 @@ public:
     virtual bool Poll(Event& event) = 0;
     // Blocks until an event is queued and leaves it in the queue. Main thread only.
     virtual void Wait() = 0;
+    // The same for at most `seconds`; answers whether an event is queued.
+    // The window system queues some events only when it is polled (a focus
+    // change it holds back after a mode change), and nothing wakes a wait
+    // for them: a loop that must see them waits with a bound. Main thread only.
+    virtual bool WaitFor(double seconds) = 0;
+    // Whether a Quit or a CloseRequested event is queued (the window system
+    // polled first); the queue stays as it is. Main thread only.
+    virtual bool HasStopRequest() = 0;
     // Queue a Quit event or a RaiseRequest; safe from any thread.
     virtual void PushQuit(int code) = 0;
     virtual void PushRaise() = 0;
@@ -76,15 +84,20 @@ void CopyEventText(Event& event, const char* utf8);
 // A queue filled by the test. Wait on an empty queue ends the run: with
 // `quitWhenDrained` (the default) it queues a Quit event, so a loop under test
 // can never block for good; otherwise it blocks until something is pushed.
+// An event pushed as held back is queued only at the next Poll and wakes no
+// wait: WaitFor then times out at once, and Wait ends the run (or blocks).
 class ScriptedEventSource : public EventSource
 {
 public:
     bool Poll(Event& event) override;
     void Wait() override;
+    bool WaitFor(double seconds) override;
+    bool HasStopRequest() override;
     void PushQuit(int code) override;
     void PushRaise() override;
 
     void Push(const Event& event);
+    void PushHeldBack(const Event& event);
     void SetQuitWhenDrained(bool quit);
     size_t Pending() const;
     int PollCount() const;
@@ -94,6 +107,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable queued;
     std::deque<Event> events;
+    std::deque<Event> heldBack;
     bool quitWhenDrained = true;
     int polls = 0;
     int waits = 0;

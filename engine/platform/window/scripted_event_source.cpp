@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/platform/window/events.h"
@@ -65,6 +66,8 @@ bool ScriptedEventSource::Poll(Event& event)
 {
     std::lock_guard<std::mutex> guard(mutex);
     ++polls;
+    events.insert(events.end(), heldBack.begin(), heldBack.end());
+    heldBack.clear();
     if (events.empty())
     {
         return false;
@@ -84,6 +87,44 @@ void ScriptedEventSource::Wait()
         return;
     }
     queued.wait(guard, [this] { return !events.empty(); });
+}
+
+bool ScriptedEventSource::WaitFor(double seconds)
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    ++waits;
+    if (events.empty() && !heldBack.empty())
+    {
+        return false;
+    }
+    if (events.empty() && quitWhenDrained)
+    {
+        events.push_back(MakeEvent(EventKind::Quit));
+        return true;
+    }
+    return queued.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return !events.empty(); });
+}
+
+bool ScriptedEventSource::HasStopRequest()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const std::deque<Event>* queue : {&events, &heldBack})
+    {
+        for (const Event& event : *queue)
+        {
+            if (event.kind == EventKind::Quit || event.kind == EventKind::CloseRequested)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ScriptedEventSource::PushHeldBack(const Event& event)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    heldBack.push_back(event);
 }
 
 void ScriptedEventSource::PushQuit(int code)

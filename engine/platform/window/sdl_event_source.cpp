@@ -62,6 +62,36 @@ public:
         SDL_WaitEvent(nullptr);
     }
 
+    bool WaitFor(double seconds) override
+    {
+        const int milliseconds = seconds <= 0.0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+        return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+    }
+
+    bool HasStopRequest() override
+    {
+        SDL_PumpEvents();
+        SDL_Event raw[64];
+        if (SDL_PeepEvents(raw, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+        {
+            return true;
+        }
+        if (userEvents != static_cast<uint32_t>(-1) &&
+            SDL_PeepEvents(raw, 1, SDL_PEEKEVENT, userEvents + kQuitEvent, userEvents + kQuitEvent) > 0)
+        {
+            return true;
+        }
+        const int count = SDL_PeepEvents(raw, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int index = 0; index < count; ++index)
+        {
+            if (raw[index].window.event == SDL_WINDOWEVENT_CLOSE)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void PushQuit(int code) override { PushUser(kQuitEvent, code); }
 
     void PushRaise() override { PushUser(kRaiseEvent, 0); }

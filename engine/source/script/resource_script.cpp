@@ -55,7 +55,7 @@ void cResourceScript::RunPendingChunk() const
     std::vector<uint8_t> chunk;
     chunk.swap(pendingChunk);
     cMemoryStream stream(chunk.data(), static_cast<uint32_t>(chunk.size()));
-    scriptInterface->RunBuffer(stream);
+    scriptInterface->RunBuffer(stream, GetName());
     chunkRunning = false;
     chunkPending.store(false, std::memory_order_release);
 }

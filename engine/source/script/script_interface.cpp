@@ -1,5 +1,6 @@
 #include "engine/source/script/script_interface.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -15,12 +16,42 @@
 // a Lua error can leave.
 
 const char* const cScriptInterface::kBinaryChunkRefused = "precompiled chunks are not loaded";
+const char* const cScriptInterface::kStopped = "script stopped: the program is quitting";
 
 namespace
 {
 
-// The registry key under which a state keeps its interface.
+// The registry keys under which a state keeps its interface and its error
+// handler.
 char interfaceKey;
+char errorHandlerKey;
+
+// Instructions between two looks at the stop flag: cheap, and a loop is
+// seen within well under a millisecond.
+constexpr int kStopCheckInstructions = 1000;
+// The grace of a call that began once the flag was set, in looks: some
+// millions of instructions, still well within a second.
+constexpr int kStopGraceTicks = 3000;
+
+// A call that has run this many looks is busy: from then on, every
+// kBusyCheckTicks looks, the busy check runs.
+constexpr int kBusyTicks = 2000;
+constexpr int kBusyCheckTicks = 100;
+
+std::atomic<const std::atomic<bool>*> stopFlag{nullptr};
+std::atomic<cScriptInterface::BusyCheck> busyCheck{nullptr};
+
+bool StopRequested()
+{
+    const std::atomic<bool>* flag = stopFlag.load(std::memory_order_acquire);
+    return flag != nullptr && flag->load(std::memory_order_relaxed);
+}
+
+// The chunk name Lua shows as it stands ("@name" reads "name:line:").
+std::string ChunkName(const std::string& scriptName)
+{
+    return "@" + scriptName;
+}
 
 const char* ErrorText(lua_State* state)
 {
@@ -31,6 +62,14 @@ const char* ErrorText(lua_State* state)
 void LogLuaError(lua_State* state)
 {
     LOGF(2, "%s\n", ErrorText(state));
+}
+
+// Pushes the error handler; answers its stack index.
+int PushErrorHandler(lua_State* state)
+{
+    lua_pushlightuserdata(state, &errorHandlerKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    return lua_gettop(state);
 }
 
 // Lua's panic: an error outside any protected call. Lua ends the process
@@ -105,7 +144,8 @@ int LoadUsedScript(lua_State* state, const char* name, size_t nameLength) noexce
         {
             return -1;
         }
-        if (LoadScriptChunk(state, source.data(), source.size(), name) != 0)
+        const std::string chunkName = ChunkName(std::string(name, nameLength));
+        if (LoadScriptChunk(state, source.data(), source.size(), chunkName.c_str()) != 0)
         {
             LOGF(2, "Compile error: %s\n", ErrorText(state));
             lua_pop(state, 1);
@@ -133,6 +173,77 @@ int UsingFunction(lua_State* state)
     }
     lua_pcall(state, 0, LUA_MULTRET, 0);
     return lua_gettop(state) - 1;
+}
+
+// Where the last error on this thread was raised ("name:line"), noted by
+// ErrorHandler while the failed function's frames still exist and read
+// right after its protected call.
+thread_local char errorWhere[160];
+
+// A stop error was raised on this thread since its running call began: a
+// script's own pcall hands it on instead of catching it, so that a loop
+// around a pcall ends too.
+thread_local bool stopRaised = false;
+
+// The sandbox's pcall (f, ...): Lua's, handing a stop error on.
+int SandboxPcall(lua_State* state)
+{
+    luaL_checkany(state, 1);
+    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+    if (status != 0 && stopRaised)
+    {
+        return lua_error(state);
+    }
+    lua_pushboolean(state, status == 0);
+    lua_insert(state, 1);
+    return lua_gettop(state);
+}
+
+// The sandbox's xpcall (f, handler): Lua's, handing a stop error on.
+int SandboxXpcall(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1);
+    const int status = lua_pcall(state, 0, LUA_MULTRET, 1);
+    if (status != 0 && stopRaised)
+    {
+        return lua_error(state);
+    }
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
+}
+
+// The message handler of every protected call: notes the innermost script
+// line and hands the error object back as it is.
+int ErrorHandler(lua_State* state)
+{
+    errorWhere[0] = 0;
+    lua_Debug frame;
+    for (int level = 0; lua_getstack(state, level, &frame) != 0; ++level)
+    {
+        if (lua_getinfo(state, "Sl", &frame) != 0 && frame.currentline > 0)
+        {
+            std::snprintf(errorWhere, sizeof(errorWhere), "%s:%d", frame.short_src, frame.currentline);
+            break;
+        }
+    }
+    return 1;
+}
+
+// The error message, led by the line it was raised at unless Lua already
+// put a position of that script there.
+std::string LocatedMessage(const char* message)
+{
+    const std::string where = errorWhere;
+    const size_t colon = where.rfind(':');
+    if (where.empty() || colon == std::string::npos ||
+        std::strncmp(message, where.c_str(), colon + 1) == 0)
+    {
+        return message;
+    }
+    return where + ": " + message;
 }
 
 // Fetches a global in protected mode: a script may have given the globals
@@ -170,10 +281,17 @@ int SetUpState(lua_State* state)
     lua_setglobal(state, "load");
     lua_pushcfunction(state, SandboxLoadString);
     lua_setglobal(state, "loadstring");
+    lua_pushcfunction(state, SandboxPcall);
+    lua_setglobal(state, "pcall");
+    lua_pushcfunction(state, SandboxXpcall);
+    lua_setglobal(state, "xpcall");
     lua_pushcfunction(state, UsingFunction);
     lua_setglobal(state, "using");
     lua_pushlightuserdata(state, &interfaceKey);
     lua_pushlightuserdata(state, self);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(state, &errorHandlerKey);
+    lua_pushcfunction(state, ErrorHandler);
     lua_rawset(state, LUA_REGISTRYINDEX);
     return 0;
 }
@@ -202,8 +320,12 @@ int LoadScriptChunk(lua_State* state, const char* bytes, size_t size, const char
     // verifier for it.
     if (size > 0 && bytes[0] == LUA_SIGNATURE[0])
     {
-        lua_pushfstring(state, "%s: %s", chunkName != nullptr ? chunkName : "?",
-                        cScriptInterface::kBinaryChunkRefused);
+        const char* shown = chunkName != nullptr ? chunkName : "?";
+        if (*shown == '@' || *shown == '=')
+        {
+            ++shown;
+        }
+        lua_pushfstring(state, "%s: %s", shown, cScriptInterface::kBinaryChunkRefused);
         return LUA_ERRSYNTAX;
     }
     return luaL_loadbuffer(state, size > 0 ? bytes : "", size, chunkName);
@@ -237,6 +359,77 @@ cScriptInterface::cScriptInterface()
         LogLuaError(state);
         lua_close(state);
         state = nullptr;
+        return;
+    }
+    // Coroutines the script creates inherit the hook.
+    lua_sethook(state, StopHook, LUA_MASKCOUNT, kStopCheckInstructions);
+}
+
+void cScriptInterface::SetStopFlag(const std::atomic<bool>* flag)
+{
+    stopFlag.store(flag, std::memory_order_release);
+}
+
+void cScriptInterface::SetBusyCheck(BusyCheck check)
+{
+    busyCheck.store(check, std::memory_order_release);
+}
+
+void cScriptInterface::StopHook(lua_State* anyState, lua_Debug*)
+{
+    cScriptInterface* owner = FromState(anyState);
+    if (owner != nullptr && ++owner->ticksInCall >= kBusyTicks && owner->ticksInCall % kBusyCheckTicks == 0)
+    {
+        const BusyCheck check = busyCheck.load(std::memory_order_acquire);
+        if (check != nullptr)
+        {
+            check();
+        }
+    }
+    if (!StopRequested())
+    {
+        return;
+    }
+    if (owner != nullptr && owner->stopSeenAtStart && ++owner->ticksWhileStopping <= kStopGraceTicks)
+    {
+        return;
+    }
+    stopRaised = true;
+    lua_pushstring(anyState, kStopped);
+    lua_error(anyState);
+}
+
+bool cScriptInterface::ProtectedCall(int count, int results, const char* functionName)
+{
+    stopSeenAtStart = StopRequested();
+    ticksWhileStopping = 0;
+    ticksInCall = 0;
+    stopRaised = false;
+    // The handler goes below the function and its arguments.
+    const int functionIndex = lua_gettop(state) - count;
+    PushErrorHandler(state);
+    lua_insert(state, functionIndex);
+    errorWhere[0] = 0;
+    const int status = lua_pcall(state, count, results, functionIndex);
+    lua_remove(state, functionIndex);
+    if (status != 0)
+    {
+        LogError(functionName);
+    }
+    return status == 0;
+}
+
+void cScriptInterface::LogError(const char* functionName) const
+{
+    const std::string message = LocatedMessage(ErrorText(state));
+    const char* scriptName = name.empty() ? "?" : name.c_str();
+    if (functionName != nullptr)
+    {
+        LOGF(2, "In %s of script %s: %s\n", functionName, scriptName, message.c_str());
+    }
+    else
+    {
+        LOGF(2, "In script %s: %s\n", scriptName, message.c_str());
     }
 }
 
@@ -280,16 +473,15 @@ void cScriptInterface::CallFunction(const std::string& functionName)
         return;
     }
     lua_settop(state, 0);
-    if (!lua_checkstack(state, 2))
+    if (!lua_checkstack(state, 3))
     {
         LOGF(2, "No room on the script stack to call %s\n", functionName.c_str());
         return;
     }
     lua_pushcfunction(state, GetGlobal);
     lua_pushlstring(state, functionName.data(), functionName.size());
-    if (lua_pcall(state, 1, 1, 0) != 0)
+    if (!ProtectedCall(1, 1, functionName.c_str()))
     {
-        LogLuaError(state);
         return;
     }
     if (!lua_isfunction(state, -1))
@@ -297,7 +489,7 @@ void cScriptInterface::CallFunction(const std::string& functionName)
         return;
     }
     const int count = static_cast<int>(queued.size());
-    if (queued.size() > static_cast<size_t>(LUAI_MAXCSTACK) || !lua_checkstack(state, count))
+    if (queued.size() > static_cast<size_t>(LUAI_MAXCSTACK) - 1 || !lua_checkstack(state, count + 1))
     {
         LOGF(2, "Too many script arguments for %s\n", functionName.c_str());
         lua_settop(state, 0);
@@ -307,10 +499,7 @@ void cScriptInterface::CallFunction(const std::string& functionName)
     {
         argument->Push(state);
     }
-    if (lua_pcall(state, count, LUA_MULTRET, 0) != 0)
-    {
-        LogLuaError(state);
-    }
+    ProtectedCall(count, LUA_MULTRET, functionName.c_str());
 }
 
 int cScriptInterface::GetResultCount() const
@@ -329,27 +518,30 @@ void cScriptInterface::PopBoolResult(bool& value)
     lua_pop(state, 1);
 }
 
-void cScriptInterface::RunBuffer(cMemoryStream& stream)
+void cScriptInterface::RunBuffer(cMemoryStream& stream, const std::string& scriptName)
 {
     if (state == nullptr)
     {
         return;
     }
-    if (!lua_checkstack(state, 2))
+    if (!scriptName.empty())
+    {
+        name = scriptName;
+    }
+    if (!lua_checkstack(state, 3))
     {
         LOGF(2, "No room on the script stack to run a chunk\n");
         return;
     }
     const char* bytes = reinterpret_cast<const char*>(stream.GetData());
-    if (LoadScriptChunk(state, bytes, stream.GetSize(), nullptr) != 0)
+    const std::string chunkName = scriptName.empty() ? std::string() : ChunkName(scriptName);
+    if (LoadScriptChunk(state, bytes, stream.GetSize(), chunkName.empty() ? nullptr : chunkName.c_str()) != 0)
     {
-        LogLuaError(state);
+        errorWhere[0] = 0;
+        LogError(nullptr);
         return;
     }
-    if (lua_pcall(state, 0, 0, 0) != 0)
-    {
-        LogLuaError(state);
-    }
+    ProtectedCall(0, 0, nullptr);
 }
 
 void cScriptInterface::BindFunction(const std::string& functionName, NativeFunction function)

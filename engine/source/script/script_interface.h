@@ -8,7 +8,12 @@
 // precompiled bytecode is ever loaded (Lua 5.1 does not verify bytecode), by
 // RunBuffer, `using`, `load` or `loadstring`. A Lua error is logged and
 // contained; it never unwinds C++ frames, and no C++ exception crosses Lua.
+//
+// Scripts have no time limit, but a script still running when the program
+// is asked to stop (the stop flag) is ended with an error, so that a script
+// looping without end cannot keep the program from quitting.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -17,6 +22,7 @@
 #include "engine/source/script/script_object_table.h"
 
 struct lua_State;
+struct lua_Debug;
 class cMemoryStream;
 
 // One queued argument of the next cScriptInterface::CallFunction.
@@ -104,7 +110,10 @@ public:
     void PopBoolResult(bool& value);
     // Loads the bytes as a chunk and runs it with no arguments and no
     // results; errors are logged and their message stays on the stack.
-    void RunBuffer(cMemoryStream& stream);
+    // The chunk is named `scriptName` (the script resource's name), so that
+    // error messages read "name:line:"; the interface keeps the name for its
+    // error records.
+    void RunBuffer(cMemoryStream& stream, const std::string& scriptName = std::string());
     // The global of that name becomes a closure of the function carrying the
     // name as its first upvalue.
     void BindFunction(const std::string& functionName, NativeFunction function);
@@ -115,12 +124,47 @@ public:
     // server checks it is still listed.
     static cScriptInterface* FromState(lua_State* anyState);
 
+    // The name given to RunBuffer; empty before.
+    const std::string& GetName() const
+    {
+        return name;
+    }
+
+    // The flag that asks every running script to end (the application's quit
+    // flag); null for none. Scripts look at it every few thousand
+    // instructions: one still running when it is set ends with the error
+    // kStopped. A call that begins once the flag is set gets a grace of some
+    // millions of instructions, so that work on the way out still runs.
+    static void SetStopFlag(const std::atomic<bool>* flag);
+    // Called now and then, on the thread that runs it, by a call that has run
+    // on for a long stretch (a few million instructions): there the
+    // application looks for a close request that its busy main thread
+    // cannot handle, and sets the stop flag for it. Null for none.
+    using BusyCheck = void (*)() noexcept;
+    static void SetBusyCheck(BusyCheck check);
+
     // The message Lua gives for a refused chunk of precompiled bytecode.
     static const char* const kBinaryChunkRefused;
+    // The error a script ended by the stop flag raises.
+    static const char* const kStopped;
 
 private:
+    // Runs the function on the stack (below its `count` arguments) in
+    // protected mode; on an error logs it for `functionName` (null for the
+    // chunk itself) and answers false.
+    bool ProtectedCall(int count, int results, const char* functionName);
+    void LogError(const char* functionName) const;
+    static void StopHook(lua_State* anyState, lua_Debug* debug);
+
     lua_State* state = nullptr;
     std::vector<std::unique_ptr<cScriptArgument>> arguments;
+    std::string name;
+    // Whether the running call began with the stop flag set, and how often
+    // the hook has seen it set since.
+    bool stopSeenAtStart = false;
+    int ticksWhileStopping = 0;
+    // Looks at the stop flag since the running call began.
+    int ticksInCall = 0;
 };
 
 // Loads source text as a chunk with Lua's own loader, refusing precompiled

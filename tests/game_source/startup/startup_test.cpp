@@ -22,7 +22,11 @@
 #include <vector>
 
 #include "engine/source/Archiver/pack_file.h"
+#include "engine/source/core/singleton.h"
+#include "engine/source/profile/profile_manager.h"
+#include "engine/source/settings/settings.h"
 #include "engine/sources/win32/streams/file_stream.h"
+#include "game_source/source/profile/game_profile.h"
 
 namespace
 {
@@ -76,6 +80,9 @@ protected:
 
     void Start(const char* argument = nullptr)
     {
+        // An earlier start's output never reads as this one's.
+        std::error_code ignored;
+        fs::remove(root / "output.txt", ignored);
         pid = fork();
         if (pid == 0)
         {
@@ -167,7 +174,7 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     ASSERT_TRUE(WaitForLog("First frame presented")) << Output();
     // Loading over, the loading screen gone: the program runs its menus.
     ASSERT_TRUE(WaitForLog("Loading done")) << Output();
-    // SDL turns the signal into its quit event, which ends the loop.
+    // The signal sets the quit flag, which ends the loop.
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(), 0);
 
@@ -205,6 +212,62 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
         rest = match.suffix();
     }
     EXPECT_EQ(found, keys) << settings;
+}
+
+// The game's profile layout version, as the program writes it.
+constexpr uint32_t kProfileVersion = 8;
+
+// A player made by the game's own profile code in the user folder, current,
+// as the program finds it after an earlier session; answers its file.
+fs::path SeedCurrentPlayer(const fs::path& userFolder)
+{
+    cSettings::Instance()->Set("engine_directory", userFolder.string());
+    cProfileManager* profiles = cProfileManager::Instance();
+    profiles->Init(CreateGameProfile, kProfileVersion);
+    EXPECT_TRUE(profiles->Create(u"Ann"));
+    EXPECT_TRUE(profiles->Select(u"Ann"));
+    EXPECT_NE(CurrentGameProfile, nullptr);
+    fs::path file;
+    if (CurrentGameProfile != nullptr)
+    {
+        CurrentGameProfile->wealth = 4321;
+        CurrentGameProfile->Save();
+        file = CurrentGameProfile->GetPath();
+    }
+    EXPECT_TRUE(profiles->Save());
+    cSingleton::DestroyAll();
+    return file;
+}
+
+TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSaves)
+{
+    // The main script's chunk never ends; it runs while the loader loads, so
+    // loading never finishes either.
+    std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::app) << "\nlog('main spins')\nwhile true do end\n";
+    const fs::path player = SeedCurrentPlayer(settingsFile.parent_path());
+    ASSERT_TRUE(fs::exists(player)) << player;
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
+        // Written long ago: the way out writes it anew.
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time(player, old);
+        Start();
+        ASSERT_TRUE(WaitForLog("main spins")) << Output();
+        kill(pid, signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitForExit(), 0) << Output();
+        RecordProperty("seconds_to_exit",
+                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count()));
+        const std::string log = Log();
+        EXPECT_NE(log.find("In script main: main:"), std::string::npos) << log;
+        EXPECT_NE(log.find("script stopped: the program is quitting"), std::string::npos) << log;
+        // The way out ran: the settings and the player's profile were written anew.
+        const std::string settings = ReadText(settingsFile);
+        EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
+        EXPECT_GT(fs::last_write_time(player), old + std::chrono::hours(1));
+    }
 }
 
 std::vector<std::string> PackNames(const fs::path& path)

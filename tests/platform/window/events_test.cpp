@@ -49,6 +49,21 @@ TEST(PlatScriptedEventSource, WaitBlocksUntilAnotherThreadPushes)
     EXPECT_EQ(event.kind, plat::EventKind::RaiseRequest);
 }
 
+TEST(PlatScriptedEventSource, AHeldBackEventComesAtTheNextPollAndWakesNoWait)
+{
+    plat::ScriptedEventSource source;
+    source.PushHeldBack(plat::MakeEvent(plat::EventKind::FocusGained));
+    EXPECT_EQ(source.Pending(), 0u);
+    EXPECT_FALSE(source.WaitFor(60.0)) << "the wait times out";
+    plat::Event event;
+    ASSERT_TRUE(source.Poll(event));
+    EXPECT_EQ(event.kind, plat::EventKind::FocusGained);
+    // Drained: the bounded wait ends the run too.
+    EXPECT_TRUE(source.WaitFor(60.0));
+    ASSERT_TRUE(source.Poll(event));
+    EXPECT_EQ(event.kind, plat::EventKind::Quit);
+}
+
 TEST(PlatScriptedEventSource, TextIsCutToTheEventAndTerminated)
 {
     const plat::Event event = plat::MakeTextEvent("0123456789012345678901234567890123456789");
@@ -83,6 +98,53 @@ TEST_F(PlatSdlEvents, WaitLeavesTheEventForPoll)
     EXPECT_EQ(event.kind, plat::EventKind::Key);
     EXPECT_EQ(event.key, plat::kKeyEscape);
     EXPECT_TRUE(event.down);
+}
+
+TEST_F(PlatSdlEvents, ABoundedWaitEndsWithoutAnEventAndLeavesOneQueued)
+{
+    EXPECT_FALSE(plat::SdlEvents().WaitFor(0.02));
+    ASSERT_TRUE(plat::PushSdlKey(plat::kKeyEscape, true));
+    EXPECT_TRUE(plat::SdlEvents().WaitFor(0.02));
+    EXPECT_EQ(Next().kind, plat::EventKind::Key);
+}
+
+TEST_F(PlatSdlEvents, AStopRequestIsSeenAndLeftQueued)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*push)(uint32_t windowId);
+        bool stop;
+        plat::EventKind kind;
+    };
+    const Case cases[] = {
+        {"close", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::CloseRequested, id); }, true,
+         plat::EventKind::CloseRequested},
+        {"quit", [](uint32_t) { return plat::PushSdlQuit(); }, true, plat::EventKind::Quit},
+        {"our quit",
+         [](uint32_t)
+         {
+             plat::SdlEvents().PushQuit(3);
+             return true;
+         },
+         true, plat::EventKind::Quit},
+        {"focus", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::FocusLost, id); }, false,
+         plat::EventKind::FocusLost},
+    };
+    for (const Case& c : cases)
+    {
+        plat::FlushSdlEvents();
+        // Behind a key, as a busy game finds it.
+        ASSERT_TRUE(plat::PushSdlKey(plat::kKeyA, true));
+        ASSERT_TRUE(c.push(window.Id())) << c.what;
+        EXPECT_EQ(plat::SdlEvents().HasStopRequest(), c.stop) << c.what;
+        EXPECT_EQ(Next().kind, plat::EventKind::Key) << c.what;
+        EXPECT_EQ(Next().kind, c.kind) << c.what;
+    }
+    plat::ScriptedEventSource scripted;
+    EXPECT_FALSE(scripted.HasStopRequest());
+    scripted.PushHeldBack(plat::MakeEvent(plat::EventKind::CloseRequested));
+    EXPECT_TRUE(scripted.HasStopRequest());
 }
 
 TEST_F(PlatSdlEvents, TranslatesInputEvents)

@@ -1,5 +1,6 @@
 #include "engine/sources/win32/application/win32_application.h"
 
+#include "engine/platform/window/stop_signals.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
@@ -16,12 +17,21 @@ constexpr int kInitialHeight = 768;
 // The failure code logged when the window system refuses a window.
 constexpr unsigned kWindowFailureCode = 0xFFFFFFFFu;
 
+// The longest an inactive loop waits before it polls again: the window
+// system queues a focus change it held back only when polled, and a stop
+// request sets the quit flag without queuing anything.
+constexpr double kInactiveWaitSeconds = 0.1;
+
 } // namespace
 
 cWin32Application::cWin32Application() = default;
 
 cWin32Application::~cWin32Application()
 {
+    if (stopSignalsCaught)
+    {
+        plat::ReleaseStopSignals();
+    }
     // The listener thread of the lock may push a raise request; end it first.
     instanceMutex.reset();
     closeHandler.Release();
@@ -44,6 +54,9 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
     {
         videoStarted = plat::StartVideo();
     }
+    // After the video system, whose own handlers they replace.
+    plat::CatchStopSignals(&quit);
+    stopSignalsCaught = true;
     int desktopWidth = 0;
     int desktopHeight = 0;
     plat::DesktopSize(desktopWidth, desktopHeight);
@@ -98,9 +111,12 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
 
 int cWin32Application::Run(cApplicationHandler* handler)
 {
+    loopThread = std::this_thread::get_id();
     looping = true;
     active = true;
     bool wasInactive = false;
+    // The last inactive wait ended without an event.
+    bool waitTimedOut = false;
     int failures = 0;
     int lastCode = 0;
     TimeStepper stepper;
@@ -116,6 +132,7 @@ int cWin32Application::Run(cApplicationHandler* handler)
         if (source.Poll(event))
         {
             lastCode = event.code;
+            waitTimedOut = false;
             if (event.kind == plat::EventKind::Quit)
             {
                 break;
@@ -124,16 +141,21 @@ int cWin32Application::Run(cApplicationHandler* handler)
         }
         else if (!active)
         {
-            // Inactive: no time passes for the game; tick, draw, sleep until
-            // the next event.
-            failures = 0;
-            wasInactive = true;
-            handler->OnInactive();
-            if (handler->IsDeviceReady())
+            // Inactive: no time passes for the game; one tick and one draw
+            // per event, then a wait for the next. After a wait that timed
+            // out, the pass's poll asked the window system again: no tick,
+            // only the next wait.
+            if (!waitTimedOut)
             {
-                handler->Render();
+                failures = 0;
+                wasInactive = true;
+                handler->OnInactive();
+                if (handler->IsDeviceReady())
+                {
+                    handler->Render();
+                }
             }
-            source.Wait();
+            waitTimedOut = !source.WaitFor(kInactiveWaitSeconds);
         }
         else if (wasInactive && !handler->IsDeviceReady())
         {
@@ -166,7 +188,21 @@ int cWin32Application::Run(cApplicationHandler* handler)
 
     focusListeners.clear();
     cThread::StopAll();
+    loopThread = std::thread::id();
     return lastCode;
+}
+
+void cWin32Application::CheckStopWhileBusy()
+{
+    if (quit || loopThread.load() != std::this_thread::get_id())
+    {
+        return;
+    }
+    if (Events().HasStopRequest())
+    {
+        LOGF(1, "The window was asked to close while a script runs on: the program ends");
+        quit = true;
+    }
 }
 
 int cWin32Application::StartPresentationPacing()

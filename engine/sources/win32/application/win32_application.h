@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/input/keyboard_device.h"
@@ -51,8 +52,15 @@ public:
     // code of the quit event when that ended the loop).
     int Run(cApplicationHandler* handler);
 
-    // Ends the loop after the current pass; callable from any thread.
+    // Ends the loop after the current pass; callable from any thread. The
+    // stop signals set the same flag once the window is created.
     bool Quit();
+
+    // For a script that runs on for long on the loop's thread, which then
+    // handles no events: a close or quit event the window system holds
+    // sets the quit flag, so the script is stopped and the program ends.
+    // Nothing on another thread or outside the loop.
+    void CheckStopWhileBusy();
 
     // Active, and the window has the input focus.
     bool HasFocus() const;
@@ -137,5 +145,7 @@ private:
     std::atomic<plat::EventSource*> events{nullptr};
     std::atomic<plat::Clock*> clock{nullptr};
     std::atomic<bool> mouseInside{false};
+    std::atomic<std::thread::id> loopThread{};
     bool videoStarted = false;
+    bool stopSignalsCaught = false;
 };
