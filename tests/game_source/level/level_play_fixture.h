@@ -10,6 +10,7 @@
 
 #include "engine/source/script/script_interface.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/building/building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -77,6 +78,48 @@ protected:
             Frame();
         }
         return condition();
+    }
+
+    // The type's build button on its page, then a click on the cell of
+    // location1's field; the building placed there, once it works (null,
+    // with a failure, when none was placed or it was never finished).
+    cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
+    {
+        ClickOn(Panel(), "button_" + std::to_string(page));
+        Frames(2);
+        ClickOn(Panel(), "page_" + std::to_string(page) + "/" + type);
+        Hover(CellX(column), CellY(row));
+        Click(CellX(column), CellY(row));
+        auto* building = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(column - 1, row - 1)));
+        if (building == nullptr || building->GetName() != type)
+        {
+            ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;
+            return nullptr;
+        }
+        if (!Until([building] { return building->buildState == kBuildingWorking; }, 30.0f))
+        {
+            ADD_FAILURE() << type << " was never finished";
+        }
+        return building;
+    }
+
+    // The in-level panel's menu: the options window working.
+    void OpenOptions()
+    {
+        ClickOn(Panel(), "menu");
+        ASSERT_TRUE(UntilWorking(Panel()->inGameOptions));
+    }
+
+    // What the log holds so far, and how often a text stands in it.
+    int LogCount(const std::string& text)
+    {
+        const std::string log = harness.log.Text();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        {
+            ++count;
+        }
+        return count;
     }
 
     cLevel* level = nullptr;
