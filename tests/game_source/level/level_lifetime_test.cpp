@@ -52,43 +52,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // A script asks for another level: the new one, once it works.
-    cLevel* LoadLevel(const std::string& name)
-    {
-        Lua("load_level('" + name + "')");
-        cLevel* next = game->currentLevel;
-        if (next == nullptr || next->GetName() != name || !UntilWorking(next))
-        {
-            ADD_FAILURE() << name << " never came to work";
-            return nullptr;
-        }
-        return next;
-    }
-
-    // location2 from location1's script, its goals and hint closed: the
-    // lighthouse stands.
-    void PlayLocation2()
-    {
-        ASSERT_NO_FATAL_FAILURE(PlayLocation1());
-        level = LoadLevel("location2");
-        ASSERT_NE(level, nullptr);
-        ASSERT_NO_FATAL_FAILURE(CloseGoals());
-        ASSERT_TRUE(FramesUntil([this] { return level->started && !level->dialogs.empty(); }, 5.0f));
-        ASSERT_TRUE(UntilWorking(level->dialogs.front()));
-        ClickOn(level->dialogs.front(), "back/close");
-        Frames(2);
-        ASSERT_EQ(ScriptedBuildings().size(), 1u);
-    }
-
-    // The lighthouse selected: its menu on page 6.
-    void SelectLighthouse()
-    {
-        ClickOn(ScriptedBuildings().front());
-        ASSERT_TRUE(FramesUntil([this] { return Panel()->currentPage == 6; }, 2.0f));
-    }
-
-    cGameObject* SearchButton() const { return Panel()->childList->FindByPath("page_6/special/special_1"); }
-
     // As the player does: a click shows every line, then OK.
     void CloseResults()
     {
