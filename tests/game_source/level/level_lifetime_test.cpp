@@ -52,6 +52,19 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // The player stays on the island the script chose, not sent to the map.
+    void ExpectOnTheScriptsIsland(const std::string& name)
+    {
+        cLevel* next = game->currentLevel;
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->GetName(), name);
+        Frames(30);
+        EXPECT_EQ(game->currentLevel, next);
+        EXPECT_TRUE(next->state.visible);
+        EXPECT_NE(next->GetState(), cWindow::kDisappearing);
+        EXPECT_FALSE(game->worldMap.load()->state.visible);
+    }
+
     // As the player does: a click shows every line, then OK.
     void CloseResults()
     {
@@ -175,16 +188,16 @@ TEST_F(LevelLifetimeTest, AResultsWindowLeftByTheLevelsOwnScriptCallsNothingOfIt
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     Lua("level_complete() load_level('location2')");
-    cLevel* next = game->currentLevel;
-    ASSERT_NE(next, nullptr);
-    ASSERT_EQ(next->GetName(), "location2");
     ASSERT_NO_FATAL_FAILURE(CloseResults());
-    Frames(30);
-    // The player stays on the island the script chose.
-    EXPECT_EQ(game->currentLevel, next);
-    EXPECT_TRUE(next->state.visible);
-    EXPECT_NE(next->GetState(), cWindow::kDisappearing);
-    EXPECT_FALSE(game->worldMap.load()->state.visible);
+    ExpectOnTheScriptsIsland("location2");
+}
+
+TEST_F(LevelLifetimeTest, AnIslandStartedByOnLevelCompleteStaysWhenTheResultsClose)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    Lua("function OnLevelComplete() load_level('location2') end level_complete()");
+    ASSERT_NO_FATAL_FAILURE(CloseResults());
+    ExpectOnTheScriptsIsland("location2");
 }
 
 TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
