@@ -685,7 +685,7 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
     // map and the panels for good.
     if (found->graphicNode == nullptr)
     {
-        LOGF(2, "Check object ['%s'] hasn't model object; the check is not armed\n", marker.c_str());
+        LOGF(2, "Check object ['%s'] hasn't model object\n", marker.c_str());
         return;
     }
     clickCheck = found;

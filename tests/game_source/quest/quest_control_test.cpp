@@ -196,7 +196,7 @@ TEST_F(QuestControlTest, AClickCheckThatCouldNeverBeAnsweredIsNotArmed)
         const char* logged;
     };
     for (const Case& test : {Case{"", "Check object [''] not found"},
-                             Case{"holder", "Check object ['holder'] hasn't model object; the check is not armed"}})
+                             Case{"holder", "Check object ['holder'] hasn't model object"}})
     {
         SCOPED_TRACE(test.marker);
         Lua(std::string("check_click('") + test.marker + "', 'on_nothing')");
