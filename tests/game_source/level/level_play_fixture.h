@@ -83,27 +83,10 @@ protected:
         return condition();
     }
 
-    // The type's build button on its page, then a click on the cell of
-    // location1's field; the building placed there, once it works (null,
-    // with a failure, when none was placed or it was never finished).
+    // The type built with the mouse on location1's field, once it works.
     cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
     {
-        ClickOn(Panel(), "button_" + std::to_string(page));
-        Frames(2);
-        ClickOn(Panel(), "page_" + std::to_string(page) + "/" + type);
-        Hover(CellX(column), CellY(row));
-        Click(CellX(column), CellY(row));
-        auto* building = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(column - 1, row - 1)));
-        if (building == nullptr || building->GetName() != type)
-        {
-            ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;
-            return nullptr;
-        }
-        if (!Until([building] { return building->buildState == kBuildingWorking; }, 30.0f))
-        {
-            ADD_FAILURE() << type << " was never finished";
-        }
-        return building;
+        return BuildAt(level, page, type, column, row);
     }
 
     // The in-level panel's menu: the options window working.
