@@ -4,12 +4,14 @@
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
+#include "engine/source/log/log.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/script_api/script_answer.h"
 
 namespace
 {
@@ -250,6 +252,29 @@ void cScriptedBuilding::OnMenuClick()
     ShowMenu();
 }
 
+bool cScriptedBuilding::AskCheck(const Button& button)
+{
+    if (button.checkFailed)
+    {
+        return false;
+    }
+    cScriptInterface* script = RunningLevelLink != nullptr ? RunningLevelLink->Script() : nullptr;
+    const ScriptAnswer answer =
+        AskScriptWithId(script, button.check, ScriptObjectTable::IdOf(static_cast<cGameObject*>(this)));
+    if (answer.failed)
+    {
+        // Found again: the check may have changed the list.
+        const int32_t index = FindButton(button.name);
+        if (index >= 0)
+        {
+            buttons[static_cast<size_t>(index)].checkFailed = true;
+        }
+        LOGF(1, "%s: the check \"%s\" of \"%s\" failed; the button stays disabled\n", GetName().c_str(),
+             button.check.c_str(), button.name.c_str());
+    }
+    return answer.value;
+}
+
 void cScriptedBuilding::ShowMenu()
 {
     cBuildingMenu* menu = Menu();
@@ -257,11 +282,12 @@ void cScriptedBuilding::ShowMenu()
     {
         return;
     }
+    menuFilled = true;
     // Copied: a check function may add or remove buttons.
     const std::vector<Button> shown = buttons;
     for (const Button& button : shown)
     {
-        const bool enabled = CallWithSelf(button.check);
+        const bool enabled = AskCheck(button);
         // The check may have left the level (and its panel) behind.
         menu = Menu();
         if (menu == nullptr)
@@ -295,21 +321,22 @@ int cScriptedBuilding::OnButtonClick(intptr_t clicked)
 
 void cScriptedBuilding::Update(float dt)
 {
+    // The base fills the menu every frame while the building is selected
+    // and idle; the refresh timer covers the frames it does not, so the
+    // checks run at most once a frame.
+    menuFilled = false;
     cBuilding::Update(dt);
     if (Selected() != this)
     {
         return;
     }
-    const bool jobRunning = progressBar != nullptr || workersNeeded > 0;
     menuRefreshTimer -= dt;
-    if (!jobRunning && owned)
+    if (menuRefreshTimer < 0.0f)
     {
-        ShowMenu();
-        menuRefreshTimer = kMenuRefreshSeconds;
-    }
-    else if (menuRefreshTimer < 0.0f)
-    {
-        ShowMenu();
+        if (!menuFilled)
+        {
+            ShowMenu();
+        }
         menuRefreshTimer = kMenuRefreshSeconds;
     }
 }

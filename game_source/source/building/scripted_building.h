@@ -31,6 +31,9 @@ public:
         std::string check;
         std::string popupScene;
         cPopupWindow* popup = nullptr;
+        // The check raised an error once: logged then, and the button stays
+        // disabled without asking again.
+        bool checkFailed = false;
     };
 
     using Command = void (cScriptedBuilding::*)(const cScriptCall& call);
@@ -56,6 +59,8 @@ public:
     std::vector<Button> buttons;
     std::map<std::string, cPopupWindow*> popups;
     float menuRefreshTimer = 0.0f;
+    // The menu was filled in this frame (the checks asked once a frame).
+    bool menuFilled = false;
     SharedPointer<cDelegate> clickHandler;
     std::string jobCallback;
 
@@ -69,6 +74,9 @@ private:
     // The script's function with the building as its argument; the first
     // result as a boolean when asked for.
     bool CallWithSelf(const std::string& functionName);
+    // A button's check: its first result, false after an error (logged once
+    // for the button).
+    bool AskCheck(const Button& button);
     cPopupWindow* PopupOf(const std::string& buttonName) const;
     int OnPopupDeleted(intptr_t popup);
 };

@@ -1,5 +1,7 @@
 #include "game_source/source/game/game.h"
 
+#include <utility>
+
 #include "engine/platform/gfx/device.h"
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
@@ -299,6 +301,9 @@ void cGame::ReadGameConfig()
 int cGame::OnGame(intptr_t)
 {
     inMainMenu = false;
+    // Whatever hold a quest of the last game kept, this game starts with
+    // the control; the "main" script and the player's quests run after.
+    cQuestManager::Instance()->ReturnControl();
     SaveCurrentProfile();
     if (cWindow* menu = Load(mainMenu))
     {
@@ -373,12 +378,30 @@ bool cGame::RunLevel(const std::string& levelName)
         LOGF(2, "game: no level \"%s\"", levelName.c_str());
         return false;
     }
+    if (buildingLevel)
+    {
+        // Asked from the new level's "OnLoading": the level under
+        // construction is not current yet and must not be replaced under
+        // its own constructor.
+        deferredLevel = levelName;
+        return true;
+    }
     LevelInfo info;
     if (cWorldMap* map = Load(worldMap))
     {
         info = FindLevelInfo(map->levels, levelName);
     }
+    // A level still on the screen (a script's load_level) is left as the
+    // map leaves it: its hide saves the profile, disables the panel and
+    // ends its construction mode.
+    if (currentLevel != nullptr &&
+        (currentLevel->GetState() == cWindow::kAppearing || currentLevel->GetState() == cWindow::kWorking))
+    {
+        currentLevel->Hide();
+    }
+    buildingLevel = true;
     cLevel* level = new cLevel(levelName, info);
+    buildingLevel = false;
     cObjectManager* objects = cObjectManager::Instance();
     if (currentLevel != nullptr)
     {
@@ -393,11 +416,28 @@ bool cGame::RunLevel(const std::string& levelName)
         panel->Show();
         panel->levelInfo = info;
     }
-    // Started once, when it is in the scene; a level started before it is
-    // attached would run its script's start twice.
-    cScopedLock lock(objects->sceneLock);
-    objects->QueueAttach(level, objects->camera,
-                         SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::StartAttachedLevel)));
+    {
+        // Started once, when it is in the scene; a level started before it
+        // is attached would run its script's start twice.
+        cScopedLock lock(objects->sceneLock);
+        objects->QueueAttach(level, objects->camera,
+                             SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::StartAttachedLevel)));
+    }
+    const std::string next = std::exchange(deferredLevel, std::string());
+    if (!next.empty())
+    {
+        // Levels whose loading keeps asking for another end somewhere.
+        constexpr int kMostRedirects = 8;
+        if (levelRedirects >= kMostRedirects)
+        {
+            LOGF(2, "game: \"%s\" asks for \"%s\" while loading, after %d such levels; it stays",
+                 levelName.c_str(), next.c_str(), levelRedirects);
+            return true;
+        }
+        ++levelRedirects;
+        RunLevel(next);
+        --levelRedirects;
+    }
     return true;
 }
 

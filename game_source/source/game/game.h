@@ -93,6 +93,11 @@ public:
     cLevel* currentLevel = nullptr;
     // The current level while it waits in the attach queue.
     cLevel* attachingLevel = nullptr;
+    // A level is being built (its script's "OnLoading" runs); a level asked
+    // for meanwhile is built after it, in its place.
+    bool buildingLevel = false;
+    std::string deferredLevel;
+    int levelRedirects = 0;
     // The transition overlay "effect", built from the scene "shadow".
     cWindow* effect = nullptr;
     // Read by the main menu window.

@@ -17,6 +17,7 @@
 #include "game_source/source/game_panel/building_info_popup.h"
 #include "game_source/source/pages/panel_page.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -195,7 +196,10 @@ void cGamePanel::AttachBuildHints()
 
 bool cGamePanel::HandleInput()
 {
-    if (cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy())
+    // A quest holding the control (or waiting for its click) keeps the
+    // tabs, the build buttons and the pages from the player too.
+    const bool questHolds = cQuestManager::IsAlive() && cQuestManager::Instance()->IsControlBlocked();
+    if (questHolds || (cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy()))
     {
         return true;
     }
@@ -302,6 +306,9 @@ void cGamePanel::Hide()
 
 void cGamePanel::StartLevel()
 {
+    // A pause a level's dialog or script left on (a mini-game given up for
+    // the main menu) never reaches the next level.
+    dialogPause = false;
     CloseBuildingMenu();
     status.Reset();
     goals.ShowMedalTargets();

@@ -19,6 +19,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/results/results_window.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/object_steps/object_steps.h"
 
@@ -200,6 +201,19 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
 
 cLevel::~cLevel()
 {
+    // A level replaced by a newer one leaves the newer one's panel state
+    // alone; the last level (or one going at exit) undoes its own.
+    const bool lastLevel = gActiveLevel == this || gActiveLevel == nullptr;
+    // The script's state, a message window's callback or a results window
+    // may still call in: nothing of this level answers any more.
+    if (cGameScriptApi::IsAlive())
+    {
+        cGameScriptApi::Instance()->UnbindLevel(this);
+    }
+    if (cResultsWindow* results = gResultsWindow.load(std::memory_order_acquire))
+    {
+        DropHandlerOf(results, "on_close", this);
+    }
     if (RunningLevelLink == this)
     {
         RunningLevelLink = nullptr;
@@ -218,8 +232,10 @@ cLevel::~cLevel()
         }
         DropHandlerOf(panel, "on_build", this);
         DropHandlerOf(panel, "on_cancel_build", this);
-        // A level that goes leaves no construction mode behind.
-        panel->construction.Cancel();
+        if (lastLevel)
+        {
+            ReleasePanel();
+        }
         DropHandlerOf(panel->inGameOptions, "on_restart", this);
         DropHandlerOf(panel->inGameOptions, "on_map", this);
         if (panel->goals.closeCallback.Get() == goalClosedHandler.Get())
@@ -245,6 +261,7 @@ cLevel::~cLevel()
     }
     pendingEvents.clear();
     timedEvents.clear();
+    retiredEvents.clear();
     periodicEvents.clear();
     goalClosedHandler = SharedPointer<cDelegate>();
     jobs.Clear();
@@ -331,6 +348,25 @@ void cLevel::RebuildPeriodicEvents()
     }
 }
 
+void cLevel::ApplyCheckPeriods()
+{
+    for (const auto& event : periodicEvents)
+    {
+        if (event->typeName == "drown_tourist")
+        {
+            event->time = drownCheck;
+        }
+        else if (event->typeName == "run_out_of_stock")
+        {
+            event->time = refillCheck;
+        }
+        else if (event->typeName == "breakdown")
+        {
+            event->time = repairCheck;
+        }
+    }
+}
+
 void cLevel::Initialize()
 {
     for (cGameObject* tourist : rescueTourists)
@@ -341,6 +377,16 @@ void cLevel::Initialize()
         }
     }
     helicopter->state.visible = false;
+    // A rescue cut short by a restart starts again from nothing: the
+    // helicopter is back, nobody is in the water.
+    rescueState = 0;
+    sinking = false;
+    if (incomeTourist != nullptr)
+    {
+        incomeTourist->state.visible = false;
+    }
+    // A pause of the run before (stop_level) ends with it.
+    paused = false;
     cGamePanel* panel = Panel();
     if (panel != nullptr)
     {
@@ -425,6 +471,18 @@ void cLevel::QueueFalls()
     drops.Prepare(grid);
 }
 
+void cLevel::ReleasePanel()
+{
+    cGamePanel* panel = Panel();
+    if (panel == nullptr)
+    {
+        return;
+    }
+    // No ghost and no demolish cursor on the next island.
+    panel->construction.Cancel();
+    panel->SetIncomePaused(false);
+}
+
 void cLevel::Hide()
 {
     cGamePanel* panel = Panel();
@@ -432,6 +490,7 @@ void cLevel::Hide()
     {
         panel->state.SetEnabled(false);
     }
+    ReleasePanel();
     Matrix4 local = transform.local;
     local.SetTranslation(Vector3(0.0f, 0.0f, -300.0f));
     transform.SetLocalMatrix(local);

@@ -144,6 +144,12 @@ public:
     std::vector<std::unique_ptr<cLevelEvent>> timedEvents;
     std::vector<cLevelEvent*> pendingEvents;
     std::vector<std::unique_ptr<cLevelEvent>> periodicEvents;
+    // A description read while a timed event fires (from a script event it
+    // raised) replaces the events: the old ones wait here until the firing
+    // is over, and the generation tells the events step its list is new.
+    std::vector<std::unique_ptr<cLevelEvent>> retiredEvents;
+    uint32_t timedEventsGeneration = 0;
+    bool tickingEvents = false;
     // Where walkers enter and leave the roads.
     std::vector<CellRect> workAreas;
     // The description's owned buildings waiting for their drop.
@@ -195,6 +201,12 @@ private:
     void FillSoundMap();
     void RegisterScriptFunctions();
     void RebuildPeriodicEvents();
+    // The description's check periods given to the periodic events built
+    // already ("drown_check", "refill_check", "repair_check").
+    void ApplyCheckPeriods();
+    // What a level set on the shared panel and the rescue, undone as it
+    // starts or goes: the dialog pause, the construction mode.
+    void ReleasePanel();
     void ApplyResearchBonuses();
     void QueueFalls();
 

@@ -6,14 +6,21 @@
 
 void cLevel::UpdateTimedEvents()
 {
+    tickingEvents = true;
     while (!pendingEvents.empty())
     {
-        if (!pendingEvents.front()->Tick(levelTime))
+        const uint32_t generation = timedEventsGeneration;
+        const bool fired = pendingEvents.front()->Tick(levelTime);
+        // A script event of the firing read a description: the list is a
+        // new one, and the event that fired is no longer in it.
+        if (generation != timedEventsGeneration || !fired)
         {
             break;
         }
         pendingEvents.erase(pendingEvents.begin());
     }
+    tickingEvents = false;
+    retiredEvents.clear();
 }
 
 bool cLevel::IsRandomGateOpen() const

@@ -12,6 +12,7 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -67,7 +68,10 @@ void cLevel::PreInput()
 bool cLevel::HandleInput()
 {
     const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
-    if (dialogBusy || !started)
+    // A quest that holds the control (or waits for its click) keeps the
+    // island's clicks: no selection, placement or demolition.
+    const bool questHolds = cQuestManager::IsAlive() && cQuestManager::Instance()->IsControlBlocked();
+    if (questHolds || dialogBusy || !started)
     {
         return true;
     }

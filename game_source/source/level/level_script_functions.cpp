@@ -303,7 +303,12 @@ int cLevel::OnLevelCompleteClosed(intptr_t)
     {
         results->SetEventHandler("on_close", SharedPointer<cDelegate>());
     }
-    FireEvent("on_level_stop");
+    // A script that started the next island itself keeps the player there:
+    // the way back to the map would close that one.
+    if (gActiveLevel == this)
+    {
+        FireEvent("on_level_stop");
+    }
     return 0;
 }
 

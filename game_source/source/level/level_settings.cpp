@@ -3,6 +3,7 @@
 // counters go to the current profile, the medal times to the status panel.
 
 #include <functional>
+#include <utility>
 
 #include "engine/source/core/property_table.h"
 #include "game_source/source/game_panel/game_panel.h"
@@ -87,9 +88,20 @@ void cLevel::BindSettings()
     table.Bind("gold_time", MedalTime(&cStatusPanel::goldTime));
     table.Bind("silver_time", MedalTime(&cStatusPanel::silverTime));
     table.Bind("bronze_time", MedalTime(&cStatusPanel::bronzeTime));
-    table.Bind("refill_check", LevelFloat(&refillCheck));
-    table.Bind("repair_check", LevelFloat(&repairCheck));
-    table.Bind("drown_check", LevelFloat(&drownCheck));
+    // The periodic events are built at the start, before the script's
+    // "Initialize" reads the description: a period read later reaches them.
+    for (const auto& [setting, member] : {std::pair<const char*, float*>{"refill_check", &refillCheck},
+                                       {"repair_check", &repairCheck},
+                                       {"drown_check", &drownCheck}})
+    {
+        table.Bind(setting, new cSettingProperty(
+                             [this, period = member](const std::string& text)
+                             {
+                                 *period = StringToFloat(text);
+                                 ApplyCheckPeriods();
+                             },
+                             [period = member]() { return FloatText(*period); }));
+    }
     table.Bind("money", ProfileCounter(&cGameProfile::money));
     table.Bind("workers", ProfileCounter(&cGameProfile::workers));
     table.Bind("materials", ProfileCounter(&cGameProfile::materials));

@@ -3,6 +3,7 @@
 // timed events. Booleans are exactly "True".
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/resource/resource.h"
@@ -37,6 +38,15 @@ void cLevel::LoadXml(const std::string& resourceName)
     // The events still pending are the ones replaced here; and the work
     // areas come again with the cells, so they are not doubled.
     pendingEvents.clear();
+    ++timedEventsGeneration;
+    if (tickingEvents)
+    {
+        // Called from inside a firing: that event finishes first.
+        for (auto& event : timedEvents)
+        {
+            retiredEvents.push_back(std::move(event));
+        }
+    }
     timedEvents.clear();
     workAreas.clear();
     cBuildingManager::Instance()->availableTypes.clear();

@@ -4,6 +4,7 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/node/graphic_node.h"
+#include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_manager.h"
@@ -13,8 +14,10 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/script_api/script_answer.h"
 #include "game_source/source/world_map/world_map.h"
 
 namespace
@@ -39,14 +42,13 @@ cQuestManager* Quests()
     return cQuestManager::Instance();
 }
 
-// Calls the quest's event, with one text argument when given; the answer
-// is the boolean the function returned (false for none).
-bool CallQuest(const ScriptResourceHandle& script, const std::string& event, const std::string* argument)
+// Calls the quest's event, with one text argument when given.
+void CallQuest(const ScriptResourceHandle& script, const std::string& event, const std::string* argument)
 {
     cScriptInterface* state = script ? script->GetInterface() : nullptr;
     if (state == nullptr)
     {
-        return false;
+        return;
     }
     state->ClearArguments();
     if (argument != nullptr)
@@ -54,12 +56,22 @@ bool CallQuest(const ScriptResourceHandle& script, const std::string& event, con
         state->PushString(*argument);
     }
     state->CallFunction(event);
-    bool answer = false;
-    if (state->GetResultCount() > 0)
+}
+
+cGamePanel* InLevelPanel()
+{
+    const cGame* game = CurrentGame();
+    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
+}
+
+// The hint the in-level panel shows goes: the player is not to act on it.
+void HidePanelHint()
+{
+    cGamePanel* panel = InLevelPanel();
+    if (panel != nullptr && panel->hintManager != nullptr)
     {
-        state->PopBoolResult(answer);
+        panel->hintManager->HideHint();
     }
-    return answer;
 }
 
 bool MapVisible()
@@ -195,9 +207,9 @@ int CheckClick(cScriptCall* call)
     return 0;
 }
 
-int AllowControl(cScriptCall* call)
+int AllowControlFunction(cScriptCall* call)
 {
-    Quests()->controlAllowed = BoolArg(call, 1);
+    Quests()->AllowControl(BoolArg(call, 1));
     return 0;
 }
 
@@ -240,7 +252,10 @@ int CharQuest(cScriptCall* call)
 
 int ReleaseBuild(cScriptCall*)
 {
-    // The in-level panel has no construction mode to leave yet.
+    if (cGamePanel* panel = InLevelPanel())
+    {
+        panel->construction.Cancel();
+    }
     return 0;
 }
 
@@ -264,7 +279,7 @@ cQuestManager::cQuestManager()
     server->RegisterFunction("show_form", &ShowForm);
     server->RegisterFunction("hide_form", &HideForm);
     server->RegisterFunction("check_click", &CheckClick);
-    server->RegisterFunction("allow_control", &AllowControl);
+    server->RegisterFunction("allow_control", &AllowControlFunction);
     server->RegisterFunction("char_enable", &CharEnable);
     server->RegisterFunction("char_quest", &CharQuest);
     server->RegisterFunction("release_build", &ReleaseBuild);
@@ -401,7 +416,11 @@ bool cQuestManager::OnLevelStart(const std::string& levelName)
     const auto loaded = activeQuests;
     for (const auto& [name, script] : loaded)
     {
-        if (CallQuest(script, "on_level_start", &levelName))
+        // A quest whose answer fails claims nothing: its error is logged
+        // and the level may start.
+        const ScriptAnswer answer =
+            AskScript(script ? script->GetInterface() : nullptr, "on_level_start", levelName);
+        if (answer.value)
         {
             return true;
         }
@@ -651,18 +670,28 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
     {
         clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
     }
-    clickCheck = cObjectManager::IsAlive() ? FindMarker(&cObjectManager::Instance()->root, marker) : nullptr;
-    if (clickCheck == nullptr)
+    clickCheck = nullptr;
+    // Every object without a marker reads an empty one: an empty name would
+    // arm the first of them.
+    cGameObject* found = cObjectManager::IsAlive() && !marker.empty()
+                             ? FindMarker(&cObjectManager::Instance()->root, marker)
+                             : nullptr;
+    if (found == nullptr)
     {
         LOGF(2, "Check object ['%s'] not found\n", marker.c_str());
         return;
     }
-    clickCheck->SetEventHandler(
-        "on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
-    if (clickCheck->graphicNode == nullptr)
+    // An object without a model can never be hit: armed, it would hold the
+    // map and the panels for good.
+    if (found->graphicNode == nullptr)
     {
         LOGF(2, "Check object ['%s'] hasn't model object\n", marker.c_str());
+        return;
     }
+    clickCheck = found;
+    clickCheck->SetEventHandler(
+        "on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
+    HidePanelHint();
 }
 
 void cQuestManager::ClearHighlights()
@@ -675,6 +704,25 @@ void cQuestManager::ClearHighlights()
     {
         window->state.visible = false;
     }
+    if (clickCheck != nullptr)
+    {
+        clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+        clickCheck = nullptr;
+    }
+}
+
+void cQuestManager::AllowControl(bool allowed)
+{
+    controlAllowed = allowed;
+    if (!allowed)
+    {
+        HidePanelHint();
+    }
+}
+
+void cQuestManager::ReturnControl()
+{
+    controlAllowed = true;
     if (clickCheck != nullptr)
     {
         clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());

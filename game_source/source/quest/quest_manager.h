@@ -67,6 +67,13 @@ public:
     void ClearHighlights();
     // Unloads everything and queues the current profile's active quests.
     void ResetForProfile();
+    // A game starts: the control is the player's and no click check waits
+    // (a quest of the game before, perhaps another player's, may have kept
+    // either). The game object calls it before the "main" script runs.
+    void ReturnControl();
+    // "allow_control": the flag; taken away, the in-level panel's shown
+    // hint goes.
+    void AllowControl(bool allowed);
     // Drops the quest scripts and the held sounds while the resources they
     // name still exist; the game object calls it as it goes.
     void ReleaseScripts();

@@ -10,6 +10,7 @@
 #include "engine/source/script/script_server.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
+#include "game_source/source/building/hotel.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
@@ -63,6 +64,18 @@ void cGameScriptApi::RegisterLevelFunction(const std::string& functionName, cons
     cScriptServer::Instance()->RegisterFunction(functionName, &Dispatch);
 }
 
+void cGameScriptApi::UnbindLevel(const void* goneLevel)
+{
+    std::lock_guard<std::mutex> lock(levelFunctionsLock);
+    for (auto& [functionName, function] : levelFunctions)
+    {
+        if (function && function->GetObject() == reinterpret_cast<intptr_t>(goneLevel))
+        {
+            function = SharedPointer<cDelegate>();
+        }
+    }
+}
+
 int cGameScriptApi::Dispatch(cScriptCall* call)
 {
     if (!IsAlive() || call == nullptr || call->GetName() == nullptr)
@@ -79,8 +92,13 @@ int cGameScriptApi::Dispatch(cScriptCall* call)
             function = found->second;
         }
     }
+    if (!function)
+    {
+        LOGF(1, "%s: no level answers it now; the call does nothing\n", call->GetName());
+        return 0;
+    }
     // Called without the lock: the handler may register again.
-    return function ? function->Invoke(reinterpret_cast<intptr_t>(call)) : 0;
+    return function->Invoke(reinterpret_cast<intptr_t>(call));
 }
 
 int ScriptHandleOf(cGameObject* object)
@@ -175,8 +193,17 @@ int GetParam(cScriptCall* call)
     {
         value = panel->status.tourists;
     }
-    // "max_tourist" sums the rooms of the working hotels, which come with
-    // the hotels; until then there are none.
+    else if (name == "max_tourist")
+    {
+        // The rooms of the hotels that stand and work (state 1 or 2).
+        for (const cHotel* hotel : Hotels)
+        {
+            if (hotel->buildState == kBuildingWorking || hotel->buildState == 2)
+            {
+                value += hotel->maxPeople;
+            }
+        }
+    }
     call->PushInt(value);
     return 0;
 }

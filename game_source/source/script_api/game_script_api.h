@@ -37,7 +37,11 @@ public:
     // script states created afterwards see it. An empty delegate leaves the
     // name answering nothing.
     void RegisterLevelFunction(const std::string& functionName, const SharedPointer<cDelegate>& function);
-    // The handler registered under the call's name, or nothing.
+    // A level that goes takes its handlers with it: a name still bound to
+    // it answers nothing from now on (a script state may outlive the level,
+    // and a level built inside another's start may go first).
+    void UnbindLevel(const void* goneLevel);
+    // The handler registered under the call's name, or nothing (logged).
     static int Dispatch(cScriptCall* call);
 
     // The newest level; a level clears it when it goes.

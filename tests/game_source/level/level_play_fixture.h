@@ -1,7 +1,8 @@
 // A level played through the game: a player on the map, the research
 // entries seeded as the map seeds them, location1 (or another location)
 // started until it works, the goals closed and the clock running; Lua run
-// in the level's own script state and its variables read back.
+// in the level's own script state and its variables read back; location2
+// with its lighthouse, buildings built with the mouse, the log read.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 
 #include "engine/source/script/script_interface.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/building/building.h"
+#include "game_source/source/building/scripted_building.h"
+#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -78,6 +82,68 @@ protected:
         }
         return condition();
     }
+
+    // The type built with the mouse on location1's field, once it works.
+    cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
+    {
+        return BuildAt(level, page, type, column, row);
+    }
+
+    // The in-level panel's menu: the options window working.
+    void OpenOptions()
+    {
+        ClickOn(Panel(), "menu");
+        ASSERT_TRUE(UntilWorking(Panel()->inGameOptions));
+    }
+
+    // What the log holds so far, and how often a text stands in it.
+    int LogCount(const std::string& text)
+    {
+        const std::string log = harness.log.Text();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    // A script asks for another level: the new one, once it works.
+    cLevel* LoadLevel(const std::string& name)
+    {
+        Lua("load_level('" + name + "')");
+        cLevel* next = game->currentLevel;
+        if (next == nullptr || next->GetName() != name || !UntilWorking(next))
+        {
+            ADD_FAILURE() << name << " never came to work";
+            return nullptr;
+        }
+        return next;
+    }
+
+    // location2 from location1's script, its goals and hint closed: the
+    // lighthouse stands.
+    void PlayLocation2()
+    {
+        ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+        level = LoadLevel("location2");
+        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CloseGoals());
+        ASSERT_TRUE(FramesUntil([this] { return level->started && !level->dialogs.empty(); }, 5.0f));
+        ASSERT_TRUE(UntilWorking(level->dialogs.front()));
+        ClickOn(level->dialogs.front(), "back/close");
+        Frames(2);
+        ASSERT_EQ(ScriptedBuildings().size(), 1u);
+    }
+
+    // The lighthouse selected: its menu on page 6.
+    void SelectLighthouse()
+    {
+        ClickOn(ScriptedBuildings().front());
+        ASSERT_TRUE(FramesUntil([this] { return Panel()->currentPage == 6; }, 2.0f));
+    }
+
+    cGameObject* SearchButton() const { return Panel()->childList->FindByPath("page_6/special/special_1"); }
 
     cLevel* level = nullptr;
 };

@@ -161,26 +161,10 @@ protected:
     std::string BubbleText() const { return game_test::TextOf(Bubble()->childList->FindByPath("back/message")); }
     cBuilding* At(int32_t cell) const { return dynamic_cast<cBuilding*>(level->grid.BuildingAt(cell)); }
 
-    // The type's build button on its page, then a click on the cell; the
-    // building placed there is waited for until it works.
+    // The type built with the mouse on location1's field, once it works.
     cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
     {
-        ClickOn(Panel(), "button_" + std::to_string(page));
-        Frames(2);
-        ClickOn(Panel(), "page_" + std::to_string(page) + "/" + type);
-        Hover(CellX(column), CellY(row));
-        Click(CellX(column), CellY(row));
-        auto* building = At(level->grid.CellIndex(column - 1, row - 1));
-        if (building == nullptr || building->GetName() != type)
-        {
-            ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;
-            return nullptr;
-        }
-        if (!Until([building] { return building->buildState == kBuildingWorking; }, 30.0f))
-        {
-            ADD_FAILURE() << type << " was never finished";
-        }
-        return building;
+        return BuildAt(level, page, type, column, row);
     }
 
     // The hint window a level's opening shows, closed with its button.

@@ -431,6 +431,32 @@ void GameFixture::CloseGoals()
     Frames(2);
 }
 
+cBuilding* GameFixture::BuildAt(cLevel* level, int page, const std::string& type, int32_t column, int32_t row)
+{
+    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    if (level == nullptr || panel == nullptr)
+    {
+        ADD_FAILURE() << "no level or no panel to build " << type << " on";
+        return nullptr;
+    }
+    ClickOn(panel, "button_" + std::to_string(page));
+    Frames(2);
+    ClickOn(panel, "page_" + std::to_string(page) + "/" + type);
+    Hover(CellX(column), CellY(row));
+    Click(CellX(column), CellY(row));
+    auto* building = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(column - 1, row - 1)));
+    if (building == nullptr || building->GetName() != type)
+    {
+        ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;
+        return nullptr;
+    }
+    if (!Until([building] { return building->buildState == kBuildingWorking; }, 30.0f))
+    {
+        ADD_FAILURE() << type << " was never finished";
+    }
+    return building;
+}
+
 void GameFixture::LeaveLevelToMap()
 {
     cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game_source/source/building/building.h"
 #include "game_source/source/game/game.h"
+#include "game_source/source/level/level.h"
 #include "tests/game_source/loader/loader_fixture.h"
 
 namespace game_test
@@ -133,6 +135,11 @@ public:
     // The goals window a level opens at its start, closed with its OK once
     // it works.
     void CloseGoals();
+    // On location1's field: the type's build button on its page of the
+    // in-level panel, then a click on the cell; the building placed there,
+    // once it works (null, with a failure, when none was placed or it was
+    // never finished).
+    cBuilding* BuildAt(cLevel* level, int page, const std::string& type, int32_t column, int32_t row);
     // The in-level panel's menu, then "map", the question answered Yes.
     void LeaveLevelToMap();
     // The card game "cards_1" working: both its pairs turned, one after
