@@ -185,7 +185,7 @@
 		<geometry name="lighthouse" model="bld_pad_40x40">
 			<geometry name="emblem" model="emblem_lighthouse" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 1 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_40x40" color="1 1 1 0.8" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />

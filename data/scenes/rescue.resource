@@ -1,5 +1,5 @@
 <scenes>
-	<!-- The objects of every level's rescue sequence, hidden until a tourist drowns: the swimmer (its first top-level object, with "tourist/click_area" to click and the lifted pose "rescue"), the helicopter and the floating reward "income/money". -->
+	<!-- The objects of every level's rescue sequence, hidden until a tourist drowns: the swimmer (its first top-level object, with "tourist/click_area" to click and the lifted pose "rescue" right under the helicopter), the helicopter and the floating reward "income/money" beside it with the money icon. -->
 	<resource name="tourist" type="scene_resource">
 		<object name="swimmer" local="1 0 0 0 1 0 0 0 1 0 0 -5">
 			<geometry name="tourist" model="swimmer" color="1 1 1 1" motion="swimmer_drown">
@@ -8,7 +8,7 @@
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -30 -2" />
+			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="tourist_1" type="scene_resource">
@@ -19,7 +19,7 @@
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="1 0.85 0.6 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -30 -2" />
+			<geometry name="rescue" model="swimmer" color="1 0.85 0.6 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="tourist_2" type="scene_resource">
@@ -30,7 +30,7 @@
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="0.7 1 0.7 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -30 -2" />
+			<geometry name="rescue" model="swimmer" color="0.7 1 0.7 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="tourist_3" type="scene_resource">
@@ -41,7 +41,7 @@
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="0.7 0.8 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -30 -2" />
+			<geometry name="rescue" model="swimmer" color="0.7 0.8 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="helicopter" type="scene_resource">

@@ -99,7 +99,7 @@ bool RenderGlyph(FT_Face face, uint32_t code, Canvas& canvas, std::string& probl
 
 // The area average of the canvas over `size` x `size` texels, the glyph
 // taking the middle `fill` of the side; plain (not premultiplied) RGBA bytes.
-std::vector<uint8_t> Scale(const Canvas& canvas, int size, float fill, bool grey)
+std::vector<uint8_t> Scale(const Canvas& canvas, int size, float fill, bool grey, bool flip)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
     // Canvas texels per output texel, and where the canvas starts.
@@ -135,7 +135,9 @@ std::vector<uint8_t> Scale(const Canvas& canvas, int size, float fill, bool grey
                 }
             }
             const float area = step * step;
-            uint8_t* out = &pixels[(static_cast<size_t>(oy) * static_cast<size_t>(size) + static_cast<size_t>(ox)) * 4];
+            const int column = flip ? size - 1 - ox : ox;
+            uint8_t* out =
+                &pixels[(static_cast<size_t>(oy) * static_cast<size_t>(size) + static_cast<size_t>(column)) * 4];
             const float alpha = sum.a / area;
             if (alpha <= 0.0f)
             {
@@ -167,15 +169,16 @@ bool BakeIcon(FT_Face face, const AssetEntry& entry, const std::string& folder, 
     uint32_t code = 0;
     float fill = 0.0f;
     int grey = 0;
+    int flip = 0;
     if (fields.kind != "icon" || fields.words.size() != 2 || !entry.parts.empty() ||
         !ParseAssetNumber(fields.words[0], size) || size < 4.0f || size > 512.0f || size != std::floor(size) ||
         !ParseCodePoint(fields.words[1], code))
     {
-        problem = "expected \"icon NAME SIZE U+CODE [fill=F] [grey=1]\"";
+        problem = "expected \"icon NAME SIZE U+CODE [fill=F] [grey=1] [flip=1]\"";
         return false;
     }
     if (!fields.Number("fill", 1.0f, fill, problem) || !fields.Integer("grey", 0, grey, problem) ||
-        !NoUnreadKeys(fields, problem))
+        !fields.Integer("flip", 0, flip, problem) || !NoUnreadKeys(fields, problem))
     {
         return false;
     }
@@ -190,7 +193,7 @@ bool BakeIcon(FT_Face face, const AssetEntry& entry, const std::string& folder, 
         return false;
     }
     const int side = static_cast<int>(size);
-    const std::vector<uint8_t> pixels = Scale(canvas, side, fill, grey != 0);
+    const std::vector<uint8_t> pixels = Scale(canvas, side, fill, grey != 0, flip != 0);
     const std::string path = folder + "/" + entry.name + ".png";
     if (stbi_write_png(path.c_str(), side, side, 4, pixels.data(), side * 4) == 0)
     {
