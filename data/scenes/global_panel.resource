@@ -32,7 +32,7 @@
 			<text name="time" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 730 712 140" />
 			<text name="rp_label" model="text_box_100x28" font_id="0" text_id="panel_rp" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 746 140" />
 			<text name="research_points" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 712 140" />
-			<object name="dollar" motion="income_flash">
+			<object name="dollar" color="0 1 1 1" motion="income_flash">
 				<add_motion name="map_income_sfx" first="0" last="2" length="2" loop="0" />
 				<text name="money" model="text_box_100x28" font_id="39" alignment="cc" local="1 0 0 0 1 0 0 0 1 530 700 140">
 					<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -40 0 -0.5" />

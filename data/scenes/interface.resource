@@ -328,8 +328,9 @@
 			<add_motion name="disappear" first="1.2" last="1.5" length="0.3" loop="0" />
 			<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
 		</text>
-		<geometry name="income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 926 205 139" />
-		<text name="income" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 960 205 139" />
+		<text name="income" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 960 205 139">
+			<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -34 0 -0.5" />
+		</text>
 		<geometry name="income_track" model="income_track" local="1 0 0 0 1 0 0 0 1 920 180 139" />
 		<geometry name="income_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 920 180 138" motion="bar_grow">
 			<add_motion name="income" first="0" last="1" length="5" loop="0" />
