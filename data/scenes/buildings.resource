@@ -20,13 +20,13 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>
@@ -53,13 +53,13 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>
@@ -85,13 +85,13 @@
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>

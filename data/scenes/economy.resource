@@ -16,9 +16,9 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="bbox" model="text_box_280x72" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 			<text name="name" model="text_box_160x28" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -50 16 -1" />
-			<geometry name="upgrade_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
-			<geometry name="upgrade_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
-			<geometry name="upgrade_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
+			<geometry name="upgrade_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
+			<geometry name="upgrade_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
+			<geometry name="upgrade_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
 			<geometry name="coin" model="icon_income" local="1 0 0 0 1 0 0 0 1 -118 -16 -1" />
 			<text name="cur_income" model="text_box_80x32" font_id="0" alignment="lc" text="" local="1 0 0 0 1 0 0 0 1 -60 -16 -1" />
 			<text name="cur_price" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -16 -1" visible="false" />
@@ -32,9 +32,9 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="bbox" model="text_box_280x72" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 			<text name="name" model="text_box_160x28" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -50 16 -1" />
-			<geometry name="upgrade_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
-			<geometry name="upgrade_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
-			<geometry name="upgrade_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
+			<geometry name="upgrade_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
+			<geometry name="upgrade_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
+			<geometry name="upgrade_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
 			<geometry name="coin" model="icon_income" local="1 0 0 0 1 0 0 0 1 -118 -16 -1" />
 			<text name="m" model="text_box_80x32" font_id="0" alignment="lc" text="" local="1 0 0 0 1 0 0 0 1 -60 -16 -1" />
 		</geometry>

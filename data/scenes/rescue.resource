@@ -13,35 +13,35 @@
 	</resource>
 	<resource name="tourist_1" type="scene_resource">
 		<object name="swimmer" local="1 0 0 0 1 0 0 0 1 0 0 -5">
-			<geometry name="tourist" model="swimmer" color="1 0.85 0.6 1" motion="swimmer_drown">
+			<geometry name="tourist" model="swimmer" color="1 1 1 1" motion="swimmer_drown">
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="1 0.85 0.6 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
+			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="tourist_2" type="scene_resource">
 		<object name="swimmer" local="1 0 0 0 1 0 0 0 1 0 0 -5">
-			<geometry name="tourist" model="swimmer" color="0.7 1 0.7 1" motion="swimmer_drown">
+			<geometry name="tourist" model="swimmer" color="1 1 1 1" motion="swimmer_drown">
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="0.7 1 0.7 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
+			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="tourist_3" type="scene_resource">
 		<object name="swimmer" local="1 0 0 0 1 0 0 0 1 0 0 -5">
-			<geometry name="tourist" model="swimmer" color="0.7 0.8 1 1" motion="swimmer_drown">
+			<geometry name="tourist" model="swimmer" color="1 1 1 1" motion="swimmer_drown">
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
 				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
-			<geometry name="rescue" model="swimmer" color="0.7 0.8 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
+			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
 	</resource>
 	<resource name="helicopter" type="scene_resource">
