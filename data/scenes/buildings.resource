@@ -2,27 +2,31 @@
 	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished house, with the sale sign "sales" and its "buy" button, and the hover "glow"), the selection "light", the offer's "cost", the "not_owned" sign and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. -->
 	<resource name="buildings" type="scene_resource">
 		<geometry name="hotel_button_0" model="bld_pad_80x80">
+			<geometry name="emblem" model="emblem_hut" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="0.95 0.95 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_80x80" color="1 0.85 0.62 0.38" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>
@@ -31,27 +35,31 @@
 			<touristmetr name="no_tourist" model="bld_meter" local="1 0 0 0 1 0 0 0 1 -8 -26 -4" />
 		</geometry>
 		<geometry name="hotel_button_1" model="bld_pad_80x80">
+			<geometry name="emblem" model="emblem_inn" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="1 0.9 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_80x80" color="1 0.45 0.6 0.95" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>
@@ -60,26 +68,30 @@
 			<touristmetr name="no_tourist" model="bld_meter" local="1 0 0 0 1 0 0 0 1 -8 -26 -4" />
 		</geometry>
 		<geometry name="income_button_0" model="bld_pad_80x80">
+			<geometry name="emblem" model="emblem_kiosk" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="0.8 1 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_80x80" color="1 1 0.55 0.3" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="info" local="1 0 0 0 1 0 0 0 1 -28 0 -4">
-				<geometry name="level_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
+				<geometry name="level_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 -14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
+				<geometry name="level_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
-				<geometry name="level_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
+				<geometry name="level_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 0 14 0" motion="star_pop">
 					<add_motion name="appear" first="0" last="0.4" length="0.4" loop="0" />
 				</geometry>
 			</object>
@@ -99,28 +111,36 @@
 			</object>
 		</geometry>
 		<geometry name="raiting_button_0" model="bld_pad_40x40">
+			<geometry name="emblem" model="emblem_park" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 0.85 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_40x40" color="1 0.45 0.8 0.35" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 		</geometry>
 		<geometry name="help_button_0" model="bld_pad_40x40">
+			<geometry name="emblem" model="emblem_guard" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="0.85 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_40x40" color="1 0.9 0.35 0.35" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<object name="range" visible="false">
@@ -128,15 +148,19 @@
 			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
+			<geometry name="emblem" model="emblem_depot" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x80" color="0.9 0.9 0.9 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_40x80" color="1 0.55 0.6 0.7" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="range" visible="false">
@@ -144,26 +168,34 @@
 			</object>
 		</geometry>
 		<geometry name="ground_1" model="bld_pad_80x80">
+			<geometry name="emblem" model="emblem_plot" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="plot_buy">
 				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 		</geometry>
 		<geometry name="lighthouse" model="bld_pad_40x40">
+			<geometry name="emblem" model="emblem_lighthouse" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 1 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="bld_house_40x40" color="1 1 1 0.8" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
+					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20" />
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
-			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3" />
+			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
+			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 		</geometry>

@@ -16,13 +16,13 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="bbox" model="text_box_280x72" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 			<text name="name" model="text_box_160x28" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -50 16 -1" />
-			<geometry name="upgrade_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
-			<geometry name="upgrade_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
-			<geometry name="upgrade_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
-			<geometry name="coin" model="coin" local="0.6 0 0 0 0.6 0 0 0 1 -118 -16 -1" />
+			<geometry name="upgrade_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
+			<geometry name="upgrade_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
+			<geometry name="upgrade_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
+			<geometry name="coin" model="icon_income" local="1 0 0 0 1 0 0 0 1 -118 -16 -1" />
 			<text name="cur_income" model="text_box_80x32" font_id="0" alignment="lc" text="" local="1 0 0 0 1 0 0 0 1 -60 -16 -1" />
 			<text name="cur_price" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -16 -1" visible="false" />
-			<geometry name="guest" model="bld_tourist_figure" color="1 0.2 0.45 0.95" local="1.4 0 0 0 1.4 0 0 0 1 30 -16 -1" />
+			<geometry name="guest" model="icon_guests" local="1 0 0 0 1 0 0 0 1 28 -16 -1" />
 			<text name="tourist" model="text_box_80x32" font_id="0" alignment="lc" text="" local="1 0 0 0 1 0 0 0 1 82 -16 -1" />
 		</geometry>
 	</resource>
@@ -32,10 +32,10 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="bbox" model="text_box_280x72" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 			<text name="name" model="text_box_160x28" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -50 16 -1" />
-			<geometry name="upgrade_3" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
-			<geometry name="upgrade_2" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
-			<geometry name="upgrade_1" model="bld_star" color="1 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
-			<geometry name="coin" model="coin" local="0.6 0 0 0 0.6 0 0 0 1 -118 -16 -1" />
+			<geometry name="upgrade_3" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 60 16 -1" visible="false" />
+			<geometry name="upgrade_2" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 80 16 -1" visible="false" />
+			<geometry name="upgrade_1" model="bld_star" color="1 1 1 1" local="1 0 0 0 1 0 0 0 1 100 16 -1" visible="false" />
+			<geometry name="coin" model="icon_income" local="1 0 0 0 1 0 0 0 1 -118 -16 -1" />
 			<text name="m" model="text_box_80x32" font_id="0" alignment="lc" text="" local="1 0 0 0 1 0 0 0 1 -60 -16 -1" />
 		</geometry>
 	</resource>

@@ -23,7 +23,7 @@
 					<object name="dialog_helper" local="1 0 0 0 1 0 0 0 1 0 -80 0" />
 				</object>
 			</object>
-			<geometry name="money_icon" model="coin" local="1 0 0 0 1 0 0 0 1 430 728 140">
+			<geometry name="money_icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 430 728 140">
 				<text name="money" model="text_box_160x28" font_id="1" alignment="lc" local="1 0 0 0 1 0 0 0 1 100 0 -1" />
 			</geometry>
 			<text name="income_label" model="text_box_100x28" font_id="0" text_id="panel_income" alignment="cc" local="1 0 0 0 1 0 0 0 1 610 746 140" />
@@ -32,9 +32,11 @@
 			<text name="time" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 730 712 140" />
 			<text name="rp_label" model="text_box_100x28" font_id="0" text_id="panel_rp" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 746 140" />
 			<text name="research_points" model="text_box_100x28" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 838 712 140" />
-			<object name="dollar" motion="income_flash">
+			<object name="dollar" color="0 1 1 1" motion="income_flash">
 				<add_motion name="map_income_sfx" first="0" last="2" length="2" loop="0" />
-				<text name="money" model="text_box_100x28" font_id="39" alignment="cc" local="1 0 0 0 1 0 0 0 1 530 700 140" />
+				<text name="money" model="text_box_100x28" font_id="39" alignment="cc" local="1 0 0 0 1 0 0 0 1 530 700 140">
+					<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -40 0 -0.5" />
+				</text>
 			</object>
 			<object name="bonus">
 				<button name="research" model="btn_240x48" local="0.55 0 0 0 0.9 0 0 0 1 950 728 140">

@@ -29,11 +29,13 @@
 			</button>
 			<object name="build_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
+				<geometry name="income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 292 0 -1" />
 				<text name="income" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 330 0 -1" />
+				<geometry name="tourist_icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 394 0 -1" />
 				<text name="tourist" model="text_box_48x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 420 0 -1" />
 			</object>
 			<object name="tourist_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0" ignore="true">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
+				<geometry name="icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
 				<text name="tourist" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 650 95 -1" />
 			</object>
 		</building_page>
@@ -70,13 +72,14 @@
 			</button>
 			<object name="rating_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
+				<geometry name="bag_icon" model="icon_rating" local="1 0 0 0 1 0 0 0 1 302 0 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 330 0 -1" />
 			</object>
 			<object name="bag_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0" ignore="true">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 620 40 -1" />
+				<geometry name="icon" model="icon_bags" local="1 0 0 0 1 0 0 0 1 620 40 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 665 40 -1" />
 			</object>
-			<geometry name="bag_animated" model="icon_mark" local="1 0 0 0 1 0 0 0 1 590 40 -1" ignore="true" motion="window_fade">
+			<geometry name="bag_animated" model="icon_bags" local="1 0 0 0 1 0 0 0 1 590 40 -1" ignore="true" motion="window_fade">
 				<add_motion name="tourist_in" first="0" last="0.5" length="0.5" loop="0" />
 			</geometry>
 		</building_page>
@@ -113,6 +116,7 @@
 			</button>
 			<object name="income_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 160 0 -1" />
+				<geometry name="income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 292 0 -1" />
 				<text name="income" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 330 0 -1" />
 			</object>
 		</building_page>
@@ -140,29 +144,37 @@
 		<material_page name="page_4" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="material_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<button name="material_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<button name="material_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<button name="material_button_bonus" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
 				<add_motion name="build" first="0" last="1" length="10" loop="0" />
 			</geometry>
-			<geometry name="clock_big" model="icon_mark" local="1 0 0 0 1 0 0 0 1 520 95 -1" motion="window_fade">
+			<geometry name="clock_big" model="icon_delivery" local="1 0 0 0 1 0 0 0 1 520 95 -1" motion="window_fade">
 				<add_motion name="build" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
 			</geometry>
 			<object name="material_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
+				<geometry name="icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
 				<text name="material" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 650 95 -1" />
 			</object>
 			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 560 95 -1" motion="window_fade">
@@ -172,17 +184,21 @@
 		<worker_page name="page_5" local="1 0 0 0 1 0 0 0 1 0 0 140">
 			<button name="worker_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<button name="worker_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
+				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
+					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+				</text>
 			</button>
 			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
 				<add_motion name="build" first="0" last="1" length="10" loop="0" />
 			</geometry>
 			<object name="worker_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
+				<geometry name="icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
 				<text name="worker" model="text_box_48x32" font_id="0" alignment="cc" text="0/0" local="1 0 0 0 1 0 0 0 1 650 95 -1" />
 			</object>
 		</worker_page>
@@ -216,17 +232,23 @@
 			</object>
 			<object name="hotel_info" local="1 0 0 0 1 0 0 0 1 0 40 0" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 0 -1" />
+				<geometry name="tourists_icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 188 0 -1" />
 				<text name="tourists" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 220 0 -1" />
+				<geometry name="cur_income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 278 0 -1" />
 				<text name="cur_income" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 310 0 -1" />
+				<geometry name="upg_income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 368 0 -1" />
 				<text name="upg_income" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 400 0 -1" />
 			</object>
 			<object name="rating_info" local="1 0 0 0 1 0 0 0 1 0 40 0" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 0 -1" />
+				<geometry name="bag_icon" model="icon_rating" local="1 0 0 0 1 0 0 0 1 192 0 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 220 0 -1" />
 			</object>
 			<object name="income_info" local="1 0 0 0 1 0 0 0 1 0 40 0" visible="false">
 				<text name="name" model="text_box_160x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 90 0 -1" />
+				<geometry name="income_icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 188 0 -1" />
 				<text name="income" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 220 0 -1" />
+				<geometry name="cur_tourists_icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 278 0 -1" />
 				<text name="cur_tourists" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 310 0 -1" />
 				<text name="upg_txt" model="text_box_80x32" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 400 0 -1" />
 			</object>
@@ -256,16 +278,16 @@
 		<button name="button_6" local="1 0 0 0 1 0 0 0 1 680 200 139" click_snd="page_click" />
 		<object name="back_0" local="1 0 0 0 1 0 0 0 1 80 165 140">
 			<object name="tourist" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+				<geometry name="icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 				<text name="tourist" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 16 0 -1" />
 			</object>
 		</object>
 		<object name="back_1" local="1 0 0 0 1 0 0 0 1 180 165 140">
 			<object name="bag_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+				<geometry name="icon" model="icon_bags" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 16 0 -1" />
 			</object>
-			<geometry name="bag_animated" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
+			<geometry name="bag_animated" model="icon_bags" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
 				<add_motion name="tourist_in" first="0" last="0.5" length="0.5" loop="0" />
 			</geometry>
 		</object>
@@ -277,45 +299,49 @@
 		</object>
 		<object name="back_4" local="1 0 0 0 1 0 0 0 1 480 165 140">
 			<object name="material_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+				<geometry name="icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 				<text name="material" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 16 0 -1" />
 			</object>
 			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
 				<add_motion name="no_material" first="0" last="0.5" length="1" loop="1" />
 			</geometry>
-			<geometry name="clock" model="icon_mark" local="1 0 0 0 1 0 0 0 1 36 0 -1" visible="false" motion="window_fade">
+			<geometry name="clock" model="icon_delivery" local="1 0 0 0 1 0 0 0 1 54 0 -1" visible="false" motion="window_fade">
 				<add_motion name="build" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
 			</geometry>
 		</object>
 		<object name="back_5" local="1 0 0 0 1 0 0 0 1 580 165 140">
 			<object name="worker_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
+				<geometry name="icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 				<text name="worker" model="text_box_48x32" font_id="0" alignment="cc" text="0/0" local="1 0 0 0 1 0 0 0 1 16 0 -1" />
 			</object>
 		</object>
 		<object name="back_6" local="1 0 0 0 1 0 0 0 1 680 165 140">
 			
 		</object>
-		<geometry name="money_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 702 205 139">
+		<geometry name="money_icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 702 205 139">
 			<text name="money" model="text_box_80x32" font_id="0" alignment="lc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
 		</geometry>
 		<text name="small_money" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 870 205 139" visible="false" motion="float_text">
 			<add_motion name="appear" first="0" last="0.2" length="0.2" loop="0" />
 			<add_motion name="working" first="0.2" last="1.2" length="1" loop="0" />
 			<add_motion name="disappear" first="1.2" last="1.5" length="0.3" loop="0" />
+			<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
 		</text>
-		<text name="income" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 960 205 139" />
+		<text name="income" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 960 205 139">
+			<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -34 0 -0.5" />
+		</text>
 		<geometry name="income_track" model="income_track" local="1 0 0 0 1 0 0 0 1 920 180 139" />
 		<geometry name="income_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 920 180 138" motion="bar_grow">
 			<add_motion name="income" first="0" last="1" length="5" loop="0" />
 		</geometry>
 		<object name="line" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="gold" model="icon_gold" local="1 0 0 0 1 0 0 0 1 702 150 -1" />
-			<geometry name="silver" model="icon_silver" local="1 0 0 0 1 0 0 0 1 702 150 -1" />
-			<geometry name="bronze" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 702 150 -1" />
+			<geometry name="time_icon" model="icon_time" local="1 0 0 0 1 0 0 0 1 702 150 -1" />
+			<geometry name="gold" model="icon_gold" local="1 0 0 0 1 0 0 0 1 809 150 -1" />
+			<geometry name="silver" model="icon_silver" local="1 0 0 0 1 0 0 0 1 809 150 -1" />
+			<geometry name="bronze" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 809 150 -1" />
 			<text name="cur_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 760 150 -1" />
-			<text name="goal_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 850 150 -1" />
+			<text name="goal_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 856 150 -1" />
 			<geometry name="plus" model="icon_mark" local="1 0 0 0 1 0 0 0 1 920 150 -1" motion="window_fade">
 				<add_motion name="plus_show" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="plus_hide" first="0.25" last="0.5" length="0.25" loop="0" />

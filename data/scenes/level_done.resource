@@ -5,39 +5,45 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 185 -1" />
-			<geometry name="gold" model="cup_gold" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
-			<geometry name="silver" model="cup_silver" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
-			<geometry name="bronze" model="cup_bronze" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
-			<geometry name="done" model="cup_passed" local="1.8 0 0 0 1.8 0 0 0 1 0 125 -1" />
+			<geometry name="gold" model="medal_gold" local="1 0 0 0 1 0 0 0 1 0 125 -1" />
+			<geometry name="silver" model="medal_silver" local="1 0 0 0 1 0 0 0 1 0 125 -1" />
+			<geometry name="bronze" model="medal_bronze" local="1 0 0 0 1 0 0 0 1 0 125 -1" />
+			<geometry name="done" model="medal_none" local="1 0 0 0 1 0 0 0 1 0 125 -1" />
 			<object name="line_1" local="1 0 0 0 1 0 0 0 1 0 70 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_1" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="0" text_id="results_money" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 216 0 -1" />
 			</object>
 			<object name="line_2" local="1 0 0 0 1 0 0 0 1 0 35 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_2" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="0" text_id="results_bonus" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 216 0 -1" />
 			</object>
 			<object name="line_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_3" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="0" text_id="results_rp" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+				<geometry name="icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 216 0 -1" />
 			</object>
 			<object name="line_4" local="1 0 0 0 1 0 0 0 1 0 -35 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_4" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="0" text_id="results_time" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+				<geometry name="icon" model="icon_time" local="1 0 0 0 1 0 0 0 1 216 0 -1" />
 			</object>
 			<object name="line_5" local="1 0 0 0 1 0 0 0 1 0 -80 -1" motion="results_line">
 				<add_motion name="start" first="0" last="0.05" length="0.05" loop="0" />
 				<add_motion name="show_5" first="0.05" last="0.35" length="0.3" loop="0" />
 				<add_motion name="show_all" first="0.35" last="0.5" length="0.1" loop="0" />
 				<text name="label" model="text_box_240x32" font_id="1" text_id="results_sum" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
+				<geometry name="rp_icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 94 0 -1" />
+				<geometry name="money_icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 216 0 -1" />
 			</object>
 			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -170 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />

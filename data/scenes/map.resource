@@ -59,14 +59,17 @@
 					<object name="money">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_money" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="people">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_people" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="income">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_income" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="building">
 						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text="Big hotel researched" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
@@ -80,14 +83,17 @@
 					<object name="money">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_money" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="people">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_people" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_guests" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="income">
 						<text name="label" model="text_box_100x28" font_id="0" text_id="criteria_income" alignment="lc" local="1 0 0 0 1 0 0 0 1 -25 0 -1" />
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
+						<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
 					<object name="building">
 						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text="Big hotel researched" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />

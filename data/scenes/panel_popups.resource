@@ -1,43 +1,59 @@
 <scenes>
 	<!-- The build buttons' information popup and the cost popups of buying, selling, demolishing, upgrading and repairing; the buildings fill them in. The menu's sell, remove and upgrade popups stay where their scenes put them, above page 6's buttons; the buy and repair popups are placed beside a building's sign and are centred. -->
 	<resource name="button_popup" type="scene_resource">
-		<geometry name="back" model="popup_back_180x72" local="1 0 0 0 1 0 0 0 1 0 0 120">
+		<geometry name="back" model="popup_back_120x72" local="1 0 0 0 1 0 0 0 1 0 0 120">
 			<text name="name" model="text_box_160x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 17 -1" />
-			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 -17 -1" />
-			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 -17 -1" />
-			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -70 -17 -1" visible="false" />
-			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 70 -17 -1" visible="false" />
+			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -16 -17 -1" />
+			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 44 -17 -1" />
+			<geometry name="m_icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 -44 -17 -1" />
+			<geometry name="w_icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 16 -17 -1" />
+			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -44 -17 -2" visible="false" />
+			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 16 -17 -2" visible="false" />
 		</geometry>
 	</resource>
 	<resource name="buy_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
-			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 12 0 -1">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+			</text>
 			<geometry name="bbox" model="text_box_80x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 	<resource name="demolish_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 188 128 0">
-			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 12 0 -1">
+				<geometry name="icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+			</text>
 		</object>
 	</resource>
 	<resource name="sell_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 84 128 0">
-			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 12 0 -1">
+				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+			</text>
 		</object>
 	</resource>
 	<resource name="upgrade" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 292 128 0">
-			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 -1" />
-			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -60 0 -1" visible="false" />
-			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 60 0 -1" visible="false" />
+			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -22 0 -1">
+				<geometry name="m_icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 -30 0 -0.5" />
+			</text>
+			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 64 0 -1">
+				<geometry name="w_icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 -30 0 -0.5" />
+			</text>
+			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -76 0 -1" visible="false" />
+			<geometry name="no_worker" model="icon_alert" local="1 0 0 0 1 0 0 0 1 10 0 -1" visible="false" />
 		</object>
 	</resource>
 	<resource name="repair_popup" type="scene_resource">
 		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 0 0">
-			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 -1" />
-			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-			<geometry name="bbox" model="text_box_80x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+			<text name="w" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -26 0 -1">
+				<geometry name="w_icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 -30 0 -0.5" />
+			</text>
+			<text name="m" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 44 0 -1">
+				<geometry name="m_icon" model="icon_materials" local="1 0 0 0 1 0 0 0 1 -30 0 -0.5" />
+			</text>
+			<geometry name="bbox" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 </scenes>

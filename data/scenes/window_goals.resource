@@ -10,73 +10,77 @@
 				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
 					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
 					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="tourist" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="money" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="lighthouse" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
+					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 				</object>
 			</object>
 			<object name="task_2" local="1 0 0 0 1 0 0 0 1 0 95 -1">
 				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
 					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
 					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="tourist" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="money" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="lighthouse" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
+					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 				</object>
 			</object>
 			<object name="task_3" local="1 0 0 0 1 0 0 0 1 0 40 -1">
 				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">
 					<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
-					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
-					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 45 0 -1" />
-					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 70 0 -1" />
+					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
+					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
 					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
 					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-					<geometry name="tourist" model="icon_mark" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="money" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
-					<geometry name="lighthouse" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -130 0 -2" />
+					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
+					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 				</object>
 			</object>
-			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -200 -40 -1" />
+			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -210 -40 -1" />
 			<text name="gold_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -40 -1" />
 			<text name="gold_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -40 -1" />
 			<text name="gold_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -40 -1" />
-			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -200 -80 -1" />
+			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -210 -80 -1" />
 			<text name="silver_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -80 -1" />
 			<text name="silver_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -80 -1" />
 			<text name="silver_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -80 -1" />
-			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -200 -120 -1" />
+			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -210 -120 -1" />
 			<text name="bronze_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -120 -1" />
 			<text name="bronze_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -120 -1" />
 			<text name="bronze_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -120 -1" />
+			<geometry name="common_icon" model="icon_no_medal" local="1 0 0 0 1 0 0 0 1 -210 -160 -1" />
 			<text name="common_label" model="text_box_160x32" font_id="0" alignment="cc" text_id="goals_common" local="1 0 0 0 1 0 0 0 1 -160 -160 -1" />
 			<text name="common_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -160 -1" />
 			<text name="common_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -160 -1" />
+			<geometry name="time_icon" model="icon_time" local="1 0 0 0 1 0 0 0 1 -154 0 -1" />
 			<text name="time_label" model="text_box_80x32" font_id="0" alignment="cc" text_id="goals_time" local="1 0 0 0 1 0 0 0 1 -120 0 -1" />
+			<geometry name="money_icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 			<text name="money_label" model="text_box_80x32" font_id="0" alignment="cc" text_id="goals_money" local="1 0 0 0 1 0 0 0 1 20 0 -1" />
+			<geometry name="rp_icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 112 0 -1" />
 			<text name="rp_label" model="text_box_80x32" font_id="0" alignment="cc" text_id="goals_points" local="1 0 0 0 1 0 0 0 1 150 0 -1" />
 			<geometry name="blank" model="panel_options" local="0.6458 0 0 0 0.3654 0 0 0 1 85 -100 -3" visible="false" />
 			<button name="ok" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 0 -215 -1">

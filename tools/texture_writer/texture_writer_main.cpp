@@ -200,6 +200,39 @@ float SegmentDistance(float x, float y, float ex, float ey)
     return std::sqrt(px * px + py * py);
 }
 
+// The hidden-object game's beach, top to bottom: a sky fading to the
+// horizon, the sea with crests and a foaming shore line, then sand with
+// ripples and grain; the objects are drawn over it.
+Rgba BeachPicture(float u, float v, uint32_t x, uint32_t y)
+{
+    const float horizon = 0.22f;
+    const float shore = 0.48f + 0.025f * std::sin(u * 6.2831853f * 1.5f) + 0.01f * std::sin(u * 40.0f);
+    if (v < horizon)
+    {
+        Rgba sky = Mix(Rgba{0.45f, 0.70f, 0.95f, 1.0f}, Rgba{0.80f, 0.92f, 1.0f, 1.0f}, v / horizon);
+        // A soft sun in the upper right.
+        const float dx = u - 0.82f;
+        const float dy = (v - 0.08f) * 1.8f;
+        const float sun = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy) / 0.07f, 0.0f, 1.0f);
+        return Mix(sky, Rgba{1.0f, 0.95f, 0.70f, 1.0f}, std::min(1.0f, sun * 3.0f));
+    }
+    if (v < shore)
+    {
+        const float depth = (v - horizon) / (shore - horizon);
+        Rgba sea = Mix(Rgba{0.05f, 0.35f, 0.60f, 1.0f}, Rgba{0.20f, 0.70f, 0.75f, 1.0f}, depth);
+        const float crest = std::sin(u * 6.2831853f * 9.0f + v * 90.0f) * std::sin(v * 140.0f);
+        sea = Mix(sea, Rgba{0.85f, 0.95f, 1.0f, 1.0f}, std::clamp(crest - 0.8f, 0.0f, 0.2f) * 2.5f);
+        const float foam = std::clamp(1.0f - (shore - v) / 0.025f, 0.0f, 1.0f);
+        return Mix(sea, Rgba{0.95f, 0.98f, 1.0f, 1.0f}, foam * (0.75f + 0.25f * Noise(x, y)));
+    }
+    const float wet = std::clamp(1.0f - (v - shore) / 0.06f, 0.0f, 1.0f);
+    Rgba sand = Mix(Rgba{0.96f, 0.86f, 0.60f, 1.0f}, Rgba{0.90f, 0.76f, 0.50f, 1.0f}, (v - shore) / (1.0f - shore));
+    sand = Mix(sand, Rgba{0.80f, 0.68f, 0.48f, 1.0f}, wet * 0.6f);
+    const float ripple = 0.5f + 0.5f * std::sin(v * 120.0f + std::sin(u * 12.0f) * 2.0f);
+    sand = Mix(sand, Rgba{0.85f, 0.72f, 0.48f, 1.0f}, ripple * 0.18f);
+    return Mix(sand, Rgba{0.70f, 0.58f, 0.40f, 1.0f}, Noise(x, y) * 0.15f);
+}
+
 struct RoadColours
 {
     Rgba ground;
@@ -271,7 +304,8 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t
                  {"logo_verrin", LogoVerrin},
                  {"logo_quendals", LogoQuendals},
                  {"logo_portal", LogoPortal},
-                 {"track", LoadingTrack}};
+                 {"track", LoadingTrack},
+                 {"beach", BeachPicture}};
     for (const auto& entry : fixed)
     {
         if (kind == entry.name)

@@ -6,7 +6,10 @@
 //   of the window that holds it;
 // - no two visible texts overlap;
 // - inside the panel of the working modal window, the pixels are the
-//   window's own: drawn alone, the window gives the same picture there.
+//   window's own: drawn alone, the window gives the same picture there;
+// - every number shown (a counter) has an icon of what it counts or a word
+//   beside it;
+// - no text overlaps an icon or an image.
 //
 // A new screen is one more entry of kScreens: its name and the steps that
 // lead to it from the screen before.
@@ -19,14 +22,17 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/directx/text/text_layout.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
+#include "engine/source/gui/controls/button/button.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
@@ -317,6 +323,162 @@ std::string Describe(const cGameObject& object)
     return text;
 }
 
+// The name of the model an object draws (its file stem), empty for a text
+// or an object without one.
+std::string ModelName(const cGameObject& object)
+{
+    cGraphicNode* node = object.graphicNode;
+    if (node == nullptr || node->GetTextLayout() != nullptr || node->GetMesh() == nullptr ||
+        !node->GetMesh()->model)
+    {
+        return std::string();
+    }
+    std::string name = node->GetMesh()->model->GetName();
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+    {
+        name = name.substr(slash + 1);
+    }
+    return name.substr(0, name.find('.'));
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A picture a text must keep off: an icon, a medal or cup, an emblem, a
+// mini-game's object or picture, an avatar, the swimmer, the helicopter.
+bool IsImageModel(const std::string& model)
+{
+    for (const char* prefix : {"icon_", "medal_", "cup_", "emblem_", "find_", "beach_", "card_", "q_avatar"})
+    {
+        if (StartsWith(model, prefix))
+        {
+            return true;
+        }
+    }
+    return model == "swimmer" || model == "helicopter" || model == "coin";
+}
+
+// An icon that says what a number counts: the GUI list's icons but the two
+// signs (the mark and the warning), which say nothing of what is counted.
+bool IsCountIcon(const std::string& model)
+{
+    return StartsWith(model, "icon_") && model != "icon_mark" && model != "icon_alert";
+}
+
+struct ShownImage
+{
+    const cGameObject* object;
+    std::string model;
+    Rect rect;
+    const cWindow* window;
+    float depth;
+};
+
+// The drawn models, images and the others (backs, signs, buttons) apart.
+void CollectModels(const cGameObject& object, std::vector<ShownImage>& images, std::vector<ShownImage>& others)
+{
+    for (const cGameObject* child : object.GetChildren())
+    {
+        if (!Drawn(*child))
+        {
+            continue;
+        }
+        const std::string model = ModelName(*child);
+        const BoundingBox& bounds = child->transform.localBounds;
+        // Faded almost out (a click area) is not seen.
+        if (!model.empty() && bounds.min.x < bounds.max.x && child->transform.effectiveColor.alpha > 0.1f)
+        {
+            (IsImageModel(model) ? images : others)
+                .push_back({child, model, WorldRect(bounds, child->transform.world), HoldingWindow(*child),
+                            child->transform.GetDepth()});
+        }
+        CollectModels(*child, images, others);
+    }
+}
+
+// Whether that part of the image is hidden behind a model in front of it.
+bool Hidden(const ShownImage& image, const Rect& part, const std::vector<ShownImage>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&image, &part](const ShownImage& other)
+                       { return other.depth < image.depth && other.rect.Contains(part); });
+}
+
+// The images in sight, not wholly behind a model in front (an emblem under
+// its building's sale sign), and the other models, which may hide parts.
+void CollectImages(const cGameObject& root, std::vector<ShownImage>& seen, std::vector<ShownImage>& others)
+{
+    std::vector<ShownImage> images;
+    CollectModels(root, images, others);
+    for (const ShownImage& image : images)
+    {
+        if (!Hidden(image, image.rect, others))
+        {
+            seen.push_back(image);
+        }
+    }
+}
+
+std::u16string StoredText(const cGameObject& object)
+{
+    const auto* label = dynamic_cast<const cText*>(&object);
+    return label != nullptr ? label->GetStoredText() : std::u16string();
+}
+
+// A number as a counter shows it: digits with signs, slashes, colons, blanks.
+bool IsCounter(const std::u16string& text)
+{
+    bool digit = false;
+    for (char16_t unit : text)
+    {
+        if (unit >= u'0' && unit <= u'9')
+        {
+            digit = true;
+        }
+        else if (std::u16string_view(u" +-/:%.,").find(unit) == std::u16string_view::npos)
+        {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// A word: two letters or more.
+bool IsWord(const std::u16string& text)
+{
+    int letters = 0;
+    for (char16_t unit : text)
+    {
+        letters += (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit > 0xBF ? 1 : 0;
+    }
+    return letters >= 2;
+}
+
+// Beside: on the same line (their heights overlap by half the smaller) and
+// at most `gap` apart across.
+bool Beside(const Rect& a, const Rect& b, float gap)
+{
+    const float overlap = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+    const float smaller = std::min(a.y2 - a.y1, b.y2 - b.y1);
+    const float across = std::max(a.x1, b.x1) - std::min(a.x2, b.x2);
+    return overlap >= smaller * 0.5f && across <= gap;
+}
+
+// Right below: the columns overlap and the gap down is at most `gap` (a
+// table's header above its figures).
+bool Below(const Rect& lower, const Rect& upper, float gap)
+{
+    const float columns = std::min(lower.x2, upper.x2) - std::max(lower.x1, upper.x1);
+    const float down = upper.y1 - lower.y2;
+    return columns > 0.0f && down >= -kSlack && down <= gap;
+}
+
+// How far an icon or a word may stand from its number.
+constexpr float kLabelGap = 40.0f;
+constexpr float kHeaderGap = 24.0f;
+
 // The running level's building on that cell of location1 (column, row).
 template <class T>
 T* BuildingOn(int32_t column, int32_t row)
@@ -461,9 +623,101 @@ public:
                     << seen[second]->glyphs.Text();
             }
         }
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> others;
+        CollectImages(*harness.manager->camera, images, others);
+        for (size_t i = 0; i < images.size();)
+        {
+            const bool hidden = modal != nullptr && !IsWithin(images[i].object, modal) &&
+                                modalBox.Contains(images[i].rect);
+            i = hidden ? (images.erase(images.begin() + static_cast<std::ptrdiff_t>(i)), i) : i + 1;
+        }
+        CheckCountersHaveIcons(screen, seen, images);
+        CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
             CheckOwnPixels(screen, *modal, modalBox);
+        }
+    }
+
+    // Every number shown says what it counts: an icon of it or a word
+    // beside it, or, in a table, a labelled header or figure right above it.
+    void CheckCountersHaveIcons(const std::string& screen, const std::vector<const ShownText*>& seen,
+                                const std::vector<ShownImage>& images)
+    {
+        std::vector<const ShownText*> counters;
+        // Words, and whether they head a table (a button's label names its
+        // action, not the figures under it).
+        std::vector<std::pair<Rect, bool>> labels;
+        for (const ShownText* text : seen)
+        {
+            const std::u16string stored = StoredText(*text->object);
+            if (IsCounter(stored))
+            {
+                counters.push_back(text);
+            }
+            else if (IsWord(stored))
+            {
+                const bool onButton = dynamic_cast<const cButton*>(text->object->GetParent()) != nullptr;
+                labels.push_back({text->glyphs, !onButton});
+            }
+        }
+        std::vector<bool> labelled(counters.size(), false);
+        for (size_t i = 0; i < counters.size(); ++i)
+        {
+            for (const ShownImage& image : images)
+            {
+                labelled[i] = labelled[i] || (IsCountIcon(image.model) && image.window == counters[i]->window &&
+                                              Beside(counters[i]->glyphs, image.rect, kLabelGap));
+            }
+            for (const auto& [label, heads] : labels)
+            {
+                labelled[i] = labelled[i] || Beside(counters[i]->glyphs, label, kLabelGap) ||
+                              (heads && Below(counters[i]->glyphs, label, kHeaderGap));
+            }
+        }
+        // A figure under a labelled one in its column, or beside it on its
+        // line (the parts of "3 / 8"), is labelled too.
+        for (bool grew = true; grew;)
+        {
+            grew = false;
+            for (size_t i = 0; i < counters.size(); ++i)
+            {
+                for (size_t j = 0; j < counters.size() && !labelled[i]; ++j)
+                {
+                    if (labelled[j] && (Below(counters[i]->glyphs, counters[j]->glyphs, kHeaderGap) ||
+                                        Beside(counters[i]->glyphs, counters[j]->glyphs, kLabelGap)))
+                    {
+                        labelled[i] = grew = true;
+                    }
+                }
+            }
+        }
+        for (size_t i = 0; i < counters.size(); ++i)
+        {
+            EXPECT_TRUE(labelled[i]) << screen << ": the counter " << Describe(*counters[i]->object) << " at "
+                                     << counters[i]->glyphs.Text()
+                                     << " has no icon of what it counts and no word beside it";
+        }
+    }
+
+    // Where a text and an image meet, the image is hidden (by the back the
+    // text lies on) or the text runs over it.
+    void CheckTextsKeepOffImages(const std::string& screen, const std::vector<const ShownText*>& seen,
+                                 const std::vector<ShownImage>& images, const std::vector<ShownImage>& others)
+    {
+        for (const ShownText* text : seen)
+        {
+            for (const ShownImage& image : images)
+            {
+                const Rect& a = text->glyphs;
+                const Rect& b = image.rect;
+                const Rect met{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+                EXPECT_FALSE(a.Overlaps(b) && !Hidden(image, met, others))
+                    << screen << ": " << Describe(*text->object) << " at " << text->glyphs.Text()
+                    << " overlaps the image " << image.model << " of " << image.object->GetPath() << " at "
+                    << image.rect.Text();
+            }
         }
     }
 
