@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/support/thread_clock.h"
 #include "engine/platform/audio/device.h"
 #include "engine/platform/audio/mixer.h"
 #include "engine/source/core/critical_section.h"
@@ -30,12 +31,9 @@ void Report(benchmark::State& state, std::clock_t started)
     state.counters["fraction_of_real_time"] = cpuSeconds / double(std::max<int64_t>(state.iterations(), 1));
 }
 
-// The mixer alone: 40 looping buffers of the given rate, rendered as the
-// device callback would.
-void MixFortyBuffers(benchmark::State& state)
+// 40 looping stereo buffers of one rate, a second of sound each.
+void FillFortyBuffers(audio::Mixer& mixer, uint32_t rate)
 {
-    const uint32_t rate = uint32_t(state.range(0));
-    audio::Mixer mixer;
     audio::PcmFormat format;
     format.rate = rate;
     format.bytesPerSec = rate * 4;
@@ -48,19 +46,63 @@ void MixFortyBuffers(benchmark::State& state)
         buffer->SetPlayPosition(uint32_t(i) * 400);
         buffer->Play(true);
     }
+}
+
+// One second of output, as the device callback renders it.
+void RenderOneSecond(audio::Mixer& mixer, std::vector<int16_t>& out)
+{
+    for (uint32_t done = 0; done < 44100; done += kChunk)
+    {
+        mixer.Render(out.data(), kChunk);
+    }
+    benchmark::DoNotOptimize(out.data());
+}
+
+// The mixer alone: 40 looping buffers of the given rate, rendered as the
+// device callback would.
+void MixFortyBuffers(benchmark::State& state)
+{
+    audio::Mixer mixer;
+    FillFortyBuffers(mixer, uint32_t(state.range(0)));
     std::vector<int16_t> out(kChunk * 2);
     const std::clock_t started = std::clock();
     for (auto _ : state)
     {
-        for (uint32_t done = 0; done < 44100; done += kChunk)
-        {
-            mixer.Render(out.data(), kChunk);
-        }
-        benchmark::DoNotOptimize(out.data());
+        RenderOneSecond(mixer, out);
     }
     Report(state, started);
 }
 BENCHMARK(MixFortyBuffers)->Arg(44100)->Arg(22050)->Unit(benchmark::kMillisecond);
+
+// Both in one run, each second of sound timed on the thread's processor
+// clock: "resampled_share" and "native_share" are the share of a core that
+// 40 buffers at 22050 Hz and at the device rate take, "ratio" the first over
+// the second. Other load on the machine stretches both sides alike.
+void MixFortyResampledAgainstNative(benchmark::State& state)
+{
+    audio::Mixer native;
+    audio::Mixer resampled;
+    FillFortyBuffers(native, 44100);
+    FillFortyBuffers(resampled, 22050);
+    std::vector<int16_t> out(kChunk * 2);
+    double nativeSeconds = 0.0;
+    double resampledSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const double start = bench::ThreadSeconds();
+        RenderOneSecond(native, out);
+        const double middle = bench::ThreadSeconds();
+        RenderOneSecond(resampled, out);
+        const double end = bench::ThreadSeconds();
+        nativeSeconds += middle - start;
+        resampledSeconds += end - middle;
+    }
+    const double seconds = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["native_share"] = nativeSeconds / seconds;
+    state.counters["resampled_share"] = resampledSeconds / seconds;
+    state.counters["ratio"] = nativeSeconds > 0.0 ? resampledSeconds / nativeSeconds : 0.0;
+}
+BENCHMARK(MixFortyResampledAgainstNative)->Unit(benchmark::kMillisecond);
 
 // The whole chain: 40 channels of a WAV sound on the manual device, with the
 // sound thread's pass every 200 ms (refills and fades) and the mixing.

@@ -457,6 +457,87 @@ TEST(XmlDocument, Roots)
     EXPECT_EQ(document.GetRoot().firstAttribute->parent, &document.GetRoot());
 }
 
+// Parsed nodes live in their document; every kind of edit of a parsed tree
+// (nodes added, moved, deleted, loads one after another) leaves a tree that
+// reads back right and frees without a leak or a stale node (the sanitizer
+// tree checks the latter).
+TEST(XmlDocument, ParsedTreesTakeEdits)
+{
+    const std::string longText(100, 'x');
+    const std::string text = "<r a=\"" + longText + "\"><b c=\"1\"><d/></b><e>" + longText + "</e></r>";
+    const auto load = [&text](cXmlDocument& document) {
+        cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_TRUE(document.Load(stream));
+    };
+    const std::string parsed = "r[a=" + longText + "](b[c=1](d) e{" + longText + "})";
+    struct Case
+    {
+        const char* edit;
+        void (*apply)(cXmlNode& root);
+        std::string tree;
+    };
+    const std::vector<Case> cases = {
+        {"none", [](cXmlNode&) {}, parsed},
+        {"attribute on a parsed node", [](cXmlNode& root) { root.firstChild->AddAttribute("n")->value = "2"; },
+         "r[a=" + longText + "](b[c=1 n=2](d) e{" + longText + "})"},
+        {"path under parsed nodes", [](cXmlNode& root) { root.AddByPath("b\\d\\f")->value = "v"; },
+         "r[a=" + longText + "](b[c=1](d(f{v})) e{" + longText + "})"},
+        {"parsed node moved", [](cXmlNode& root) { root.firstChild->next->AddChild(root.firstChild->firstChild); },
+         "r[a=" + longText + "](b[c=1] e{" + longText + "}(d))"},
+        {"parsed node deleted", [](cXmlNode& root) { delete root.firstChild; }, "r[a=" + longText + "](e{" + longText + "})"},
+        {"parsed node cleared", [](cXmlNode& root) { root.firstChild->Clear(); }, "r[a=" + longText + "](b e{" + longText + "})"},
+        {"node made with new under the root", [](cXmlNode& root) { root.AddChild(new cXmlNode("n")); },
+         parsed.substr(0, parsed.size() - 1) + " n)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit);
+        cXmlDocument document;
+        load(document);
+        c.apply(document.GetRoot());
+        EXPECT_EQ(Dump(document.GetRoot()), c.tree);
+        // A second load drops the edited tree and reads the file again.
+        c.apply(document.GetRoot());
+        load(document);
+        EXPECT_EQ(Dump(document.GetRoot()), parsed);
+        c.apply(document.GetRoot());
+    }
+
+    // A node taken out into a tree of nodes made with new lives on while its
+    // document does.
+    cXmlDocument document;
+    load(document);
+    {
+        cXmlNode holder("holder");
+        holder.AddChild(document.GetRoot().firstChild);
+        EXPECT_EQ(Dump(holder), "holder(b[c=1](d))");
+    }
+    EXPECT_EQ(Dump(document.GetRoot()), "r[a=" + longText + "](e{" + longText + "})");
+
+    // A node moved to another document stays with that one after its own
+    // document has gone, and so does a node moved out before a load.
+    {
+        cXmlDocument other;
+        load(other);
+        document.GetRoot().AddChild(other.GetRoot().firstChild->next);
+        EXPECT_EQ(Dump(other.GetRoot()), "r[a=" + longText + "](b[c=1](d))");
+        cXmlNode* moved = other.GetRoot().firstChild;
+        document.GetRoot().AddChild(moved);
+        load(other);
+        EXPECT_EQ(Dump(other.GetRoot()), parsed);
+    }
+    EXPECT_EQ(Dump(document.GetRoot()), "r[a=" + longText + "](e{" + longText + "} e{" + longText + "} b[c=1](d))");
+    load(document);
+
+    // A failed load leaves an empty root, and the next one works.
+    const std::string broken = "<r><b></c></r>";
+    cMemoryStream stream(broken.data(), static_cast<uint32_t>(broken.size()));
+    EXPECT_FALSE(document.Load(stream));
+    EXPECT_EQ(Dump(document.GetRoot()), "r");
+    load(document);
+    EXPECT_EQ(Dump(document.GetRoot()), parsed);
+}
+
 namespace
 {
 

@@ -41,6 +41,18 @@ SoundBuffer::SoundBuffer(Mixer* owner, const PcmFormat& pcm, uint32_t bytes)
     {
         std::memset(data.get(), 0x80, size);
     }
+    const uint32_t deviceRate = owner->DeviceRate();
+    const uint32_t times = pcm.rate < deviceRate && deviceRate % pcm.rate == 0 ? deviceRate / pcm.rate : 0;
+    // Bounded, so an odd buffer of some minutes plays the slower way rather
+    // than taking a large copy.
+    constexpr uint64_t kMaxConverted = uint64_t(1) << 22;
+    if (pcm.channels <= 2 && std::has_single_bit(times) && frames > 1 &&
+        uint64_t(frames - 1) * times * pcm.channels <= kMaxConverted)
+    {
+        convertedShift = uint32_t(std::countr_zero(times));
+        // Silence in sample units is 0 for both sample sizes.
+        converted.assign(size_t(frames - 1) * times * pcm.channels, 0.0f);
+    }
 }
 
 void SoundBuffer::FreeBytes::operator()(uint8_t* bytes) const
@@ -88,6 +100,7 @@ void SoundBuffer::Write(uint32_t offset, const void* source, uint32_t n)
     uint32_t first = std::min(n, size - offset);
     std::memcpy(data.get() + offset, bytes, first);
     std::memcpy(data.get(), bytes + first, n - first);
+    ConvertBytes(offset, n);
 }
 
 void SoundBuffer::FillSilence(uint32_t offset, uint32_t n)
@@ -99,6 +112,7 @@ void SoundBuffer::FillSilence(uint32_t offset, uint32_t n)
     uint32_t first = std::min(n, size - offset);
     std::memset(data.get() + offset, silence, first);
     std::memset(data.get(), silence, n - first);
+    ConvertBytes(offset, n);
 }
 
 void SoundBuffer::SetVolume(int32_t hundredthsOfDecibel)
@@ -112,6 +126,69 @@ int32_t SoundBuffer::GetVolume() const
 {
     std::lock_guard<std::mutex> guard(mixer->lock);
     return volume;
+}
+
+void SoundBuffer::ConvertBytes(uint32_t offset, uint32_t n)
+{
+    if (converted.empty() || n == 0)
+    {
+        return;
+    }
+    // A changed frame changes the interval it begins and the one it ends; the
+    // interval from the last frame to the next one is left to play time,
+    // which knows whether the buffer loops.
+    const uint32_t firstFrame = offset / format.blockAlign;
+    const uint64_t endFrame = (uint64_t(offset) + n - 1) / format.blockAlign + 1;
+    const auto changed = [this](uint32_t first, uint64_t end) {
+        ConvertIntervals(first == 0 ? 0 : first - 1, uint32_t(std::min<uint64_t>(end, frames - 1)));
+    };
+    if (endFrame - firstFrame >= frames)
+    {
+        changed(0, frames);
+    }
+    else if (endFrame <= frames)
+    {
+        changed(firstFrame, endFrame);
+    }
+    else
+    {
+        changed(firstFrame, frames);
+        changed(0, endFrame - frames);
+    }
+}
+
+void SoundBuffer::ConvertIntervals(uint32_t first, uint32_t last)
+{
+    const uint32_t channels = format.channels;
+    const uint32_t times = uint32_t(1) << convertedShift;
+    const uint32_t sampleBytes = format.bits / 8;
+    // Sample units, as play reads them.
+    const auto value = [sampleBytes](const uint8_t* p) {
+        if (sampleBytes == 1)
+        {
+            return float(int(p[0]) - 128);
+        }
+        int16_t s;
+        std::memcpy(&s, p, sizeof(s));
+        return float(s);
+    };
+    for (uint32_t frame = first; frame < last; ++frame)
+    {
+        const uint8_t* p = data.get() + size_t(frame) * format.blockAlign;
+        float* out = converted.data() + size_t(frame) * times * channels;
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            const float from = value(p + c * sampleBytes);
+            const float to = value(p + format.blockAlign + c * sampleBytes);
+            for (uint32_t r = 0; r < times; ++r)
+            {
+                // The fraction of the play cursor r device frames past the
+                // source frame, computed as play computes it.
+                const float t = float(uint32_t(uint64_t(r) << (32 - convertedShift))) * (1.0f / 4294967296.0f);
+                out[r * channels + c] = from + (to - from) * t;
+            }
+        }
+    }
 }
 
 void SoundBuffer::ReadFrame(uint32_t frame, float& left, float& right) const
@@ -339,6 +416,18 @@ void Mixer::MixBuffer(SoundBuffer& b, float* into, uint32_t count)
             AddFrames<L>(data + size_t(frame) * L::kFrameBytes, run, factor, into + 2 * size_t(i));
             i += run;
             b.cursor += uint64_t(run) << 32;
+        }
+        else if (!b.converted.empty() && b.cursor < lastInside && (b.cursor & (step - 1)) == 0)
+        {
+            // Converted when written: a straight run through the copy, up to
+            // the last frame of the ring.
+            const uint64_t reach = (lastInside - b.cursor + step - 1) / step;
+            const uint32_t run = uint32_t(std::min<uint64_t>(count - i, reach));
+            const float* from = b.converted.data() + size_t(b.cursor >> (32 - b.convertedShift)) * L::kChannels;
+            AddFrames<Layout<float, L::kChannels>>(reinterpret_cast<const uint8_t*>(from), run, factor,
+                                                   into + 2 * size_t(i));
+            i += run;
+            b.cursor += uint64_t(run) * step;
         }
         else if (b.cursor < lastInside)
         {

@@ -65,6 +65,12 @@ private:
 
     // Reads one frame as stereo floats in -1..1 (caller holds the lock).
     void ReadFrame(uint32_t frame, float& left, float& right) const;
+    // Recomputes the device-rate copy after n bytes at offset changed (the
+    // bytes may wrap at the ring's end).
+    void ConvertBytes(uint32_t offset, uint32_t n);
+    // The copy between the source frames first .. last - 1 and their next
+    // ones; last is at most frames - 1.
+    void ConvertIntervals(uint32_t first, uint32_t last);
 
     Mixer* mixer;
     PcmFormat format;
@@ -82,6 +88,15 @@ private:
     uint64_t cursor = 0; // play position in frames, 32.32 fixed point
     int32_t volume = 0;
     float gain = 1.0f;
+    // A buffer of 1 or 2 channels whose rate goes into the device rate a
+    // power of two times keeps its sound converted to the device rate as it
+    // is written: for each device frame up to the last source frame, the
+    // point between two source frames that play would interpolate, in sample
+    // units, one value per channel. The play cursor then always falls on a
+    // converted frame (a source frame is 2^shift device frames), and playing
+    // is a straight run like a buffer at the device rate.
+    std::vector<float> converted;
+    uint32_t convertedShift = 0;
 };
 
 class Mixer

@@ -23,6 +23,25 @@ cXmlNode::~cXmlNode()
     Unlink();
 }
 
+void cXmlNode::operator delete(cXmlNode* node, std::destroying_delete_t)
+{
+    cXmlArena* arena = node->arena;
+    if (arena == nullptr)
+    {
+        node->~cXmlNode();
+        ::operator delete(node);
+        return;
+    }
+    const bool held = node->holdsArena;
+    arena->MarkMixed();
+    // Only the arena makes these, always of exactly this class.
+    node->cXmlNode::~cXmlNode();
+    if (held)
+    {
+        arena->DropReference();
+    }
+}
+
 void cXmlNode::Clear()
 {
     // The nodes still to delete form one stack through their next links; a
@@ -138,6 +157,19 @@ void cXmlNode::AddChild(cXmlNode* node)
             }
         }
     }
+    if (node->arena != nullptr)
+    {
+        node->arena->MarkMixed();
+        if (!node->holdsArena)
+        {
+            node->holdsArena = true;
+            node->arena->AddReference();
+        }
+    }
+    if (arena != nullptr)
+    {
+        arena->MarkMixed();
+    }
     node->Unlink();
     node->parent = this;
     Append(firstChild, node);
@@ -145,6 +177,10 @@ void cXmlNode::AddChild(cXmlNode* node)
 
 cXmlNode* cXmlNode::AddAttribute(const std::string& attributeName)
 {
+    if (arena != nullptr)
+    {
+        arena->MarkMixed();
+    }
     cXmlNode* attribute = new cXmlNode(attributeName);
     attribute->parent = this;
     Append(firstAttribute, attribute);
@@ -331,6 +367,62 @@ bool cXmlNode::Write(cStream& stream, const std::string& indentation) const
     return stream.Write(out.data(), length) == length;
 }
 
+// cXmlArena
+
+cXmlArena::~cXmlArena()
+{
+    for (void* block : blocks)
+    {
+        ::operator delete(block);
+    }
+}
+
+cXmlNode* cXmlArena::NewNode()
+{
+    if (usedInLast == kNodesPerBlock)
+    {
+        // Blocks stay below the size the allocator maps on its own, so a
+        // document parsed again reuses warm memory.
+        blocks.push_back(::operator new(sizeof(cXmlNode) * kNodesPerBlock));
+        usedInLast = 0;
+    }
+    void* slot = static_cast<char*>(blocks.back()) + usedInLast * sizeof(cXmlNode);
+    ++usedInLast;
+    cXmlNode* node = ::new (slot) cXmlNode;
+    node->arena = this;
+    return node;
+}
+
+void cXmlArena::DropReference()
+{
+    if (--references == 0)
+    {
+        delete this;
+    }
+}
+
+void cXmlArena::DestroyAll()
+{
+    // Every link stays inside the arena, so only the texts hold anything: in
+    // the order the blocks were filled, the prefetcher's order.
+    for (size_t index = 0; index < blocks.size(); ++index)
+    {
+        cXmlNode* nodes = static_cast<cXmlNode*>(blocks[index]);
+        const size_t count = index + 1 == blocks.size() ? usedInLast : kNodesPerBlock;
+        for (size_t slot = 0; slot < count; ++slot)
+        {
+            std::destroy_at(&nodes[slot].name);
+            std::destroy_at(&nodes[slot].value);
+        }
+    }
+    for (void* block : blocks)
+    {
+        ::operator delete(block);
+    }
+    blocks.clear();
+    usedInLast = kNodesPerBlock;
+}
+
 // cXmlParser
 
 namespace
@@ -383,8 +475,13 @@ const char* Find(const char* from, const char* to, char c)
 
 } // namespace
 
-cXmlParser::cXmlParser(cStream& source) : stream(&source)
+cXmlParser::cXmlParser(cStream& source, cXmlArena* nodeArena) : stream(&source), arena(nodeArena)
 {
+}
+
+cXmlNode* cXmlParser::NewNode()
+{
+    return arena != nullptr ? arena->NewNode() : new cXmlNode;
 }
 
 cXmlNode* cXmlParser::Parse()
@@ -586,7 +683,7 @@ cXmlNode* cXmlParser::ParseBytes()
                         return nullptr;
                     }
                     Frame& open = frames[depth - 1];
-                    cXmlNode* element = new cXmlNode;
+                    cXmlNode* element = NewNode();
                     element->name.assign(token);
                     element->parent = open.node;
                     if (open.lastChild == nullptr)
@@ -638,7 +735,7 @@ cXmlNode* cXmlParser::ParseBytes()
             }
             else
             {
-                cXmlNode* attribute = new cXmlNode;
+                cXmlNode* attribute = NewNode();
                 attribute->name.assign(token);
                 attribute->parent = open.node;
                 if (open.lastAttribute == nullptr)
@@ -685,13 +782,55 @@ cXmlDocument::cXmlDocument(cStream& stream) : root(std::string())
     LoadFromStream(stream);
 }
 
-cXmlDocument::~cXmlDocument() = default;
+cXmlDocument::~cXmlDocument()
+{
+    Discard();
+}
+
+void cXmlDocument::Discard()
+{
+    if (arena == nullptr || !arena->IsPlain())
+    {
+        root.Clear();
+    }
+    else
+    {
+        // The root's own lists may hold nodes made with new or by another
+        // document, which go through the tree (their subtrees hold none of
+        // this arena's nodes, or it would not be plain); this arena's nodes
+        // go with it.
+        for (cXmlNode** list : {&root.firstChild, &root.firstAttribute})
+        {
+            cXmlNode* node = *list;
+            *list = nullptr;
+            while (node != nullptr)
+            {
+                cXmlNode* following = node->next;
+                if (node->arena != arena)
+                {
+                    node->parent = nullptr;
+                    node->next = nullptr;
+                    node->previous = nullptr;
+                    delete node;
+                }
+                node = following;
+            }
+        }
+        arena->DestroyAll();
+    }
+    if (arena != nullptr)
+    {
+        arena->DropReference();
+        arena = nullptr;
+    }
+}
 
 bool cXmlDocument::Load(cStream& stream)
 {
-    root.Clear();
+    Discard();
     root.value.clear();
-    cXmlParser parser(stream);
+    arena = new cXmlArena;
+    cXmlParser parser(stream, arena);
     std::unique_ptr<cXmlNode> parsed(parser.Parse());
     if (!parsed)
     {

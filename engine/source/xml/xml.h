@@ -18,13 +18,16 @@
 
 #include <cstddef>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/shared_pointer.h"
 
 class cStream;
+class cXmlArena;
 
 class cXmlNode
 {
@@ -35,6 +38,10 @@ public:
     virtual ~cXmlNode();
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
+
+    // Deleting a node that lives in a document's arena only destroys it; its
+    // memory goes with the arena.
+    static void operator delete(cXmlNode* node, std::destroying_delete_t);
 
     // Moves the node from its present parent's children, if any, to the end
     // of this element's children. A node cannot become its own descendant.
@@ -77,11 +84,64 @@ public:
 private:
     friend class cXmlParser;
     friend class cXmlDocument;
+    friend class cXmlArena;
 
     void Unlink();
     // Moves this node's name, value, children and attributes onto target,
     // which must be empty; this node is left empty.
     void MoveContentTo(cXmlNode& target);
+
+    // The arena that made the node, or null for a node made with new or
+    // held by value. A pooled node is destroyed in place, never freed.
+    cXmlArena* arena = nullptr;
+    // Set once a pooled node has been moved: it keeps its arena alive.
+    bool holdsArena = false;
+};
+
+// The memory of a document's parsed nodes: nodes are cut from large blocks in
+// the order they are made, and go in one pass over the blocks. The document
+// holds one reference, and so does every node moved with AddChild (it may
+// have left the document's tree), until it is destroyed.
+class cXmlArena
+{
+public:
+    // With one reference.
+    cXmlArena() = default;
+    cXmlArena(const cXmlArena&) = delete;
+    cXmlArena& operator=(const cXmlArena&) = delete;
+
+    cXmlNode* NewNode();
+    void AddReference()
+    {
+        ++references;
+    }
+    // The last reference gives the blocks back.
+    void DropReference();
+    // Destroys every node made here in one pass over the blocks. Only while
+    // IsPlain.
+    void DestroyAll();
+
+    // No node made here was moved, got a child or an attribute made
+    // elsewhere, or was destroyed on its own: all are alive, and all are
+    // reached only from the document.
+    bool IsPlain() const
+    {
+        return !mixed;
+    }
+    void MarkMixed()
+    {
+        mixed = true;
+    }
+
+private:
+    static constexpr size_t kNodesPerBlock = 512;
+
+    ~cXmlArena();
+
+    std::vector<void*> blocks;
+    size_t usedInLast = kNodesPerBlock;
+    size_t references = 1;
+    bool mixed = false;
 };
 
 // The parser. One use per instance. It works on the bytes in place: a plain
@@ -93,13 +153,15 @@ public:
     // Deeper nesting fails the parse.
     static constexpr int kMaxDepth = 512;
 
-    explicit cXmlParser(cStream& stream);
+    // With an arena, the nodes below the root are made in it.
+    explicit cXmlParser(cStream& stream, cXmlArena* arena = nullptr);
 
     // The parsed root (owned by the caller), or null on a parse error.
     cXmlNode* Parse();
 
 private:
     cXmlNode* ParseBytes();
+    cXmlNode* NewNode();
     bool NextToken(std::string_view& token);
     void SkipPast(char c);
     void SkipComment();
@@ -107,6 +169,7 @@ private:
     void ReadAttributeValue(std::string& text);
 
     cStream* stream;
+    cXmlArena* arena;
     // The unread bytes; position is the lookahead.
     const char* position = nullptr;
     const char* end = nullptr;
@@ -147,7 +210,12 @@ public:
     static const char* const kDeclaration;
 
 private:
+    // Destroys the root's children and attributes and the arena's nodes.
+    void Discard();
+
     cXmlNode root;
+    // The parsed nodes' memory, when a load made any.
+    cXmlArena* arena = nullptr;
 };
 
 // Calls a handler delegate for elements by name; the delegate gets the

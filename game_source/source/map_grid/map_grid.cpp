@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/device/directx_graphics.h"
+#include "engine/source/directx/device/vertex_buffer.h"
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/log/log.h"
@@ -327,7 +329,7 @@ bool cMapGrid::CanPlace(const CellRect& place, const BuildingConfig& config)
                 }
             }
         }
-        RebuildOverlay();
+        RefreshOverlayCells(place);
         return false;
     }
     bool fits = true;
@@ -354,7 +356,8 @@ bool cMapGrid::CanPlace(const CellRect& place, const BuildingConfig& config)
             fits = fits && ok;
         }
     }
-    RebuildOverlay();
+    // Only these cells' previews changed.
+    RefreshOverlayCells(place);
     return fits;
 }
 
@@ -536,6 +539,91 @@ bool cMapGrid::IsOverlayVisible() const
     return ground != nullptr && ground->state.visible;
 }
 
+namespace
+{
+
+// The atlas quadrant a cell shows.
+int OverlayQuadrant(const MapCell& cell, bool landSelected)
+{
+    if (landSelected && cell.water != 0)
+    {
+        return 0;
+    }
+    if (cell.available == 0 || cell.occupant != kCellFree)
+    {
+        return cell.preview != kPreviewNone ? 3 : 0;
+    }
+    return cell.preview == kPreviewNone ? 1 : (cell.preview == kPreviewFits ? 2 : 3);
+}
+
+// Points a cell's four overlay vertices at the quadrant; false when they
+// already showed it.
+bool ShowQuadrant(cMapGrid::OverlayVertex* vertex, int quadrant)
+{
+    const float u = kQuadrantCorner[quadrant][0];
+    const float v = kQuadrantCorner[quadrant][1];
+    if (vertex[0].u == u && vertex[0].v == v && vertex[1].v == v + kQuadrantSpan && vertex[2].u == u + kQuadrantSpan)
+    {
+        return false;
+    }
+    vertex[0].u = u;
+    vertex[0].v = v;
+    vertex[1].u = u;
+    vertex[1].v = v + kQuadrantSpan;
+    vertex[2].u = u + kQuadrantSpan;
+    vertex[2].v = v + kQuadrantSpan;
+    vertex[3].u = u + kQuadrantSpan;
+    vertex[3].v = v;
+    return true;
+}
+
+} // namespace
+
+void cMapGrid::RefreshOverlayCells(const CellRect& area)
+{
+    if (overlayVertices.size() != cells.size() * 4)
+    {
+        return;
+    }
+    cVertexBuffer* buffer = overlayGeometry != nullptr ? overlayGeometry->ownVertexBuffer : nullptr;
+    if (buffer != nullptr && (buffer->contentsLost || buffer->count != overlayVertices.size()))
+    {
+        // The device copy is not the one kept here: it is written whole.
+        RebuildOverlay();
+        return;
+    }
+    const bool landSelected = selectedConfig != nullptr && selectedConfig->padType == kPadLand;
+    const int32_t firstColumn = std::max(area.firstColumn, 0);
+    const int32_t firstRow = std::max(area.firstRow, 0);
+    const int32_t endColumn = std::min(area.endColumn, static_cast<int32_t>(width));
+    const int32_t endRow = std::min(area.endRow, static_cast<int32_t>(height));
+    size_t firstChanged = cells.size();
+    size_t endChanged = 0;
+    for (int32_t row = firstRow; row < endRow; ++row)
+    {
+        for (int32_t column = firstColumn; column < endColumn; ++column)
+        {
+            const size_t i = static_cast<size_t>(CellIndex(column, row));
+            if (ShowQuadrant(&overlayVertices[i * 4], OverlayQuadrant(cells[i], landSelected)))
+            {
+                firstChanged = std::min(firstChanged, i);
+                endChanged = std::max(endChanged, i + 1);
+            }
+        }
+    }
+    if (buffer == nullptr || firstChanged >= endChanged)
+    {
+        return;
+    }
+    const uint32_t first = static_cast<uint32_t>(firstChanged * 4);
+    const uint32_t count = static_cast<uint32_t>((endChanged - firstChanged) * 4);
+    if (void* data = buffer->Lock(first, count))
+    {
+        std::memcpy(data, &overlayVertices[first], static_cast<size_t>(count) * sizeof(OverlayVertex));
+        UnlockBuffer(*buffer);
+    }
+}
+
 void cMapGrid::RebuildOverlay()
 {
     if (overlayVertices.size() != cells.size() * 4)
@@ -545,31 +633,7 @@ void cMapGrid::RebuildOverlay()
     const bool landSelected = selectedConfig != nullptr && selectedConfig->padType == kPadLand;
     for (size_t i = 0; i < cells.size(); ++i)
     {
-        const MapCell& cell = cells[i];
-        int quadrant = 0;
-        if (landSelected && cell.water != 0)
-        {
-            quadrant = 0;
-        }
-        else if (cell.available == 0 || cell.occupant != kCellFree)
-        {
-            quadrant = cell.preview != kPreviewNone ? 3 : 0;
-        }
-        else
-        {
-            quadrant = cell.preview == kPreviewNone ? 1 : (cell.preview == kPreviewFits ? 2 : 3);
-        }
-        const float u = kQuadrantCorner[quadrant][0];
-        const float v = kQuadrantCorner[quadrant][1];
-        OverlayVertex* vertex = &overlayVertices[i * 4];
-        vertex[0].u = u;
-        vertex[0].v = v;
-        vertex[1].u = u;
-        vertex[1].v = v + kQuadrantSpan;
-        vertex[2].u = u + kQuadrantSpan;
-        vertex[2].v = v + kQuadrantSpan;
-        vertex[3].u = u + kQuadrantSpan;
-        vertex[3].v = v;
+        ShowQuadrant(&overlayVertices[i * 4], OverlayQuadrant(cells[i], landSelected));
     }
     if (overlayGeometry != nullptr && overlayGeometry->ownVertexBuffer != nullptr)
     {
@@ -590,7 +654,7 @@ void cMapGrid::Neighbours(int32_t index, int32_t (&out)[4]) const
     }
 }
 
-void cMapGrid::FloodDistance(int32_t sourceValue)
+void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* stopCells)
 {
     // Least sums first: a step adds 1 to 21, so the open cells wait in one
     // bucket per sum modulo the bucket count and are taken in order of their
@@ -629,8 +693,26 @@ void cMapGrid::FloodDistance(int32_t sourceValue)
             }
         }
     }
+    // Before a bucket is taken, every value up to its sum is final: the
+    // offers still to come are larger.
+    const auto stopCellSettled = [&](int32_t sum)
+    {
+        for (int32_t index : *stopCells)
+        {
+            const int32_t value = distances[static_cast<size_t>(index)];
+            if (value >= 0 && value <= sum)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
     for (int32_t sum = 1; open > 0; ++sum)
     {
+        if (stopCells != nullptr && stopCellSettled(sum))
+        {
+            break;
+        }
         // Offers from here land in later buckets only: a step adds at most
         // one less than the bucket count.
         std::vector<int32_t>& bucket = fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()];
@@ -707,13 +789,10 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
                         std::vector<Vector3>& points)
 {
     points.clear();
-    distances.assign(cells.size(), kBlocked);
+    distances.resize(cells.size());
     for (size_t i = 0; i < cells.size(); ++i)
     {
-        if (cells[i].occupant == kCellRoad || cells[i].available != 0)
-        {
-            distances[i] = kUnreached;
-        }
+        distances[i] = cells[i].occupant == kCellRoad || cells[i].available != 0 ? kUnreached : kBlocked;
     }
     for (const CellRect& source : sources)
     {
@@ -741,10 +820,28 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
             distances[static_cast<size_t>(CellIndex(column, row))] = kTarget;
         }
     }
-    FloodDistance(0);
+    // The path ends beside the target, at the least of its neighbours'
+    // values; once one of them is final the least is, and so is every value
+    // the walk back reads (they are smaller), so the fill stops there.
+    std::vector<int32_t> besideTarget;
+    int32_t around[4];
+    for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
+    {
+        for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)
+        {
+            Neighbours(CellIndex(column, row), around);
+            for (int32_t next : around)
+            {
+                if (next >= 0 && distances[static_cast<size_t>(next)] != kTarget)
+                {
+                    besideTarget.push_back(next);
+                }
+            }
+        }
+    }
+    FloodDistance(0, &besideTarget);
 
     int32_t end = -1;
-    int32_t around[4];
     for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
     {
         for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)

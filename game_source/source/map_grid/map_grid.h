@@ -230,8 +230,12 @@ private:
     void TakeGround(cGameObject* newGround);
     void BuildOverlayGeometry();
     void DeleteObjects();
-    // Fills `distances` from every cell holding `sourceValue`.
-    void FloodDistance(int32_t sourceValue);
+    // Fills `distances` from every cell holding `sourceValue`; with stopCells,
+    // only until the value of one of them is final.
+    void FloodDistance(int32_t sourceValue, const std::vector<int32_t>* stopCells = nullptr);
+    // Rewrites the overlay of the cells in the area (clipped to the grid)
+    // whose look changed, and only those in the device's copy.
+    void RefreshOverlayCells(const CellRect& area);
     void UpdateRoadTiles();
     // A cell's four neighbours, left, right, up, down; -1 off the grid.
     void Neighbours(int32_t index, int32_t (&out)[4]) const;

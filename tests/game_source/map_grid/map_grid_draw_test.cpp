@@ -76,6 +76,21 @@ TEST_F(MapGridDrawTest, TheGroundModelDrawsOneQuadPerCell)
         EXPECT_FLOAT_EQ(written[2].u, 0.25f);
         EXPECT_FLOAT_EQ(written[2].v, 0.75f);
         UnlockBuffer(*mesh->ownVertexBuffer);
+        // A test sends only the cells it changed; after tests that reach
+        // past the grid, overlap and move on, the device's copy is still the
+        // grid's whole overlay.
+        for (const CellRect& place : {CellRect{-1, 0, 1, 2}, CellRect{1, 0, 3, 2}, CellRect{3, 1, 5, 3}})
+        {
+            grid.CanPlace(place, land);
+        }
+        const auto* all = static_cast<const cMapGrid::OverlayVertex*>(mesh->ownVertexBuffer->Lock(0, 0));
+        ASSERT_NE(all, nullptr);
+        for (size_t i = 0; i < grid.overlayVertices.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(all[i].u, grid.overlayVertices[i].u) << "vertex " << i;
+            EXPECT_FLOAT_EQ(all[i].v, grid.overlayVertices[i].v) << "vertex " << i;
+        }
+        UnlockBuffer(*mesh->ownVertexBuffer);
 
         Calls().Clear();
         mesh->Draw(1, 1, 1, 1);

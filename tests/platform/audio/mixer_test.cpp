@@ -262,6 +262,80 @@ TEST_F(MixerFixture, ResamplesTowardTheDeviceRate)
     EXPECT_NEAR(CountRisingZeroCrossings(d.Output(), 0, 48000), 440, 2);
 }
 
+// Buffers at a half or a quarter of the device rate keep their sound at the
+// device rate as it is written; what plays is still the line between each
+// source frame and the next, after refills ahead of the cursor, writes that
+// wrap at the ring's end, partial frames and silence, looping over the ring's
+// end onto its start.
+TEST_F(MixerFixture, WrittenSoundPlaysInterpolatedAtOtherRates)
+{
+    struct Case
+    {
+        uint16_t channels;
+        uint32_t rate;
+    };
+    for (const Case& c : {Case{2, 22050}, Case{1, 22050}, Case{2, 11025}, Case{1, 11025}})
+    {
+        SCOPED_TRACE(testing::Message() << c.channels << " x " << c.rate);
+        Mixer m;
+        ManualAudioDevice d;
+        ASSERT_TRUE(d.Open(&m));
+        const uint32_t frames = 500;
+        const uint32_t blockAlign = 2 * c.channels;
+        SoundBuffer* b = m.CreateBuffer(Format(c.channels, c.rate, 16), frames * blockAlign);
+        // The ring as the test sees it, written alongside the buffer.
+        std::vector<int16_t> ring(size_t(frames) * c.channels, 0);
+        uint32_t seed = 7;
+        const auto write = [&](uint32_t offset, uint32_t bytes, bool silence) {
+            std::vector<uint8_t> data(bytes, 0);
+            for (uint8_t& byte : data)
+            {
+                seed = seed * 1103515245u + 12345u;
+                byte = silence ? 0 : uint8_t(seed >> 16);
+            }
+            if (silence)
+            {
+                b->FillSilence(offset, bytes);
+            }
+            else
+            {
+                b->Write(offset, data.data(), bytes);
+            }
+            for (uint32_t k = 0; k < bytes; ++k)
+            {
+                uint8_t* raw = reinterpret_cast<uint8_t*>(ring.data());
+                raw[(offset + k) % (frames * blockAlign)] = data[k];
+            }
+        };
+        const uint32_t times = 44100 / c.rate;
+        uint64_t position = 0; // in device frames
+        const auto playAndCompare = [&](uint32_t deviceFrames) {
+            d.ClearOutput();
+            d.Render(deviceFrames);
+            for (uint32_t i = 0; i < deviceFrames; ++i, ++position)
+            {
+                const uint32_t frame = uint32_t(position / times % frames);
+                const double t = double(position % times) / times;
+                for (uint32_t side = 0; side < 2; ++side)
+                {
+                    const uint32_t channel = c.channels == 1 ? 0 : side;
+                    const double from = ring[size_t(frame) * c.channels + channel];
+                    const double to = ring[size_t((frame + 1) % frames) * c.channels + channel];
+                    ASSERT_NEAR(d.Output()[2 * i + side], from + (to - from) * t, 1.0) << "device frame " << position;
+                }
+            }
+        };
+        write(0, frames * blockAlign, false);
+        b->Play(true);
+        playAndCompare(300 * times);
+        write(350 * blockAlign, 300 * blockAlign + 1, false); // ahead of the cursor, over the end, a partial frame
+        write(10 * blockAlign + 1, 7, true);
+        playAndCompare(400 * times);
+        write(0, frames * blockAlign, false);
+        playAndCompare(2 * frames * times);
+    }
+}
+
 TEST(ManualAudioDevice, FailsOnRequestAndRendersNothingClosed)
 {
     Mixer mixer;
