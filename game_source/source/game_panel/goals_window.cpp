@@ -262,6 +262,11 @@ void cGoalsWindow::ShowMedalTargets()
             ShowObject(row.root, false);
         }
     }
+    ShowMedalTimes();
+}
+
+void cGoalsWindow::ShowMedalTimes()
+{
     if (panel != nullptr)
     {
         SetTimeText(WindowChild("window_goal/gold_time"), panel->status.goldTime);
@@ -292,6 +297,9 @@ int cGoalsWindow::Open(intptr_t)
     {
         SetText(WindowChild(figure.path), std::to_string(figure.value));
     }
+    // The panel starts before the level's script has read its description
+    // and the level has added its bonus: the times are known only now.
+    ShowMedalTimes();
     window->Show();
     return 0;
 }
