@@ -198,10 +198,22 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
     server->RegisterFunction("remove_bonus", &cWorldMap::RemoveBonus);
     mainScript.Set("main");
+    SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
     QueueAttach(this, parent);
 }
 
 cWorldMap::~cWorldMap() = default;
+
+bool cWorldMap::RefreshCurrentTotals()
+{
+    cWorldMap* map = CurrentMap();
+    if (map == nullptr || CurrentGameProfile == nullptr)
+    {
+        return false;
+    }
+    map->RefreshTotals();
+    return true;
+}
 
 cGameObject* cWorldMap::ZoomParent() const
 {
