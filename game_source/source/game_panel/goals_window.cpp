@@ -111,6 +111,9 @@ void cGoalsWindow::Build(cGamePanel* owner)
         }
     }
     window = new cModalWindow("goals", panel, false);
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
+    window->transform.SetLocalMatrix(inFront);
     if (!SceneExists("window_goals"))
     {
         LOGF(2, "goals: no scene \"window_goals\"; the goals window cannot open");

@@ -49,6 +49,11 @@ inline bool PlaysOnEither(const cGameObject* object, const std::string& clip)
     return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
 }
 
+// The depth of the modal windows over a level (results, goals): in front
+// of every level object, the buildings' hover popups and the rescue
+// helicopter, which the depth test would otherwise draw over them.
+inline constexpr float kModalWindowDepth = -1500.0f;
+
 // The matrix moved to the translation, its rotation and scale kept (the
 // matrix's own SetTranslation starts again from the identity).
 inline void SetTranslationKeepingTurn(Matrix4& matrix, const Vector3& translation)
