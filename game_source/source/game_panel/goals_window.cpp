@@ -111,9 +111,6 @@ void cGoalsWindow::Build(cGamePanel* owner)
         }
     }
     window = new cModalWindow("goals", panel, false);
-    Matrix4 inFront;
-    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
-    window->transform.SetLocalMatrix(inFront);
     if (!SceneExists("window_goals"))
     {
         LOGF(2, "goals: no scene \"window_goals\"; the goals window cannot open");
@@ -121,6 +118,10 @@ void cGoalsWindow::Build(cGamePanel* owner)
     }
     panel->BindChildEvent("goals", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
     BuildFromNamedScene(window, "window_goals");
+    // After the build, which gives the window its scene root's place.
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
+    window->transform.SetLocalMatrix(inFront);
     window->BindChildEvent("window_goal/ok", "on_click",
                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::OnOkClick)));
     for (const char* path : {"window_goal/task_1", "window_goal/task_2", "window_goal/task_3"})
