@@ -52,8 +52,9 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     EXPECT_EQ(MedalTimes(), "04:00 06:00 08:00");
 
     // location2 (180, 300, 420 s) after location1, passed, with the big
-    // hotel researched and the 30 s bonus.
+    // hotel researched, the sea route bought and the 30 s bonus.
     CurrentGameProfile->levelResults["location1"].medal = 1;
+    CurrentGameProfile->research["route_1"] = true;
     CurrentGameProfile->research["hotel_button_1"] = true;
     CurrentGameProfile->research["dop_3"] = true;
     ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());

@@ -709,11 +709,20 @@ const Screen kScreens[] = {
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
      }},
+    // The sea route's buy button with its price bubble, the points short.
+    {"world_map_route_bubble",
+     [](ScreenGallery& g)
+     {
+         cWorldMap* map = g.game->worldMap.load();
+         g.HoverOn("map/buy_route_1");
+         ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
+         ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
+     }},
     {"criteria",
      [](ScreenGallery& g)
      {
          cWorldMap* map = g.game->worldMap.load();
-         g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
+         g.HoverOn("map/zoom_parent/zoom_parent_scale/location1");
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
      }},
