@@ -80,10 +80,12 @@ cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* 
 
 void cBuildingInfoPopup::PlaceAt(cGameObject* target)
 {
-    // Above the panel's tabs, and wholly on the screen with its raise.
+    // Right above the panel's tabs (the raise only without a panel), and
+    // wholly on the screen.
     if (const cGamePanel* panel = GamePanel())
     {
         SetScreenLimits(-1.0f, panel->GetPanelBounds().max.y, -1.0f, -1.0f);
+        extraOffset = Vector3(0.0f, 0.0f, 0.0f);
     }
     cPopupWindow::PlaceAt(target);
     KeepWithinLimits();
