@@ -16,30 +16,20 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/results/results_window.h"
-#include "tests/game_source/support/game_fixture.h"
+#include "tests/game_source/level/level_play_fixture.h"
 
 namespace
 {
 
-class BuildingHoverGameTest : public game_test::GameFixture
+class BuildingHoverGameTest : public level_test::LevelPlay
 {
 protected:
-    BuildingHoverGameTest() : GameFixture("pl_building_hover_game_test") {}
+    BuildingHoverGameTest() : LevelPlay("pl_building_hover_game_test") {}
 
     void PlayLocation1()
     {
-        ASSERT_TRUE(NewPlayerOnMap());
-        level = EnterLocation1();
-        ASSERT_NE(level, nullptr);
-        ASSERT_NO_FATAL_FAILURE(CloseGoals());
-        ASSERT_TRUE(Until([this] { return level->started; }, 10.0f));
-        panel = game->gamePanel.load();
-    }
-
-    void Lua(const std::string& source)
-    {
-        cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
-        level->script->GetInterface()->RunBuffer(stream);
+        ASSERT_NO_FATAL_FAILURE(LevelPlay::PlayLocation1());
+        panel = Panel();
     }
 
     // The hut's build button, then a click on the cell.
@@ -69,7 +59,6 @@ protected:
         return BoundingBox(at + popup->popupBox.min, at + popup->popupBox.max);
     }
 
-    cLevel* level = nullptr;
     cGamePanel* panel = nullptr;
 };
 
@@ -135,7 +124,6 @@ TEST_F(BuildingHoverGameTest, TheBuildButtonsPopupsKeepOffThePanelsTabsAndOnTheS
 TEST_F(BuildingHoverGameTest, TheResultsWindowIsInFrontOfAPopupAndTheHelicopter)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
-    Lua("setFreeze(false)");
     cHotel* hut = BuildHut(6, 6);
     ASSERT_NE(hut, nullptr);
     ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 30.0f));

@@ -101,6 +101,27 @@ protected:
         return dynamic_cast<cHotel*>(level->grid.BuildingAt(level->grid.CellIndex(column, row)));
     }
 
+    // The owned hotel of the description filled, then a hut built far along
+    // the roads, working, its four suitcases on their way; selected.
+    cHotel* HutWithSuitcasesOnTheWay()
+    {
+        if (StartLocation1(kOwnedHotel) == nullptr)
+        {
+            return nullptr;
+        }
+        Play();
+        cHotel* hut = BuildHotel(22, 7);
+        if (hut == nullptr)
+        {
+            ADD_FAILURE() << "no hut built";
+            return nullptr;
+        }
+        EXPECT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
+        EXPECT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));
+        ClickOn(hut);
+        return hut;
+    }
+
     // A line of the level's script.
     void Lua(const std::string& source)
     {
@@ -244,13 +265,8 @@ TEST_F(TouristFlowGameTest, ARatingThatDropsTakesSuitcasesUnderWayFirstThenGuest
 
 TEST_F(TouristFlowGameTest, AHotelDemolishedWithSuitcasesOnTheWayLetsTheirTouristsWaitAgain)
 {
-    ASSERT_NE(StartLocation1(kOwnedHotel), nullptr);
-    Play();
-    cHotel* hut = BuildHotel(22, 7);
+    cHotel* hut = HutWithSuitcasesOnTheWay();
     ASSERT_NE(hut, nullptr);
-    ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
-    ASSERT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));
-    ClickOn(hut);
     ClickOn(panel, "page_6/building/remove");
     ASSERT_TRUE(UntilWorking(yesNoMessageBox));
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
@@ -274,13 +290,8 @@ TEST_F(TouristFlowGameTest, AHotelSoldWithSuitcasesOnTheWayTakesNoneOfThemIn)
     ASSERT_NE(time, std::string::npos);
     text.replace(time, 17, "building_time=\"1\"");
     std::ofstream(config) << text;
-    ASSERT_NE(StartLocation1(kOwnedHotel), nullptr);
-    Play();
-    cHotel* sold = BuildHotel(22, 7);
+    cHotel* sold = HutWithSuitcasesOnTheWay();
     ASSERT_NE(sold, nullptr);
-    ASSERT_TRUE(Until([sold] { return sold->buildState == kBuildingWorking; }, 40.0f));
-    ASSERT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));
-    ClickOn(sold);
     ClickOn(panel, "page_6/building/sell");
     ASSERT_EQ(sold->buildState, kBuildingBeingSold);
     ASSERT_TRUE(Until([sold] { return !sold->owned; }, 30.0f));

@@ -10,7 +10,7 @@
 #include "engine/source/script/script_interface.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
-#include "tests/game_source/support/game_fixture.h"
+#include "tests/game_source/level/level_play_fixture.h"
 
 namespace
 {
@@ -20,29 +20,21 @@ using game_test::kFramesPerSecond;
 // The scene's "income" clip.
 constexpr float kAnimatedCycleSeconds = 5.0f;
 
-class StatusLineGameTest : public game_test::GameFixture
+class StatusLineGameTest : public level_test::LevelPlay
 {
 protected:
-    StatusLineGameTest() : GameFixture("pl_status_line_game_test") {}
+    StatusLineGameTest() : LevelPlay("pl_status_line_game_test") {}
 
-    // location1 working, its goals closed, its opening over.
+    // location1 working, its goals closed, its opening over, its clock
+    // running.
     void PlayLocation1()
     {
-        ASSERT_TRUE(NewPlayerOnMap());
-        level = EnterLocation1();
-        ASSERT_NE(level, nullptr);
-        ASSERT_NO_FATAL_FAILURE(CloseGoals());
-        ASSERT_TRUE(Until([this] { return level->started; }, 10.0f));
-        panel = game->gamePanel.load();
+        ASSERT_NO_FATAL_FAILURE(LevelPlay::PlayLocation1());
+        panel = Panel();
     }
 
     // The level's script lets the clock run, as its first goal does.
-    void Unfreeze()
-    {
-        const std::string source = "setFreeze(false)";
-        cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
-        level->script->GetInterface()->RunBuffer(stream);
-    }
+    void Unfreeze() { Lua("setFreeze(false)"); }
 
     // Frames until the next payment, counted.
     int FramesToPayment()
@@ -57,14 +49,12 @@ protected:
         return frames;
     }
 
-    cLevel* level = nullptr;
     cGamePanel* panel = nullptr;
 };
 
 TEST_F(StatusLineGameTest, ARestartStartsTheAnimatedIncomeCycleFromItsBeginning)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
-    Unfreeze();
     ASSERT_LT(FramesToPayment(), 2 * static_cast<int>(kAnimatedCycleSeconds) * kFramesPerSecond) << "no payment";
     // Three seconds into the next cycle, the level restarted.
     Frames(3 * kFramesPerSecond);

@@ -553,6 +553,17 @@ void RunLevelLua(cLevel* level, const std::string& source)
     level->script->GetInterface()->RunBuffer(stream);
 }
 
+// The results window shown as the level's end shows it, for a gold result
+// on the first location.
+cResultsWindow* ShowGoldResults(ScreenGallery& g)
+{
+    cResultsWindow* results = g.game->resultsWindow.load();
+    results->levelInfo = g.game->worldMap.load()->levels["location1"];
+    results->medal = 1;
+    results->Show();
+    return results;
+}
+
 struct Screen
 {
     const char* name;
@@ -951,11 +962,7 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
-         cResultsWindow* results = g.game->resultsWindow.load();
-         results->levelInfo = g.game->worldMap.load()->levels["location1"];
-         results->medal = 1;
-         results->Show();
-         ASSERT_TRUE(g.UntilWorking(results));
+         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
          ASSERT_TRUE(g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
      }},
     {"results_show_1",
@@ -963,10 +970,7 @@ const Screen kScreens[] = {
      {
          // Nothing in the game ends a level yet: the window is shown as the
          // level's end will show it, for a gold result on the first location.
-         cResultsWindow* results = g.game->resultsWindow.load();
-         results->levelInfo = g.game->worldMap.load()->levels["location1"];
-         results->medal = 1;
-         results->Show();
+         cResultsWindow* results = ShowGoldResults(g);
          ASSERT_TRUE(g.UntilWorking(results));
          ASSERT_TRUE(g.Until([results] { return results->stage >= 1; }));
          g.Frames(4);
@@ -1178,12 +1182,11 @@ const Screen kScreens[] = {
          EXPECT_LT(y, ScreenGallery::kPanelTopPixel);
          g.Frames(20);
      }},
-    // The second island, started by a script: its opening places the
+    // The second island, started by a script: first its goals window, after
+    // the first island's, with its own medal times; its opening places the
     // scripted lighthouse and opens the script's message window; then a
     // tourist in the water, saved by the helicopter with its reward, and the
     // lighthouse's buttons on page 6.
-    // The second island's goals window, after the first island: its own
-    // medal times.
     {"level2_start_goals",
      [](ScreenGallery& g)
      {
@@ -1197,11 +1200,7 @@ const Screen kScreens[] = {
     {"level_message_window",
      [](ScreenGallery& g)
      {
-         RunLevelLua(g.game->currentLevel, "load_level('location2')");
          cLevel* level = g.game->currentLevel;
-         ASSERT_NE(level, nullptr);
-         ASSERT_EQ(level->GetName(), "location2");
-         ASSERT_TRUE(g.UntilWorking(level));
          g.CloseGoals();
          ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
          ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
