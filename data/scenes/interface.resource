@@ -342,11 +342,12 @@
 			<geometry name="bronze" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 809 150 -1" />
 			<text name="cur_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 760 150 -1" />
 			<text name="goal_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 856 150 -1" />
-			<geometry name="plus" model="icon_mark" local="1 0 0 0 1 0 0 0 1 920 150 -1" motion="window_fade">
+			<!-- The medal line's marks rest clear: only their "_show" clips bring them in. -->
+			<geometry name="plus" model="icon_mark" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 920 150 -1" motion="window_fade">
 				<add_motion name="plus_show" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="plus_hide" first="0.25" last="0.5" length="0.25" loop="0" />
 			</geometry>
-			<geometry name="minus" model="icon_alert" local="1 0 0 0 1 0 0 0 1 950 150 -1" motion="window_fade">
+			<geometry name="minus" model="icon_alert" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 950 150 -1" motion="window_fade">
 				<add_motion name="minus_show" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="minus_hide" first="0.25" last="0.5" length="0.25" loop="0" />
 			</geometry>

@@ -1,16 +1,23 @@
 <scenes>
-	<!-- The world map: the sea, island 0 with its two locations (level buttons on a 4 x 2 sheet), the cover of a locked location and the house bonuses, all under the zoom parents; "zoom_0" zooms into the island. -->
+	<!-- The world map: the sea, island 0 with its two locations (level buttons on a 4 x 2 sheet), the sea route to island 1 where location2 lies, the cover of a locked location and the house bonuses, all under the zoom parents, and the route's buy button beside them; "zoom_0" and "zoom_1" zoom into the islands. -->
 	<resource name="map" type="scene_resource">
 		<geometry name="back" model="map_sea" local="1 0 0 0 1 0 0 0 1 512 384 195" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 		</geometry>
 		<text name="title" model="text_box_480x48" font_id="1" text_id="map_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 512 40 185" />
+		<!-- Buys the sea route to island 1 with research points; its bubble shows the price. -->
+		<button name="buy_route_1" model="btn_240x48" local="0.7 0 0 0 0.8 0 0 0 1 860 470 180">
+			<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="map_buy_route" local="1.4286 0 0 0 1.25 0 0 0 1 0 0 -1" />
+		</button>
 		<object name="zoom_parent" local="1 0 0 0 1 0 0 0 1 512 360 0" motion="map_zoom">
 			<add_motion name="start" first="0" last="0" length="0.05" loop="0" />
 			<add_motion name="zoom_0" first="0" last="0.6" length="0.6" loop="0" />
+			<add_motion name="zoom_1" first="0" last="0.6" length="0.6" loop="0" />
 			<object name="zoom_parent_scale">
 				<geometry name="island" model="map_island" local="1.6 0 0 0 1.3 0 0 0 1 -20 10 190" />
+				<!-- The sea route to island 1, shown once bought. -->
+				<geometry name="route_1" model="bld_bar_60x8" local="2.5 0 0 0 0.75 0 0 0 1 60 30 185" />
 				<level_button name="location1" model="lvl_button" hint="criteria" check1="money, 0" local="1 0 0 0 1 0 0 0 1 -200 -20 180">
 					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1" />
 				</level_button>
@@ -29,6 +36,15 @@
 					</button>
 				</object>
 			</object>
+		</object>
+	</resource>
+	<!-- Under a route's buy button: the research points the route costs, with a warning while the player has fewer; "bbox" gives the popup its size. -->
+	<resource name="route_bubble" type="scene_resource">
+		<object name="window" local="1 0 0 0 1 0 0 0 1 0 0 0">
+			<geometry name="frame" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
+			<geometry name="no_money" model="icon_alert" local="1 0 0 0 1 0 0 0 1 40 0 0" />
+			<geometry name="bbox" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 	<!-- A location's best result (child "cups" of each location): one cup shown at a time. -->

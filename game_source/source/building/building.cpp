@@ -34,6 +34,7 @@ constexpr float kResaleMarkUp = 1.1f;
 constexpr int32_t kControllerDemolish = 3;
 // Offers between differing bounds are rounded down to this.
 constexpr int32_t kPriceStep = 100;
+constexpr float kSupportHintDelay = 0.5f;
 
 // Calls the building's action by its script id, so that an answer to a
 // question the building no longer lives for does nothing.
@@ -126,6 +127,8 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
     cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
     demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
     buyAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick));
+    supportHints = new cHintManager("support_hints", this);
+    supportHints->hoverDelay = kSupportHintDelay;
     hints = new cHintManager("hints", this);
     sellHint = new cBuyPopup("sell_hint", this);
     sellHint->anchor = cPopupWindow::kAnchorBelow;
@@ -143,9 +146,12 @@ cBuilding::~cBuilding()
 {
     // The popups are children like the manager and may be deleted first;
     // the manager lets go of them while they still exist.
-    if (hints != nullptr)
+    for (cHintManager* manager : {hints, supportHints})
     {
-        hints->RemoveAll();
+        if (manager != nullptr)
+        {
+            manager->RemoveAll();
+        }
     }
     if (selectedBuilding == this)
     {
@@ -201,6 +207,8 @@ void cBuilding::OnCreated()
                                   [this](const HintEntry& entry) { return entry.control == buyButton; });
         }
     }
+    // The building's own popup stands beside its whole cells.
+    hints->SetHintBox(this, box);
     SetOwned(true);
 }
 
@@ -326,6 +334,8 @@ void cBuilding::StartJob(const SceneResourceHandle& barScene, int32_t workers, f
     StartProgressBar(barScene, seconds);
     workersNeeded = workers;
     workersArrived = 0;
+    // No figures of the building while a job changes them.
+    hints->EnableHint(this, false);
     if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
     {
         RunningLevelLink->Jobs()->Add(this);
@@ -382,6 +392,7 @@ void cBuilding::OnProgressDone()
         }
         jobSound.clear();
     }
+    hints->EnableHint(this, true);
     switch (buildState)
     {
     case kBuildingUnderConstruction:
@@ -553,6 +564,11 @@ void cBuilding::OnForSale(float seconds)
 
 void cBuilding::Buy()
 {
+    if (cBuildingMenu* menu = Menu())
+    {
+        menu->BindAction("sell", sellAction);
+        menu->BindAction("remove", demolishAction);
+    }
     PlayLevelSound("money");
     SetOwned(true);
     Play("buy");
@@ -597,7 +613,16 @@ bool cBuilding::IsOfferable() const
 
 void cBuilding::ShowIncome(bool show)
 {
+    if (incomeSign == nullptr || incomeSign->state.visible == show)
+    {
+        return;
+    }
     Show(incomeSign, show);
+    // Its first pose, standing still: the level's income beat plays it.
+    incomeSign->modelAnimator->Play("income");
+    incomeSign->motionAnimator->Play("income");
+    incomeSign->modelAnimator->PauseIfCurrent("income");
+    incomeSign->motionAnimator->StopIfCurrent("income");
 }
 
 void cBuilding::Select()
@@ -650,6 +675,8 @@ cBuildingMenu* cBuilding::Menu()
 
 void cBuilding::CloseOfferSign()
 {
+    // A hint shown on the closing sign goes with it.
+    supportHints->SetEnabled(false);
     offerClosed = true;
     Show(saleSign, false);
     Show(cost, false);
@@ -657,6 +684,7 @@ void cBuilding::CloseOfferSign()
     {
         CloseBuildingMenu();
     }
+    supportHints->SetEnabled(true);
 }
 
 void cBuilding::Update(float dt)

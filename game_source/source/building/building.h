@@ -142,8 +142,12 @@ public:
     // See BuildingState.
     int32_t buildState = kBuildingWorking;
 
+    // The hints of the building's helpers (the repair figure), shown after
+    // half a second; off for a moment while an offer closes.
+    cHintManager* supportHints = nullptr;
     // The building's own hover hints (enabled while the controller has no
-    // mode) and the offer's price popup on the sale sign's "buy".
+    // mode; its own popup off while a job runs) and the offer's price popup
+    // on the sale sign's "buy".
     cHintManager* hints = nullptr;
     cBuyPopup* sellHint = nullptr;
 

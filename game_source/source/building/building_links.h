@@ -111,6 +111,9 @@ public:
     virtual cBuildingMenu* Menu() { return nullptr; }
     // The page shown, and another shown alone.
     virtual int32_t CurrentPage() const { return 0; }
+    // The lowest screen y the buildings' popups may reach: the top of the
+    // panel, tabs included; negative for no limit.
+    virtual float PopupFloor() const { return -1.0f; }
     virtual void ShowPage(int32_t index) { (void)index; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/building/building_links.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
 #include "game_source/source/object_steps/object_steps.h"
@@ -61,6 +62,11 @@ void SetupBuildingPopup(cPopupWindow* popup, cBuilding* building)
     at._43 = kPopupDepth;
     popup->transform.SetLocalMatrix(at);
     popup->anchor = cPopupWindow::kAnchorAbove;
+    // Above the panel: never over its pages or tabs.
+    if (LevelPanelLink != nullptr)
+    {
+        popup->SetScreenLimits(-1.0f, LevelPanelLink->PopupFloor(), -1.0f, -1.0f);
+    }
     auto* hints = dynamic_cast<cHintManager*>(building->childList->FindChild("hints"));
     if (hints == nullptr)
     {

@@ -6,6 +6,7 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
+#include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game_panel/building_menu.h"
 #include "game_source/source/game_panel/cost_popups.h"
 
@@ -176,6 +177,12 @@ void cHotel::GuestsLeave()
         LevelPanelLink->AddTourists(-guests);
     }
     guests = 0;
+    // Nor does anyone still on the way check in at a hotel the player no
+    // longer has: those tourists wait again.
+    for (cTouristWait* place : TouristWaits())
+    {
+        place->RecallSuitcasesTo(this);
+    }
 }
 
 void cHotel::OnProgressDone()

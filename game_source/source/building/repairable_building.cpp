@@ -22,7 +22,6 @@ using game_objects::PlaysOnEither;
 
 // The figure stands this far in front of the building.
 constexpr float kFigureLift = -100.0f;
-constexpr float kSupportHintDelay = 0.5f;
 
 } // namespace
 
@@ -73,8 +72,6 @@ cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* l
     at._43 = kFigureLift;
     figure->transform.SetLocalMatrix(at);
 
-    supportHints = new cHintManager("support_hints", this);
-    supportHints->hoverDelay = kSupportHintDelay;
     repairPopup = new cRepairPopup("repair", this);
     repairPopup->anchor = cPopupWindow::kAnchorBelow;
     repairPopup->flip = false;

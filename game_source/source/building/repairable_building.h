@@ -64,7 +64,6 @@ public:
     cGameObject* repairSign = nullptr;
     // Shown when the pointer rests on the figure: the repair's needs.
     cRepairPopup* repairPopup = nullptr;
-    cHintManager* supportHints = nullptr;
 
 protected:
     void PlayWorkerAppear();

@@ -35,7 +35,12 @@ void cSupportBuilding::ShowMenu()
     cBuildingMenu* menu = Menu();
     if (menu != nullptr && menu->HideAll(this))
     {
-        menu->ShowAction("upgrade", false, false);
+        // Its group stays shown for the information panel, but none of its
+        // actions: a support building is neither upgraded, sold nor removed.
+        for (const char* action : {"upgrade", "sell", "remove"})
+        {
+            menu->ShowAction(action, false, false);
+        }
         menu->UpdatePage();
     }
 }

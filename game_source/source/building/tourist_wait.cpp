@@ -160,23 +160,55 @@ void cTouristWait::Update(float dt)
 
 int cTouristWait::OnSuitcaseArrived(intptr_t suitcase)
 {
-    Forget(reinterpret_cast<cSuitcase*>(suitcase));
+    auto* walker = reinterpret_cast<cSuitcase*>(suitcase);
+    if (std::find(suitcases.begin(), suitcases.end(), walker) == suitcases.end())
+    {
+        walker->MarkForDelete();
+        return 0;
+    }
+    // Its hotel went while it walked: nobody checked in.
+    if (walker->hotel == nullptr)
+    {
+        TurnBack(walker);
+        return 0;
+    }
+    Forget(walker);
     return 0;
 }
 
 int cTouristWait::OnHotelDemolished(intptr_t suitcase)
 {
     auto* walker = reinterpret_cast<cSuitcase*>(suitcase);
-    if (std::find(suitcases.begin(), suitcases.end(), walker) == suitcases.end())
+    if (std::find(suitcases.begin(), suitcases.end(), walker) != suitcases.end())
     {
-        return 0;
+        TurnBack(walker);
     }
-    Forget(walker);
-    if (walker->hotel != nullptr)
-    {
-        walker->hotel->incoming = std::max(0, walker->hotel->incoming - 1);
-        walker->hotel = nullptr;
-    }
-    LevelPanelLink->AddTourists(-1);
     return 0;
+}
+
+void cTouristWait::TurnBack(cSuitcase* suitcase)
+{
+    Forget(suitcase);
+    if (suitcase->hotel != nullptr)
+    {
+        suitcase->hotel->incoming = std::max(0, suitcase->hotel->incoming - 1);
+        suitcase->hotel = nullptr;
+    }
+    suitcase->state.visible = false;
+    if (LevelPanelLink != nullptr)
+    {
+        LevelPanelLink->AddTourists(-1);
+    }
+}
+
+void cTouristWait::RecallSuitcasesTo(const cHotel* hotel)
+{
+    const std::vector<cSuitcase*> underWay = suitcases;
+    for (cSuitcase* suitcase : underWay)
+    {
+        if (suitcase->hotel == hotel)
+        {
+            TurnBack(suitcase);
+        }
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "game_source/source/building/building.h"
 
+class cHotel;
 class cSuitcase;
 
 class cTouristWait : public cBuilding
@@ -34,6 +35,9 @@ public:
     int OnSuitcaseArrived(intptr_t suitcase);
     // A suitcase's hotel is being demolished: its tourist waits again.
     int OnHotelDemolished(intptr_t suitcase);
+    // The hotel was sold or demolished: every suitcase on its way there
+    // goes, and its tourist waits again.
+    void RecallSuitcasesTo(const cHotel* hotel);
     // Every suitcase under way deleted (the level's initialisation).
     void ClearSuitcases();
 
@@ -46,6 +50,9 @@ private:
     void TakeBack(int32_t& waiting);
     void SendSuitcase();
     void Forget(cSuitcase* suitcase);
+    // Forgets a suitcase under way that will check nobody in: its hotel
+    // expects it no more and its tourist is no longer counted.
+    void TurnBack(cSuitcase* suitcase);
 };
 
 // Every live waiting place, in the order they were made.

@@ -1,11 +1,13 @@
 #include "game_source/source/game_panel/building_info_popup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/source/math/matrix4.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
 
@@ -78,7 +80,15 @@ cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* 
 
 void cBuildingInfoPopup::PlaceAt(cGameObject* target)
 {
+    // Right above the panel's tabs (the raise only without a panel), and
+    // wholly on the screen.
+    if (const cGamePanel* panel = GamePanel())
+    {
+        SetScreenLimits(-1.0f, panel->GetPanelBounds().max.y, -1.0f, -1.0f);
+        extraOffset = Vector3(0.0f, 0.0f, 0.0f);
+    }
     cPopupWindow::PlaceAt(target);
+    KeepWithinLimits();
     const int32_t levelWorkers = CurrentGameProfile != nullptr ? CurrentGameProfile->workers : 0;
     const int32_t levelMaterials = CurrentGameProfile != nullptr ? CurrentGameProfile->materials : 0;
     const bool noWorkers = levelWorkers < neededWorkers;
@@ -87,6 +97,16 @@ void cBuildingInfoPopup::PlaceAt(cGameObject* target)
     SetShown(noMaterial, noMaterials);
     SetValueText(workers, neededWorkers, noWorkers);
     SetValueText(materials, neededMaterials, noMaterials);
+}
+
+void cBuildingInfoPopup::KeepWithinLimits()
+{
+    Matrix4 world = transform.world;
+    Vector3 at = GetTranslationOf(world);
+    at.x = std::min(std::max(at.x, limits.min.x - popupBox.min.x), limits.max.x - popupBox.max.x);
+    at.y = std::min(std::max(at.y, limits.min.y - popupBox.min.y), limits.max.y - popupBox.max.y);
+    game_objects::SetTranslationKeepingTurn(world, at);
+    transform.SetWorldMatrix(world);
 }
 
 cSharedInfoPopup::cSharedInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent,

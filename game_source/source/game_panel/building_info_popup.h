@@ -18,8 +18,12 @@ class cBuildingInfoPopup : public cPopupWindow
 public:
     cBuildingInfoPopup(const std::string& typeName, const char* sceneName, cGameObject* parent);
 
-    // Beside the button, the needs coloured against the level's means.
+    // Beside the button, the needs coloured against the level's means;
+    // above the panel's tabs and on the screen.
     void PlaceAt(cGameObject* target) override;
+    // The placed popup moved back inside its limits (its raise comes after
+    // the base's clamp).
+    void KeepWithinLimits();
 
     int32_t neededWorkers = 0;
     int32_t neededMaterials = 0;

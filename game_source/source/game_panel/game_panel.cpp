@@ -108,6 +108,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     BuildFromNamedScene(this, kPanelScene);
     inGameOptions = new cInGameOptions("in_game_options", this);
     line = childList->FindChild("line");
+    lineBoundObject = childList->FindChild("line_bound");
     hintManager = new cHintManager("hint_manager", this);
     hintManager->hoverDelay = kHoverDelay;
 
@@ -405,7 +406,14 @@ bool cGamePanel::HitsMouse()
 BoundingBox cGamePanel::GetPanelBounds() const
 {
     BoundingBox box = lineBound;
-    if (line != nullptr)
+    // The box is the bound's own model box: its own world matrix places it
+    // on the screen ("line" holds the status line, not the bound).
+    if (lineBoundObject != nullptr)
+    {
+        box = lineBoundObject->transform.localBounds;
+        box.Transform(lineBoundObject->transform.world);
+    }
+    else if (line != nullptr)
     {
         box.Transform(line->transform.world);
     }

@@ -57,6 +57,8 @@ public:
     bool HitsMouse();
     // The lower limit of building popups: "line_bound" in world space.
     BoundingBox GetPanelBounds() const;
+    // "line_bound", found when the panel is built.
+    cGameObject* lineBoundObject = nullptr;
     // Frozen, a level dialog, the options, the goals window or the game's
     // effect layer: the panel stands still.
     bool IsInputBlocked() const override;
@@ -87,6 +89,7 @@ public:
     bool IsFrozen() const override { return frozen; }
     cBuildingMenu* Menu() override { return &menu; }
     int32_t CurrentPage() const override { return currentPage; }
+    float PopupFloor() const override { return GetPanelBounds().max.y; }
     void ShowPage(int32_t index) override { SelectPage(index, true); }
 
     // The script functions' work.

@@ -118,6 +118,10 @@ void cGoalsWindow::Build(cGamePanel* owner)
     }
     panel->BindChildEvent("goals", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
     BuildFromNamedScene(window, "window_goals");
+    // After the build, which gives the window its scene root's place.
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
+    window->transform.SetLocalMatrix(inFront);
     window->BindChildEvent("window_goal/ok", "on_click",
                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::OnOkClick)));
     for (const char* path : {"window_goal/task_1", "window_goal/task_2", "window_goal/task_3"})
@@ -262,6 +266,11 @@ void cGoalsWindow::ShowMedalTargets()
             ShowObject(row.root, false);
         }
     }
+    ShowMedalTimes();
+}
+
+void cGoalsWindow::ShowMedalTimes()
+{
     if (panel != nullptr)
     {
         SetTimeText(WindowChild("window_goal/gold_time"), panel->status.goldTime);
@@ -292,6 +301,9 @@ int cGoalsWindow::Open(intptr_t)
     {
         SetText(WindowChild(figure.path), std::to_string(figure.value));
     }
+    // The panel starts before the level's script has read its description
+    // and the level has added its bonus: the times are known only now.
+    ShowMedalTimes();
     window->Show();
     return 0;
 }

@@ -66,6 +66,8 @@ public:
     bool AllGoalsComplete() const;
     // Level start: no slot assigned, every row hidden, the medal times.
     void ShowMedalTargets();
+    // The status panel's medal times in the window.
+    void ShowMedalTimes();
     // The money and points of each result from the panel's level
     // information, then the window shows.
     int Open(intptr_t = 0);

@@ -264,6 +264,9 @@ void cStatusPanel::Reset()
     if (incomeProgress != nullptr)
     {
         incomeProgress->modelAnimator->SetPosition(0.0f);
+        // The cycle's clip is a motion clip too: the next payment waits
+        // for both to end.
+        incomeProgress->motionAnimator->SetTimeIfCurrent("income", 0.0f);
     }
     HideIndicators();
     if (incomeText != nullptr && panel != nullptr)

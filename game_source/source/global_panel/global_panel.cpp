@@ -1,6 +1,7 @@
 #include "game_source/source/global_panel/global_panel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/source/core/property_table.h"
@@ -18,6 +19,8 @@ namespace
 using game_objects::SetText;
 
 constexpr size_t kRightSideSlots = 3;
+
+std::atomic<WorldTotalsSource> worldTotals{nullptr};
 
 void UpdateTransforms(cGameObject* object)
 {
@@ -66,12 +69,25 @@ cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
 
 cGlobalPanel::~cGlobalPanel() = default;
 
+void SetWorldTotalsSource(WorldTotalsSource source)
+{
+    worldTotals.store(source, std::memory_order_release);
+}
+
 void cGlobalPanel::Tick(float dt)
 {
     cGameProfile* profile = CurrentGameProfile;
     if (profile == nullptr)
     {
         return;
+    }
+    if (profile != totalsProfile)
+    {
+        const WorldTotalsSource source = worldTotals.load(std::memory_order_acquire);
+        if (source != nullptr && source())
+        {
+            totalsProfile = profile;
+        }
     }
     if (profile->researchPoints != shownResearchPoints)
     {

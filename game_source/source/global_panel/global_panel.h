@@ -16,6 +16,13 @@
 
 class cGameProfile;
 
+// Recomputes the current profile's world-map totals (income and tourists,
+// which the profile file does not keep); false while nothing can compute
+// them yet. The world map provides it.
+using WorldTotalsSource = bool (*)();
+// Any thread.
+void SetWorldTotalsSource(WorldTotalsSource source);
+
 class cGlobalPanel : public cWindow
 {
 public:
@@ -40,7 +47,9 @@ public:
     void Show() override;
 
     // Per frame, called by the game object: the counters follow the current
-    // profile and the income timer runs; nothing while none is current.
+    // profile and the income timer runs; nothing while none is current. A
+    // profile that has just become current has its totals recomputed
+    // first, so that a payment in the main menu pays its real income.
     void Tick(float dt);
     // Raises "on_increase_income" with the panel.
     void IncreaseIncome();
@@ -73,6 +82,8 @@ public:
     float shownTime = -1.0f;
     int32_t announcedIncome = -1;
     const cGameProfile* announcedProfile = nullptr;
+    // The profile whose totals Tick has had recomputed.
+    const cGameProfile* totalsProfile = nullptr;
     std::vector<std::pair<std::string, cWindow*>> queuedDialogs;
 
 private:

@@ -31,7 +31,7 @@ constexpr float kHelicopterSpeed = 400.0f;
 void MoveTo(cGameObject* object, const Vector3& position)
 {
     Matrix4 world = object->transform.world;
-    world.SetTranslation(position);
+    game_objects::SetTranslationKeepingTurn(world, position);
     object->transform.SetWorldMatrix(world);
     object->UpdateWorld(true, true);
 }
@@ -185,7 +185,7 @@ bool cLevel::ClickRescue()
     {
         world = focus->transform.world;
     }
-    world.SetTranslation(Vector3(kHelicopterStartX, kHelicopterStartY, world._43));
+    game_objects::SetTranslationKeepingTurn(world, Vector3(kHelicopterStartX, kHelicopterStartY, world._43));
     helicopter->transform.SetWorldMatrix(world);
     helicopter->UpdateWorld(true, true);
     helicopter->state.visible = true;

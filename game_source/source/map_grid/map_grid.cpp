@@ -14,6 +14,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 BoundingBox GridCellBox;
 
@@ -387,9 +388,8 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
     object->UpdateWorld(true, true);
     const Vector3 centre = CellRectToBox(place).GetCenter();
     Matrix4 world = object->transform.world;
-    world._41 = centre.x;
-    world._42 = centre.y;
-    world._43 = ground->transform.world._43 - 5.0f - static_cast<float>(buildings.size());
+    game_objects::SetTranslationKeepingTurn(
+        world, Vector3(centre.x, centre.y, ground->transform.world._43 - 5.0f - static_cast<float>(buildings.size())));
     object->transform.SetWorldMatrix(world);
 
     const int32_t listIndex = static_cast<int32_t>(buildings.size());
@@ -447,9 +447,7 @@ void cMapGrid::PlaceRoad(int32_t cellIndex)
     const Vector3 centre = CellCenter(cellIndex % columns, cellIndex / columns);
     owner->UpdateWorld(false, false);
     Matrix4 world;
-    world._41 = centre.x;
-    world._42 = centre.y;
-    world._43 = owner->transform.world._43 - 3.0f;
+    game_objects::SetTranslationKeepingTurn(world, Vector3(centre.x, centre.y, owner->transform.world._43 - 3.0f));
     tile->transform.SetWorldMatrix(world);
     tile->UpdateWorld(true, true);
     UpdateRoadTiles();

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/source/math/matrix4.h"
+#include "engine/source/math/vector3.h"
 #include "engine/source/scene/animators.h"
 #include "engine/source/scene/game_object.h"
 
@@ -45,6 +47,20 @@ inline void PlayOnBoth(cGameObject* object, const std::string& clip)
 inline bool PlaysOnEither(const cGameObject* object, const std::string& clip)
 {
     return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
+}
+
+// The depth of the modal windows over a level (results, goals): in front
+// of every level object, the buildings' hover popups and the rescue
+// helicopter, which the depth test would otherwise draw over them.
+inline constexpr float kModalWindowDepth = -1500.0f;
+
+// The matrix moved to the translation, its rotation and scale kept (the
+// matrix's own SetTranslation starts again from the identity).
+inline void SetTranslationKeepingTurn(Matrix4& matrix, const Vector3& translation)
+{
+    matrix._41 = translation.x;
+    matrix._42 = translation.y;
+    matrix._43 = translation.z;
 }
 
 } // namespace game_objects

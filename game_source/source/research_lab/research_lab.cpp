@@ -15,6 +15,7 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_popups.h"
+#include "game_source/source/world_map/route_bubble.h"
 #include "game_source/source/world_map/world_map.h"
 #include "game_source/source/object_steps/object_steps.h"
 
@@ -84,23 +85,6 @@ cPopupWindow* MakePopup(const std::string& hint, const std::string& name, const 
     return nullptr;
 }
 
-// The steps both bubbles share: nothing for a research that is done, has no
-// record or waits for another; else placed and shown. The record, or null.
-const ResearchConfig* PlaceBubble(cPopupWindow* bubble, const std::string& research, cGameObject* target)
-{
-    if (Researched(research))
-    {
-        return nullptr;
-    }
-    const ResearchConfig* record = RecordOf(research);
-    if (record == nullptr || !cResearchLab::ArePrerequisitesDone(*record))
-    {
-        return nullptr;
-    }
-    bubble->cPopupWindow::PlaceAt(target);
-    return record;
-}
-
 } // namespace
 
 // ---- the price bubbles ----
@@ -120,7 +104,7 @@ void cResearchPriceBubble::PlaceAt(cGameObject* target)
         box.Transform(frame->transform.world);
         SetScreenLimits(box.min.x, -1.0f, box.max.x, -1.0f);
     }
-    const ResearchConfig* record = PlaceBubble(this, researchName, target);
+    const ResearchConfig* record = PlaceResearchBubble(this, researchName, target);
     if (record == nullptr)
     {
         return;
@@ -138,23 +122,6 @@ void cResearchPriceBubble::PlaceAt(cGameObject* target)
     {
         SetTimeText(time, record->time);
     }
-}
-
-cMoneyPriceBubble::cMoneyPriceBubble(const std::string& sceneName, const std::string& research, cGameObject* parent)
-    : cPopupWindow(sceneName, parent, false), researchName(research)
-{
-    BuildFromNamedScene(this, sceneName);
-}
-
-void cMoneyPriceBubble::PlaceAt(cGameObject* target)
-{
-    const ResearchConfig* record = PlaceBubble(this, researchName, target);
-    if (record == nullptr)
-    {
-        return;
-    }
-    ShowObject(childList->FindByPath("window/no_money"), Points() < record->moneyFast);
-    SetText(childList->FindByPath("window/money"), std::to_string(record->moneyFast));
 }
 
 // ---- the lab ----
@@ -275,8 +242,7 @@ void cResearchLab::BuildItems()
 
 bool cResearchLab::ArePrerequisitesDone(const ResearchConfig& record)
 {
-    return std::all_of(record.names.begin(), record.names.end(),
-                       [](const std::string& name) { return Researched(name); });
+    return PrerequisitesResearched(record);
 }
 
 void cResearchLab::Refresh()

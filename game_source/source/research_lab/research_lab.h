@@ -29,15 +29,7 @@ public:
     const cGameObject* frame = nullptr;
 };
 
-// Over a route's buy button on the world map: the route's price.
-class cMoneyPriceBubble : public cPopupWindow
-{
-public:
-    cMoneyPriceBubble(const std::string& sceneName, const std::string& research, cGameObject* parent);
-    void PlaceAt(cGameObject* target) override;
-
-    std::string researchName;
-};
+// The world map's route bubble is cMoneyPriceBubble (world_map/route_bubble.h).
 
 class cResearchLab : public cModalWindow
 {

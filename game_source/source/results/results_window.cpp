@@ -38,6 +38,9 @@ cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* paren
     BindChildEvent("window_results/ok", "on_click",
                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
     SetSortKey(kSortKey);
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
+    transform.SetLocalMatrix(inFront);
     cGameObject* window = childList->FindChild("window_results");
     if (window != nullptr)
     {

@@ -20,6 +20,7 @@
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/criteria_window.h"
+#include "game_source/source/world_map/route_bubble.h"
 
 namespace
 {
@@ -139,10 +140,14 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             zoom->childList->CollectNumbered(routes, "route_", 1);
             shadow = zoom->childList->FindChild("shadow");
         }
+        std::vector<std::pair<cGameObject*, cPopupWindow*>> bubbles;
         for (cGameObject* route : routes)
         {
             if (cGameObject* buy = childList->FindChild("buy_" + route->GetName()))
             {
+                auto* bubble = new cMoneyPriceBubble("route_bubble", route->GetName(), this);
+                bubble->anchor = cPopupWindow::kAnchorBelow;
+                bubbles.emplace_back(buy, bubble);
                 buy->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(
                                                      this, &cWorldMap::OnRouteBubbleClick)));
             }
@@ -178,6 +183,17 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         {
             hints->AttachHint(location, popup, SharedPointer<cDelegate>());
         }
+        UpdateWorld(true, true);
+        for (const auto& [buy, bubble] : bubbles)
+        {
+            hints->AttachHint(buy, bubble, SharedPointer<cDelegate>());
+            // Below the whole button, not below its middle.
+            BoundingBox box = buy->transform.localBounds;
+            Matrix4 scale = buy->transform.world;
+            game_objects::SetTranslationKeepingTurn(scale, Vector3(0.0f, 0.0f, 0.0f));
+            box.Transform(scale);
+            hints->SetHintBox(buy, box);
+        }
         if (cGameObject* zoom = ZoomParent())
         {
             if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
@@ -198,10 +214,22 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
     server->RegisterFunction("remove_bonus", &cWorldMap::RemoveBonus);
     mainScript.Set("main");
+    SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
     QueueAttach(this, parent);
 }
 
 cWorldMap::~cWorldMap() = default;
+
+bool cWorldMap::RefreshCurrentTotals()
+{
+    cWorldMap* map = CurrentMap();
+    if (map == nullptr || CurrentGameProfile == nullptr)
+    {
+        return false;
+    }
+    map->RefreshTotals();
+    return true;
+}
 
 cGameObject* cWorldMap::ZoomParent() const
 {
@@ -521,10 +549,7 @@ void cWorldMap::RefreshRoutes()
         const ResearchRecord* record = cBuildingManager::Instance()->FindResearch(route->GetName());
         if (buy->state.visible && record != nullptr)
         {
-            const bool prerequisites = std::all_of(record->names.begin(), record->names.end(),
-                                                   [&profile](const std::string& item)
-                                                   { return IsResearched(profile.research, item); });
-            buy->state.SetEnabled(prerequisites && record->moneyFast <= profile.researchPoints);
+            buy->state.SetEnabled(PrerequisitesResearched(*record) && record->moneyFast <= profile.researchPoints);
         }
     }
 }

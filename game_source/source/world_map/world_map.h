@@ -50,6 +50,9 @@ public:
     // The locations, routes and bonuses follow the profile; the profile's
     // tourist and income totals are recomputed.
     void Refresh();
+    // The current profile's tourist and income totals, from the game's map;
+    // false while there is no map or no current profile.
+    static bool RefreshCurrentTotals();
     // The location has a record and its island needs no route or has it.
     bool IsRouteOpen(const cGameObject* location);
 

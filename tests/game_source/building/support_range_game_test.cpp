@@ -15,6 +15,10 @@
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/building/support_building.h"
+#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/profile/game_profile.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "tests/game_source/support/game_fixture.h"
@@ -150,6 +154,46 @@ TEST_F(SupportRangeGameTest, ClickingAnOwnedSupportBuildingShowsItsRangeUntilAno
     EXPECT_FLOAT_EQ(holder->range->transform.world._43, -100.0f);
     ClickOn(At(level, kRatingCell));
     EXPECT_FALSE(holder->range->state.visible);
+}
+
+} // namespace
+
+namespace
+{
+
+// A support building is neither sold nor removed: its page 6 shows its
+// information panel and none of the building actions, on the first
+// selection as on any later one, and the place of "sell" sells nothing.
+TEST_F(SupportRangeGameTest, ASupportBuildingsPageOffersNoSellRemoveOrUpgrade)
+{
+    cLevel* level = StartLocation1();
+    ASSERT_NE(level, nullptr);
+    cGamePanel* panel = game->gamePanel.load();
+    auto* holder = dynamic_cast<cSupportBuilding*>(At(level, kHelp0Cell));
+    ASSERT_NE(holder, nullptr);
+    for (int selection = 0; selection < 2; ++selection)
+    {
+        SCOPED_TRACE(selection == 0 ? "first selection" : "after the rating building's");
+        ClickOn(holder);
+        Frames(2);
+        ASSERT_EQ(cBuilding::Selected(), holder);
+        EXPECT_EQ(panel->currentPage, cBuildingMenu::kMenuPage);
+        EXPECT_TRUE(panel->menu.supportInfo->state.effectivelyVisible);
+        for (const char* action : {"upgrade", "sell", "remove"})
+        {
+            EXPECT_FALSE(panel->menu.FindAction(action)->state.effectivelyVisible) << action;
+        }
+        ClickOn(panel, "page_6/building/sell");
+        ClickOn(panel, "page_6/building/remove");
+        Frames(30);
+        EXPECT_EQ(holder->buildState, kBuildingWorking);
+        EXPECT_TRUE(holder->owned);
+        EXPECT_FALSE(yesNoMessageBox->IsShown());
+        // The rating building's page shows its actions again.
+        ClickOn(At(level, kRatingCell));
+        Frames(2);
+        EXPECT_TRUE(panel->menu.FindAction("sell")->state.effectivelyVisible);
+    }
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // while the rating exceeds the tourists, and its guests earn; an owned
 // hotel of the description fills at once while the level waits for the
 // player; a rating that drops takes its tourists back, suitcases first;
-// a hotel demolished with a suitcase on its way lets the tourist wait
-// again; and the ground plot sold by the timed sale at 30.
+// a hotel demolished or sold with a suitcase on its way lets the tourist
+// wait again; and the ground plot sold by the timed sale at 30.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +99,27 @@ protected:
         Hover(at.x, at.y);
         Click(at.x, at.y);
         return dynamic_cast<cHotel*>(level->grid.BuildingAt(level->grid.CellIndex(column, row)));
+    }
+
+    // The owned hotel of the description filled, then a hut built far along
+    // the roads, working, its four suitcases on their way; selected.
+    cHotel* HutWithSuitcasesOnTheWay()
+    {
+        if (StartLocation1(kOwnedHotel) == nullptr)
+        {
+            return nullptr;
+        }
+        Play();
+        cHotel* hut = BuildHotel(22, 7);
+        if (hut == nullptr)
+        {
+            ADD_FAILURE() << "no hut built";
+            return nullptr;
+        }
+        EXPECT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
+        EXPECT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));
+        ClickOn(hut);
+        return hut;
     }
 
     // A line of the level's script.
@@ -244,13 +265,8 @@ TEST_F(TouristFlowGameTest, ARatingThatDropsTakesSuitcasesUnderWayFirstThenGuest
 
 TEST_F(TouristFlowGameTest, AHotelDemolishedWithSuitcasesOnTheWayLetsTheirTouristsWaitAgain)
 {
-    ASSERT_NE(StartLocation1(kOwnedHotel), nullptr);
-    Play();
-    cHotel* hut = BuildHotel(22, 7);
+    cHotel* hut = HutWithSuitcasesOnTheWay();
     ASSERT_NE(hut, nullptr);
-    ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 40.0f));
-    ASSERT_TRUE(Until([this] { return Suitcases().size() == kHotelPlaces; }, 5.0f));
-    ClickOn(hut);
     ClickOn(panel, "page_6/building/remove");
     ASSERT_TRUE(UntilWorking(yesNoMessageBox));
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
@@ -258,6 +274,36 @@ TEST_F(TouristFlowGameTest, AHotelDemolishedWithSuitcasesOnTheWayLetsTheirTouris
     Frames(2);
     EXPECT_TRUE(Suitcases().empty());
     EXPECT_EQ(hut->guests, 0);
+    EXPECT_EQ(panel->status.tourists, kHotelPlaces);
+    EXPECT_EQ(Bags(), kInitialPeople + kRatingPeople - kHotelPlaces);
+}
+
+TEST_F(TouristFlowGameTest, AHotelSoldWithSuitcasesOnTheWayTakesNoneOfThemIn)
+{
+    // A hut sold in a second, long before its suitcases arrive.
+    const fs::path config = fs::path(data) / "config" / "building_config.xml";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string hut = "name=\"hotel_button_0\"";
+    const size_t time = text.find("building_time=\"6\"", text.find(hut));
+    ASSERT_NE(time, std::string::npos);
+    text.replace(time, 17, "building_time=\"1\"");
+    std::ofstream(config) << text;
+    cHotel* sold = HutWithSuitcasesOnTheWay();
+    ASSERT_NE(sold, nullptr);
+    ClickOn(panel, "page_6/building/sell");
+    ASSERT_EQ(sold->buildState, kBuildingBeingSold);
+    ASSERT_TRUE(Until([sold] { return !sold->owned; }, 30.0f));
+    ASSERT_EQ(sold->guests, 0);
+    // Sold while its suitcases walk: they turn back with their tourists.
+    Frames(2);
+    EXPECT_TRUE(Suitcases().empty());
+    EXPECT_EQ(sold->incoming, 0);
+    // Long after they would have arrived, the hotel the player sold holds
+    // nobody and only the owned hotel's guests count.
+    Frames(20 * 60);
+    EXPECT_EQ(sold->guests, 0);
     EXPECT_EQ(panel->status.tourists, kHotelPlaces);
     EXPECT_EQ(Bags(), kInitialPeople + kRatingPeople - kHotelPlaces);
 }

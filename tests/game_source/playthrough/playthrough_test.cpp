@@ -330,6 +330,10 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([lab] { return lab->GetState() == cWindow::kClosed; }));
     ASSERT_TRUE(Until([] { return !CurrentGameProfile->researchRunning; }, 25.0f)) << "never researched";
     EXPECT_TRUE(CurrentGameProfile->research["hotel_button_1"]);
+    // Location2 lies across the sea: its route bought with the points left.
+    EXPECT_FALSE(map->levels["location2"].IsOpen(*CurrentGameProfile));
+    ClickOn(map, "buy_route_1");
+    EXPECT_EQ(CurrentGameProfile->researchPoints, 0);
     ASSERT_TRUE(Until([map] { return map->levels["location2"].IsOpen(*CurrentGameProfile); }, 2.0f));
     Frames(5);
     NoErrors("the lab");

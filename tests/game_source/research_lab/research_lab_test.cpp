@@ -100,6 +100,7 @@ TEST_F(ResearchLabTest, WithTwentyPointsATimedResearchRunsAnInstantOneIsBoughtMe
     ClickOn(lab, "back/back");
     ASSERT_TRUE(Until([this] { return lab->GetState() == cWindow::kClosed; }));
     CurrentGameProfile->levelResults["location1"] = {4, 30};
+    CurrentGameProfile->research["route_1"] = true;
     cWorldMap* map = game->worldMap.load();
     EXPECT_FALSE(map->levels["location2"].IsOpen(*CurrentGameProfile));
     cLevel* level = EnterLocation1();

@@ -637,6 +637,44 @@ public:
         if (modal != nullptr)
         {
             CheckOwnPixels(screen, *modal, modalBox);
+            CheckNothingOver(screen, *modal);
+        }
+    }
+
+    // Nothing outside the working modal window is drawn over its panel:
+    // whatever the render list holds that overlaps the panel lies behind
+    // it, at a greater depth (the depth test lets a nearer object through
+    // in any drawing order) and not sorted after it without a depth test
+    // of its own (particles).
+    void CheckNothingOver(const std::string& screen, const cWindow& modal)
+    {
+        const cGameObject* panel = FirstModel(&modal, 2);
+        if (panel == nullptr)
+        {
+            return;
+        }
+        const Rect box = WorldRect(panel->transform.localBounds, panel->transform.world);
+        const float depth = panel->transform.GetDepth();
+        RenderList list;
+        harness.manager->camera->CollectRenderList(list, &harness.manager->camera->viewCamera);
+        for (const RenderEntry& entry : list)
+        {
+            const cGameObject* object = entry.object;
+            if (IsWithin(object, &modal) || !Drawn(*object) || !object->state.effectivelyVisible)
+            {
+                continue;
+            }
+            const BoundingBox& bounds = object->transform.localBounds;
+            if (!(bounds.min.x < bounds.max.x) || !box.Overlaps(WorldRect(bounds, object->transform.world)))
+            {
+                continue;
+            }
+            const bool nearer = entry.depth < depth;
+            const bool sortedAfter = entry.sortKey > modal.sortKey && dynamic_cast<const cCameraObject*>(object) == nullptr;
+            EXPECT_FALSE(nearer || sortedAfter)
+                << screen << ": " << Describe(*object) << " at depth " << entry.depth << ", sort key " << entry.sortKey
+                << " is drawn over " << modal.GetName() << "'s panel " << box.Text() << " at depth " << depth
+                << ", sort key " << modal.sortKey;
         }
     }
 
@@ -767,6 +805,17 @@ void RunLevelLua(cLevel* level, const std::string& source)
     ASSERT_TRUE(level->script);
     cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
     level->script->GetInterface()->RunBuffer(stream);
+}
+
+// The results window shown as the level's end shows it, for a gold result
+// on the first location.
+cResultsWindow* ShowGoldResults(ScreenGallery& g)
+{
+    cResultsWindow* results = g.game->resultsWindow.load();
+    results->levelInfo = g.game->worldMap.load()->levels["location1"];
+    results->medal = 1;
+    results->Show();
+    return results;
 }
 
 struct Screen
@@ -925,11 +974,20 @@ const Screen kScreens[] = {
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
      }},
+    // The sea route's buy button with its price bubble, the points short.
+    {"world_map_route_bubble",
+     [](ScreenGallery& g)
+     {
+         cWorldMap* map = g.game->worldMap.load();
+         g.HoverOn("map/buy_route_1");
+         ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
+         ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
+     }},
     {"criteria",
      [](ScreenGallery& g)
      {
          cWorldMap* map = g.game->worldMap.load();
-         g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
+         g.HoverOn("map/zoom_parent/zoom_parent_scale/location1");
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
      }},
@@ -1081,6 +1139,17 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([building] { return building->buildState == kBuildingWorking; }, 30.0f));
          g.Frames(30);
      }},
+    // An owned support building selected: its information, no actions.
+    {"level_support_page_6",
+     [](ScreenGallery& g)
+     {
+         auto* support = PlaceOn<cBuilding>(12, 2, "help_button_0");
+         ASSERT_NE(support, nullptr);
+         g.Frames(2);
+         g.ClickOn(support);
+         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         g.Frames(4);
+     }},
     {"level_panel_page_6",
      [](ScreenGallery& g)
      {
@@ -1129,15 +1198,33 @@ const Screen kScreens[] = {
          panel->status.ChangeMoney(250, false);
          g.Frames(2);
      }},
+    // The results come while a hotel's popup shows and the helicopter flies
+    // in over the window: the window is in front of both.
+    {"results_over_popup_and_helicopter",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         level->OnTouristDrown();
+         ASSERT_NE(level->CurrentSwimmer(), nullptr);
+         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
+         ASSERT_EQ(level->rescueState, 1);
+         auto* hotel = BuildingOn<cHotel>(5, 5);
+         ASSERT_NE(hotel, nullptr);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
+         g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
+         ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
+         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
+         ASSERT_TRUE(g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
+     }},
     {"results_show_1",
      [](ScreenGallery& g)
      {
          // Nothing in the game ends a level yet: the window is shown as the
          // level's end will show it, for a gold result on the first location.
-         cResultsWindow* results = g.game->resultsWindow.load();
-         results->levelInfo = g.game->worldMap.load()->levels["location1"];
-         results->medal = 1;
-         results->Show();
+         cResultsWindow* results = ShowGoldResults(g);
          ASSERT_TRUE(g.UntilWorking(results));
          ASSERT_TRUE(g.Until([results] { return results->stage >= 1; }));
          g.Frames(4);
@@ -1295,11 +1382,28 @@ const Screen kScreens[] = {
          // The workers on their way, the tourists spread along the roads.
          g.Frames(90);
      }},
+    // The pointer on the hotel under construction: no popup while it is
+    // built.
+    {"level_play_construction_hovered",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         auto* hotel = dynamic_cast<cHotel*>(level->grid.BuildingAt(level->grid.CellIndex(9, 3)));
+         ASSERT_NE(hotel, nullptr);
+         ASSERT_EQ(hotel->buildState, kBuildingUnderConstruction);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
+         g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
+         g.Frames(80);
+         EXPECT_FALSE(hotel->popup->state.visible);
+     }},
     // The hotel built: suitcases carry the waiting tourists to it; the
     // kiosk has broken down.
     {"level_play_suitcases",
      [](ScreenGallery& g)
      {
+         g.Hover(kAsideX, kAsideY);
          cLevel* level = g.game->currentLevel;
          cTouristWait* wait = level->touristWait;
          ASSERT_NE(wait, nullptr);
@@ -1332,11 +1436,12 @@ const Screen kScreens[] = {
          EXPECT_LT(y, ScreenGallery::kPanelTopPixel);
          g.Frames(20);
      }},
-    // The second island, started by a script: its opening places the
+    // The second island, started by a script: first its goals window, after
+    // the first island's, with its own medal times; its opening places the
     // scripted lighthouse and opens the script's message window; then a
     // tourist in the water, saved by the helicopter with its reward, and the
     // lighthouse's buttons on page 6.
-    {"level_message_window",
+    {"level2_start_goals",
      [](ScreenGallery& g)
      {
          RunLevelLua(g.game->currentLevel, "load_level('location2')");
@@ -1344,6 +1449,12 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location2");
          ASSERT_TRUE(g.UntilWorking(level));
+         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
+     }},
+    {"level_message_window",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
          g.CloseGoals();
          ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
          ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));

@@ -117,7 +117,9 @@ TEST_F(WorldMapTest, EachLocationsRecordComesFromItsFileAndFromLevelsDesc)
     EXPECT_EQ(first.level, -1);
     EXPECT_EQ(first.buildingTypes.size(), 5u);
     const LevelInfo& second = Map()->levels["location2"];
-    EXPECT_EQ(second.level, 1);
+    // On island 1, reached by its sea route.
+    EXPECT_EQ(second.island, 1);
+    EXPECT_EQ(second.level, -1);
     EXPECT_EQ(second.ratingByResult[4], 25);
     EXPECT_EQ(second.buildingTypes,
               (std::vector<std::string>{"hotel_button_0", "hotel_button_1", "raiting_button_0"}));
@@ -141,7 +143,7 @@ TEST_F(WorldMapTest, TheShownMapOffersEveryResearchOpensLocation1AndLocksLocatio
         EXPECT_FALSE(Shown(std::string("location1/cups/") + cup)) << cup;
     }
     EXPECT_EQ(Location("location1")->state.GetProperty("passed"), "false");
-    // location2 needs location1 passed first: out of reach, so not even covered.
+    // location2 lies across the sea: out of reach, so not even covered.
     EXPECT_FALSE(Location("location2")->state.enabled);
     EXPECT_FALSE(Shown("shadow/location2"));
     EXPECT_FALSE(Shown("location2/sfx"));
@@ -189,11 +191,29 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
     EXPECT_FALSE(Map()->state.visible);
 }
 
-TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsResearchIsDone)
+TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRouteAndResearchAreDone)
 {
     StartOnMap();
-    // The level stores the result when it is completed; here the test does.
+    // The sea route's button with its bubble: the price, red without the
+    // points; disabled.
+    cGameObject* buy = Map()->childList->FindChild("buy_route_1");
+    ASSERT_NE(buy, nullptr);
+    EXPECT_TRUE(buy->state.visible);
+    EXPECT_FALSE(buy->state.enabled);
+    EXPECT_FALSE(Shown("route_1"));
+    HoverOn("map/buy_route_1");
+    Frames(2);
+    cPopupWindow* price = Map()->hints->shownPopup;
+    ASSERT_NE(price, nullptr) << "no price bubble";
+    EXPECT_EQ(price->GetName(), "route_bubble");
+    EXPECT_EQ(game_test::TextOf(price->childList->FindByPath("window/money")), "10");
+    EXPECT_TRUE(price->childList->FindByPath("window/no_money")->state.visible);
+    Hover(kAsideX, kAsideY);
+
+    // The level stores the result and adds its points when it is completed;
+    // here the test does.
     CurrentGameProfile->levelResults["location1"] = {4, 30};
+    CurrentGameProfile->researchPoints = 20;
     PlayLocation1();
     const cGameProfile& profile = *CurrentGameProfile;
     EXPECT_TRUE(Shown("location1/cups/gold"));
@@ -203,6 +223,22 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRese
     EXPECT_TRUE(Location("location1")->passed);
     EXPECT_EQ(profile.income, 500);
     EXPECT_EQ(profile.touristsTotal, 30);
+    // Across the sea: not reachable before the route.
+    EXPECT_FALSE(Shown("shadow/location2"));
+    EXPECT_FALSE(Map()->levels["location2"].IsReachable(profile));
+    // Enabled at its price; the click spends the points and buys the route.
+    ASSERT_TRUE(buy->state.enabled);
+    HoverOn("map/buy_route_1");
+    Frames(2);
+    ASSERT_NE(Map()->hints->shownPopup, nullptr);
+    EXPECT_FALSE(Map()->hints->shownPopup->childList->FindByPath("window/no_money")->state.visible);
+    ClickOn(Map(), "buy_route_1");
+    EXPECT_EQ(profile.researchPoints, 10);
+    ASSERT_TRUE(Until([&profile] { return IsResearched(profile.research, "route_1"); }, 1.0f)) << "never bought";
+    Frames(2);
+    EXPECT_TRUE(Shown("route_1"));
+    EXPECT_FALSE(buy->state.visible);
+    EXPECT_TRUE(Map()->levels["location2"].IsReachable(profile));
     // Reachable now, but the big hotel is not researched: covered.
     EXPECT_FALSE(Location("location2")->state.enabled);
     ASSERT_TRUE(Shown("shadow/location2"));
@@ -265,8 +301,12 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->rows[0].check->state.visible);
 
-    // location2's building row shows the big hotel's research, ticked once done.
+    // location2's building row shows the big hotel's research, ticked once
+    // done; its popup shows once the route to it is bought.
     Hover(kAsideX, kAsideY);
+    CurrentGameProfile->research["route_1"] = true;
+    // As a route's completion refreshes the map.
+    Map()->Refresh();
     popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     cGameObject* building = popup->childList->FindByPath("root/slot_2/criteria/building");

@@ -1,0 +1,88 @@
+// The goals window a level opens at its start, in the running game over
+// the shipped islands: its medal times are the level's own, read from its
+// description, with the research bonus "dop_3" adding 30 s to each, also
+// on the island played after another and after a restart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
+#include "game_source/source/profile/game_profile.h"
+#include "game_source/source/world_map/world_map.h"
+#include "tests/game_source/support/game_fixture.h"
+
+namespace
+{
+
+using game_test::TextOf;
+
+class GoalsWindowGameTest : public game_test::GameFixture
+{
+protected:
+    GoalsWindowGameTest() : GameFixture("pl_goals_window_game_test") {}
+
+    // The goals window the level opens, working; its three medal times.
+    std::string MedalTimes()
+    {
+        cModalWindow* window = game->gamePanel.load()->goals.window;
+        if (!UntilWorking(window, 10.0f))
+        {
+            ADD_FAILURE() << "no goals window";
+            return std::string();
+        }
+        std::string times;
+        for (const char* medal : {"gold", "silver", "bronze"})
+        {
+            const cGameObject* text = window->childList->FindByPath(std::string("window_goal/") + medal + "_time");
+            times += (times.empty() ? "" : " ") + (text != nullptr && text->state.visible ? TextOf(text) : "-");
+        }
+        return times;
+    }
+};
+
+TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheResearchBonus)
+{
+    ASSERT_TRUE(NewPlayerOnMap());
+    UnsetLevelBonuses();
+    cLevel* level = EnterLocation1();
+    ASSERT_NE(level, nullptr);
+    // location1: gold 240 s, silver 360 s, bronze 480 s.
+    EXPECT_EQ(MedalTimes(), "04:00 06:00 08:00");
+
+    // location2 (180, 300, 420 s) after location1, passed, with the big
+    // hotel researched, the sea route bought and the 30 s bonus.
+    CurrentGameProfile->levelResults["location1"].medal = 1;
+    CurrentGameProfile->research["route_1"] = true;
+    CurrentGameProfile->research["hotel_button_1"] = true;
+    CurrentGameProfile->research["dop_3"] = true;
+    ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());
+    cWorldMap* map = game->worldMap.load();
+    ASSERT_TRUE(UntilWorking(map, 10.0f));
+    DismissDialogs();
+    ClickOn(map, "zoom_parent/zoom_parent_scale/location2");
+    ASSERT_TRUE(Until([this] { return game->currentLevel != nullptr && game->currentLevel->GetName() == "location2"; },
+                      5.0f));
+    EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
+    // The status line's goal time is the same gold limit.
+    cGamePanel* panel = game->gamePanel.load();
+    EXPECT_FLOAT_EQ(panel->status.goldTime, 210.0f);
+
+    // A restart opens the window again with the same times.
+    ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    cLevel* second = game->currentLevel;
+    ASSERT_TRUE(Until([second] { return second->started; }, 10.0f));
+    // Its opening's hint window first.
+    ASSERT_TRUE(Until([second] { return !second->dialogs.empty(); }, 5.0f));
+    ASSERT_TRUE(UntilWorking(second->dialogs.front()));
+    ClickOn(second->dialogs.front(), "back/close");
+    Frames(2);
+    ClickOn(panel, "menu");
+    ASSERT_TRUE(UntilWorking(panel->inGameOptions));
+    ClickOn(panel->inGameOptions, "window_options/restart");
+    Frames(10);
+    EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
+}
+
+} // namespace
