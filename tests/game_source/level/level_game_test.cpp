@@ -28,6 +28,7 @@
 #include "game_source/source/world_map/world_map.h"
 #include "game_source/source/walkers/worker.h"
 #include "tests/game_source/level/level_play_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
@@ -485,6 +486,11 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
 
     // A description read again after Initialize leaves nothing pending that
     // it deleted; the level runs on.
+    {
+        LogCapture log;
+        Lua("load_xml('no_such_level')");
+        EXPECT_TRUE(log.Contains("level: no description \"no_such_level\"")) << log.Text();
+    }
     Lua("load_xml('location1')");
     EXPECT_TRUE(level->pendingEvents.empty());
     EXPECT_EQ(level->timedEvents.size(), 3u);
