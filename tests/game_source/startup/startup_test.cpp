@@ -231,12 +231,19 @@ TEST_F(StartupTest, SecondStartChangesNoFileOfTheRunningOne)
     ASSERT_TRUE(WaitForLog("Loading done")) << Output();
     const pid_t first = pid;
     const auto homeBefore = Snapshot(home);
-    const auto gameBefore = Snapshot(game);
+    auto gameBefore = Snapshot(game);
+    ASSERT_EQ(gameBefore.count("pl_0.txt"), 1u);
 
     Start();
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_EQ(Snapshot(home), homeBefore);
-    EXPECT_EQ(Snapshot(game), gameBefore);
+    // The running one's own log may have grown meanwhile; nothing else may
+    // differ, no file may come or go.
+    auto gameAfter = Snapshot(game);
+    ASSERT_EQ(gameAfter.count("pl_0.txt"), 1u);
+    EXPECT_EQ(gameAfter["pl_0.txt"].substr(0, gameBefore["pl_0.txt"].size()), gameBefore.at("pl_0.txt"));
+    gameAfter["pl_0.txt"] = gameBefore.at("pl_0.txt");
+    EXPECT_EQ(gameAfter, gameBefore);
 
     pid = first;
     kill(pid, SIGTERM);
