@@ -91,15 +91,22 @@ int GameMain(AppStartInfo& startInfo)
 {
     (void)crashHandlerInstalled;
 
+    // A second start only brings the first one forward, before it opens a
+    // log (which would rotate the running one's) or could save anything.
+    if (!cWin32Application::Instance()->AcquireInstance(startInfo, "pl"))
+    {
+        return 0;
+    }
+
     cSettings::Instance()->Set("short_name", "pl");
     cSettings::Instance()->Load();
 
     cLog::Instance()->Open();
     LOGF(0, "Version: %s\n", GetVersionString().c_str());
+    cSettings::Instance()->ReportLoadProblems();
 
     SeedRandom();
 
-    // A second instance only brings the first one forward.
     if (!cWin32Application::Instance()->CreateAppWindow(startInfo, "pl", "Loading..."))
     {
         cSettings::Instance()->Save();

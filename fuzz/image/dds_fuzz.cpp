@@ -10,9 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace gfx;
     x::ImageInfo info;
     x::GetImageInfoFromMemory(data, size, info);
-    if (info.width > 1024 || info.height > 1024)
+    // Sides up to what a texture takes (wider or taller images are refused
+    // from their header before this loader runs); the area is held to 4
+    // million pixels, as bigger ones only cost time.
+    constexpr uint32_t kMostSide = 8192;
+    constexpr uint64_t kMostPixels = 2048u * 2048u;
+    if (info.width > kMostSide || info.height > kMostSide ||
+        static_cast<uint64_t>(info.width) * info.height > kMostPixels)
     {
-        return 0;   // big images only cost time
+        return 0;
     }
     for (Format format : {Format::Unknown, Format::A8R8G8B8, Format::DXT1})
     {

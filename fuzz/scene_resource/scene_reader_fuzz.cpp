@@ -14,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SceneNode root;
     ReadSceneBinary(data, size, root, types);
     ScenePathIndex index;
-    BuildScenePathIndex(root, "", index);
+    index.Build(root);
+    // The root is found under its own name.
+    if (index.Find(root.name) != &root)
+    {
+        std::abort();
+    }
     cMemoryStream written;
     WriteSceneBinary(written, root, types);
     SceneNode again;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/source/core/string_utils.h"
 #include "engine/source/profile/profile_files.h"
 #include "engine/source/profile/profile_list.h"
 #include "engine/source/profile/profile_manager.h"
@@ -359,33 +362,126 @@ TEST_F(ProfileFixture, HandlersSeeNewProfilesAndUnknownRows)
     EXPECT_EQ(handlers.rows, std::vector<cGameObject*>{row});
 }
 
-TEST_F(ProfileFixture, OlderListVersionDeletesProfileFilesOfTheUserFolderOnly)
+// One changed byte, the version, must not cost every player's progress: the
+// list and the profile files of the user folder are renamed aside, each on
+// record, and nothing else is touched.
+TEST_F(ProfileFixture, ListOfAnotherVersionKeepsEveryFileAside)
 {
-    folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(7).U32(1).Wide(u"Ann").Wide(u"Ann").data);
-    folder.Write("user/65110110.profile", std::string("Ann's"));
-    folder.Write("user/whatever.profile", std::string("x"));
-    folder.Write("user/notes.txt", std::string("kept"));
-    folder.Write("user/below/66111098.profile", std::string("kept"));
-    folder.Write("beside/65110110.profile", std::string("kept"));
-    folder.Write("current/65110110.profile", std::string("kept"));
+    struct Case
     {
-        ScopedCurrentFolder inCurrent(folder.path + "/current");
-        cProfileManager& manager = StartManager(CreateNoteProfile);
-        std::vector<std::u16string> names;
-        EXPECT_FALSE(manager.GetNames(names));
-        EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+        const char* what;
+        uint32_t version;
+        // A copy from an earlier version change stands beside Ann's file.
+        bool earlierCopy;
+    };
+    const Case cases[] = {
+        {"older", 7, false},
+        {"newer", 9, false},
+        {"older again", 7, true},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(folder.path);
+        std::filesystem::create_directories(user);
+        log.Clear();
+        const std::vector<uint8_t> listBytes =
+            Bytes().U32(0x4C465250).U32(item.version).U32(1).Wide(u"Ann").Wide(u"Ann").data;
+        folder.Write("user/profiles.data", listBytes);
+        folder.Write("user/65110110.profile", std::string("Ann's"));
+        folder.Write("user/whatever.profile", std::string("x"));
+        folder.Write("user/notes.txt", std::string("kept"));
+        folder.Write("user/below/66111098.profile", std::string("kept"));
+        folder.Write("beside/65110110.profile", std::string("kept"));
+        folder.Write("current/65110110.profile", std::string("kept"));
+        const std::string tag = ".version" + std::to_string(item.version);
+        if (item.earlierCopy)
+        {
+            folder.Write("user/65110110.profile" + tag, std::string("earlier"));
+        }
+        {
+            ScopedCurrentFolder inCurrent(folder.path + "/current");
+            cProfileManager& manager = StartManager(CreateNoteProfile);
+            std::vector<std::u16string> names;
+            EXPECT_FALSE(manager.GetNames(names));
+            EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+        }
+        const std::string annAside = UserFile("65110110.profile" + tag + (item.earlierCopy ? "1" : ""));
+        EXPECT_FALSE(std::filesystem::exists(UserFile("profiles.data")));
+        EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+        EXPECT_EQ(ReadFileBytes(UserFile("profiles.data" + tag)), listBytes);
+        EXPECT_EQ(ReadFileBytes(annAside), (std::vector<uint8_t>{'A', 'n', 'n', '\'', 's'}));
+        EXPECT_EQ(ReadFileBytes(UserFile("whatever.profile" + tag)), std::vector<uint8_t>{'x'});
+        if (item.earlierCopy)
+        {
+            EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile" + tag)).size(), 7u);
+        }
+        EXPECT_TRUE(std::filesystem::exists(UserFile("notes.txt")));
+        EXPECT_TRUE(std::filesystem::exists(UserFile("below/66111098.profile")));
+        EXPECT_TRUE(std::filesystem::exists(folder.path + "/beside/65110110.profile"));
+        EXPECT_TRUE(std::filesystem::exists(folder.path + "/current/65110110.profile"));
+        // Every file kept aside is on record.
+        EXPECT_TRUE(log.Contains("Kept \"" + UserFile("profiles.data") + "\" as \"" + UserFile("profiles.data" + tag)))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("Kept \"" + UserFile("65110110.profile") + "\" as \"" + annAside + "\""));
+        EXPECT_TRUE(log.Contains("Kept \"" + UserFile("whatever.profile") + "\""));
+        EXPECT_FALSE(log.Contains("Deleted"));
     }
-    EXPECT_FALSE(std::filesystem::exists(UserFile("profiles.data")));
-    EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
-    EXPECT_FALSE(std::filesystem::exists(UserFile("whatever.profile")));
-    EXPECT_TRUE(std::filesystem::exists(UserFile("notes.txt")));
-    EXPECT_TRUE(std::filesystem::exists(UserFile("below/66111098.profile")));
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "/beside/65110110.profile"));
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "/current/65110110.profile"));
-    // Every deletion is on record.
-    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("profiles.data") + "\""));
-    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("65110110.profile") + "\""));
-    EXPECT_TRUE(log.Contains("Deleted \"" + UserFile("whatever.profile") + "\""));
+}
+
+// A player the list names but whose file is gone is not silently taken for
+// a new one: the missing file is reported once, and the save that writes
+// the new record for them says so.
+TEST_F(ProfileFixture, ListedPlayerWithoutAFileIsReported)
+{
+    struct Case
+    {
+        const char* what;
+        // Bob is current, so his file is read at start-up; Ann's is read
+        // when her row is shown or she is selected.
+        std::u16string player;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"current at start-up", u"Bob", "6611198.profile"},
+        {"selected later", u"Ann", "65110110.profile"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        log.Clear();
+        folder.Write("user/profiles.data", kAnnBobList);
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        ASSERT_TRUE(manager.Select(item.player));
+        ASSERT_EQ(manager.CurrentProfileName(), item.player);
+        std::string name;
+        WideToUtf8Into(item.player, name);
+        const std::string missing = "The profile file \"" + UserFile(item.path) + "\" of " + name + " is missing";
+        EXPECT_TRUE(log.Contains(missing)) << log.Text();
+        // Reading it again reports nothing more.
+        cProfile::GetCurrent()->LoadFile();
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
+        EXPECT_TRUE(cProfile::GetCurrent()->Save());
+        EXPECT_TRUE(log.Contains("The profile of " + name + " had no file; \"" + UserFile(item.path) +
+                                 "\" now holds a new record"))
+            << log.Text();
+    }
+    // A profile created in this run has no file yet, as every new one.
+    DropManager();
+    std::filesystem::remove_all(user);
+    std::filesystem::create_directory(user);
+    log.Clear();
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    ASSERT_TRUE(manager.Create(u"Cat"));
+    ASSERT_TRUE(manager.Select(u"Cat"));
+    EXPECT_TRUE(cProfile::GetCurrent()->Save());
+    EXPECT_FALSE(log.Contains("missing")) << log.Text();
+    EXPECT_FALSE(log.Contains("had no file")) << log.Text();
 }
 
 TEST_F(ProfileFixture, ForeignListIsLeftInPlaceUntilTheNextSave)
@@ -429,8 +525,9 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         {"count one too small", head(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, {u"Ann"}, u"", true},
         {"a byte after the current name", head(1).Wide(u"Ann").Wide(u"Ann").U8(0).data, {u"Ann"}, u"", true},
         {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
+        // Logged only because the listed current profile has no file.
         {"outside the basic plane", head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data, {u"\U0001F600"},
-         u"\U0001F600", false},
+         u"\U0001F600", true},
     };
     for (const Case& item : cases)
     {
@@ -489,19 +586,55 @@ TEST_F(ProfileFixture, SaveInterruptedBeforeTheRenameLeavesTheOldFilesReadable)
     EXPECT_EQ(Note(manager, u"Ann")->note, "first");
 }
 
-TEST_F(ProfileFixture, FailedSaveKeepsTheOldFile)
+// A save that fails keeps the old file and says plainly whose profile was
+// not saved and why, in the system's words.
+TEST_F(ProfileFixture, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
-    cProfileManager& manager = StartManager(CreateNoteProfile);
-    ASSERT_TRUE(manager.Create(u"Ann"));
-    ASSERT_TRUE(manager.Select(u"Ann"));
-    Note(manager, u"Ann")->note = "first";
-    cProfile::GetCurrent()->Save();
-    // A folder in the temporary file's place makes every save fail.
-    std::filesystem::create_directory(UserFile("temp_file"));
-    Note(manager, u"Ann")->note = "second";
-    cProfile::GetCurrent()->Save();
-    EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")), (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
-    EXPECT_FALSE(log.text.empty());
+    struct Case
+    {
+        const char* what;
+        void (*block)(const std::string& user);
+        std::string reason;
+    };
+    const Case cases[] = {
+        // A folder in the temporary file's place.
+        {"the temporary file cannot be made",
+         [](const std::string& place) { std::filesystem::create_directory(place + "/temp_file"); },
+         std::strerror(EISDIR)},
+        // A folder with something in it in the profile file's place.
+        {"the file cannot be replaced",
+         [](const std::string& place) {
+             std::filesystem::remove(place + "/65110110.profile");
+             std::filesystem::create_directories(place + "/65110110.profile/inside");
+         },
+         std::strerror(EISDIR)},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        ASSERT_TRUE(manager.Create(u"Ann"));
+        ASSERT_TRUE(manager.Select(u"Ann"));
+        Note(manager, u"Ann")->note = "first";
+        ASSERT_TRUE(cProfile::GetCurrent()->Save());
+        item.block(user);
+        log.Clear();
+        Note(manager, u"Ann")->note = "second";
+        EXPECT_FALSE(cProfile::GetCurrent()->Save());
+        const std::string text = log.Text();
+        const size_t record = text.find("the profile of Ann was not saved: ");
+        ASSERT_NE(record, std::string::npos) << text;
+        EXPECT_NE(text.find(item.reason, record), std::string::npos) << text;
+        // No bare error number in its place.
+        EXPECT_EQ(text.find(" error: "), std::string::npos) << text;
+        if (std::filesystem::is_regular_file(UserFile("65110110.profile")))
+        {
+            EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")), (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
+        }
+    }
 }
 
 TEST_F(ProfileFixture, NoUserFolderMeansNoFiles)
@@ -673,10 +806,10 @@ TEST_F(ProfileFixture, RenameThatCannotBeStoredChangesNothing)
     }
 }
 
-TEST_F(ProfileFixture, VersionRuleLogsOnlyTheDeletionsThatHappened)
+TEST_F(ProfileFixture, VersionRuleLogsOnlyTheFilesKeptAside)
 {
     // The user folder's path is so long that it with this file's name passes
-    // what the system takes: that one deletion fails.
+    // what the system takes: that one rename fails.
     const std::string longName = std::string(240, '1') + ".profile";
     std::string deep = folder.path;
     while (deep.size() + 1 < 3900)
@@ -696,16 +829,16 @@ TEST_F(ProfileFixture, VersionRuleLogsOnlyTheDeletionsThatHappened)
     }
     cSettings::Instance()->Set("engine_directory", deep);
     StartManager(CreateNoteProfile);
-    EXPECT_FALSE(std::filesystem::exists(deep + "/profiles.data"));
-    EXPECT_FALSE(std::filesystem::exists(deep + "/65110110.profile"));
+    EXPECT_TRUE(std::filesystem::exists(deep + "/profiles.data.version7"));
+    EXPECT_TRUE(std::filesystem::exists(deep + "/65110110.profile.version7"));
     const std::string text = log.Text();
-    size_t deletions = 0;
-    for (size_t at = text.find("Deleted \""); at != std::string::npos; at = text.find("Deleted \"", at + 1))
+    size_t kept = 0;
+    for (size_t at = text.find("Kept \""); at != std::string::npos; at = text.find("Kept \"", at + 1))
     {
-        ++deletions;
+        ++kept;
     }
-    EXPECT_EQ(deletions, 2u) << text;
-    EXPECT_TRUE(log.Contains("Could not delete")) << text;
+    EXPECT_EQ(kept, 2u) << text;
+    EXPECT_TRUE(log.Contains("Could not keep \"")) << text;
     ScopedCurrentFolder inDeep(deep);
     EXPECT_TRUE(std::filesystem::exists(longName));
     std::filesystem::remove(longName);

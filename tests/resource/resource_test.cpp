@@ -214,6 +214,47 @@ TEST(ResourceXml, LoadParsesAndUnloadKeepsTheDocument)
     EXPECT_EQ(resource.GetTypeName(), "xml");
 }
 
+// A data file that does not parse gives one error record that names it and
+// the line it broke on; the readers then find an empty document.
+TEST(ResourceXml, ADocumentThatDoesNotParseIsNamedWithItsLineOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        size_t line;
+    };
+    const Case cases[] = {
+        {"a wrong end tag", "<building_config>\n<building name=\"a\"/>\n</buildings>\n</building_config>\n", 3},
+        {"an attribute without a value", "<levels_desc>\n\n<level name=\"location1\" money/>\n</levels_desc>", 3},
+        {"text in front", "garbage <game_config/>", 1},
+        {"one long line", "<a><b x=\"1\"/></c></a>", 1},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        TempFolder folder;
+        LogCapture log;
+        const std::string path = folder.Write("broken.xml", item.bytes);
+        cResourceXml resource("broken", ResourceSource::FromPath(path));
+        resource.Register();
+        {
+            XmlResourceHandle first;
+            first.Set("broken");
+            XmlResourceHandle second;
+            second.Set("broken");
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->GetDocument().GetRoot().firstChild, nullptr);
+        }
+        resource.Unregister();
+        const std::string record = "xml: \"broken\" (" + path + ") does not parse: it breaks on line " +
+                                   std::to_string(item.line) + ";";
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(record), std::string::npos) << text;
+        EXPECT_EQ(text.find("does not parse"), text.rfind("does not parse")) << text;
+    }
+}
+
 TEST(ResourceData, LoadsRawBytesAndUnloadEmpties)
 {
     const std::string bytes("raw\0bytes", 9);

@@ -148,6 +148,79 @@ TEST_F(SceneResourceTest, FindDescriptionFollowsFullPathsAndReportsMissingOnes)
     }
 }
 
+SceneNode Named(const std::string& name, std::vector<SceneNode> children = {})
+{
+    SceneNode node;
+    node.name = name;
+    node.children = std::move(children);
+    return node;
+}
+
+// The index answers what a table of every node's whole path answered: the
+// root under its name, the rest under the parent's path and "/", below an
+// empty path the bare name, and of equal paths the first in document order.
+TEST(ScenePathIndex, FindsWhatTheWholePathsNamed)
+{
+    SceneNode root = Named("menu", {Named("a", {Named("x")}), Named("a", {Named("b"), Named("x")}), Named("a/b"),
+                                    Named("", {Named("c")})});
+    SceneNode unnamed = Named("", {Named("top", {Named("")}), Named("", {Named("deep")})});
+    ScenePathIndex index;
+    index.Build(root);
+    ScenePathIndex bare;
+    bare.Build(unnamed);
+    struct Case
+    {
+        const char* path;
+        const ScenePathIndex* in;
+        const SceneNode* expected;
+    };
+    const Case cases[] = {
+        {"menu", &index, &root},
+        {"menu/a", &index, &root.children[0]},
+        {"menu/a/x", &index, &root.children[0].children[0]},
+        // Only the second "a" has a "b"; the name "a/b" comes later.
+        {"menu/a/b", &index, &root.children[1].children[0]},
+        {"menu/", &index, &root.children[3]},
+        {"menu//c", &index, &root.children[3].children[0]},
+        {"menu/a/y", &index, nullptr},
+        {"menu/a/", &index, nullptr},
+        {"menu/a//x", &index, nullptr},
+        {"a", &index, nullptr},
+        {"", &index, nullptr},
+        {"", &bare, &unnamed},
+        {"top", &bare, &unnamed.children[0]},
+        {"top/", &bare, &unnamed.children[0].children[0]},
+        {"deep", &bare, &unnamed.children[1].children[0]},
+        {"/deep", &bare, nullptr},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.path);
+        EXPECT_EQ(item.in->Find(item.path), item.expected);
+    }
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.Find("menu"), nullptr);
+}
+
+// A 1 MiB root name over 5 000 children: every child is found under the
+// long name, and no path is stored (a table of whole paths held 5 GB).
+TEST(ScenePathIndex, ALongNameNearTheRootIsNotCopiedIntoEveryPath)
+{
+    SceneNode root = Named(std::string(1 << 20, 'n'));
+    for (int child = 0; child < 5000; ++child)
+    {
+        root.children.push_back(Named("c" + std::to_string(child)));
+    }
+    ScenePathIndex index;
+    index.Build(root);
+    for (int child = 0; child < 5000; child += 499)
+    {
+        EXPECT_EQ(index.Find(root.name + "/c" + std::to_string(child)), &root.children[static_cast<size_t>(child)]);
+    }
+    EXPECT_EQ(index.Find(root.name + "/c5000"), nullptr);
+}
+
 TEST_F(SceneResourceTest, AttributeTextsFallBackFieldByField)
 {
     struct MatrixCase

@@ -189,6 +189,72 @@ TEST_F(SettingsTest, FilesThatChangeNothing)
     }
 }
 
+// A settings file that cannot be used is reported once the log is open, and
+// the save at quit does not put the defaults in its place: a damaged file is
+// moved aside first, one that cannot be read is left alone.
+TEST_F(SettingsTest, DamagedSettingsFileIsReportedAndNotOverwrittenByTheDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::string report;
+        // Where the old file is afterwards; empty: in its place, unchanged.
+        std::string keptAs;
+    };
+    const Case cases[] = {
+        {"not XML", "not xml at all", "does not parse (it breaks on line 1)", ".damaged"},
+        {"broken on line 3", "<config>\n<config>\n<item id=\"a\" value=\"1\"/></broken>\n</config></config>\n",
+         "does not parse (it breaks on line 3)", ".damaged"},
+        {"no inner config element", "<config><item id=\"a\" value=\"1\"/></config>", "holds no \"config\" element",
+         ".damaged"},
+        {"a folder in its place", "", "cannot be read (Is a directory)", ""},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        cSettings* settings = Restart();
+        std::filesystem::remove_all(userFolder);
+        if (item.keptAs.empty())
+        {
+            std::filesystem::create_directories(settingsFile);
+        }
+        else
+        {
+            WriteSettingsFile(item.content);
+        }
+        settings->Load();
+        settings->DeclareSaved("music_volume");
+        debug.clear();
+        // After the log has opened.
+        settings->ReportLoadProblems();
+        EXPECT_NE(debug.find("The settings file \"" + settingsFile + "\" " + item.report), std::string::npos) << debug;
+        EXPECT_EQ(settings->Get("music_volume"), "1.0");
+
+        if (item.keptAs.empty())
+        {
+            EXPECT_FALSE(settings->Save());
+            EXPECT_TRUE(std::filesystem::is_directory(settingsFile));
+            EXPECT_NE(debug.find("is not written over"), std::string::npos) << debug;
+            continue;
+        }
+        ASSERT_TRUE(settings->Save());
+        EXPECT_EQ(ReadWholeFile(settingsFile + item.keptAs), item.content);
+        EXPECT_NE(debug.find("The damaged settings file is kept as \"" + settingsFile + item.keptAs + "\""),
+                  std::string::npos)
+            << debug;
+        EXPECT_NE(ReadWholeFile(settingsFile).find("<item id=\"music_volume\" value=\"1.0\"/>"), std::string::npos);
+        // The file now saved is fine: the next run keeps nothing aside.
+        settings = Restart();
+        settings->Load();
+        debug.clear();
+        settings->ReportLoadProblems();
+        ASSERT_TRUE(settings->Save());
+        EXPECT_EQ(debug.find("settings file"), std::string::npos) << debug;
+        EXPECT_FALSE(std::filesystem::exists(settingsFile + item.keptAs + "1"));
+    }
+}
+
 TEST_F(SettingsTest, TheFileCannotRedirectTheProgramsFolders)
 {
     TempFolder elsewhere;

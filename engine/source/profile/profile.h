@@ -40,15 +40,40 @@ public:
     // there is no user folder.
     std::string GetPath() const;
     // Writes the profile file through a temporary file; nothing when the
-    // last read found a file it could not read (logged).
-    void Save();
+    // last read found a file it could not read (logged). A file that was
+    // read only in part is first moved aside (logged with its new name).
+    // A failed save is logged as "the profile of <name> was not saved: "
+    // and the reason; the answer says whether the file now holds the record.
+    bool Save();
 
     // Null when no profile is current.
     static cProfile* GetCurrent();
 
+    // The profile list names this profile, so its file should exist: a
+    // missing one is reported (once) rather than taken for a new player's.
+    void ExpectFile()
+    {
+        fileExpected = true;
+    }
+
     std::u16string name;
+
+protected:
+    // ReadContent calls it when the file ended early or held a damaged
+    // field: the record lacks part of what the file holds.
+    void MarkReadInPart()
+    {
+        readInPart = true;
+    }
+
+    // The name as UTF-8, for records.
+    std::string NameForLog() const;
 
 private:
     // The record may lack what that file holds.
     bool fileUnreadable = false;
+    bool readInPart = false;
+    bool fileExpected = false;
+    // The expected file was missing and the record is the new player's one.
+    bool fileMissing = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/source/profile/profile_files.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "engine/platform/system/files/files.h"
 #include "engine/source/core/string_utils.h"
@@ -128,28 +129,36 @@ bool DeleteProfileFile(const std::string& path)
     return plat::RemoveFile(path);
 }
 
-bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content)
+bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content, std::string& error)
 {
+    error.clear();
     const std::string folder = DirectoryEntry(targetPath).directory;
     if (folder.empty())
     {
-        LOGF(2, "No user folder to save \"%s\" in", targetPath.c_str());
+        error = "there is no user folder to save \"" + targetPath + "\" in";
         return false;
     }
     const std::string temporaryPath = folder + "/temp_file";
     {
-        cFileStream file(temporaryPath, kCreateAlways, kReadWrite, kRead);
-        if (!file.IsOpen())
+        cWin32File file;
+        int openError = 0;
+        if (!file.Open(temporaryPath, kCreateAlways, kReadWrite, kRead, openError))
         {
+            error = "\"" + temporaryPath + "\" could not be created: " + std::strerror(openError);
             return false;
         }
         const uint32_t size = content.GetSize();
-        const bool written = file.Write(content.GetData(), size) == size && file.Sync();
-        file.Close();
-        if (!written)
+        uint32_t written = 0;
+        errno = 0;
+        const bool whole = (size == 0 || (file.Write(content.GetData(), size, written) && written == size)) &&
+                           file.Sync();
+        const int writeError = errno;
+        if (!whole)
         {
             // A short temporary file must never replace a whole target.
-            LOGF(2, "Could not write \"%s\"; \"%s\" is kept as it was", temporaryPath.c_str(), targetPath.c_str());
+            error = "\"" + temporaryPath + "\" could not be written whole (" +
+                    (writeError != 0 ? std::strerror(writeError) : "the disk took fewer bytes") + "); \"" +
+                    targetPath + "\" is kept as it was";
             RemoveFile(temporaryPath);
             return false;
         }
@@ -160,7 +169,7 @@ bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& conten
     }
     if (!RenameFile(temporaryPath, targetPath))
     {
-        LOGF(2, "Could not rename \"%s\" to \"%s\"", temporaryPath.c_str(), targetPath.c_str());
+        error = "\"" + temporaryPath + "\" could not be renamed to \"" + targetPath + "\": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -64,9 +64,10 @@ bool DeleteProfileFile(const std::string& path);
 
 // Writes the content to "temp_file" beside the target and renames it over
 // the target, which the rename replaces in one step: until then the old
-// target stays whole. A failed write leaves the target untouched. Failures
-// are logged; the result says whether the target now holds the content.
-bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content);
+// target stays whole. A failed write leaves the target untouched. The result
+// says whether the target now holds the content; when not, `error` says why
+// in words (the caller logs it with what was not saved).
+bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& content, std::string& error);
 
 // Tests stop a save here, after the temporary file is complete and closed
 // and before the rename, to stand for a crash at that moment.

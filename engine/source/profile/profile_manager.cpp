@@ -4,6 +4,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_files.h"
 #include "engine/source/profile/profile_list.h"
+#include "engine/source/settings/settings.h"
 #include "engine/sources/win32/streams/folders.h"
 #include "engine/sources/win32/streams/stream.h"
 
@@ -35,15 +36,17 @@ bool MoveProfileFile(const std::string& oldPath, const std::string& newPath)
     return true;
 }
 
-void DeleteAndLog(const std::string& path)
+void KeepAsideAndLog(const std::string& path, const std::string& tag)
 {
-    if (DeleteProfileFile(path))
+    std::string error;
+    const std::string aside = KeepFileAside(path, tag, &error);
+    if (!aside.empty())
     {
-        LOGF(0, "Deleted \"%s\"", path.c_str());
+        LOGF(1, "Kept \"%s\" as \"%s\"", path.c_str(), aside.c_str());
     }
     else
     {
-        LOGF(2, "Could not delete \"%s\"", path.c_str());
+        LOGF(2, "Could not keep \"%s\" aside: %s", path.c_str(), error.c_str());
     }
 }
 
@@ -227,7 +230,13 @@ bool cProfileManager::Save()
     list.current = CurrentProfileName();
     cMemoryStream content;
     WriteProfileList(content, list);
-    return WriteProfileFileSafely(GetListPath(), content);
+    std::string error;
+    if (!WriteProfileFileSafely(GetListPath(), content, error))
+    {
+        LOGF(2, "the profile list was not saved: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void cProfileManager::Load()
@@ -270,7 +279,7 @@ void cProfileManager::Load()
     }
     if (list.version != version)
     {
-        DeleteAfterVersionChange(list.version);
+        KeepAsideAfterVersionChange(list.version);
         return;
     }
     if (status == ProfileListStatus::kTruncated)
@@ -305,6 +314,7 @@ void cProfileManager::Load()
             break;
         }
         profile->name = profileName;
+        profile->ExpectFile();
         profiles.emplace(profileName, std::move(profile));
     }
     if (cProfile* current = list.current.empty() ? nullptr : Find(list.current))
@@ -313,22 +323,23 @@ void cProfileManager::Load()
     }
 }
 
-void cProfileManager::DeleteAfterVersionChange(uint32_t foundVersion)
+void cProfileManager::KeepAsideAfterVersionChange(uint32_t foundVersion)
 {
     const std::string folder = GetProfileFolder();
     if (folder.empty())
     {
         return;
     }
-    LOGF(1, "The profile list is of version %u, not %u: the profiles of \"%s\" are deleted", foundVersion, version,
-         folder.c_str());
-    DeleteAndLog(GetListPath());
+    LOGF(1, "The profile list is of version %u, not %u: it and the profiles of \"%s\" are kept aside, none is read",
+         foundVersion, version, folder.c_str());
+    const std::string tag = "version" + std::to_string(foundVersion);
+    KeepAsideAndLog(GetListPath(), tag);
     // Only the user folder itself, never a folder below it or the current
     // folder: the listing's names are bare.
     const cDirectoryListing listing(folder + "/*.profile");
     for (const DirectoryEntry& file : listing.files)
     {
-        DeleteAndLog(folder + "/" + file.fullName);
+        KeepAsideAndLog(folder + "/" + file.fullName, tag);
     }
 }
 

@@ -85,8 +85,9 @@ private:
     // Gives the profile of one name the other.
     void Rekey(const std::u16string& from, const std::u16string& to);
     // A list file of another version: it and every profile file of the user
-    // folder go, each deletion logged.
-    void DeleteAfterVersionChange(uint32_t foundVersion);
+    // folder are renamed aside (name + ".version<n>"), each logged, so a
+    // later build that reads them finds them whole.
+    void KeepAsideAfterVersionChange(uint32_t foundVersion);
 
     // The list file named every profile of the folder, or there was none.
     // Otherwise a profile file of a name the list lacks may be the progress

@@ -6,6 +6,8 @@
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
+#include "engine/source/log/log.h"
+#include "engine/source/xml/xml_break.h"
 #include "engine/sources/win32/streams/file_stream.h"
 
 namespace
@@ -345,7 +347,16 @@ bool cResourceXml::Load()
     {
         return false;
     }
-    return document.Load(bytes);
+    if (document.Load(bytes))
+    {
+        return true;
+    }
+    // Its readers find an empty document: once here, where it broke.
+    const size_t line = XmlBreakLine(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+    const std::string& path = source.GetPath();
+    LOGF(2, "xml: \"%s\"%s does not parse: it breaks on line %zu; it is read as empty", GetName().c_str(),
+         path.empty() ? "" : (" (" + path + ")").c_str(), line);
+    return false;
 }
 
 void cResourceXml::Unload()

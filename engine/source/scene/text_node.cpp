@@ -102,7 +102,10 @@ void cTextNode::Layout()
     const Vector3 size = box.GetSize();
     const TextRect rect{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     layout.flags = alignmentFlags;
-    cGraphicsText::Instance()->LayoutText(fontId, rect, layout, text, shortText ? kTextEllipsis : 0);
+    cGraphicsText* graphicsText = cGraphicsText::Instance();
+    // The object's path only when the record about a missing font needs it.
+    const std::string where = graphicsText->GetFont(fontId) == nullptr ? owner->GetPath() : std::string();
+    graphicsText->LayoutText(fontId, rect, layout, text, shortText ? kTextEllipsis : 0, where);
 
     BoundingBox bounds = box;
     const Vector3 half = layout.bounds.max * 0.5f;

@@ -1,9 +1,13 @@
 #include "engine/source/settings/settings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "engine/source/log/log.h"
 #include "engine/source/xml/xml.h"
+#include "engine/source/xml/xml_break.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "engine/sources/win32/streams/folders.h"
 
@@ -17,6 +21,13 @@ namespace
 bool IsReservedSetting(const std::string& name)
 {
     return name == "short_name" || name == "log_directory" || name == "engine_directory";
+}
+
+// A file, a folder or a link to a file stands at the path.
+bool PathTaken(const std::string& path)
+{
+    const cDirectoryListing listing(path);
+    return !listing.files.empty() || !listing.directories.empty();
 }
 
 } // namespace
@@ -96,15 +107,55 @@ void cSettings::Load()
     Set("log_directory", userFolder);
     Set("engine_directory", userFolder);
 
-    cFileStream file(settingsPath, 3, 2, 2);
-    if (!file.IsOpen())
+    fileState = FileState::kFine;
+    loadProblem.clear();
+    std::vector<char> bytes;
     {
-        return;
+        cWin32File file;
+        int error = 0;
+        if (!file.Open(settingsPath, 3, 2, 2, error))
+        {
+            if (error == ENOENT)
+            {
+                // A first start: the file layer's usual record.
+                LOGF(2, "Could not open file: %s error: %x", settingsPath.c_str(), static_cast<unsigned>(error));
+            }
+            else
+            {
+                fileState = FileState::kUnreadable;
+                loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" + std::strerror(error) +
+                              "): the defaults are used and it is not written over";
+            }
+            return;
+        }
+        bytes.resize(file.GetSize());
+        uint32_t got = 0;
+        if (!bytes.empty() && (!file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), got) ||
+                               got != bytes.size()))
+        {
+            fileState = FileState::kUnreadable;
+            loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" + std::strerror(errno) +
+                          "): the defaults are used and it is not written over";
+            return;
+        }
     }
-    cXmlDocument document(file);
-    const cXmlNode* config = document.GetRoot().FindByPath("config");
+    cMemoryStream content(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    cXmlDocument document;
+    const bool parsed = document.Load(content);
+    const cXmlNode* config = parsed ? document.GetRoot().FindByPath("config") : nullptr;
     if (config == nullptr)
     {
+        if (bytes.empty())
+        {
+            // Nothing to lose.
+            return;
+        }
+        fileState = FileState::kDamaged;
+        loadProblem = "The settings file \"" + settingsPath + "\" ";
+        loadProblem += parsed ? std::string("holds no \"config\" element")
+                              : "does not parse (it breaks on line " +
+                                    std::to_string(XmlBreakLine(bytes.data(), bytes.size())) + ")";
+        loadProblem += ": the defaults are used and it is kept aside when the settings are saved";
         return;
     }
     for (const cXmlNode* item = config->firstChild; item != nullptr; item = item->next)
@@ -124,12 +175,41 @@ void cSettings::Load()
     }
 }
 
+void cSettings::ReportLoadProblems()
+{
+    if (!loadProblem.empty())
+    {
+        LOGF(2, "%s", loadProblem.c_str());
+    }
+}
+
 bool cSettings::Save()
 {
     if (settingsPath.empty())
     {
         LOGF(2, "Settings not saved: they were never loaded");
         return false;
+    }
+    if (fileState == FileState::kUnreadable)
+    {
+        LOGF(2, "Settings not saved: \"%s\" could not be read, so it is not written over", settingsPath.c_str());
+        return false;
+    }
+    if (fileState == FileState::kDamaged)
+    {
+        std::string error;
+        const std::string aside = KeepFileAside(settingsPath, "damaged", &error);
+        if (aside.empty() && !error.empty())
+        {
+            LOGF(2, "Settings not saved: the damaged \"%s\" could not be kept aside (%s)", settingsPath.c_str(),
+                 error.c_str());
+            return false;
+        }
+        if (!aside.empty())
+        {
+            LOGF(1, "The damaged settings file is kept as \"%s\"", aside.c_str());
+        }
+        fileState = FileState::kFine;
     }
     cXmlDocument document("config");
     cXmlNode* inner = document.GetRoot().AddByPath("config");
@@ -165,4 +245,33 @@ bool cSettings::Save()
         LOGF(2, "Could not save the settings file: %s", settingsPath.c_str());
     }
     return saved;
+}
+
+std::string KeepFileAside(const std::string& path, const std::string& tag, std::string* error)
+{
+    if (PathTaken(path))
+    {
+        for (int number = 0; number < 1000; ++number)
+        {
+            const std::string aside = path + "." + tag + (number == 0 ? std::string() : std::to_string(number));
+            if (PathTaken(aside))
+            {
+                continue;
+            }
+            if (RenameFile(path, aside))
+            {
+                return aside;
+            }
+            if (error != nullptr)
+            {
+                *error = std::strerror(errno);
+            }
+            return std::string();
+        }
+        if (error != nullptr)
+        {
+            *error = "every name beside it is taken";
+        }
+    }
+    return std::string();
 }

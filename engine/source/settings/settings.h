@@ -53,10 +53,18 @@ public:
     // Builds and creates the user folder, sets "log_directory" and
     // "engine_directory" to it, and reads the settings file when there is
     // one. "short_name" must be set before, to letters, digits, "_" and "-".
+    // A file that exists but cannot be opened, or does not parse, keeps the
+    // defaults; its record is kept for ReportLoadProblems, since the log
+    // file is not open yet.
     void Load();
+    // Logs what Load found wrong with the settings file once the log is
+    // open; nothing when the file was fine.
+    void ReportLoadProblems();
     // Writes the saved settings to a temporary file beside the settings file
     // and renames it over the old one, so a failed save leaves the old file
-    // whole. False (and logged) when it failed.
+    // whole. A file that did not parse is first moved aside (logged); one
+    // that could not be opened is never written over. False (and logged)
+    // when it failed.
     bool Save();
 
     const std::string& GetUserFolder() const
@@ -77,7 +85,24 @@ private:
     std::vector<std::string> savedKeys;
     std::string userFolder;
     std::string settingsPath;
+
+    enum class FileState
+    {
+        kFine,
+        // Does not parse, or holds no settings: moved aside before a save.
+        kDamaged,
+        // Exists but cannot be opened or read: never written over.
+        kUnreadable,
+    };
+    FileState fileState = FileState::kFine;
+    std::string loadProblem;
 };
+
+// Moves the file at `path` to a free name beside it: path + "." + tag, or
+// with a number after the tag when that is taken. Answers the new name, or
+// empty when nothing stands at the path or it could not be moved (the
+// reason is then in `error`).
+std::string KeepFileAside(const std::string& path, const std::string& tag, std::string* error = nullptr);
 
 // Whether a short name is usable in file names: one or more letters, digits,
 // "_" or "-".

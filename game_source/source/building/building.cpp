@@ -271,7 +271,7 @@ void cBuilding::OnClick()
             menu->BindAction("sell", sellAction);
             menu->BindAction("remove", demolishAction);
             SetSaleText(menu->demolishPopup,
-                        static_cast<int32_t>(kDemolishRefund * static_cast<float>(GetMaterials())));
+                        SaturatedInt(kDemolishRefund * static_cast<float>(GetMaterials())));
             SetSaleText(menu->sellPopup, GetValue());
         }
         Select();
@@ -409,7 +409,7 @@ void cBuilding::OnProgressDone()
         buildState = kBuildingWorking;
         CallScript("OnSellComplete");
         const int32_t value = GetValue();
-        minCost = static_cast<int32_t>(kResaleMarkUp * static_cast<float>(value));
+        minCost = SaturatedInt(kResaleMarkUp * static_cast<float>(value));
         maxCost = minCost;
         SetOwned(false);
         if (LevelPanelLink != nullptr)
@@ -528,7 +528,7 @@ void cBuilding::FinishDemolition()
     }
     if (CurrentGameProfile != nullptr)
     {
-        CurrentGameProfile->materials += static_cast<int32_t>(kDemolishRefund * static_cast<float>(GetMaterials()));
+        CurrentGameProfile->materials += SaturatedInt(kDemolishRefund * static_cast<float>(GetMaterials()));
     }
     ShowMaterials();
     demolishing = false;

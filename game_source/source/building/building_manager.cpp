@@ -125,7 +125,18 @@ void cBuildingManager::ReadBuilding(const cXmlNode* element)
         else if (key == "size")
         {
             // "3,2" reads as "3, 2": the blank in the pattern matches none.
-            std::sscanf(text.c_str(), "%i, %i", &record.width, &record.height);
+            long columns = 0;
+            long rows = 0;
+            std::sscanf(text.c_str(), "%li, %li", &columns, &rows);
+            if (columns < 0 || rows < 0 || columns > kMaxGridSide || rows > kMaxGridSide)
+            {
+                LOGF(2, "building_config: the size \"%s\" of \"%s\" is not one a ground can hold; it has none",
+                     text.c_str(), record.name.c_str());
+                columns = 0;
+                rows = 0;
+            }
+            record.width = static_cast<int32_t>(columns);
+            record.height = static_cast<int32_t>(rows);
         }
         else if (key == "pad_type")
         {

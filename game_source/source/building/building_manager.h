@@ -27,6 +27,10 @@ enum PadType : int32_t
     kPadOther = 3,
 };
 
+// The most cells a ground has along a side, and so the largest footprint:
+// sums of cells and sides stay far inside the int range.
+constexpr int32_t kMaxGridSide = 1024;
+
 // One building type. The defaults are those of an element without the
 // attribute.
 struct BuildingConfig

@@ -4,6 +4,7 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/profile/saturating.h"
 
 cEarningBuilding::cEarningBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level) {}
 
@@ -17,7 +18,9 @@ int32_t cEarningBuilding::BaseIncome() const
 int32_t cEarningBuilding::GetCycleIncome() const
 {
     const int32_t income = BaseIncome();
-    return income + static_cast<int32_t>(static_cast<float>(income) * incomeBonus);
+    int32_t total = income;
+    AddSaturated(total, SaturatedInt(static_cast<float>(income) * incomeBonus));
+    return total;
 }
 
 int32_t cEarningBuilding::GetIncome() const

@@ -5,6 +5,7 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/profile/saturating.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game_panel/building_menu.h"
@@ -124,13 +125,13 @@ void cHotel::InsertTourist()
 int32_t cHotel::ComputeIncome(int32_t atLevel) const
 {
     const int32_t perGuest = incomePerGuest[std::clamp(atLevel, 0, 3)];
-    return static_cast<int32_t>(static_cast<float>(perGuest * guests) * (1.0f + incomeBonus));
+    return SaturatedInt(static_cast<float>(static_cast<int64_t>(perGuest) * guests) * (1.0f + incomeBonus));
 }
 
 int32_t cHotel::FullHouseIncome() const
 {
     const int32_t perGuest = incomePerGuest[std::clamp(level, 0, 3)];
-    return static_cast<int32_t>(static_cast<float>(perGuest * maxPeople) * (1.0f + incomeBonus));
+    return SaturatedInt(static_cast<float>(static_cast<int64_t>(perGuest) * maxPeople) * (1.0f + incomeBonus));
 }
 
 int32_t cHotel::GetCycleIncome() const

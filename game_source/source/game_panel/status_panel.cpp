@@ -76,7 +76,7 @@ std::vector<cGameObject*> FindAll(const cGamePanel* panel, std::initializer_list
 
 int32_t Seconds(float time)
 {
-    return static_cast<int32_t>(std::trunc(time));
+    return SaturatedInt(time);
 }
 
 } // namespace
@@ -98,8 +98,8 @@ void SetTimeText(cGameObject* object, float seconds)
         return;
     }
     ShowObject(object, true);
-    const int32_t minutes = static_cast<int32_t>(std::trunc(seconds / 60.0f));
-    const int32_t rest = static_cast<int32_t>(std::trunc(seconds - static_cast<float>(minutes) * 60.0f));
+    const int32_t minutes = SaturatedInt(seconds / 60.0f);
+    const int32_t rest = SaturatedInt(seconds - static_cast<float>(minutes) * 60.0f);
     SetText(object, TwoDigits(minutes) + ":" + TwoDigits(rest));
 }
 
@@ -164,7 +164,7 @@ void cStatusPanel::ChangeMoney(int32_t amount, bool silent)
     int32_t money = 0;
     if (CurrentGameProfile != nullptr)
     {
-        CurrentGameProfile->money += amount;
+        AddSaturated(CurrentGameProfile->money, amount);
         money = CurrentGameProfile->money;
     }
     SetMoney(money);

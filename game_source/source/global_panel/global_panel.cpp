@@ -128,9 +128,9 @@ void cGlobalPanel::Tick(float dt)
 
 std::string cGlobalPanel::FormatRemainingTime(float seconds)
 {
-    const int hours = static_cast<int>(seconds / 3600.0f);
+    const int hours = SaturatedInt(seconds / 3600.0f);
     const float rest = seconds - static_cast<float>(hours) * 3600.0f;
-    const int minutes = static_cast<int>(rest / 60.0f);
+    const int minutes = SaturatedInt(rest / 60.0f);
     const float secondsLeft = rest - static_cast<float>(minutes) * 60.0f;
     std::string text = std::to_string(hours) + ":";
     if (minutes < 10)
@@ -142,7 +142,7 @@ std::string cGlobalPanel::FormatRemainingTime(float seconds)
     {
         text += "0";
     }
-    text += std::to_string(static_cast<int>(secondsLeft));
+    text += std::to_string(SaturatedInt(secondsLeft));
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/log/log.h"
 #include "engine/source/resource/resource.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
@@ -106,6 +107,10 @@ void cLevel::LoadXml(const std::string& resourceName)
                 ReadEvents(element);
             }
         }
+    }
+    else
+    {
+        LOGF(2, "level: no description \"%s\"; no buildings, cells or events are read", resourceName.c_str());
     }
 
     const cGameProfile* profile = CurrentGameProfile;

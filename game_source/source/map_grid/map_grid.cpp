@@ -40,6 +40,22 @@ constexpr float kQuadrantSpan = 0.25f;
 // The largest grid whose overlay 16-bit indices can reach.
 constexpr uint32_t kMaxOverlayCells = 65536 / 4;
 
+// The most cells a grid holds; its cells, overlay and distance fill stay a
+// few megabytes.
+constexpr int32_t kMaxGridCells = 65536;
+
+// A distance in cells as a whole number, truncated toward zero; far beyond
+// any grid (or no number at all) it stops a grid's side past either edge.
+int32_t CellsAlong(float cells)
+{
+    constexpr float kFar = static_cast<float>(2 * kMaxGridSide);
+    if (!(cells > -kFar))
+    {
+        return -2 * kMaxGridSide;
+    }
+    return static_cast<int32_t>(std::min(cells, kFar));
+}
+
 int32_t Weight(const MapCell& cell)
 {
     switch (cell.occupant)
@@ -169,10 +185,20 @@ void cMapGrid::TakeGround(cGameObject* newGround)
     const int columns = ParseInt(ground->state.GetProperty("width"));
     const int rows = ParseInt(ground->state.GetProperty("height"));
     const BoundingBox local = ground->transform.localBounds;
-    if (columns <= 0 || rows <= 0 || !(local.max.x > local.min.x) || !(local.max.y > local.min.y))
+    if (columns <= 0 || rows <= 0 || !(local.max.x > local.min.x) || !(local.max.y > local.min.y) ||
+        !std::isfinite(local.max.x - local.min.x) || !std::isfinite(local.max.y - local.min.y))
     {
         LOGF(2, "map grid: the ground \"%s\" needs \"width\", \"height\" and a model with an area; no cells",
              ground->GetName().c_str());
+        width = 0;
+        height = 0;
+        return;
+    }
+    if (columns > kMaxGridSide || rows > kMaxGridSide || columns * rows > kMaxGridCells)
+    {
+        LOGF(2, "map grid: the ground \"%s\" of %d x %d cells is larger than a grid can be (%d on a side, %d in "
+             "all); no cells",
+             ground->GetName().c_str(), columns, rows, kMaxGridSide, kMaxGridCells);
         width = 0;
         height = 0;
         return;
@@ -278,8 +304,9 @@ void cMapGrid::DeleteObjects()
 bool cMapGrid::WorldToCell(const Vector3& point, int32_t& column, int32_t& row) const
 {
     // A grid without a cell size (no ground read yet) has no cell anywhere.
-    if (cells.empty() || !(cellWidth > 0.0f) || !(cellHeight > 0.0f) || point.x < rect.min.x || point.x > rect.max.x || point.y < rect.min.y ||
-        point.y > rect.max.y)
+    // Written so that a point that is no number is off the grid too.
+    if (cells.empty() || !(cellWidth > 0.0f) || !(cellHeight > 0.0f) ||
+        !(point.x >= rect.min.x && point.x <= rect.max.x && point.y >= rect.min.y && point.y <= rect.max.y))
     {
         return false;
     }
@@ -320,14 +347,13 @@ bool cMapGrid::CanPlace(const CellRect& place, const BuildingConfig& config)
     if (place.firstColumn < 0 || place.firstRow < 0 || place.endColumn > static_cast<int32_t>(width) ||
         place.endRow > static_cast<int32_t>(height))
     {
-        for (int32_t row = place.firstRow; row < place.endRow; ++row)
+        // Only the cells on the grid show, however far the place reaches.
+        const CellRect shown = ClipToGrid(place);
+        for (int32_t row = shown.firstRow; row < shown.endRow; ++row)
         {
-            for (int32_t column = place.firstColumn; column < place.endColumn; ++column)
+            for (int32_t column = shown.firstColumn; column < shown.endColumn; ++column)
             {
-                if (IsOnGrid(column, row))
-                {
-                    cells[static_cast<size_t>(CellIndex(column, row))].preview = kPreviewBlocked;
-                }
+                cells[static_cast<size_t>(CellIndex(column, row))].preview = kPreviewBlocked;
             }
         }
         RefreshOverlayCells(place);
@@ -379,8 +405,20 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
     CellRect& place = building->cellRect;
     place.firstColumn = cellIndex % columns;
     place.firstRow = cellIndex / columns;
-    place.endColumn = place.firstColumn + building->CellWidth();
-    place.endRow = place.firstRow + building->CellHeight();
+    const int32_t footprintColumns = building->CellWidth();
+    const int32_t footprintRows = building->CellHeight();
+    if (footprintColumns < 0 || footprintRows < 0 || footprintColumns > static_cast<int32_t>(width) ||
+        footprintRows > static_cast<int32_t>(height))
+    {
+        LOGF(2, "map grid: \"%s\" has a footprint of %d x %d cells on a grid of %u x %u; it covers the grid's "
+             "cells only",
+             type.c_str(), footprintColumns, footprintRows, width, height);
+    }
+    // Clipped in 64 bits: a footprint near the int limit must not wrap.
+    place.endColumn = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(place.firstColumn) + footprintColumns, place.firstColumn, static_cast<int64_t>(width)));
+    place.endRow = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(place.firstRow) + footprintRows,
+                                                            place.firstRow, static_cast<int64_t>(height)));
 
     // Later buildings stand in front of earlier ones.
     // Only the position changes: the scale and turn of its scene node stay.
@@ -927,23 +965,30 @@ void cMapGrid::MarkSafeCells(const cGameObject* rangeHolder)
     for (const cGameObject* child : rangeHolder->GetChildren())
     {
         const BoundingBox& box = child->transform.worldBounds;
-        const int32_t firstColumn = static_cast<int32_t>((box.min.x - rect.min.x) / cellWidth);
-        const int32_t endColumn = static_cast<int32_t>((box.max.x - rect.min.x) / cellWidth);
-        const int32_t firstRow =
-            static_cast<int32_t>(height) - static_cast<int32_t>((box.max.y - rect.min.y) / cellHeight);
-        const int32_t endRow =
-            static_cast<int32_t>(height) - static_cast<int32_t>((box.min.y - rect.min.y) / cellHeight);
-        for (int32_t row = firstRow; row < endRow; ++row)
+        CellRect range;
+        range.firstColumn = CellsAlong((box.min.x - rect.min.x) / cellWidth);
+        range.endColumn = CellsAlong((box.max.x - rect.min.x) / cellWidth);
+        range.firstRow = static_cast<int32_t>(height) - CellsAlong((box.max.y - rect.min.y) / cellHeight);
+        range.endRow = static_cast<int32_t>(height) - CellsAlong((box.min.y - rect.min.y) / cellHeight);
+        const CellRect onGrid = ClipToGrid(range);
+        for (int32_t row = onGrid.firstRow; row < onGrid.endRow; ++row)
         {
-            for (int32_t column = firstColumn; column < endColumn; ++column)
+            for (int32_t column = onGrid.firstColumn; column < onGrid.endColumn; ++column)
             {
-                if (IsOnGrid(column, row))
-                {
-                    cells[static_cast<size_t>(CellIndex(column, row))].safe = 1;
-                }
+                cells[static_cast<size_t>(CellIndex(column, row))].safe = 1;
             }
         }
     }
+}
+
+CellRect cMapGrid::ClipToGrid(const CellRect& place) const
+{
+    CellRect clipped;
+    clipped.firstColumn = std::clamp(place.firstColumn, 0, static_cast<int32_t>(width));
+    clipped.firstRow = std::clamp(place.firstRow, 0, static_cast<int32_t>(height));
+    clipped.endColumn = std::clamp(place.endColumn, clipped.firstColumn, static_cast<int32_t>(width));
+    clipped.endRow = std::clamp(place.endRow, clipped.firstRow, static_cast<int32_t>(height));
+    return clipped;
 }
 
 void cMapGrid::UpdateRoadTiles()

@@ -157,6 +157,8 @@ public:
     Vector3 CellCenter(int32_t column, int32_t row) const;
     // From the centre of the first cell to that of the last.
     BoundingBox CellRectToBox(const CellRect& rect) const;
+    // The part of the rectangle on the grid (empty when none is).
+    CellRect ClipToGrid(const CellRect& rect) const;
 
     // Marks the rectangle's cells as fitting or blocked and redraws the
     // overlay; true when every cell fits.

@@ -1,5 +1,8 @@
 #include "game_source/source/profile/game_profile.h"
 
+#include <cmath>
+#include <utility>
+
 #include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/game_object.h"
@@ -53,6 +56,19 @@ void cGameProfile::ReadContent(cStream& stream)
     {
         LOGF(1, "The profile file \"%s\" ends early or holds a length past its end; what came before is read",
              path.c_str());
+        MarkReadInPart();
+    }
+    // A timer that is no number, infinite or negative would stop the income
+    // or the research for good, and be saved back.
+    for (auto [timer, what] : {std::pair{&levelTime, "level time"}, std::pair{&incomeTimer, "income timer"},
+                               std::pair{&researchElapsed, "research time"}})
+    {
+        if (!std::isfinite(*timer) || *timer < 0.0f)
+        {
+            LOGF(2, "The profile file \"%s\" holds the %s %g; it is refused and starts at 0", path.c_str(), what,
+                 static_cast<double>(*timer));
+            *timer = 0.0f;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/source/profile/profile.h"
+#include "game_source/source/profile/saturating.h"
 #include "engine/sources/win32/streams/stream.h"
 
 // Stored raw, 8 bytes.
@@ -104,6 +105,7 @@ public:
 
 // The current player's record, or null.
 extern cGameProfile* CurrentGameProfile;
+
 
 // The profile factory handed to the profile manager.
 cProfile* CreateGameProfile();

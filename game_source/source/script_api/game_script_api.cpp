@@ -134,12 +134,12 @@ int AddParam(cScriptCall* call)
         }
         else
         {
-            profile->money += amount;
+            AddSaturated(profile->money, amount);
         }
     }
     else if (name == "workers")
     {
-        profile->workers += amount;
+        AddSaturated(profile->workers, amount);
         if (panel != nullptr)
         {
             panel->status.SetWorkers(profile->workers, profile->busyWorkers);
@@ -148,7 +148,7 @@ int AddParam(cScriptCall* call)
     }
     else if (name == "materials")
     {
-        profile->materials += amount;
+        AddSaturated(profile->materials, amount);
         if (panel != nullptr)
         {
             panel->status.SetMaterials(profile->materials);
@@ -157,7 +157,7 @@ int AddParam(cScriptCall* call)
     }
     else if (name == "wealth")
     {
-        profile->wealth += amount;
+        AddSaturated(profile->wealth, amount);
     }
     return 0;
 }
@@ -265,13 +265,15 @@ int AddPeople(cScriptCall* call)
     cGameProfile* profile = CurrentGameProfile;
     if (profile != nullptr)
     {
-        profile->initialPeople = std::max(0, profile->initialPeople + n);
+        AddSaturated(profile->initialPeople, n);
+        profile->initialPeople = std::max(0, profile->initialPeople);
     }
     // The tourists still to come are the rating less those in hotels.
     if (cGamePanel* panel = Panel())
     {
         cStatusPanel& status = panel->status;
-        status.rating = std::max(status.tourists, status.rating + n);
+        AddSaturated(status.rating, n);
+        status.rating = std::max(status.tourists, status.rating);
         status.SetBags(status.rating - status.tourists);
     }
     return 0;

@@ -62,7 +62,10 @@ void cWorkerCrew::SetWorkers(int32_t total, int32_t busy)
             delete walker;
         }
     }
-    while (parent != nullptr && static_cast<int32_t>(walkers.size()) < total)
+    // One figure per worker, up to a crowd the island can show: a script
+    // or a level that grants millions must not make millions of objects.
+    constexpr int32_t kMostFigures = 1000;
+    while (parent != nullptr && static_cast<int32_t>(walkers.size()) < std::min(total, kMostFigures))
     {
         auto* walker = new cWorker("worker", parent);
         walker->onDeleteHandler = deletedHandler;

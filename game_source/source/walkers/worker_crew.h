@@ -26,8 +26,8 @@ public:
     cWorkerCrew(const cWorkerCrew&) = delete;
     cWorkerCrew& operator=(const cWorkerCrew&) = delete;
 
-    // `total` walkers (a smaller total than there are deletes them all
-    // first; new ones are hidden), and "free/total" on the texts.
+    // `total` walkers, at most 1000 (a smaller total than there are deletes
+    // them all first; new ones are hidden), and "free/total" on the texts.
     void SetWorkers(int32_t total, int32_t busy);
     // Sends `count` free workers that are at home or can reach the building
     // by road, 0.25 s apart; all or none. False while one is already on its

@@ -342,8 +342,26 @@ TEST_F(TextLayoutTest, TextRendererFontsBatchesAndDrawText)
         TextLayout layout;
         PrepareTextLayout(layout, storage, 2);
         layout.flags = 5;
-        text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0);
-        EXPECT_NE(log.text.find("Font : 42 , wasn't found"), std::string::npos);
+        text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");
+        EXPECT_NE(log.text.find("Font : 42 , wasn't found for the text \"AB\" of \"menu/title\""), std::string::npos)
+            << log.text;
+        // Once per id, text and place, however often it is laid out.
+        for (int again = 0; again < 300; ++again)
+        {
+            text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");
+        }
+        text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"CD", 0, "menu/title");
+        text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "level/goal");
+        size_t records = 0;
+        for (size_t at = log.text.find("wasn't found"); at != std::string::npos;
+             at = log.text.find("wasn't found", at + 1))
+        {
+            ++records;
+        }
+        EXPECT_EQ(records, 3u) << log.text;
+        PrepareTextLayout(layout, storage, 2);
+        layout.flags = 5;
+        text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");
         EXPECT_EQ(layout.font, &second);
         text.SetTextRect(TextRect{0, 0, 100, 50});
         text.DrawBlock(layout, TextColour{1, 0, 0, 0.5f});

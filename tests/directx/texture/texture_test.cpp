@@ -16,6 +16,7 @@
 #include "engine/source/resource/resource_manager.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/directx/device/renderer_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <stb/stb_image_write.h>
 
@@ -304,6 +305,55 @@ TEST_F(TextureTest, UnreadableBytesLeaveAnEmptyTexture)
         texture.BindToStage(0);
         EXPECT_EQ(gDeviceBlock.Device->GetTexture(0), nullptr);
     }
+}
+
+// A PNG that ends after its header: width, height, 8-bit RGBA.
+Bytes PngHeader(uint32_t width, uint32_t height)
+{
+    Bytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t value : {width, height})
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+        {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    const Bytes rest = {8, 6, 0, 0, 0, 0, 0, 0, 0};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+// An image wider or taller than a texture can be is refused from its
+// header, with a record, before its pixels are decoded.
+TEST_F(TextureTest, ImagesLargerThanTheRendererCanUseAreRefusedFromTheirHeader)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Case cases[] = {
+        {"too wide", 8193, 1},
+        {"too tall", 1, 8193},
+        {"the decoder's largest", 16384, 16384},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        LogCapture log;
+        cDirectXTexture texture;
+        LoadBytes(texture, PngHeader(item.width, item.height));
+        EXPECT_FALSE(texture.texture);
+        EXPECT_TRUE(log.Contains("An image of " + std::to_string(item.width) + " x " + std::to_string(item.height) +
+                                 " pixels is larger than the renderer can use"))
+            << log.Text();
+    }
+    // A whole image of a size the renderer takes still loads.
+    const std::vector<uint32_t> pixels = PatternArgb(4, 4, true);
+    cDirectXTexture texture;
+    LoadBytes(texture, WriteImage(Kind::Png, 4, 4, pixels, 4));
+    EXPECT_EQ(Pixels(texture), pixels);
 }
 
 TEST_F(TextureTest, LoadingReadsFromTheStreamPosition)

@@ -28,6 +28,7 @@
 #include "game_source/source/world_map/world_map.h"
 #include "game_source/source/walkers/worker.h"
 #include "tests/game_source/level/level_play_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
@@ -358,6 +359,44 @@ TEST_F(LevelTest, TheGameScriptFunctionsReadAndChangeTheLevelAndTheProfile)
     EXPECT_EQ(CurrentGameProfile->initialPeople, 0);
 }
 
+// Amounts from a script stop at the ends of the counters' range instead of
+// wrapping round to the other end (the money through the status panel, the
+// others in the record).
+TEST_F(LevelTest, ScriptAmountsSaturateAtTheEndsOfTheRange)
+{
+    StartLevel();
+    struct Case
+    {
+        const char* script;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"add_param('money', 2147483647); add_param('money', 2147483647)", "get_param('money')", "2147483647"},
+        {"add_param('money', -2147483648); add_param('money', -2147483648); add_param('money', -1e300)",
+         "get_param('money')", "-2147483648"},
+        {"add_param('money', 0/0)", "get_param('money')", "-2147483648"},
+        {"add_param('workers', 1e300); add_param('workers', 5)", "get_param('workers')", "2147483647"},
+        {"add_param('materials', -1e300); add_param('materials', -1e300); add_param('materials', -1/0)",
+         "get_param('materials')", "-2147483648"},
+        {"add_param('wealth', 2147483647); add_param('wealth', 2147483647)", "get_param('wealth')", "2147483647"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        Lua(c.script);
+        EXPECT_EQ(Eval(c.expression), c.expected);
+    }
+    // Millions of workers are a number, not millions of figures on the island.
+    EXPECT_LE(Panel()->status.crew.walkers.size(), 1000u);
+    Lua("add_people(2147483647); add_people(2147483647)");
+    EXPECT_EQ(CurrentGameProfile->initialPeople, INT32_MAX);
+    EXPECT_EQ(Panel()->status.rating, INT32_MAX);
+    Lua("add_people(-2147483648); add_people(-2147483648); add_people(-2147483648)");
+    EXPECT_EQ(CurrentGameProfile->initialPeople, 0);
+    EXPECT_EQ(Panel()->status.rating, Panel()->status.tourists);
+}
+
 TEST_F(LevelTest, SetVarReachesAnObjectByItsHandleAndAStaleHandleNothing)
 {
     StartLevel();
@@ -447,6 +486,11 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
 
     // A description read again after Initialize leaves nothing pending that
     // it deleted; the level runs on.
+    {
+        LogCapture log;
+        Lua("load_xml('no_such_level')");
+        EXPECT_TRUE(log.Contains("level: no description \"no_such_level\"")) << log.Text();
+    }
     Lua("load_xml('location1')");
     EXPECT_TRUE(level->pendingEvents.empty());
     EXPECT_EQ(level->timedEvents.size(), 3u);

@@ -5,6 +5,9 @@
 // cells, safe cells and the overlay's atlas quadrants.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -169,6 +172,125 @@ TEST_F(MapGridTest, AGroundWithoutASizeGivesNoCells)
     EXPECT_FALSE(empty.WorldToCell(Vector3(0, 0, 0), column, row));
     EXPECT_EQ(empty.RandomCell(), -1);
     EXPECT_EQ(empty.PlaceBuilding(0, "hotel", true), nullptr);
+}
+
+// A ground larger than any level's is refused with a record instead of
+// allocating cells (or overflowing the count) for it.
+TEST_F(MapGridTest, GroundSizesBeyondAGridAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string columns;
+        std::string rows;
+        size_t cells;
+    };
+    const Case cases[] = {
+        {"100000 cells in a row", "100000", "1", 0},
+        {"a side too long", "1025", "2", 0},
+        {"too many cells", "300", "300", 0},
+        {"near the int limit", "2147483647", "2147483647", 0},
+        {"the largest side", "1024", "64", 1024 * 64},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        log.Clear();
+        auto other = std::make_unique<cGameObject>("other", nullptr);
+        auto* field = new cGameObject("field", other.get());
+        field->state.SetProperty("width", item.columns);
+        field->state.SetProperty("height", item.rows);
+        field->transform.localBounds = BoundingBox(Vector3(0, 0, 0), Vector3(1000, 1000, 0));
+        cMapGrid big;
+        big.BuildFromGround(other.get(), field);
+        EXPECT_EQ(big.cells.size(), item.cells);
+        EXPECT_EQ(log.Contains("is larger than a grid can be"), item.cells == 0) << log.Text();
+    }
+}
+
+// A footprint larger than the grid, or near the int limit, covers the
+// grid's cells only (logged); one that fits is not touched.
+TEST_F(MapGridTest, FootprintsAreClippedToTheGrid)
+{
+    sizes["huge"] = {16000, 16000};
+    sizes["limit"] = {INT_MAX, INT_MAX};
+    sizes["negative"] = {-5, 3};
+    struct Case
+    {
+        const char* type;
+        CellRect expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"huge", {22, 14, 24, 16}, true},
+        {"limit", {22, 14, 24, 16}, true},
+        {"negative", {22, 14, 22, 16}, true},
+        {"hotel", {22, 14, 24, 16}, false},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.type);
+        grid->BuildFromGround(level.get(), ground);
+        log.Clear();
+        TestBuilding* building = Place(22, 14, item.type);
+        ASSERT_NE(building, nullptr);
+        const CellRect& rect = building->cellRect;
+        EXPECT_EQ(rect.firstColumn, item.expected.firstColumn);
+        EXPECT_EQ(rect.firstRow, item.expected.firstRow);
+        EXPECT_EQ(rect.endColumn, item.expected.endColumn);
+        EXPECT_EQ(rect.endRow, item.expected.endRow);
+        EXPECT_EQ(log.Contains("footprint"), item.logged) << log.Text();
+        int occupied = 0;
+        for (const MapCell& cell : grid->cells)
+        {
+            occupied += cell.occupant == kCellBuilding ? 1 : 0;
+        }
+        EXPECT_EQ(occupied, (item.expected.endColumn - item.expected.firstColumn) *
+                                (item.expected.endRow - item.expected.firstRow));
+    }
+    // A preview reaching past every edge marks the grid's cells only.
+    EXPECT_FALSE(grid->CanPlace(CellRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, Pad(kPadLand)));
+    for (const MapCell& cell : grid->cells)
+    {
+        EXPECT_EQ(cell.preview, kPreviewBlocked);
+    }
+}
+
+// Range boxes without bounds, or with no numbers, stop at the grid's edges.
+TEST_F(MapGridTest, RangeBoxesBeyondAnyNumberStopAtTheGrid)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        BoundingBox box;
+        int safe;
+    };
+    const Case cases[] = {
+        {"infinite", BoundingBox(Vector3(-kInfinity, -kInfinity, 0), Vector3(kInfinity, kInfinity, 0)),
+         kWidth * kHeight},
+        {"huge", BoundingBox(Vector3(-3e38f, -3e38f, 0), Vector3(3e38f, 3e38f, 0)), kWidth * kHeight},
+        {"no numbers", BoundingBox(Vector3(kNaN, kNaN, 0), Vector3(kNaN, kNaN, 0)), 0},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        grid->BuildFromGround(level.get(), ground);
+        cGameObject holder("ranges", nullptr);
+        auto* range = new cGameObject("range_0", &holder);
+        range->transform.worldBounds = item.box;
+        grid->MarkSafeCells(&holder);
+        int safe = 0;
+        for (const MapCell& cell : grid->cells)
+        {
+            safe += cell.safe;
+        }
+        EXPECT_EQ(safe, item.safe);
+    }
+    int32_t column = 0;
+    int32_t row = 0;
+    EXPECT_FALSE(grid->WorldToCell(Vector3(kNaN, kNaN, 0), column, row));
 }
 
 struct PointCase

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -354,6 +356,108 @@ TEST_F(ProfileFixture, DamagedProfileFileIsLoggedAndReadAsFarAsItGoes)
     ASSERT_NE(CurrentGameProfile, nullptr);
     EXPECT_EQ(CurrentGameProfile->wealth, written.wealth);
     EXPECT_TRUE(log.Contains("ends early"));
+}
+
+// A file that ends early, or holds a length past its end, is read as far as
+// it goes; the save that would write the shorter record over it first moves
+// it aside whole.
+TEST_F(ProfileFixture, ProfileReadInPartIsKeptAsideBeforeTheSave)
+{
+    cGameProfile written;
+    FillEverySavedField(written);
+    const std::vector<uint8_t> whole = Content(written);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        // A copy kept by an earlier run stands beside it.
+        bool earlierCopy;
+    };
+    std::vector<uint8_t> badLength = whole;
+    // The first level result's key length.
+    badLength[23] = 0x7F;
+    const Case cases[] = {
+        {"cut in half", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), false},
+        {"a length past the end", badLength, false},
+        {"cut, with an earlier copy", std::vector<uint8_t>(whole.begin(), whole.end() - 3), true},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
+        log.Clear();
+        const std::string path = folder.Write("user/65110110.profile", item.bytes);
+        folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+        const std::string earlier = path + ".partial";
+        if (item.earlierCopy)
+        {
+            folder.Write("user/65110110.profile.partial", std::string("earlier"));
+        }
+        StartManager(CreateGameProfile);
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        // The save at exit.
+        EXPECT_TRUE(CurrentGameProfile->Save());
+        const std::string aside = item.earlierCopy ? path + ".partial1" : earlier;
+        EXPECT_EQ(ReadFileBytes(aside), item.bytes);
+        EXPECT_TRUE(log.Contains("The profile file of Ann was read only in part; it is kept as \"" + aside + "\""))
+            << log.Text();
+        if (item.earlierCopy)
+        {
+            EXPECT_EQ(ReadFileBytes(earlier), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+        }
+        // The record saved is whole, and the next save keeps nothing more.
+        cGameProfile reread;
+        EXPECT_TRUE(ReadInto(reread, ReadFileBytes(path)));
+        log.Clear();
+        EXPECT_TRUE(CurrentGameProfile->Save());
+        EXPECT_FALSE(log.Contains("kept as")) << log.Text();
+    }
+}
+
+// A timer that is no number, infinite or negative would stop the map income
+// (or the research) for good and be saved back: it is refused.
+TEST_F(ProfileFixture, TimersFromTheFileMustBeFiniteAndNotNegative)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float cGameProfile::* timer;
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {"income timer NaN", &cGameProfile::incomeTimer, kNaN, 0.0f},
+        {"income timer infinite", &cGameProfile::incomeTimer, kInfinity, 0.0f},
+        {"income timer negative infinite", &cGameProfile::incomeTimer, -kInfinity, 0.0f},
+        {"income timer negative", &cGameProfile::incomeTimer, -5.0f, 0.0f},
+        {"income timer fine", &cGameProfile::incomeTimer, 12.0f, 12.0f},
+        {"level time NaN", &cGameProfile::levelTime, kNaN, 0.0f},
+        {"research time infinite", &cGameProfile::researchElapsed, kInfinity, 0.0f},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        log.Clear();
+        cGameProfile written;
+        FillEverySavedField(written);
+        written.*item.timer = item.value;
+        const std::string path = folder.Write("user/65110110.profile", Content(written));
+        folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+        StartManager(CreateGameProfile);
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        EXPECT_EQ(CurrentGameProfile->*item.timer, item.expected);
+        EXPECT_EQ(log.Contains("it is refused"), item.value != item.expected) << log.Text();
+        // What is saved back is a number.
+        ASSERT_TRUE(CurrentGameProfile->Save());
+        cGameProfile reread;
+        ASSERT_TRUE(ReadInto(reread, ReadFileBytes(path)));
+        EXPECT_EQ(reread.*item.timer, item.expected);
+    }
 }
 
 TEST_F(ProfileFixture, OversizedProfileFileIsNotRead)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -268,6 +269,69 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
         EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
         EXPECT_GT(fs::last_write_time(player), old + std::chrono::hours(1));
     }
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+        {
+            files[fs::relative(entry.path(), folder).string()] = ReadText(entry.path());
+        }
+    }
+    return files;
+}
+
+// A second start while one runs brings the first forward and ends: it opens
+// no log (which would rotate the running one's away), saves no settings and
+// touches no profile.
+TEST_F(StartupTest, SecondStartChangesNoFileOfTheRunningOne)
+{
+    Start();
+    ASSERT_TRUE(WaitForLog("Loading done")) << Output();
+    const pid_t first = pid;
+    const auto homeBefore = Snapshot(home);
+    auto gameBefore = Snapshot(game);
+    ASSERT_EQ(gameBefore.count("pl_0.txt"), 1u);
+
+    Start();
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(Snapshot(home), homeBefore);
+    // The running one's own log may have grown meanwhile; nothing else may
+    // differ, no file may come or go.
+    auto gameAfter = Snapshot(game);
+    ASSERT_EQ(gameAfter.count("pl_0.txt"), 1u);
+    EXPECT_EQ(gameAfter["pl_0.txt"].substr(0, gameBefore["pl_0.txt"].size()), gameBefore.at("pl_0.txt"));
+    gameAfter["pl_0.txt"] = gameBefore.at("pl_0.txt");
+    EXPECT_EQ(gameAfter, gameBefore);
+
+    pid = first;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A settings file the program cannot use is named in the log file and kept
+// aside whole before the settings are saved at quit.
+TEST_F(StartupTest, DamagedSettingsFileIsLoggedAndKeptAside)
+{
+    const std::string damaged = "<config><config><item id=\"video.window\" value=\"true\"/></cfg>\n";
+    std::ofstream(settingsFile, std::ios::trunc) << damaged;
+    Start();
+    ASSERT_TRUE(WaitForLog("Loading done")) << Output();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("The settings file \"" + settingsFile.string() + "\" does not parse (it breaks on line 1)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The damaged settings file is kept as \"" + settingsFile.string() + ".damaged\""),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadText(settingsFile.string() + ".damaged"), damaged);
+    EXPECT_NE(ReadText(settingsFile).find("<item id=\"video.x\""), std::string::npos);
 }
 
 std::vector<std::string> PackNames(const fs::path& path)

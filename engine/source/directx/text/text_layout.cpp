@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <tuple>
 
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/text/resource_font.h"
@@ -448,13 +451,49 @@ cResourceFont* cGraphicsTextBase::GetFont(int id) const
     return found != fonts.end() ? found->second : nullptr;
 }
 
+namespace
+{
+
+// Logs a missing font once per id, text and place. The set is held to a
+// size: past it, one more record says the rest go unreported.
+void ReportMissingFont(int fontId, std::u16string_view text, std::string_view where)
+{
+    constexpr size_t kMostReported = 4096;
+    // Enough of the text to tell it by.
+    constexpr size_t kTextKept = 64;
+    static std::mutex lock;
+    static std::set<std::tuple<int, std::u16string, std::string>> reported;
+    std::string shown;
+    WideToUtf8Into(std::u16string(text.substr(0, kTextKept)), shown);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (reported.size() > kMostReported)
+        {
+            return;
+        }
+        if (!reported.emplace(fontId, std::u16string(text.substr(0, kTextKept)), std::string(where)).second)
+        {
+            return;
+        }
+        if (reported.size() > kMostReported)
+        {
+            LOGF(1, "More texts without their font than are reported; the rest are not");
+            return;
+        }
+    }
+    LOGF(0, "Font : %i , wasn't found for the text \"%s%s\" of \"%.*s\"\n", fontId, shown.c_str(),
+         text.size() > kTextKept ? "..." : "", static_cast<int>(where.size()), where.data());
+}
+
+} // namespace
+
 void cGraphicsTextBase::LayoutText(int fontId, const TextRect& rect, TextLayout& out, std::u16string_view text,
-                                   int mode)
+                                   int mode, std::string_view where)
 {
     cResourceFont* font = GetFont(fontId);
     if (font == nullptr)
     {
-        LOGF(0, "Font : %i , wasn't found\n", fontId);
+        ReportMissingFont(fontId, text, where);
         font = fonts.empty() ? nullptr : fonts.begin()->second;
     }
     if (font == nullptr)

@@ -190,8 +190,11 @@ public:
 
     // Lays the text out with the font of that id; an unknown id is logged
     // and the font of the smallest id is used. Nothing is written without a
-    // font. The wrap width is x2 - x1.
-    void LayoutText(int fontId, const TextRect& rect, TextLayout& out, std::u16string_view text, int mode);
+    // font. The wrap width is x2 - x1. The record names the text and `where`
+    // (the object showing it) and is written once per id, text and place,
+    // not on every layout.
+    void LayoutText(int fontId, const TextRect& rect, TextLayout& out, std::u16string_view text, int mode,
+                    std::string_view where = {});
 
     // Computes the block's placement for the text rectangle and the mirror
     // flag and keeps it in the batch; the device half applies it to the

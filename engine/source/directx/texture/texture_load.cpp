@@ -42,6 +42,10 @@ bool DefaultPow2()
     return cSettings::IsAlive() && IsTrueString(cSettings::Instance()->Get("d3dx.default_pow2"));
 }
 
+// The largest side of an image that becomes a texture, whatever the device
+// allows: the PVR and GIM readers' limit too.
+constexpr uint32_t kMaxImageSide = 8192;
+
 gfx::x::LoadRequest RequestFor(gfx::Format format)
 {
     gfx::x::LoadRequest request;
@@ -108,8 +112,20 @@ gfx::Result CreateTextureFromImageBytes(const uint8_t* data, size_t size, gfx::F
     {
         return gfx::Result::InvalidCall;
     }
+    // Sizes are read from the header first: the pixels of an image the
+    // renderer cannot use are never allocated.
+    const gfx::x::LoadRequest request = RequestFor(format);
+    const uint32_t mostWidth = std::min(request.maxWidth, kMaxImageSide);
+    const uint32_t mostHeight = std::min(request.maxHeight, kMaxImageSide);
+    if (gfx::Succeeded(gfx::x::GetImageInfoFromMemory(data, size, info)) &&
+        (info.width > mostWidth || info.height > mostHeight))
+    {
+        LOGF(2, "An image of %u x %u pixels is larger than the renderer can use (%u x %u); it is not loaded",
+             info.width, info.height, mostWidth, mostHeight);
+        return gfx::Result::InvalidData;
+    }
     gfx::x::CpuImage image;
-    gfx::Result result = gfx::x::LoadImageFromMemory(data, size, RequestFor(format), image, &info);
+    gfx::Result result = gfx::x::LoadImageFromMemory(data, size, request, image, &info);
     if (!gfx::Succeeded(result))
     {
         return result;

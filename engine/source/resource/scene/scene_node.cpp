@@ -404,12 +404,98 @@ bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const c
     return ReadNode(reader, root, types, 0, headerRead);
 }
 
-void BuildScenePathIndex(SceneNode& node, const std::string& prefix, ScenePathIndex& index)
+namespace
 {
-    const std::string path = prefix.empty() ? node.name : prefix + "/" + node.name;
-    index.try_emplace(path, &node);
-    for (SceneNode& child : node.children)
+
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t HashMore(uint64_t hash, std::string_view bytes)
+{
+    for (char c : bytes)
     {
-        BuildScenePathIndex(child, path, index);
+        hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
     }
+    return hash;
+}
+
+} // namespace
+
+void ScenePathIndex::clear()
+{
+    entries.clear();
+    byHash.clear();
+}
+
+void ScenePathIndex::Build(SceneNode& root)
+{
+    clear();
+    struct Pending
+    {
+        SceneNode* node;
+        int32_t parent;
+    };
+    // Depth first without recursion, children in order: document order.
+    std::vector<Pending> pending = {{&root, -1}};
+    std::vector<uint64_t> hashes;
+    while (!pending.empty())
+    {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const bool parentPathEmpty = next.parent < 0 || entries[static_cast<size_t>(next.parent)].emptyPath;
+        uint64_t hash = kFnvBasis;
+        if (!parentPathEmpty)
+        {
+            hash = HashMore(hashes[static_cast<size_t>(next.parent)], "/");
+        }
+        hash = HashMore(hash, next.node->name);
+        const uint32_t index = static_cast<uint32_t>(entries.size());
+        entries.push_back({next.node, next.parent, parentPathEmpty && next.node->name.empty()});
+        hashes.push_back(hash);
+        byHash.emplace(hash, index);
+        for (auto child = next.node->children.rbegin(); child != next.node->children.rend(); ++child)
+        {
+            pending.push_back({&*child, static_cast<int32_t>(index)});
+        }
+    }
+}
+
+bool ScenePathIndex::HasPath(uint32_t entry, std::string_view path) const
+{
+    size_t end = path.size();
+    int32_t current = static_cast<int32_t>(entry);
+    while (true)
+    {
+        const Entry& at = entries[static_cast<size_t>(current)];
+        const std::string& name = at.node->name;
+        if (end < name.size() || path.substr(end - name.size(), name.size()) != name)
+        {
+            return false;
+        }
+        end -= name.size();
+        if (at.parent < 0 || entries[static_cast<size_t>(at.parent)].emptyPath)
+        {
+            return end == 0;
+        }
+        if (end == 0 || path[end - 1] != '/')
+        {
+            return false;
+        }
+        --end;
+        current = at.parent;
+    }
+}
+
+SceneNode* ScenePathIndex::Find(std::string_view path) const
+{
+    const auto [first, last] = byHash.equal_range(HashMore(kFnvBasis, path));
+    uint32_t best = UINT32_MAX;
+    for (auto candidate = first; candidate != last; ++candidate)
+    {
+        if (candidate->second < best && HasPath(candidate->second, path))
+        {
+            best = candidate->second;
+        }
+    }
+    return best != UINT32_MAX ? entries[best].node : nullptr;
 }

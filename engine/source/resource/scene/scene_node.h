@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,35 @@ constexpr int kMaxSceneDepth = 512;
 bool ReadSceneBinary(const uint8_t* bytes, size_t size, SceneNode& root, const cObjectTypeTable& types);
 
 // Path -> node: the root under its name, every other node under its parent's
-// path + "/" + its name; of equal paths the first in document order.
-using ScenePathIndex = std::unordered_map<std::string, SceneNode*>;
-void BuildScenePathIndex(SceneNode& node, const std::string& prefix, ScenePathIndex& index);
+// path + "/" + its name (only its name while the parent's path is empty); of
+// equal paths the first in document order. It keeps per node a hash of its
+// path and its parent, never the path itself: a long name near the root
+// would otherwise be copied into the path of every node below it.
+class ScenePathIndex
+{
+public:
+    // Indexes the tree; the nodes must stay where they are while it is used.
+    void Build(SceneNode& root);
+    void clear();
+    bool empty() const
+    {
+        return entries.empty();
+    }
+    // Null when no node has that path.
+    SceneNode* Find(std::string_view path) const;
+
+private:
+    struct Entry
+    {
+        SceneNode* node;
+        // -1 for the root.
+        int32_t parent;
+        bool emptyPath;
+    };
+
+    bool HasPath(uint32_t entry, std::string_view path) const;
+
+    // In document order.
+    std::vector<Entry> entries;
+    std::unordered_multimap<uint64_t, uint32_t> byHash;
+};

@@ -19,7 +19,7 @@ void cSceneResource::ReplaceTree(std::unique_ptr<SceneNode> tree)
     root = std::move(tree);
     if (root)
     {
-        BuildScenePathIndex(*root, std::string(), pathIndex);
+        pathIndex.Build(*root);
     }
 }
 
@@ -101,13 +101,12 @@ void cSceneResource::RegisterType()
 
 SceneNode* cSceneResource::FindDescription(const std::string& path) const
 {
-    const auto found = pathIndex.find(path);
-    if (found == pathIndex.end())
+    SceneNode* found = pathIndex.Find(path);
+    if (found == nullptr)
     {
         ReportMissingObject(path);
-        return nullptr;
     }
-    return found->second;
+    return found;
 }
 
 void cSceneResource::ReportMissingObject(const std::string& path)

@@ -47,6 +47,31 @@ cWin32Application::~cWin32Application()
     }
 }
 
+bool cWin32Application::AcquireInstance(const AppStartInfo& info, const std::string& className)
+{
+    if (!info.singleInstance || instanceMutex)
+    {
+        instanceChecked = true;
+        return true;
+    }
+    instanceMutex = std::make_unique<plat::SingleInstance>();
+    plat::EventSource* source = &Events();
+    const plat::InstanceResult result =
+        instanceMutex->Acquire(className + "my_project", [source] { source->PushRaise(); });
+    if (result == plat::InstanceResult::AlreadyRunning)
+    {
+        // The running instance was asked to bring its window forward.
+        instanceMutex.reset();
+        return false;
+    }
+    if (result == plat::InstanceResult::Unavailable)
+    {
+        instanceMutex.reset();
+    }
+    instanceChecked = true;
+    return true;
+}
+
 bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::string& className,
                                         const std::string& title)
 {
@@ -68,22 +93,9 @@ bool cWin32Application::CreateAppWindow(const AppStartInfo& info, const std::str
     }
     startInfo = info;
 
-    if (info.singleInstance)
+    if (!instanceChecked && !AcquireInstance(info, className))
     {
-        instanceMutex = std::make_unique<plat::SingleInstance>();
-        plat::EventSource* source = &Events();
-        const plat::InstanceResult result =
-            instanceMutex->Acquire(className + "my_project", [source] { source->PushRaise(); });
-        if (result == plat::InstanceResult::AlreadyRunning)
-        {
-            // The running instance was asked to bring its window forward.
-            instanceMutex.reset();
-            return false;
-        }
-        if (result == plat::InstanceResult::Unavailable)
-        {
-            instanceMutex.reset();
-        }
+        return false;
     }
 
     if (info.parentWindow != nullptr)

@@ -44,6 +44,12 @@ class cWin32Application : public cSingletonOf<cWin32Application>
 public:
     ~cWin32Application() override;
 
+    // Takes the single-instance lock when the start asks for one; false when
+    // another instance runs (it is asked to come forward). Called before
+    // anything is written, so a second start changes none of the first
+    // one's files; CreateAppWindow calls it when nobody did.
+    bool AcquireInstance(const AppStartInfo& info, const std::string& className);
+
     // Creates the window; false when another instance runs (it is asked to
     // come forward) or when the window cannot be created.
     bool CreateAppWindow(const AppStartInfo& info, const std::string& className, const std::string& title);
@@ -111,6 +117,8 @@ public:
     std::unique_ptr<plat::Window> window;
     // Null when no single-instance lock is held.
     std::unique_ptr<plat::SingleInstance> instanceMutex;
+    // AcquireInstance ran and let this start go on.
+    bool instanceChecked = false;
     plat::Cursor* cursor = nullptr;
     plat::Cursor* arrowCursor = nullptr;
     WindowRect clientRect;

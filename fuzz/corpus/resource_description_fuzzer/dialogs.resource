@@ -1,0 +1,79 @@
+<scenes>
+	<!-- The dialogs: a panel (two layers, so that nothing behind shows through) that fades in and out, a portrait with the "start" and "wave" clips, and one speaker per text line kind, each fading its line in ("show") and out ("hide"). -->
+	<resource name="intro" type="scene_resource">
+		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+		</geometry>
+		<geometry name="portrait" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 320 160 99" motion="window_fade">
+			<add_motion name="start" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="wave" first="0" last="0.5" length="1" loop="0" />
+		</geometry>
+		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 512 190 99" motion="window_fade">
+			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
+			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+		</geometry>
+		<geometry name="speaker_b" model="btn_240x48" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 512 130 99" motion="window_fade">
+			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
+			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+		</geometry>
+	</resource>
+	<resource name="only_commands" type="scene_resource">
+		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+		</geometry>
+		<geometry name="portrait" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 320 160 99" motion="window_fade">
+			<add_motion name="wave" first="0" last="0.5" length="1" loop="0" />
+		</geometry>
+	</resource>
+	<resource name="last_text" type="scene_resource">
+		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+		</geometry>
+		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 512 160 99" motion="window_fade">
+			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
+			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+		</geometry>
+	</resource>
+	<!-- A document, in front of the dialog that opened it: a click beside the panel or on its OK button closes it. -->
+	<resource name="doc_help" type="scene_resource">
+		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 90" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" text_id="doc_text" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
+			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+		</geometry>
+	</resource>
+	<!-- Speech bubbles: one with two answer buttons, one closed by any click. -->
+	<resource name="bubble_a" type="scene_resource">
+		<geometry name="back" model="panel_options" local="0.6 0 0 0 0.4 0 0 0 1 740 560 125" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="message" model="btn_240x48" font_id="0" alignment="cc" text_id="bubble_text_1" local="1.6667 0 0 0 2.5 0 0 0 1 0 40 -1" />
+			<button name="b_1" model="btn_240x48" local="0.625 0 0 0 2.5 0 0 0 1 -146.67 -160 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_yes" local="2.6667 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+			<button name="b_2" model="btn_240x48" local="0.625 0 0 0 2.5 0 0 0 1 13.33 -160 -1">
+				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_no" local="2.6667 0 0 0 1 0 0 0 1 0 0 -1" />
+			</button>
+		</geometry>
+	</resource>
+	<resource name="bubble_note" type="scene_resource">
+		<geometry name="back" model="panel_options" local="0.6 0 0 0 0.4 0 0 0 1 260 560 125" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="message" model="btn_240x48" font_id="0" alignment="cc" text_id="bubble_text_2" local="1.6667 0 0 0 2.5 0 0 0 1 0 0 -1" />
+		</geometry>
+	</resource>
+</scenes>
