@@ -183,6 +183,49 @@ TEST_F(QuestControlTest, AnArmedClickCheckHoldsThePanelAndTheIslandUntilItsObjec
     EXPECT_EQ(Panel()->currentPage, 2);
 }
 
+TEST_F(QuestControlTest, TheClickThatAnswersACheckReachesNoMoreOfTheIslandAndAQuickOneCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    cBuilding* hotel = Build(0, "hotel_button_0", 6, 6);
+    ASSERT_NE(hotel, nullptr);
+    cGameObject* drawn = FirstDrawn(hotel);
+    ASSERT_NE(drawn, nullptr);
+    drawn->state.SetProperty("marker", "hotel");
+    int hotelX = 0;
+    int hotelY = 0;
+    ASSERT_TRUE(ScreenPoint(drawn, hotelX, hotelY));
+    // In demolish mode a click that reached the island would ask to
+    // demolish the hotel, and the mode would end. Slow: the cursor rests on
+    // the hotel before the press. Quick: it reaches the hotel in the frame
+    // of the press.
+    ClickOn(Panel(), "remove");
+    ASSERT_EQ(Panel()->construction.mode, cConstructionController::kModeDemolish);
+    for (const bool quick : {false, true})
+    {
+        SCOPED_TRACE(quick ? "quick" : "slow");
+        Hover(kNowhereX, kNowhereY);
+        Lua("set_loc_var('hotel', '') function on_hotel() set_loc_var('hotel', '1') end "
+            "check_click('hotel', 'on_hotel')");
+        ASSERT_TRUE(Quests()->IsControlBlocked());
+        harness.MoveMouse(hotelX, hotelY);
+        if (!quick)
+        {
+            Frame();
+        }
+        harness.MouseDown();
+        Frame();
+        EXPECT_EQ(Var("hotel"), "1") << "the click on the hotel answers the check";
+        harness.MouseUp();
+        Frames(5);
+        EXPECT_FALSE(Quests()->IsControlBlocked());
+        EXPECT_EQ(Panel()->construction.mode, cConstructionController::kModeDemolish)
+            << "the answer also asked to demolish the hotel";
+    }
+    // The next click is the island's again.
+    ClickOn(drawn);
+    EXPECT_EQ(Panel()->construction.mode, cConstructionController::kModeNone);
+}
+
 TEST_F(QuestControlTest, AClickCheckThatCouldNeverBeAnsweredIsNotArmed)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
