@@ -17,6 +17,7 @@
 #include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -266,6 +267,29 @@ TEST_F(QuestControlTest, AGameStartGivesTheControlBackThatAQuestOfTheGameBeforeK
     EXPECT_FALSE(Quests()->IsControlBlocked());
     ClickOn(game->worldMap.load(), kLocation1OnMap);
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "the map took no click";
+}
+
+TEST_F(QuestControlTest, APlayerCreatedAfterAnothersQuestTookTheControlCanClickTheMap)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    // Ann's level takes the control while she is in the options, and she
+    // leaves for the main menu from there.
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    Lua("allow_control(false)");
+    ASSERT_TRUE(Quests()->IsControlBlocked());
+    ClickOn(Panel()->inGameOptions, "window_options/to_main_menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox));
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
+    ASSERT_TRUE(game->inMainMenu);
+
+    // Bob is new: the players window, his name, then the game.
+    ASSERT_NO_FATAL_FAILURE(CreateAnotherPlayer("Bob"));
+    ASSERT_NO_FATAL_FAILURE(EnterMap());
+    EXPECT_FALSE(Quests()->IsControlBlocked());
+    cGlobalPanel* globals = game->globalPanel.load();
+    ASSERT_TRUE(UntilWorking(globals));
+    ClickOn(game->worldMap.load(), kLocation1OnMap);
+    EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "Bob's map took no click";
 }
 
 TEST_F(QuestControlTest, AQuestWhoseLevelStartAnswerFailsIsLoggedAndTheLevelStarts)
