@@ -193,7 +193,7 @@ bool cGame::Update(float dt)
 
     cObjectManager* objects = cObjectManager::Instance();
     // A quest waiting for its click has run this frame's input pass.
-    if (!cQuestManager::Instance()->TakeInputPass())
+    if (!cQuestManager::IsAlive() || !cQuestManager::Instance()->TakeInputPass())
     {
         objects->ProcessInput();
     }
