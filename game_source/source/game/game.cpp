@@ -192,7 +192,11 @@ bool cGame::Update(float dt)
     }
 
     cObjectManager* objects = cObjectManager::Instance();
-    objects->ProcessInput();
+    // A quest waiting for its click has run this frame's input pass.
+    if (!cQuestManager::IsAlive() || !cQuestManager::Instance()->TakeInputPass())
+    {
+        objects->ProcessInput();
+    }
     if (panel != nullptr)
     {
         panel->Tick(dt);

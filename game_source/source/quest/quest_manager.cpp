@@ -7,6 +7,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
@@ -386,8 +387,15 @@ void cQuestManager::UnloadRemovedQuests()
 
 void cQuestManager::RunClickCheck()
 {
-    if (clickCheck == nullptr || !cInputManager::IsAlive() ||
-        !cInputManager::Instance()->mouseButtons.WentDown(0))
+    if (clickCheck == nullptr || !cObjectManager::IsAlive() || !cInputManager::IsAlive())
+    {
+        return;
+    }
+    // The frame's input pass, run here so that the mouse ray is this
+    // frame's; the game object runs no second one, so the click that
+    // answers the check reaches nothing else once the check is gone.
+    RunInputPass();
+    if (clickCheck == nullptr || !cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         return;
     }
@@ -403,6 +411,27 @@ void cQuestManager::RunClickCheck()
     const cScriptLink receiver = checkReceiver;
     const std::string function = checkFunction;
     receiver.Call(function);
+}
+
+void cQuestManager::RunInputPass()
+{
+    cObjectManager* objects = cObjectManager::Instance();
+    cGameObject* gui = objects->camera;
+    if (gui == nullptr)
+    {
+        return;
+    }
+    cScopedLock lock(objects->sceneLock);
+    cObjectManager::inputConsumed = false;
+    gui->DispatchInput(objects->GetInputModal() != nullptr);
+    inputPassRun = true;
+}
+
+bool cQuestManager::TakeInputPass()
+{
+    const bool run = inputPassRun;
+    inputPassRun = false;
+    return run;
 }
 
 bool cQuestManager::IsLoaded(const std::string& questName) const

@@ -35,9 +35,10 @@ public:
     ~cQuestManager() override;
 
     // The per-frame tick: new quests loaded, removed ones unloaded, the
-    // completion of the level just left, the armed click check, and
-    // "on_timer" once a second. The game object calls it only while no
-    // dialog runs and the screens are settled.
+    // completion of the level just left, the armed click check (with the
+    // frame's input pass first, so the armed object alone gets the click
+    // that answers it), and "on_timer" once a second. The game object calls
+    // it only while no dialog runs and the screens are settled.
     void Update(float dt);
 
     // "on_level_start" on the loaded quests in order until one answers true;
@@ -78,6 +79,10 @@ public:
     // name still exist; the game object calls it as it goes.
     void ReleaseScripts();
 
+    // True once after an update that ran the frame's input pass itself (it
+    // does while a click check is armed): the game object then runs none.
+    bool TakeInputPass();
+
     // Screens take no input while either holds.
     bool IsControlBlocked() const { return !controlAllowed || clickCheck != nullptr; }
 
@@ -104,6 +109,7 @@ public:
     std::map<std::string, cMessageBubble*> forms;
     std::map<std::string, cWindow*> scenes;
 
+    bool inputPassRun = false;
     cGameObject* clickCheck = nullptr;
     cScriptLink checkReceiver;
     std::string checkFunction;
@@ -122,6 +128,8 @@ private:
     void LoadNewQuests();
     void UnloadRemovedQuests();
     void RunClickCheck();
+    // The input pass over the GUI root and everything under it.
+    void RunInputPass();
     void RunOnInit(const std::string& questName, const ScriptResourceHandle& script);
     int OnFormDeleted(intptr_t window);
     int OnClickCheckDeleted(intptr_t object);

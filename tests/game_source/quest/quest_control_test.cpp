@@ -17,6 +17,7 @@
 #include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -183,6 +184,49 @@ TEST_F(QuestControlTest, AnArmedClickCheckHoldsThePanelAndTheIslandUntilItsObjec
     EXPECT_EQ(Panel()->currentPage, 2);
 }
 
+TEST_F(QuestControlTest, TheClickThatAnswersACheckReachesNoMoreOfTheIslandAndAQuickOneCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    cBuilding* hotel = Build(0, "hotel_button_0", 6, 6);
+    ASSERT_NE(hotel, nullptr);
+    cGameObject* drawn = FirstDrawn(hotel);
+    ASSERT_NE(drawn, nullptr);
+    drawn->state.SetProperty("marker", "hotel");
+    int hotelX = 0;
+    int hotelY = 0;
+    ASSERT_TRUE(ScreenPoint(drawn, hotelX, hotelY));
+    // In demolish mode a click that reached the island would ask to
+    // demolish the hotel, and the mode would end. Slow: the cursor rests on
+    // the hotel before the press. Quick: it reaches the hotel in the frame
+    // of the press.
+    ClickOn(Panel(), "remove");
+    ASSERT_EQ(Panel()->construction.mode, cConstructionController::kModeDemolish);
+    for (const bool quick : {false, true})
+    {
+        SCOPED_TRACE(quick ? "quick" : "slow");
+        Hover(kNowhereX, kNowhereY);
+        Lua("set_loc_var('hotel', '') function on_hotel() set_loc_var('hotel', '1') end "
+            "check_click('hotel', 'on_hotel')");
+        ASSERT_TRUE(Quests()->IsControlBlocked());
+        harness.MoveMouse(hotelX, hotelY);
+        if (!quick)
+        {
+            Frame();
+        }
+        harness.MouseDown();
+        Frame();
+        EXPECT_EQ(Var("hotel"), "1") << "the click on the hotel answers the check";
+        harness.MouseUp();
+        Frames(5);
+        EXPECT_FALSE(Quests()->IsControlBlocked());
+        EXPECT_EQ(Panel()->construction.mode, cConstructionController::kModeDemolish)
+            << "the answer also asked to demolish the hotel";
+    }
+    // The next click is the island's again.
+    ClickOn(drawn);
+    EXPECT_EQ(Panel()->construction.mode, cConstructionController::kModeNone);
+}
+
 TEST_F(QuestControlTest, AClickCheckThatCouldNeverBeAnsweredIsNotArmed)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
@@ -223,6 +267,29 @@ TEST_F(QuestControlTest, AGameStartGivesTheControlBackThatAQuestOfTheGameBeforeK
     EXPECT_FALSE(Quests()->IsControlBlocked());
     ClickOn(game->worldMap.load(), kLocation1OnMap);
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "the map took no click";
+}
+
+TEST_F(QuestControlTest, APlayerCreatedAfterAnothersQuestTookTheControlCanClickTheMap)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    // Ann's level takes the control while she is in the options, and she
+    // leaves for the main menu from there.
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    Lua("allow_control(false)");
+    ASSERT_TRUE(Quests()->IsControlBlocked());
+    ClickOn(Panel()->inGameOptions, "window_options/to_main_menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox));
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
+    ASSERT_TRUE(game->inMainMenu);
+
+    // Bob is new: the players window, his name, then the game.
+    ASSERT_NO_FATAL_FAILURE(CreateAnotherPlayer("Bob"));
+    ASSERT_NO_FATAL_FAILURE(EnterMap());
+    EXPECT_FALSE(Quests()->IsControlBlocked());
+    cGlobalPanel* globals = game->globalPanel.load();
+    ASSERT_TRUE(UntilWorking(globals));
+    ClickOn(game->worldMap.load(), kLocation1OnMap);
+    EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "Bob's map took no click";
 }
 
 TEST_F(QuestControlTest, AQuestWhoseLevelStartAnswerFailsIsLoggedAndTheLevelStarts)

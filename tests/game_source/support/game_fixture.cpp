@@ -27,6 +27,8 @@
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
+#include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/building/building_manager.h"
@@ -482,6 +484,26 @@ void GameFixture::CreatePlayer(const char* name)
     UntilState(editMessageBox, cWindow::kClosed);
     ASSERT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), name);
     ASSERT_NE(CurrentGameProfile, nullptr);
+}
+
+void GameFixture::CreateAnotherPlayer(const char* name)
+{
+    auto* menu = dynamic_cast<cGameMainMenu*>(game->mainMenu.load());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(UntilWorking(menu));
+    ClickOn(menu, "text_parent/text_profile_select");
+    cProfileMenu* players = menu->GetProfileMenu();
+    ASSERT_NE(players, nullptr);
+    ASSERT_TRUE(UntilWorking(players)) << "the players window never opened";
+    ClickOn(players, "window_users/create");
+    ASSERT_TRUE(UntilWorking(editMessageBox)) << "the players window never asked for a name";
+    PressKey(plat::kKeyA, 1, name);
+    PressKey(plat::kKeyEnter, 1);
+    UntilState(editMessageBox, cWindow::kClosed);
+    ASSERT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), name);
+    ClickOn(players, "window_users/ok");
+    UntilState(players, cWindow::kClosed);
+    ASSERT_TRUE(UntilWorking(menu));
 }
 
 void GameFixture::EnterMap()

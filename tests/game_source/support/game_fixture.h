@@ -111,6 +111,10 @@ public:
     // The first player: the main menu's name question answered with the
     // name and Enter.
     void CreatePlayer(const char* name = "Ann");
+    // Another player, from the working main menu: the players window, its
+    // "create", the name typed with Enter, then the window's OK. The new
+    // player is the current one.
+    void CreateAnotherPlayer(const char* name);
     // From the main menu to the working world map, its dialogs dismissed.
     void EnterMap();
     // The dialogs the main script opens, clicked through as a player would,
