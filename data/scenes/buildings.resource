@@ -8,7 +8,7 @@
 				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -37,7 +37,7 @@
 				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -65,7 +65,7 @@
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_alert" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -103,7 +103,7 @@
 			<geometry name="parent" model="bld_house_40x40" color="1 0.85 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -116,7 +116,7 @@
 			<geometry name="parent" model="bld_house_40x40" color="0.85 1 1 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -132,7 +132,7 @@
 			<geometry name="parent" model="bld_house_40x80" color="0.9 0.9 0.9 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -147,7 +147,7 @@
 			<geometry name="parent" model="bld_scaffold_80x80" color="0.6 0.8 0.4 1" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="plot_buy">
 				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
@@ -159,7 +159,7 @@
 			<geometry name="parent" model="bld_house_40x40" color="1 1 0.8 1" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />

@@ -154,9 +154,13 @@
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
 			</button>
-			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
-				<add_motion name="build" first="0" last="1" length="10" loop="0" />
-			</geometry>
+			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
+			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+					<add_motion name="build" first="0" last="1" length="10" loop="0" />
+				</geometry>
+				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_materials" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
+			</object>
 			<geometry name="clock_big" model="icon_mark" local="1 0 0 0 1 0 0 0 1 520 95 -1" motion="window_fade">
 				<add_motion name="build" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
@@ -178,9 +182,13 @@
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
 			</button>
-			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
-				<add_motion name="build" first="0" last="1" length="10" loop="0" />
-			</geometry>
+			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
+			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+					<add_motion name="build" first="0" last="1" length="10" loop="0" />
+				</geometry>
+				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_workers" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
+			</object>
 			<object name="worker_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
 				<geometry name="icon" model="icon_mark" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
 				<text name="worker" model="text_box_48x32" font_id="0" alignment="cc" text="0/0" local="1 0 0 0 1 0 0 0 1 650 95 -1" />
@@ -283,7 +291,7 @@
 			<geometry name="no_material" model="icon_alert" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
 				<add_motion name="no_material" first="0" last="0.5" length="1" loop="1" />
 			</geometry>
-			<geometry name="clock" model="icon_mark" local="1 0 0 0 1 0 0 0 1 36 0 -1" visible="false" motion="window_fade">
+			<geometry name="clock" model="icon_mark" local="1 0 0 0 1 0 0 0 1 54 0 -1" visible="false" motion="window_fade">
 				<add_motion name="build" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
 			</geometry>

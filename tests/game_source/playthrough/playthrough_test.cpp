@@ -170,7 +170,8 @@ protected:
         ClickOn(Panel(), "page_" + std::to_string(page) + "/" + type);
         Hover(CellX(column), CellY(row));
         Click(CellX(column), CellY(row));
-        auto* building = At(level->grid.CellIndex(column - 1, row - 1));
+        // The clicked cell is one of the footprint's, whatever its size.
+        auto* building = At(level->grid.CellIndex(column, row));
         if (building == nullptr || building->GetName() != type)
         {
             ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;
@@ -271,6 +272,9 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([this] { return Shown(level->rescueTourists[level->rescueIndex]); }, 30.0f))
         << "nobody fell in";
     cGameObject* swimmer = level->rescueTourists[level->rescueIndex];
+    // The first swimmer comes with the tip on how to save him.
+    ASSERT_NO_FATAL_FAILURE(CloseHint());
+    ASSERT_TRUE(Shown(swimmer)) << "the swimmer went while the tip was read";
     // In the water the player sees, above the in-level panel.
     int swimmerX = 0;
     int swimmerY = 0;
@@ -360,6 +364,11 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
     ASSERT_TRUE(Until([this] { return level->started; }, 5.0f));
     ASSERT_NO_FATAL_FAILURE(CloseHint());
+    // Its guests goal: the Inn researched in the lab and a park to bring
+    // the guests.
+    ASSERT_NE(Build(0, "hotel_button_1", 13, 4), nullptr);
+    ASSERT_NE(Build(1, "raiting_button_0", 17, 4), nullptr);
+    NoErrors("building on location2");
     ASSERT_EQ(ScriptedBuildings().size(), 1u);
     ClickOn(ScriptedBuildings().front());
     ASSERT_TRUE(Until([this] { return Panel()->currentPage == 6; }, 2.0f));
