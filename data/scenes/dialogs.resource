@@ -72,8 +72,8 @@
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="help_title" local="0.5051 0 0 0 0.7143 0 0 0 1 0 238 -1" />
-			<text name="column_1" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_1" local="0.4798 0 0 0 0.6786 0 0 0 1 -117.2 208.6 -1" />
-			<text name="column_2" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_2" local="0.4798 0 0 0 0.6786 0 0 0 1 117.2 208.6 -1" />
+			<text name="column_1" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_1" local="0.4444 0 0 0 0.6286 0 0 0 1 -115.2 210 -1" />
+			<text name="column_2" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_2" local="0.4444 0 0 0 0.6286 0 0 0 1 115.2 210 -1" />
 			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" text_id="doc_text" local="0.5051 0 0 0 0.7143 0 0 0 1 -60 -238 -1" />
 			<button name="ok" model="btn_240x48" local="0.5051 0 0 0 0.7143 0 0 0 1 110 -238 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />

@@ -7,6 +7,8 @@
 		</geometry>
 		<geometry name="line_bound" model="text_box_480x48" local="2.1333 0 0 0 0.01 0 0 0 1 512 230 150" visible="false" />
 		<building_page name="page_0" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<!-- The tab of the page shown, marked. -->
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 80 200 -1.5" ignore="true" />
 			<button name="hotel_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -38,6 +40,7 @@
 			</object>
 		</building_page>
 		<building_page name="page_1" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 180 200 -1.5" ignore="true" />
 			<button name="raiting_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -81,6 +84,7 @@
 			</geometry>
 		</building_page>
 		<building_page name="page_2" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 280 200 -1.5" ignore="true" />
 			<button name="income_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -117,6 +121,7 @@
 			</object>
 		</building_page>
 		<building_page name="page_3" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 380 200 -1.5" ignore="true" />
 			<button name="help_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -138,6 +143,7 @@
 			</object>
 		</building_page>
 		<material_page name="page_4" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 480 200 -1.5" ignore="true" />
 			<button name="material_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
@@ -174,6 +180,7 @@
 			</geometry>
 		</material_page>
 		<worker_page name="page_5" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 580 200 -1.5" ignore="true" />
 			<button name="worker_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 -36 -1" />
