@@ -9,8 +9,8 @@
 			<text name="text_window" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<geometry name="field" model="text_box_240x32" local="1 0 0 0 1 0 0 0 1 0 20 -0.5" />
 			<editbox name="edit_box" model="btn_240x48" font_id="0" max_length="16" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 20 -1" />
-			<checkbox name="male" model="chk_32" local="1 0 0 0 1 0 0 0 1 -150 -70 -1" />
-			<text name="label_male" model="text_box_100x28" font_id="0" alignment="lc" text_id="enter_male" local="1 0 0 0 1 0 0 0 1 -80 -70 -1" />
+			<checkbox name="male" model="chk_32" local="1 0 0 0 1 0 0 0 1 -200 -80 -1" />
+			<text name="label_male" model="text_box_100x28" font_id="0" alignment="lc" text_id="enter_male" local="1 0 0 0 1 0 0 0 1 -130 -80 -1" />
 			<icon_switcher name="logo" local="1 0 0 0 1 0 0 0 1 60 -80 -1">
 				<geometry name="logo_1" model="q_avatar_96_1" />
 				<geometry name="logo_2" model="q_avatar_96_2" />

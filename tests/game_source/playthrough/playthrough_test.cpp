@@ -264,6 +264,12 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     // A bought plot leaves the grid and is deleted: only its cell is read.
     const cGridBuilding* onCell = level->grid.BuildingAt(88);
     ClickOn(plot, "parent/sales/buy");
+    // The purchase says what was bought while the plot goes.
+    const cGameObject* bought = plot->childList->FindChild("bought");
+    ASSERT_NE(bought, nullptr);
+    Frames(20);
+    EXPECT_GT(bought->transform.effectiveColor.alpha, 0.5f);
+    EXPECT_EQ(game_test::TextOf(bought), game_test::LocalText("plot_bought"));
     ASSERT_TRUE(Until([this, onCell] { return level->grid.BuildingAt(88) != onCell; }, 3.0f)) << "not bought";
     EXPECT_EQ(CurrentGameProfile->money, beforePlot - 400);
     NoErrors("delivery and plot");
