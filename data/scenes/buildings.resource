@@ -153,9 +153,9 @@
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3" />
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
-			<!-- Clear until the purchase's "buy" floats it up above the plot. -->
-			<text name="bought" model="text_box_100x28" font_id="0" alignment="cc" text_id="plot_bought" color="1 1 1 0" local="1 0 0 0 1 0 0 0 1 0 52 -4" motion="sale_float">
-				<add_motion name="buy" first="0" last="1" length="1.5" loop="0" />
+			<!-- Clear (its motion's first key) until the purchase's "buy" flashes it above the plot. -->
+			<text name="bought" model="text_box_100x28" font_id="0" alignment="cc" text_id="plot_bought" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 0 52 -4" motion="income_flash">
+				<add_motion name="buy" first="0" last="2" length="1.6" loop="0" />
 			</text>
 		</geometry>
 		<geometry name="lighthouse" model="bld_pad_40x40">

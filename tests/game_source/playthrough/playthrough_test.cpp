@@ -263,10 +263,11 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     const int32_t beforePlot = CurrentGameProfile->money;
     // A bought plot leaves the grid and is deleted: only its cell is read.
     const cGridBuilding* onCell = level->grid.BuildingAt(88);
-    ClickOn(plot, "parent/sales/buy");
-    // The purchase says what was bought while the plot goes.
+    // The purchase says what was bought while the plot goes, and only then.
     const cGameObject* bought = plot->childList->FindChild("bought");
     ASSERT_NE(bought, nullptr);
+    EXPECT_LT(bought->transform.effectiveColor.alpha, 0.01f);
+    ClickOn(plot, "parent/sales/buy");
     Frames(20);
     EXPECT_GT(bought->transform.effectiveColor.alpha, 0.5f);
     EXPECT_EQ(game_test::TextOf(bought), game_test::LocalText("plot_bought"));
