@@ -473,6 +473,13 @@ public:
         Frames(30);
     }
 
+    // The level's message window in front, closed with its button.
+    void CloseLevelDialog(cLevel* level)
+    {
+        ClickOn(level->dialogs.front(), "back/close");
+        ASSERT_TRUE(Until([level] { return level->dialogs.empty(); }));
+    }
+
     static std::string CardFace(const cGameObject* card)
     {
         const cGameObject* face = card->childList->FindChild(card->GetName());
@@ -1177,8 +1184,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cLevel* level = g.game->currentLevel;
-         g.ClickOn(level->dialogs.front(), "back/close");
-         ASSERT_TRUE(g.Until([level] { return level->dialogs.empty(); }));
+         ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
          ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
          g.Frames(20);
      }},
@@ -1214,8 +1220,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cLevel* level = g.game->currentLevel;
-         g.ClickOn(level->dialogs.front(), "back/close");
-         ASSERT_TRUE(g.Until([level] { return level->dialogs.empty(); }));
+         ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
          RunLevelLua(level, "setFreeze(false)");
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
