@@ -371,11 +371,6 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
     ASSERT_TRUE(Until([this] { return level->started; }, 5.0f));
     ASSERT_NO_FATAL_FAILURE(CloseHint());
-    // Its guests goal: the Inn researched in the lab and a park to bring
-    // the guests.
-    ASSERT_NE(Build(0, "hotel_button_1", 13, 4), nullptr);
-    ASSERT_NE(Build(1, "raiting_button_0", 17, 4), nullptr);
-    NoErrors("building on location2");
     ASSERT_EQ(ScriptedBuildings().size(), 1u);
     ClickOn(ScriptedBuildings().front());
     ASSERT_TRUE(Until([this] { return Panel()->currentPage == 6; }, 2.0f));
@@ -389,6 +384,13 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     }
     ASSERT_TRUE(Until([this] { return level->localVars["found"] == "1"; }, 4.0f)) << "the search never ended";
     Hover(kAsideX, kAsideY);
+    // The search alone does not win the island: its guests goal needs the
+    // Inn researched in the lab and a park to bring the guests.
+    Frames(120);
+    EXPECT_FALSE(level->completed) << "location2 won by its search alone";
+    ASSERT_NE(Build(0, "hotel_button_1", 13, 4), nullptr);
+    ASSERT_NE(Build(1, "raiting_button_0", 17, 4), nullptr);
+    NoErrors("building on location2");
     ASSERT_TRUE(Until([this] { return level->completed; }, 60.0f)) << "location2 not completed";
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     ASSERT_TRUE(UntilWorking(map, 10.0f));
