@@ -10,7 +10,7 @@
 		</geometry>
 	</resource>
 	<resource name="buy_popup" type="scene_resource">
-		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 40 0">
+		<object name="hotel_button_popup" local="1 0 0 0 1 0 0 0 1 0 19 0">
 			<text name="cost" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="bbox" model="text_box_80x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
