@@ -6,11 +6,11 @@
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="1 0.85 0.62 0.38" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -39,11 +39,11 @@
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="1 0.45 0.6 0.95" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -72,10 +72,10 @@
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_80x80" color="1 1 0.55 0.3" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_80x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
-				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 22 22 -2" visible="false" />
+				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_80x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -117,7 +117,7 @@
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -134,7 +134,7 @@
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -154,7 +154,7 @@
 				<geometry name="glow" model="bld_house_40x80" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x80" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
@@ -173,7 +173,7 @@
 				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
@@ -181,6 +181,10 @@
 			</text>
 			<geometry name="not_owned" model="bld_sign_36x20" color="0.9 0.35 0.3 1" local="1 0 0 0 1 0 0 0 1 0 -28 -2" />
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
+			<!-- Clear (its motion's first key) until the purchase's "buy" flashes it above the plot. -->
+			<text name="bought" model="text_box_100x28" font_id="0" alignment="cc" text_id="plot_bought" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 0 52 -4" motion="income_flash">
+				<add_motion name="buy" first="0" last="2" length="1.6" loop="0" />
+			</text>
 		</geometry>
 		<geometry name="lighthouse" model="bld_pad_40x40">
 			<geometry name="emblem" model="emblem_lighthouse" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
@@ -189,7 +193,7 @@
 				<geometry name="glow" model="bld_house_40x40" color="1 1 1 0.35" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20" />
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</geometry>
 			<geometry name="light" model="bld_pad_40x40" color="1 1 0.6 0.5" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />

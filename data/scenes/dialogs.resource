@@ -10,6 +10,28 @@
 			<add_motion name="start" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="wave" first="0" last="0.5" length="1" loop="0" />
 		</geometry>
+		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1.8 0 0 0 1 0 0 0 1 512 190 99" motion="window_fade">
+			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
+			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
+		</geometry>
+		<geometry name="speaker_b" model="btn_240x48" color="0 1 1 1" local="1.8 0 0 0 1 0 0 0 1 512 130 99" motion="window_fade">
+			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
+			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
+		</geometry>
+	</resource>
+	<!-- The tests' dialog "wave_wait": the intro's first look. -->
+	<resource name="wave_wait" type="scene_resource">
+		<geometry name="panel" model="panel_options" local="1 0 0 0 0.4 0 0 0 1 512 160 100" motion="window_fade">
+			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
+			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+		</geometry>
+		<geometry name="portrait" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 320 160 99" motion="window_fade">
+			<add_motion name="start" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="wave" first="0" last="0.5" length="1" loop="0" />
+		</geometry>
 		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 512 190 99" motion="window_fade">
 			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
 			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
@@ -43,14 +65,17 @@
 			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 	</resource>
-	<!-- A document, in front of the dialog that opened it: a click beside the panel or on its OK button closes it. -->
+	<!-- A document, in front of the dialog that opened it: a click beside the panel or on its OK button closes it. The help page: how to play in two columns on a panel of nearly the whole screen (two layers, so that nothing behind shows through). -->
 	<resource name="doc_help" type="scene_resource">
-		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 90" motion="window_fade">
+		<geometry name="back" model="panel_options" local="1.98 0 0 0 1.4 0 0 0 1 512 384 90" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" text_id="doc_text" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
-			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1">
+			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="help_title" local="0.5051 0 0 0 0.7143 0 0 0 1 0 238 -1" />
+			<text name="column_1" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_1" local="0.4444 0 0 0 0.6286 0 0 0 1 -115.2 210 -1" />
+			<text name="column_2" model="text_box_480x48" font_id="0" alignment="lt" text_id="help_text_2" local="0.4444 0 0 0 0.6286 0 0 0 1 115.2 210 -1" />
+			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" text_id="doc_text" local="0.5051 0 0 0 0.7143 0 0 0 1 -60 -238 -1" />
+			<button name="ok" model="btn_240x48" local="0.5051 0 0 0 0.7143 0 0 0 1 110 -238 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>

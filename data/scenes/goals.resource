@@ -7,9 +7,9 @@
 		<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 		<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-		<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-		<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-		<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
+		<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -26 0 -1" />
+		<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
+		<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 52 0 -1" />
 		<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 		<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
 		<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />

@@ -7,6 +7,8 @@
 		</geometry>
 		<geometry name="line_bound" model="text_box_480x48" local="2.1333 0 0 0 0.01 0 0 0 1 512 230 150" visible="false" />
 		<building_page name="page_0" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<!-- The tab of the page shown, marked. -->
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 80 200 -1.5" ignore="true" />
 			<button name="hotel_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -40,6 +42,7 @@
 			</object>
 		</building_page>
 		<building_page name="page_1" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 180 200 -1.5" ignore="true" />
 			<button name="raiting_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -84,6 +87,7 @@
 			</geometry>
 		</building_page>
 		<building_page name="page_2" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 280 200 -1.5" ignore="true" />
 			<button name="income_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -121,6 +125,7 @@
 			</object>
 		</building_page>
 		<building_page name="page_3" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 380 200 -1.5" ignore="true" />
 			<button name="help_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
@@ -142,6 +147,7 @@
 			</object>
 		</building_page>
 		<material_page name="page_4" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 480 200 -1.5" ignore="true" />
 			<button name="material_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
@@ -166,9 +172,13 @@
 					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
 				</text>
 			</button>
-			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
-				<add_motion name="build" first="0" last="1" length="10" loop="0" />
-			</geometry>
+			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
+			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+					<add_motion name="build" first="0" last="1" length="10" loop="0" />
+				</geometry>
+				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_materials" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
+			</object>
 			<geometry name="clock_big" model="icon_delivery" local="1 0 0 0 1 0 0 0 1 520 95 -1" motion="window_fade">
 				<add_motion name="build" first="0" last="0.25" length="0.25" loop="0" />
 				<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
@@ -182,6 +192,7 @@
 			</geometry>
 		</material_page>
 		<worker_page name="page_5" local="1 0 0 0 1 0 0 0 1 0 0 140">
+			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 580 200 -1.5" ignore="true" />
 			<button name="worker_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
@@ -194,9 +205,13 @@
 					<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
 				</text>
 			</button>
-			<geometry name="build_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
-				<add_motion name="build" first="0" last="1" length="10" loop="0" />
-			</geometry>
+			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
+			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+					<add_motion name="build" first="0" last="1" length="10" loop="0" />
+				</geometry>
+				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_workers" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
+			</object>
 			<object name="worker_big_icon" local="1 0 0 0 1 0 0 0 1 0 0 0">
 				<geometry name="icon" model="icon_workers" local="1 0 0 0 1 0 0 0 1 600 95 -1" />
 				<text name="worker" model="text_box_48x32" font_id="0" alignment="cc" text="0/0" local="1 0 0 0 1 0 0 0 1 650 95 -1" />

@@ -1,5 +1,5 @@
 <scenes>
-	<!-- The main menu: the back with the menu buttons and their clips, the greeting and the players button, the store button, the player's picture and name, all at the back (z 190 to 195) so that the players window and the message boxes come in front. -->
+	<!-- The main menu: the back with the menu buttons and their clips (only buttons the game answers: the menu leaves out the bindings of the ones the scene lacks), the greeting and the players button, the store button, the player's picture and name, all at the back (z 190 to 195) so that the players window and the message boxes come in front. -->
 	<resource name="mainmenu" type="scene_resource">
 		<geometry name="main_menu_back" model="menu_back" local="1 0 0 0 1 0 0 0 1 512 384 195" motion="main_menu">
 			<add_motion name="appear" first="0" last="0.3" length="0.3" loop="0" />
@@ -7,22 +7,16 @@
 			<add_motion name="working" first="0.7" last="1.7" length="1" loop="1" />
 			<add_motion name="start" first="1.7" last="2" length="0.3" loop="0" />
 			<add_motion name="game_start" first="2" last="2.5" length="0.5" loop="0" />
-			<button name="start" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 120 -1">
+			<button name="start" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 90 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_start" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
-			<button name="options" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 60 -1">
+			<button name="options" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 30 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_options" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
-			<button name="credits" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<button name="credits" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -30 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_credits" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
-			<button name="help" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -60 -1">
-				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_help" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			</button>
-			<button name="high_score" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -120 -1">
-				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_scores" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			</button>
-			<button name="quit" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1">
+			<button name="quit" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -90 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_quit" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>

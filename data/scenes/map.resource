@@ -18,10 +18,10 @@
 				<geometry name="island" model="map_island" local="1.6 0 0 0 1.3 0 0 0 1 -20 10 190" />
 				<!-- The sea route to island 1, shown once bought. -->
 				<geometry name="route_1" model="bld_bar_60x8" local="2.5 0 0 0 0.75 0 0 0 1 60 30 185" />
-				<level_button name="location1" model="lvl_button" hint="criteria" check1="money, 0" local="1 0 0 0 1 0 0 0 1 -200 -20 180">
+				<level_button name="location1" model="lvl_button" local="1 0 0 0 1 0 0 0 1 -200 -20 180">
 					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1" />
 				</level_button>
-				<level_button name="location2" model="lvl_button" hint="criteria" check1="money, 0" check2="building, hotel_button_1" local="1 0 0 0 1 0 0 0 1 170 60 180">
+				<level_button name="location2" model="lvl_button" hint="criteria" check1="level, location1" check2="building, hotel_button_1" local="1 0 0 0 1 0 0 0 1 170 60 180">
 					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location2" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1" />
 				</level_button>
 				<object name="shadow">
@@ -63,7 +63,7 @@
 			<psystem name="spray" particles="spray" mode="parent" />
 		</object>
 	</resource>
-	<!-- The criteria popup of a location, laid out above it: one row per "checkN" with its tick. -->
+	<!-- The criteria popup of a location, laid out above it: one row per "checkN" with its tick; a "level" row names the location to finish first (it has no tick of its own). A location that asks for nothing has no popup. -->
 	<resource name="criteria" type="scene_resource">
 		<object name="root">
 			<geometry name="back" model="criteria_panel" local="1 0 0 0 0.8 0 0 0 1 0 140 -20" />
@@ -87,8 +87,11 @@
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
 						<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
+					<object name="level">
+						<text name="location1" model="text_box_160x28" font_id="0" text_id="criteria_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
+					</object>
 					<object name="building">
-						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text="Big hotel researched" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
+						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text_id="criteria_inn" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
 					</object>
 				</object>
 			</object>
@@ -111,8 +114,11 @@
 						<text name="text" model="text_box_100x28" font_id="0" alignment="rc" local="0.6 0 0 0 1 0 0 0 1 70 0 -1" />
 						<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 114 0 -1" />
 					</object>
+					<object name="level">
+						<text name="location1" model="text_box_160x28" font_id="0" text_id="criteria_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
+					</object>
 					<object name="building">
-						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text="Big hotel researched" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
+						<text name="hotel_button_1" model="text_box_160x28" font_id="0" text_id="criteria_inn" alignment="cc" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
 					</object>
 				</object>
 			</object>

@@ -1,5 +1,5 @@
 <scenes>
-	<!-- The options window: two volume sliders with plus and minus buttons, three check boxes and the close, help and main-menu buttons on one panel (two layers, so that nothing behind shows through), each with its label, faded in and out. -->
+	<!-- The options window: two volume sliders with plus and minus buttons, three check boxes and the close button on one panel (no help or main-menu button: nothing answers their events) (two layers, so that nothing behind shows through), each with its label, faded in and out. -->
 	<resource name="options" type="scene_resource">
 		<geometry name="window_options" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
@@ -36,12 +36,6 @@
 			<text name="systemcursor_label" model="text_box_480x48" font_id="0" alignment="lc" text_id="opt_syscursor" local="1 0 0 0 1 0 0 0 1 110 -100 -1" />
 			<button name="close" model="btn_48x48" local="1 0 0 0 1 0 0 0 1 200 220 -1">
 				<text name="label" model="btn_48x48" font_id="0" alignment="cc" text_id="opt_close" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			</button>
-			<button name="help" model="btn_240x48" local="0.9 0 0 0 1 0 0 0 1 -115 -200 -1">
-				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="opt_help" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			</button>
-			<button name="to_main_menu" model="btn_240x48" local="0.9 0 0 0 1 0 0 0 1 115 -200 -1">
-				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="opt_mainmenu" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
 	</resource>

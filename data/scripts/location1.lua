@@ -63,6 +63,19 @@ function OnBuildComplete(b)
   count("built")
 end
 
+-- The first swimmer of a play: the same tip as location2's opening gives.
+function OnTouristDrow(t)
+  count("calls_OnTouristDrow")
+  if get_loc_var("rescue_hint") ~= "1" then
+    set_loc_var("rescue_hint", "1")
+    display_dlg("hint_window", "on_rescue_hint_closed")
+  end
+end
+
+function on_rescue_hint_closed()
+  count("calls_on_rescue_hint_closed")
+end
+
 function OnInsertTourist(h)
   count("checkins")
 end

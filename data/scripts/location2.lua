@@ -1,13 +1,15 @@
--- The second island's script: its goal is the lighthouse's search. The
--- script places the scripted lighthouse once the opening has ended; its
--- one button opens the hidden-object game, whose end pays, completes the
--- goal and lights the lighthouse with a job.
+-- The second island's script: its goals are guests checked in (the Inn and
+-- a park bring them) and the lighthouse's search. The script places the
+-- scripted lighthouse once the opening has ended; its one button opens the
+-- hidden-object game, whose end pays, completes that goal and lights the
+-- lighthouse with a job.
 
 function Initialize()
   -- Here, not in OnLoading: Initialize resets the counters and the grid.
   load_xml("location2")
   start_random_at(60)
-  set_task("lighthouse", "lighthouse", 1, 1, "goal_lighthouse")
+  set_task("tourists", "tourist", 8, 1, "goal_tourists")
+  set_task("lighthouse", "lighthouse", 1, 2, "goal_lighthouse")
   set_sound_effect("waves", false, 0)
 end
 
@@ -44,6 +46,7 @@ function on_light_done(b)
 end
 
 function OnTimer(seconds)
+  modify_task("tourists", get_param("cur_tourist"))
   if is_level_completed() then
     level_complete()
   end

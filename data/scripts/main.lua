@@ -1,9 +1,22 @@
 -- The game's main script. Only definitions at the top level: the chunk runs
 -- on the loader thread while resources are locked, so it must call nothing.
 
+-- What a player has seen once stays seen: kept in the player's profile as
+-- a progress text of its own name.
+local function seen(name)
+	return quest_get_progress(name) == "seen"
+end
+
+local function show_help()
+	if not seen("doc_help") and show_document ~= nil then
+		show_document("doc_help", "on_doc_done")
+	end
+end
+
 -- After the main menu has gone towards the world map, at every game start:
 -- the research button on the global panel, the assistant's speech bubbles
--- and the demo quest, then the intro dialog.
+-- and the demo quest, then the intro dialog and the help page, each only
+-- until the player has once got through it.
 function main()
 	print("main() entered the map")
 	apply_bonus("research")
@@ -13,22 +26,24 @@ function main()
 	if quest_get_progress("quest_demo") ~= "done" then
 		quest_add("quest_demo")
 	end
-	if show_dialog ~= nil then
+	if not seen("intro") and show_dialog ~= nil then
 		show_dialog("intro", "on_intro_done")
+	else
+		show_help()
 	end
 end
 
 -- When the intro dialog has ended: the help page follows.
 function on_intro_done()
 	print("intro done")
-	if show_document ~= nil then
-		show_document("doc_help", "on_doc_done")
-	end
+	quest_progress("intro", "seen")
+	show_help()
 end
 
 -- When the help page has been closed.
 function on_doc_done()
 	print("doc done")
+	quest_progress("doc_help", "seen")
 end
 
 -- After a new player was created.

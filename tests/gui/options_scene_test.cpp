@@ -64,14 +64,17 @@ TEST_F(OptionsSceneTest, TheSceneHasEveryNamedControlOfItsType)
         {"window_options/low_quality", "checkbox"},
         {"window_options/systemcursor", "checkbox"},
         {"window_options/close", "button"},
-        {"window_options/help", "button"},
-        {"window_options/to_main_menu", "button"},
     };
     for (const auto& entry : expected)
     {
         const cGameObject* object = window->childList->FindByPath(entry.path);
         ASSERT_NE(object, nullptr) << entry.path;
         EXPECT_STREQ(object->GetTypeName(), entry.type) << entry.path;
+    }
+    // No help or main-menu button: nothing in the game answers them.
+    for (const char* unanswered : {"window_options/help", "window_options/to_main_menu"})
+    {
+        EXPECT_EQ(window->childList->FindByPath(unanswered), nullptr) << unanswered;
     }
     // The sliders found their knobs and have room to move them.
     auto* sound = window->childList->FindByPath("window_options/sound");

@@ -65,7 +65,9 @@ void SaveCurrentProfile()
 
 } // namespace
 
-cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(0.0f, 0.0f, 0.0f))
+// A few pixels in from the left edge: the first glyph's bearing reaches left of
+// its pen position.
+cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(6.0f, 0.0f, 0.0f))
 {
     // The first logo is on the screen before the rest is built: the
     // configuration's fonts and the screens take a while.

@@ -39,11 +39,11 @@ protected:
         ASSERT_EQ(window->GetStepIndex(), index);
     }
 
-    // "intro" past its first line and the "wave" it starts: waiting for
+    // "wave_wait" past its first line and the "wave" it starts: waiting for
     // that animation and a click.
     cDialogPlayerWindow* OpenAtWaitClick()
     {
-        cDialogPlayerWindow* window = Open("intro");
+        cDialogPlayerWindow* window = Open("wave_wait");
         UntilStep(window, 1);
         Seconds(10.1f);
         EXPECT_EQ(window->GetStepIndex(), 3u);
@@ -67,7 +67,7 @@ protected:
 TEST_F(DialogPlayerTest, ShowDialogOpensTheWindowInFrontAndSetsBusy)
 {
     EXPECT_FALSE(dialogs->IsBusy());
-    cDialogPlayerWindow* window = Open("intro");
+    cDialogPlayerWindow* window = Open("wave_wait");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(dialogs->IsBusy());
     EXPECT_EQ(window->GetParent(), harness.manager->camera);
@@ -82,7 +82,7 @@ TEST_F(DialogPlayerTest, ShowDialogOpensTheWindowInFrontAndSetsBusy)
 
 TEST_F(DialogPlayerTest, ALineHoldsTenSecondsWithoutAClick)
 {
-    cDialogPlayerWindow* window = Open("intro");
+    cDialogPlayerWindow* window = Open("wave_wait");
     UntilStep(window, 1);
     EXPECT_EQ(LineOf(window, "speaker_a"), u"Welcome to the island!");
     const cGameObject* speaker = window->childList->FindChild("speaker_a");
@@ -101,7 +101,7 @@ TEST_F(DialogPlayerTest, ALineHoldsTenSecondsWithoutAClick)
 
 TEST_F(DialogPlayerTest, AClickCountsOnlyOnceTheLineHasShown)
 {
-    cDialogPlayerWindow* window = Open("intro");
+    cDialogPlayerWindow* window = Open("wave_wait");
     UntilStep(window, 1);
     const cGameObject* speaker = window->childList->FindChild("speaker_a");
     ASSERT_TRUE(Playing(speaker, "show"));
@@ -156,7 +156,7 @@ TEST_F(DialogPlayerTest, WaitClickKeepsAClickMadeWhileTheAnimationPlays)
 
 TEST_F(DialogPlayerTest, AMessageBoxInFrontStopsTheDialogClock)
 {
-    cDialogPlayerWindow* window = Open("intro");
+    cDialogPlayerWindow* window = Open("wave_wait");
     UntilStep(window, 1);
     Seconds(2.0f);
     ShowOkMessage(nullptr, u"Note", u"Saved", SharedPointer<cDelegate>());
@@ -201,6 +201,36 @@ TEST_F(DialogPlayerTest, TheCallbackRunsOnceOnHideAndTheWindowGoes)
     EXPECT_EQ(Find<cDialogPlayerWindow>("last_text"), nullptr);
     EXPECT_TRUE(dialogs->GetOpenWindows().empty());
     EXPECT_EQ(Calls("cb"), 1);
+}
+
+// The game's intro as a new player meets it: each click after a line has
+// shown brings the next line, never an empty panel that waits for one more
+// click, and the click on the last line ends the dialog.
+TEST_F(DialogPlayerTest, TheIntroShowsALineUntilEachClickAndEndsOnTheLastOne)
+{
+    cDialogPlayerWindow* window = Open("intro");
+    ASSERT_NE(window, nullptr);
+    UntilStep(window, 2);
+    EXPECT_TRUE(Playing(window->childList->FindChild("portrait"), "wave"));
+    for (const char* speaker : {"speaker_a", "speaker_b"})
+    {
+        SCOPED_TRACE(speaker);
+        const cGameObject* line = window->childList->FindChild(speaker);
+        ASSERT_EQ(window->GetTextObject(), line);
+        EXPECT_FALSE(LineOf(window, speaker).empty());
+        EXPECT_FALSE(window->IsWaiting());
+        while (Playing(line, "show"))
+        {
+            harness.Frame();
+        }
+        Seconds(3.0f);
+        EXPECT_EQ(window->GetTextObject(), line) << "the line went without a click";
+        EXPECT_EQ(Calls("cb"), 0);
+        Click();
+    }
+    EXPECT_EQ(window->GetState(), cWindow::kDisappearing);
+    EXPECT_EQ(Calls("cb"), 1);
+    EXPECT_FALSE(dialogs->IsBusy());
 }
 
 TEST_F(DialogPlayerTest, ADialogOfCommandsRunsThemAllInItsFirstFrame)
@@ -250,14 +280,14 @@ TEST_F(DialogPlayerTest, AnUnknownCommandIsLoggedAndSkipped)
 
 TEST_F(DialogPlayerTest, CloseAllDeletesTheOpenWindowsWithoutCallingBack)
 {
-    Open("intro");
+    Open("wave_wait");
     Open("last_text");
     ASSERT_EQ(dialogs->GetOpenWindows().size(), 2u);
     dialogs->CloseAll();
     EXPECT_TRUE(dialogs->GetOpenWindows().empty());
     EXPECT_FALSE(dialogs->IsBusy());
     harness.Frame();
-    EXPECT_EQ(Find<cDialogPlayerWindow>("intro"), nullptr);
+    EXPECT_EQ(Find<cDialogPlayerWindow>("wave_wait"), nullptr);
     EXPECT_EQ(Find<cDialogPlayerWindow>("last_text"), nullptr);
     EXPECT_EQ(harness.manager->GetActiveModal(), nullptr);
     EXPECT_EQ(Calls("cb"), 0);

@@ -27,10 +27,10 @@ struct Point
     float y;
 };
 
-// On the GUI screen: the document's panel spans 272..752 by 124..644.
+// On the GUI screen: the document's panel spans 37..987 by 20..748.
 constexpr Point kInsideDocument{512.0f, 500.0f};
-constexpr Point kDocumentOk{512.0f, 204.0f};
-constexpr Point kOutside{100.0f, 60.0f};
+constexpr Point kDocumentOk{730.0f, 51.0f};
+constexpr Point kOutside{20.0f, 60.0f};
 constexpr Point kBubbleB1{652.0f, 496.0f};
 constexpr Point kBubbleB2{748.0f, 496.0f};
 constexpr Point kBoxOk{512.0f, 204.0f};

@@ -267,6 +267,21 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
     ASSERT_FALSE(HasFatalFailure());
     {
+        SCOPED_TRACE("step 13b: Play again: the intro and the help page played once for this player");
+        EXPECT_EQ(CurrentGameProfile->questProgress["intro"], "seen");
+        EXPECT_EQ(CurrentGameProfile->questProgress["doc_help"], "seen");
+        ClickOn(Menu(), "main_menu_back/start");
+        UntilState(game->worldMap.load(), cWindow::kWorking);
+        UntilState(Menu(), cWindow::kClosed);
+        Frames(30);
+        EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+        EXPECT_EQ(Window("intro"), nullptr);
+        EXPECT_EQ(Window("doc_help"), nullptr);
+        ClickOn(game->globalPanel.load(), "menu");
+        UntilState(Menu(), cWindow::kWorking);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
         SCOPED_TRACE("step 14: closing the window asks, and yes quits");
         ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
         ClickOn(yesNoMessageBox, "window_profile_small/yes");

@@ -116,6 +116,11 @@ TEST_F(LevelLifetimeTest, AHiddenObjectGameLeftForTheMenuPausesNothingAndLocatio
     // falls in and repairs what breaks.
     const auto play = [&]
     {
+        // The first swimmer comes with a tip on saving him.
+        if (!level->dialogs.empty() && level->dialogs.front()->GetState() == cWindow::kWorking)
+        {
+            ClickOn(level->dialogs.front(), "back/close");
+        }
         cGameObject* swimmer = level->CurrentSwimmer();
         if (swimmer != nullptr && swimmer->state.visible && level->rescueState == 0)
         {
@@ -205,6 +210,7 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     Lua("play_time(49.99)");
     ASSERT_TRUE(FramesUntil([this] { return level->CurrentSwimmer()->state.visible; }, 1.0f));
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     ASSERT_EQ(level->rescueState, 1);
     Frames(10);

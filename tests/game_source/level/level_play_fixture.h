@@ -83,7 +83,7 @@ protected:
         return condition();
     }
 
-    // The type built with the mouse on location1's field, once it works.
+    // The type built with the mouse on the level's field, once it works.
     cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
     {
         return BuildAt(level, page, type, column, row);
@@ -129,11 +129,19 @@ protected:
         level = LoadLevel("location2");
         ASSERT_NE(level, nullptr);
         ASSERT_NO_FATAL_FAILURE(CloseGoals());
-        ASSERT_TRUE(FramesUntil([this] { return level->started && !level->dialogs.empty(); }, 5.0f));
+        ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
+        ASSERT_NO_FATAL_FAILURE(CloseTip());
+        ASSERT_EQ(ScriptedBuildings().size(), 1u);
+    }
+
+    // The level's tip window (location2's opening, location1's first
+    // swimmer), once it shows, closed with its button.
+    void CloseTip()
+    {
+        ASSERT_TRUE(FramesUntil([this] { return !level->dialogs.empty(); }, 5.0f)) << "no tip window";
         ASSERT_TRUE(UntilWorking(level->dialogs.front()));
         ClickOn(level->dialogs.front(), "back/close");
         Frames(2);
-        ASSERT_EQ(ScriptedBuildings().size(), 1u);
     }
 
     // The lighthouse selected: its menu on page 6.

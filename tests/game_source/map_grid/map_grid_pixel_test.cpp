@@ -187,7 +187,7 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
 
     // The overlay, away from the cells' shared edges: free cells a faint
     // grey over the black screen, fitting ones green, blocked ones red, an
-    // unavailable cell clear.
+    // unavailable cell a faint red.
     const Rgb free = At(image, 0, 0, 0.5f, 0.5f);
     EXPECT_GT(free.r, 20) << "free";
     EXPECT_LT(free.r, 90) << "free";
@@ -207,8 +207,11 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
         EXPECT_GT(blocked.r, blocked.g + 60) << "blocked " << column << "," << row;
         EXPECT_GT(blocked.r, blocked.b + 60) << "blocked " << column << "," << row;
     }
+    // Unusable: a faint red, well below the blocked one.
     const Rgb unavailable = At(image, 1, 1, 0.5f, 0.5f);
-    EXPECT_LT(unavailable.r + unavailable.g + unavailable.b, 10) << "unavailable";
+    EXPECT_GT(unavailable.r, unavailable.g + 30) << "unavailable";
+    EXPECT_GT(unavailable.r, unavailable.b + 30) << "unavailable";
+    EXPECT_LT(unavailable.r, 90) << "unavailable";
     // The cell beside the blocked rectangle and the one below the fitting
     // one stay free.
     EXPECT_NEAR(At(image, 21, 0, 0.5f, 0.5f).r, free.r, 6);

@@ -161,7 +161,7 @@ protected:
     std::string BubbleText() const { return game_test::TextOf(Bubble()->childList->FindByPath("back/message")); }
     cBuilding* At(int32_t cell) const { return dynamic_cast<cBuilding*>(level->grid.BuildingAt(cell)); }
 
-    // The type built with the mouse on location1's field, once it works.
+    // The type built with the mouse on the level's field, once it works.
     cBuilding* Build(int page, const std::string& type, int32_t column, int32_t row)
     {
         return BuildAt(level, page, type, column, row);
@@ -246,7 +246,14 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     const int32_t beforePlot = CurrentGameProfile->money;
     // A bought plot leaves the grid and is deleted: only its cell is read.
     const cGridBuilding* onCell = level->grid.BuildingAt(88);
+    // The purchase says what was bought while the plot goes, and only then.
+    const cGameObject* bought = plot->childList->FindChild("bought");
+    ASSERT_NE(bought, nullptr);
+    EXPECT_LT(bought->transform.effectiveColor.alpha, 0.01f);
     ClickOn(plot, "parent/sales/buy");
+    Frames(20);
+    EXPECT_GT(bought->transform.effectiveColor.alpha, 0.5f);
+    EXPECT_EQ(game_test::TextOf(bought), game_test::LocalText("plot_bought"));
     ASSERT_TRUE(Until([this, onCell] { return level->grid.BuildingAt(88) != onCell; }, 3.0f)) << "not bought";
     EXPECT_EQ(CurrentGameProfile->money, beforePlot - 400);
     NoErrors("delivery and plot");
@@ -255,6 +262,9 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([this] { return Shown(level->rescueTourists[level->rescueIndex]); }, 30.0f))
         << "nobody fell in";
     cGameObject* swimmer = level->rescueTourists[level->rescueIndex];
+    // The first swimmer comes with the tip on how to save him.
+    ASSERT_NO_FATAL_FAILURE(CloseHint());
+    ASSERT_TRUE(Shown(swimmer)) << "the swimmer went while the tip was read";
     // In the water the player sees, above the in-level panel.
     int swimmerX = 0;
     int swimmerY = 0;
@@ -361,6 +371,13 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     }
     ASSERT_TRUE(Until([this] { return level->localVars["found"] == "1"; }, 4.0f)) << "the search never ended";
     Hover(kAsideX, kAsideY);
+    // The search alone does not win the island: its guests goal needs the
+    // Inn researched in the lab and a park to bring the guests.
+    Frames(120);
+    EXPECT_FALSE(level->completed) << "location2 won by its search alone";
+    ASSERT_NE(Build(0, "hotel_button_1", 13, 4), nullptr);
+    ASSERT_NE(Build(1, "raiting_button_0", 17, 4), nullptr);
+    NoErrors("building on location2");
     ASSERT_TRUE(Until([this] { return level->completed; }, 60.0f)) << "location2 not completed";
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     ASSERT_TRUE(UntilWorking(map, 10.0f));

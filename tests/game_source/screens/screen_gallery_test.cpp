@@ -5,6 +5,7 @@
 // - every visible text's glyphs lie inside the screen and inside the panel
 //   of the window that holds it;
 // - no two visible texts overlap;
+// - a text on a bar, a button, a sign or a box stays off its frame;
 // - inside the panel of the working modal window, the pixels are the
 //   window's own: drawn alone, the window gives the same picture there;
 // - every number shown (a counter) has an icon of what it counts or a word
@@ -308,6 +309,56 @@ void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
     }
 }
 
+// The part of a framed control's quad inside its frame: the controls'
+// atlases draw a border of 6 of a cell's 128 texels on every side.
+constexpr float kFrameShare = 6.0f / 128.0f;
+// Bigger than this, a model is a window's panel, which the panel check
+// covers.
+constexpr float kFrameMaxWidth = 320.0f;
+constexpr float kFrameMaxHeight = 80.0f;
+
+// The bar, button, sign or box a text is written on: the nearest drawn
+// model behind it, its parent or a sibling, under the text's own origin.
+const cGameObject* FrameOf(const cGameObject& text, Rect& inside)
+{
+    const cGameObject* parent = text.GetParent();
+    if (parent == nullptr)
+    {
+        return nullptr;
+    }
+    const float x = text.transform.world._41;
+    const float y = text.transform.world._42;
+    std::vector<const cGameObject*> candidates(parent->GetChildren().begin(), parent->GetChildren().end());
+    candidates.push_back(parent);
+    const cGameObject* frame = nullptr;
+    for (const cGameObject* candidate : candidates)
+    {
+        cGraphicNode* node = candidate->graphicNode;
+        const BoundingBox& bounds = candidate->transform.localBounds;
+        if (candidate == &text || !Drawn(*candidate) || node == nullptr || node->GetTextLayout() != nullptr ||
+            dynamic_cast<const cWindow*>(candidate) != nullptr || bounds.min.x >= bounds.max.x ||
+            candidate->transform.GetDepth() < text.transform.GetDepth())
+        {
+            continue;
+        }
+        const Rect rect = WorldRect(bounds, candidate->transform.world);
+        const float width = rect.x2 - rect.x1;
+        const float height = rect.y2 - rect.y1;
+        if (width > kFrameMaxWidth || height > kFrameMaxHeight || x < rect.x1 || x > rect.x2 || y < rect.y1 ||
+            y > rect.y2)
+        {
+            continue;
+        }
+        if (frame == nullptr || candidate->transform.GetDepth() < frame->transform.GetDepth())
+        {
+            frame = candidate;
+            inside = Rect{rect.x1 + width * kFrameShare, rect.y1 + height * kFrameShare, rect.x2 - width * kFrameShare,
+                          rect.y2 - height * kFrameShare};
+        }
+    }
+    return frame;
+}
+
 std::string Describe(const cGameObject& object)
 {
     std::string text = object.GetPath();
@@ -568,6 +619,35 @@ public:
         return image;
     }
 
+    // The results window shown again for the medal (1 gold, 2 silver,
+    // 3 bronze, 0 none) after the one on screen is closed, its lines all
+    // shown at once by a click.
+    void ShowResults(int32_t medal)
+    {
+        cResultsWindow* results = game->resultsWindow.load();
+        ClickOn(results, "window_results/ok");
+        ASSERT_TRUE(Until([results] { return results->GetState() == cWindow::kClosed; }));
+        results->medal = medal;
+        results->Show();
+        ASSERT_TRUE(UntilWorking(results));
+        Click(kAsideX, kAsideY);
+        ASSERT_TRUE(Until([results] { return results->stage >= 6; }));
+        Frames(30);
+    }
+
+    // The level's message window in front, closed with its button.
+    void CloseLevelDialog(cLevel* level)
+    {
+        ClickOn(level->dialogs.front(), "back/close");
+        ASSERT_TRUE(Until([level] { return level->dialogs.empty(); }));
+    }
+
+    static std::string CardFace(const cGameObject* card)
+    {
+        const cGameObject* face = card->childList->FindChild(card->GetName());
+        return face != nullptr ? const_cast<cGameObject*>(face)->state.GetProperty("card") : std::string();
+    }
+
     // The working modal window in front, or null.
     cWindow* FrontModal() const
     {
@@ -611,6 +691,16 @@ public:
                 !Covered(text, panels))
             {
                 seen.push_back(&text);
+            }
+        }
+        for (const ShownText* text : seen)
+        {
+            Rect inside;
+            if (const cGameObject* frame = FrameOf(*text->object, inside))
+            {
+                EXPECT_TRUE(inside.Contains(text->glyphs))
+                    << screen << ": " << Describe(*text->object) << " at " << text->glyphs.Text()
+                    << " runs onto the frame of " << frame->GetPath() << ", whose inside is " << inside.Text();
             }
         }
         for (size_t first = 0; first < seen.size(); ++first)
@@ -1160,9 +1250,9 @@ const Screen kScreens[] = {
     {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
     {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
     {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
-    // The offer's price popup on the sale sign of the income building the
-    // player does not own, as a sale event offers it.
-    {"level_popup_buy",
+    // The sale sign of the income building the player does not own, as a
+    // sale event offers it; then the offer's price popup on its button.
+    {"level_sale_sign",
      [](ScreenGallery& g)
      {
          auto* income = dynamic_cast<cBuilding*>(g.game->currentLevel->grid.BuildingAt(114));
@@ -1172,6 +1262,12 @@ const Screen kScreens[] = {
          ASSERT_NE(income->buyButton, nullptr);
          g.Hover(kAsideX, kAsideY);
          g.Frames(30);
+     }},
+    {"level_popup_buy",
+     [](ScreenGallery& g)
+     {
+         auto* income = dynamic_cast<cBuilding*>(g.game->currentLevel->grid.BuildingAt(114));
+         ASSERT_NE(income, nullptr);
          int x = 0;
          int y = 0;
          ASSERT_TRUE(g.ScreenPoint(income->buyButton, x, y));
@@ -1264,6 +1360,10 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
          g.Frames(8);
      }},
+    // The same results with each other medal, and without one.
+    {"results_silver", [](ScreenGallery& g) { g.ShowResults(2); }},
+    {"results_bronze", [](ScreenGallery& g) { g.ShowResults(3); }},
+    {"results_no_medal", [](ScreenGallery& g) { g.ShowResults(0); }},
     {"in_game_options",
      [](ScreenGallery& g)
      {
@@ -1434,6 +1534,26 @@ const Screen kScreens[] = {
          int y = 0;
          ASSERT_TRUE(g.ScreenPoint(swimmer->childList->FindByPath("tourist/click_area"), x, y));
          EXPECT_LT(y, ScreenGallery::kPanelTopPixel);
+         // The first swimmer brings the tip on how to save him.
+         ASSERT_TRUE(g.Until([level] { return !level->dialogs.empty(); }));
+         ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
+     }},
+    {"level1_swimmer",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
+         ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
+         g.Frames(20);
+     }},
+    {"level1_rescue",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         // The reward would reach the money goal and end the level.
+         RunLevelLua(level, "set_task('money', 'money', 50000, 2, 'goal_money')");
+         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
      }},
     // The second island, started by a script: first its goals window, after
@@ -1444,7 +1564,9 @@ const Screen kScreens[] = {
     {"level2_start_goals",
      [](ScreenGallery& g)
      {
-         RunLevelLua(g.game->currentLevel, "load_level('location2')");
+         cLevel* first = g.game->currentLevel;
+         ASSERT_TRUE(g.Until([first] { return first->rescueState == 0; }, 20.0f));
+         RunLevelLua(first, "load_level('location2')");
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location2");
@@ -1463,8 +1585,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cLevel* level = g.game->currentLevel;
-         g.ClickOn(level->dialogs.front(), "back/close");
-         ASSERT_TRUE(g.Until([level] { return level->dialogs.empty(); }));
+         ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
          RunLevelLua(level, "setFreeze(false)");
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
@@ -1493,14 +1614,18 @@ const Screen kScreens[] = {
     // The mini-games mid-game: the lighthouse's button opens the hidden-object
     // game (one object found, its icon on the way home); then the card game
     // as the quest opens it, two cards face up.
-    {"hidden_object_game",
+    {"hidden_object_game_start",
      [](ScreenGallery& g)
      {
          g.ClickOn(g.game->gamePanel.load(), "page_6/special/special_1");
          ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") != nullptr; }));
-         cWindow* ispy = g.Window("ispy_1");
-         ASSERT_TRUE(g.UntilWorking(ispy));
-         g.ClickOn(ispy, "back/key");
+         ASSERT_TRUE(g.UntilWorking(g.Window("ispy_1")));
+         g.Frames(10);
+     }},
+    {"hidden_object_game",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.Window("ispy_1"), "back/key");
          g.Frames(30);
      }},
     {"card_game",
@@ -1508,8 +1633,9 @@ const Screen kScreens[] = {
      {
          g.ClickOn(g.Window("ispy_1"), "back/interface/skip");
          ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") == nullptr; }));
-         // The search was the island's goal: its results lead to the map,
-         // where the quest opens the card game.
+         // The search and the island's guests were its goals: its results
+         // lead to the map, where the quest opens the card game.
+         RunLevelLua(g.game->currentLevel, "modify_task('tourists', 8)");
          cResultsWindow* results = g.game->resultsWindow.load();
          ASSERT_TRUE(g.UntilWorking(results));
          for (int i = 0; i < 20 && results->stage < 6; ++i)
@@ -1525,6 +1651,26 @@ const Screen kScreens[] = {
          g.ClickOn(cards, "card_11");
          g.ClickOn(cards, "card_12");
          g.Frames(4);
+     }},
+    // The pair whose faces match leaves the table.
+    {"card_game_pair_matched",
+     [](ScreenGallery& g)
+     {
+         auto* cards = dynamic_cast<cCardGame*>(g.Window("cards_1"));
+         ASSERT_NE(cards, nullptr);
+         ASSERT_TRUE(g.Until([cards] { return !cards->pairOpen; }));
+         g.Frames(30);
+         cGameObject* first = cards->cards.front();
+         for (cGameObject* other : cards->cards)
+         {
+             if (other != first && other->state.enabled && g.CardFace(other) == g.CardFace(first))
+             {
+                 g.ClickOn(first);
+                 g.ClickOn(other);
+                 break;
+             }
+         }
+         g.Frames(60);
      }},
 };
 

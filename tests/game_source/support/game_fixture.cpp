@@ -446,7 +446,8 @@ cBuilding* GameFixture::BuildAt(cLevel* level, int page, const std::string& type
     ClickOn(panel, "page_" + std::to_string(page) + "/" + type);
     Hover(CellX(column), CellY(row));
     Click(CellX(column), CellY(row));
-    auto* building = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(column - 1, row - 1)));
+    // The clicked cell is one of the footprint's, whatever its size.
+    auto* building = dynamic_cast<cBuilding*>(level->grid.BuildingAt(level->grid.CellIndex(column, row)));
     if (building == nullptr || building->GetName() != type)
     {
         ADD_FAILURE() << "no " << type << " placed at " << column << ", " << row;

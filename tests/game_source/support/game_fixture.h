@@ -139,7 +139,7 @@ public:
     // The goals window a level opens at its start, closed with its OK once
     // it works.
     void CloseGoals();
-    // On location1's field: the type's build button on its page of the
+    // On the level's field: the type's build button on its page of the
     // in-level panel, then a click on the cell; the building placed there,
     // once it works (null, with a failure, when none was placed or it was
     // never finished).

@@ -275,34 +275,46 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
         Frames(2);
         return dynamic_cast<cCriteriaWindow*>(Map()->hints->shownPopup);
     };
-    // location1 asks for a wealth of 0; the player has exactly that: open
-    // without a tick.
-    ASSERT_EQ(CurrentGameProfile->wealth, 0);
-    cCriteriaWindow* popup = popupOf("location1");
+    // location1 asks for nothing: it has no popup.
+    EXPECT_EQ(popupOf("location1"), nullptr);
+    Hover(kAsideX, kAsideY);
+    // location2's first row names the location to finish, without a tick
+    // of its own.
+    cCriteriaWindow* popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->rows.size(), 2u);
-    EXPECT_TRUE(Location("location1")->state.enabled);
+    cGameObject* level = popup->childList->FindByPath("root/slot_1/criteria/level");
+    EXPECT_TRUE(level->state.visible);
+    EXPECT_EQ(game_test::TextOf(level->childList->FindChild("location1")), "Location 1 finished");
+    EXPECT_FALSE(popup->rows[0].check->state.visible);
+    for (const char* other : {"money", "people", "income", "building"})
+    {
+        EXPECT_FALSE(popup->childList->FindByPath(std::string("root/slot_1/criteria/") + other)->state.visible)
+            << other;
+    }
+
+    // A wealth asked for (none is, in the game's data) and met exactly:
+    // no tick; one more: the tick.
+    Hover(kAsideX, kAsideY);
+    Location("location2")->state.SetProperty("check1", "money, 0");
+    ASSERT_EQ(CurrentGameProfile->wealth, 0);
+    popup = popupOf("location2");
+    ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->rows[0].check->state.visible);
     EXPECT_FALSE(popup->rows[0].completeBack->state.visible);
     cGameObject* money = popup->childList->FindByPath("root/slot_1/criteria/money");
     EXPECT_TRUE(money->state.visible);
     EXPECT_EQ(game_test::TextOf(money->childList->FindChild("text")), "0");
-    EXPECT_FALSE(popup->childList->FindByPath("root/slot_1/criteria/building")->state.visible);
-    // The second row has no "check2": nothing shows there.
-    EXPECT_FALSE(popup->rows[1].check->state.visible);
-    for (const cGameObject* kind : popup->rows[1].kinds)
-    {
-        EXPECT_FALSE(kind->state.visible) << kind->GetName();
-    }
-
+    EXPECT_FALSE(popup->childList->FindByPath("root/slot_1/criteria/level")->state.visible);
     Hover(kAsideX, kAsideY);
     CurrentGameProfile->wealth = 1;
-    popup = popupOf("location1");
+    popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->rows[0].check->state.visible);
 
-    // location2's building row shows the big hotel's research, ticked once
-    // done; its popup shows once the route to it is bought.
+    // location2's building row shows the Inn's research by the lab's name
+    // for it, ticked once done; its popup shows once the route to it is
+    // bought.
     Hover(kAsideX, kAsideY);
     CurrentGameProfile->research["route_1"] = true;
     // As a route's completion refreshes the map.
@@ -312,6 +324,8 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     cGameObject* building = popup->childList->FindByPath("root/slot_2/criteria/building");
     EXPECT_TRUE(building->state.visible);
     EXPECT_TRUE(building->childList->FindChild("hotel_button_1")->state.visible);
+    EXPECT_EQ(game_test::TextOf(building->childList->FindChild("hotel_button_1")),
+              game_test::LocalText("hotel_button_1") + " researched");
     EXPECT_FALSE(popup->rows[1].check->state.visible);
     Hover(kAsideX, kAsideY);
     CurrentGameProfile->research["hotel_button_1"] = true;

@@ -96,6 +96,17 @@ protected:
                               SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnEnter)));
     }
 
+    // The node's text without the blinking caret after it.
+    std::u16string ShownText() const
+    {
+        std::u16string node = edit->GetTextNode()->GetText();
+        if (edit->caretShown && !node.empty() && node.back() == edit->caret)
+        {
+            node.pop_back();
+        }
+        return node;
+    }
+
     TestSound sound{"key_type"};
     EditFont editFont;
     GameHarness harness;
@@ -316,14 +327,36 @@ TEST_F(EditBoxTest, TheNodeShowsTheTextInDisplayOrder)
     Watching();
     // "ab", alef, bet, a blank, "c": written, so no glyph check applies.
     edit->state.SetProperty("text", "ab\xD7\x90\xD7\x91 c");
-    EXPECT_EQ(edit->GetTextNode()->GetText(), u"ab \u05D1\u05D0c");
+    EXPECT_EQ(ShownText(), u"ab \u05D1\u05D0c");
     EXPECT_EQ(edit->GetText(), u"ab\u05D0\u05D1 c") << "the edited text keeps its logical order";
     EXPECT_EQ(watch.changes.size(), 1u);
     // The blink puts the edited text back over what "text_id" or a direct
     // write left on the node.
     edit->GetTextNode()->SetText(u"other");
     harness.Frames(40, kStep);
-    EXPECT_EQ(edit->GetTextNode()->GetText(), u"ab \u05D1\u05D0c");
+    EXPECT_EQ(ShownText(), u"ab \u05D1\u05D0c");
+}
+
+TEST_F(EditBoxTest, TheCaretBlinksAfterTheTextEveryHalfSecond)
+{
+    edit->state.SetProperty("text", "Ann");
+    std::vector<bool> shown;
+    for (int blink = 0; blink < 4; ++blink)
+    {
+        // Midway between blinks, which come every 31 frames of a 60th.
+        harness.Frames(blink == 0 ? 16 : 31, kStep);
+        const std::u16string& node = edit->GetTextNode()->GetText();
+        EXPECT_EQ(node.substr(0, 3), u"Ann");
+        EXPECT_EQ(node.size() == 4 && node[3] == u'_', edit->caretShown) << WideToUtf8(node);
+        EXPECT_LE(node.size(), 4u);
+        shown.push_back(edit->caretShown);
+    }
+    // On, off, on, off, whichever comes first.
+    for (size_t i = 1; i < shown.size(); ++i)
+    {
+        EXPECT_NE(shown[i], shown[i - 1]) << i;
+    }
+    EXPECT_EQ(edit->GetText(), u"Ann") << "the caret is shown, never edited";
 }
 
 TEST_F(EditBoxTest, PropertiesReadAndWriteAsTheirKindsDo)

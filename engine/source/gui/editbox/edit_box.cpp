@@ -67,7 +67,13 @@ void cEditBox::SetText(std::u16string_view newText)
 
 void cEditBox::RefreshDisplay()
 {
-    textNode->SetText(ReorderRightToLeft(text));
+    // The caret blinks after the text, where the next letter goes.
+    std::u16string shown = ReorderRightToLeft(text);
+    if (caretShown)
+    {
+        shown += caret;
+    }
+    textNode->SetText(shown);
 }
 
 void cEditBox::Raise(SharedPointer<cDelegate>& slot)

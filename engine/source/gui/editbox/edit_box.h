@@ -48,7 +48,7 @@ public:
     // Owned as the object's graphic node.
     cTextNode* textNode;
     std::u16string text;
-    // Kept blinking; the display shows the text alone.
+    // Shown after the text while caretShown, which every blink inverts.
     char16_t caret = u'_';
     bool caretShown = false;
 

@@ -156,9 +156,15 @@ TEST_F(MainMenuTest, TheSceneGivesTheGreetingAndTheGameTheChildrenTheyLookUp)
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->logos.size(), 3u);
     EXPECT_NE(dynamic_cast<const cText*>(menu->childList->FindChild("name")), nullptr);
-    for (const char* button : {"start", "options", "quit", "high_score", "help", "credits"})
+    for (const char* button : {"start", "options", "quit", "credits"})
     {
         EXPECT_NE(Find((std::string("main_menu_back/") + button).c_str()), nullptr) << button;
+    }
+    // Nothing in the game answers "on_help" or "on_high_score": the scene
+    // shows no button for them and the menu leaves their bindings out.
+    for (const char* button : {"high_score", "help"})
+    {
+        EXPECT_EQ(menu->childList->FindDescendant(button), nullptr) << button;
     }
     EXPECT_EQ(menu->GetConsole()->GetParent(), menu);
     EXPECT_FALSE(menu->GetConsole()->state.visible);

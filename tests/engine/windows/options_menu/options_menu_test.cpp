@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/source/cursor/cursor_manager.h"
@@ -25,6 +27,10 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
+        if (withHelpButtons)
+        {
+            AddHelpButtons();
+        }
         Mount();
         settings = cSettings::Instance();
         // The buttons' click sound makes the sound manager, which binds the
@@ -95,9 +101,32 @@ protected:
 
     bool Checked(const char* name) const { return Child(name)->state.GetProperty("checked") == "true"; }
 
+    // The game's scene has no help or main-menu button (nothing answers
+    // their events); an owner that answers them puts them on the panel.
+    void AddHelpButtons() const
+    {
+        const std::string file = data + "/scenes/options.resource";
+        std::ostringstream read;
+        read << std::ifstream(file).rdbuf();
+        std::string text = read.str();
+        const size_t panelEnd = text.rfind("</geometry>");
+        ASSERT_NE(panelEnd, std::string::npos);
+        text.insert(panelEnd, "<button name=\"help\" model=\"btn_240x48\" local=\"1 0 0 0 1 0 0 0 1 -115 -200 -1\" />\n"
+                               "<button name=\"to_main_menu\" model=\"btn_240x48\" "
+                               "local=\"1 0 0 0 1 0 0 0 1 115 -200 -1\" />\n");
+        std::ofstream(file) << text;
+    }
+
+    bool withHelpButtons = false;
     cSettings* settings = nullptr;
     cOptionsMenu* options = nullptr;
     EventRecorder optionEvents;
+};
+
+class OptionsMenuWithHelpTest : public OptionsMenuTest
+{
+protected:
+    OptionsMenuWithHelpTest() { withHelpButtons = true; }
 };
 
 TEST_F(OptionsMenuTest, TheSlidersShowTheVolumesTimesAHundredAndStepByTen)
@@ -204,7 +233,7 @@ TEST_F(OptionsMenuTest, ASmallDesktopDisablesFullScreenAndShowingSwitchesToIt)
     EXPECT_EQ(settings->Get("video.window"), "false");
 }
 
-TEST_F(OptionsMenuTest, HelpAndMainMenuOnlyRaiseTheirEventsWhileCloseHidesFirst)
+TEST_F(OptionsMenuWithHelpTest, HelpAndMainMenuOnlyRaiseTheirEventsWhileCloseHidesFirst)
 {
     Open();
     EXPECT_FLOAT_EQ(options->transform.world._43, -1000.0f);
