@@ -132,6 +132,8 @@ TEST_F(BuildingHoverGameTest, TheResultsWindowIsInFrontOfAPopupAndTheHelicopter)
     // A swimmer saved: the helicopter flies in.
     level->OnTouristDrown();
     ASSERT_NE(level->CurrentSwimmer(), nullptr);
+    // location1's first swimmer comes with the rescue tip.
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     ASSERT_EQ(level->rescueState, 1);
     Lua("level_complete()");

@@ -52,6 +52,8 @@ TEST_F(RescueFlightTest, TheHelicopterKeepsTheFocussTurnWhileItFlies)
     const cGameObject* turned = swimmer->childList->FindByPath("tourist/focus");
     ASSERT_NE(turned, nullptr);
     ASSERT_NEAR(turned->transform.world._12, 1.0f, 1e-5f) << "the focus is not turned";
+    // location1's first swimmer comes with the rescue tip.
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(swimmer, "tourist/click_area");
     ASSERT_EQ(level->rescueState, 1);
     ExpectSameTurn(level->helicopter->transform.world, turned->transform.world);

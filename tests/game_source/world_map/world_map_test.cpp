@@ -279,7 +279,9 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     EXPECT_EQ(popupOf("location1"), nullptr);
     Hover(kAsideX, kAsideY);
     // location2's first row names the location to finish, without a tick
-    // of its own.
+    // of its own; its popup shows once the route to it is bought.
+    CurrentGameProfile->research["route_1"] = true;
+    Map()->Refresh();
     cCriteriaWindow* popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->rows.size(), 2u);
@@ -313,12 +315,8 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     EXPECT_TRUE(popup->rows[0].check->state.visible);
 
     // location2's building row shows the Inn's research by the lab's name
-    // for it, ticked once done; its popup shows once the route to it is
-    // bought.
+    // for it, ticked once done.
     Hover(kAsideX, kAsideY);
-    CurrentGameProfile->research["route_1"] = true;
-    // As a route's completion refreshes the map.
-    Map()->Refresh();
     popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     cGameObject* building = popup->childList->FindByPath("root/slot_2/criteria/building");
