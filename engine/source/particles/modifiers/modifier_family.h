@@ -211,7 +211,7 @@ public:
         }
         else if constexpr (HasParticleValue(C))
         {
-            ApplyToParticles(emitter);
+            ApplyToEmitterParticles(emitter);
         }
     }
 
@@ -273,6 +273,40 @@ public:
     float GetDuration() const override { return modifier_curves::GetKeysDuration(keys); }
 
     size_t GetKeyCount() const override { return keys.size(); }
+
+    bool WritesParticles() const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            return CanEvaluate();
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            constexpr int channel = static_cast<int>(C);
+            for (size_t i = 0; i < count; ++i)
+            {
+                EmitterParticle& particle = *first[i];
+                if (!(particle.life > 0.0f) || particle.channelChoices[channel] != alternativeIndex)
+                {
+                    continue;
+                }
+                WriteParticle(particle);
+            }
+        }
+        else
+        {
+            (void)first;
+            (void)count;
+        }
+    }
 
     // Sorted by time; for the range kinds (minimum, maximum) pairs.
     std::vector<Key> keys;
@@ -336,20 +370,20 @@ private:
 
     // Each live particle that chose this modifier for its channel, at its
     // normalised age.
-    void ApplyToParticles(cParticleEmitter& emitter) const
+    void ApplyToEmitterParticles(cParticleEmitter& emitter) const
     {
         if (!CanEvaluate())
         {
             return;
         }
-        constexpr int channel = static_cast<int>(C);
-        for (const std::unique_ptr<EmitterParticle>& held : emitter.particles)
+        ApplyToParticles(emitter.particles.data(), emitter.particles.size());
+    }
+
+    // At the particle's normalised age.
+    void WriteParticle(EmitterParticle& particle) const
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
-            EmitterParticle& particle = *held;
-            if (!(particle.life > 0.0f) || particle.channelChoices[channel] != alternativeIndex)
-            {
-                continue;
-            }
             const float t = particle.age / particle.life;
             if constexpr (K == ModifierKind::ParticleCurve)
             {
@@ -364,6 +398,10 @@ private:
             {
                 WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(keys, t, RandomUnit()));
             }
+        }
+        else
+        {
+            (void)particle;
         }
     }
 };
