@@ -6,6 +6,7 @@
 // says how the key list is evaluated and whether the emitter or each
 // selected particle receives the value.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -291,14 +292,45 @@ public:
         if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
             constexpr int channel = static_cast<int>(C);
-            for (size_t i = 0; i < count; ++i)
+            const auto selected = [&](const EmitterParticle& particle)
+            { return particle.life > 0.0f && particle.channelChoices[channel] == alternativeIndex; };
+            if constexpr (K == ModifierKind::ParticleJitterCurve)
             {
-                EmitterParticle& particle = *first[i];
-                if (!(particle.life > 0.0f) || particle.channelChoices[channel] != alternativeIndex)
+                // The draws of a run of particles taken at once, in particle
+                // order: the numbers one draw per particle gave.
+                constexpr size_t kRun = 64;
+                float blends[kRun];
+                for (size_t start = 0; start < count; start += kRun)
                 {
-                    continue;
+                    const size_t end = std::min(count, start + kRun);
+                    int drawn = 0;
+                    for (size_t i = start; i < end; ++i)
+                    {
+                        drawn += selected(*first[i]) ? 1 : 0;
+                    }
+                    RandomUnits(blends, drawn);
+                    int next = 0;
+                    for (size_t i = start; i < end; ++i)
+                    {
+                        EmitterParticle& particle = *first[i];
+                        if (selected(particle))
+                        {
+                            WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(
+                                                               keys, particle.age / particle.life, blends[next++]));
+                        }
+                    }
                 }
-                WriteParticle(particle);
+            }
+            else
+            {
+                for (size_t i = 0; i < count; ++i)
+                {
+                    EmitterParticle& particle = *first[i];
+                    if (selected(particle))
+                    {
+                        WriteParticle(particle);
+                    }
+                }
             }
         }
         else
