@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/thread_clock.h"
 #include "engine/platform/gfx/adapter.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/view_camera.h"
 #include "engine/source/math/packed_color.h"
 #include "engine/source/particles/system/emitter_system.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "bench/support/thread_clock.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
 #include "tools/emitter_compiler/emitter_source.h"
 
@@ -133,7 +133,6 @@ void BM_EmitterSystemUpdateAndDraw(benchmark::State& state)
     state.counters["live"] = system->liveCount;
 }
 
-
 // The same effect written as a struct-of-arrays loop: the same spawning,
 // curves, step, quads, removal of the dead and depth order, with the curves
 // of the effect's text above written out by hand and a generator of the same
@@ -188,7 +187,11 @@ public:
             for (int corner = 0; corner < 4; ++corner)
             {
                 const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
-                quad[corner] = EmitterVertex{placed.x, placed.y, placed.z, packed, kBillboardCornerU[corner],
+                quad[corner] = EmitterVertex{placed.x,
+                                             placed.y,
+                                             placed.z,
+                                             packed,
+                                             kBillboardCornerU[corner],
                                              kBillboardCornerV[corner]};
             }
             ++kept;

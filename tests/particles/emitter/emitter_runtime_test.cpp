@@ -264,8 +264,8 @@ void UpdateModifierByModifier(cParticleEmitter& emitter, const BillboardFrame& f
     emitter.elapsed += dt;
     if (emitter.duration <= emitter.elapsed)
     {
-        emitter.elapsed = emitter.duration <= emitter.elapsed - emitter.duration ? dt
-                                                                                   : emitter.elapsed - emitter.duration;
+        emitter.elapsed =
+            emitter.duration <= emitter.elapsed - emitter.duration ? dt : emitter.elapsed - emitter.duration;
         emitter.frameStep = emitter.elapsed;
     }
     emitter.Spawn(Vector3());
@@ -306,22 +306,18 @@ TEST_F(EmitterRuntime, OnePassGivesWhatModifierByModifierGave)
          "  particle Size ParticleCurve 0 12 | 0.3 20 | 1 3\n"
          "  particle OffsetY ParticleCurve 0 0 | 1 30\n"
          "  particle Size ParticleCurve 0 1\n"},
-        {"alternatives and one jitter",
-         "  particle alt Size ParticleCurve 0 4 | 1 8\n"
-         "  particle alt Size ParticleJitterCurve 0 1 | 0 2 | 1 3 | 1 4\n"
-         "  particle Angle JitterCurve 0 -1 | 0 1\n"
-         "  particle alt Color ParticleCurve 0 1 0 0 0\n"
-         "  particle alt Color ParticleCurve 0 1 1 1 1\n"
-         "  particle Spin ParticleRandomCurve 0 -2 | 0 2\n"},
-        {"an emitter jitter after a particle jitter",
-         "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
-         "  particle Size JitterCurve 0 1 | 0 5\n"
-         "  particle Size ParticleCurve 0 3\n"},
-        {"two particle jitters",
-         "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
-         "  particle Size ParticleJitterCurve 0 1 | 0 5\n"},
-        {"a particle kind in the emitter list",
-         "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"},
+        {"alternatives and one jitter", "  particle alt Size ParticleCurve 0 4 | 1 8\n"
+                                        "  particle alt Size ParticleJitterCurve 0 1 | 0 2 | 1 3 | 1 4\n"
+                                        "  particle Angle JitterCurve 0 -1 | 0 1\n"
+                                        "  particle alt Color ParticleCurve 0 1 0 0 0\n"
+                                        "  particle alt Color ParticleCurve 0 1 1 1 1\n"
+                                        "  particle Spin ParticleRandomCurve 0 -2 | 0 2\n"},
+        {"an emitter jitter after a particle jitter", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
+                                                      "  particle Size JitterCurve 0 1 | 0 5\n"
+                                                      "  particle Size ParticleCurve 0 3\n"},
+        {"two particle jitters", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
+                                 "  particle Size ParticleJitterCurve 0 1 | 0 5\n"},
+        {"a particle kind in the emitter list", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"},
     };
     for (const Case& c : cases)
     {
@@ -354,7 +350,8 @@ TEST_F(EmitterRuntime, OnePassGivesWhatModifierByModifierGave)
                 << c.name << ", frame " << frameIndex;
             for (size_t i = 0; i < ours.particles.size(); ++i)
             {
-                ASSERT_EQ(std::memcmp(ours.particles[i].get(), expected.particles[i].get(), sizeof(EmitterParticle)),
+                ASSERT_EQ(std::memcmp(ours.particles[i].get(), expected.particles[i].get(),
+                                      sizeof(EmitterParticle)),
                           0)
                     << c.name << ", frame " << frameIndex << ", particle " << i;
             }

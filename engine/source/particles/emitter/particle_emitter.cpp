@@ -261,9 +261,10 @@ void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, fl
     {
         modifier->Apply(*this);
     }
-    const auto dead = std::remove_if(particles.begin(), particles.end(),
-                                     [&](const std::unique_ptr<EmitterParticle>& particle)
-                                     { return !StepEmitterParticle(*particle, channelValues, frame, axis, dt); });
+    const auto dead =
+        std::remove_if(particles.begin(), particles.end(),
+                       [&](const std::unique_ptr<EmitterParticle>& particle)
+                       { return !StepEmitterParticle(*particle, channelValues, frame, axis, dt); });
     particles.erase(dead, particles.end());
 }
 
@@ -298,7 +299,8 @@ void cParticleEmitter::Spawn(const Vector3& point)
     }
     const size_t room = particles.size() < kMaxEmitterParticles ? kMaxEmitterParticles - particles.size() : 0;
     const float whole = std::floor(accumulator);
-    const int32_t n = static_cast<int32_t>(whole < static_cast<float>(room) ? whole : static_cast<float>(room));
+    const int32_t n =
+        static_cast<int32_t>(whole < static_cast<float>(room) ? whole : static_cast<float>(room));
     // The fraction stays owed; whole particles beyond the cap are dropped.
     accumulator = std::isfinite(accumulator) ? accumulator - whole : 0.0f;
     if (n <= 0)

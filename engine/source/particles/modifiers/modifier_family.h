@@ -315,8 +315,9 @@ public:
                         EmitterParticle& particle = *first[i];
                         if (selected(particle))
                         {
-                            WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(
-                                                               keys, particle.age / particle.life, blends[next++]));
+                            WriteChannelValue<C>(
+                                particle, modifier_curves::EvalRangeCurve(keys, particle.age / particle.life,
+                                                                          blends[next++]));
                         }
                     }
                 }
