@@ -225,7 +225,13 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
         const std::unique_ptr<EmitterParticle>* block = particles.data() + start;
         for (size_t i = 0; i < count; ++i)
         {
-            ResetParticleValues(*block[i]);
+            EmitterParticle& p = *block[i];
+            ResetParticleValues(p);
+            // The quad is written only by the step, after the modifiers: ask
+            // for its lines now so the step does not wait on them.
+            __builtin_prefetch(&p.vertices[0], 1);
+            __builtin_prefetch(&p.vertices[2], 1);
+            __builtin_prefetch(&p.depthKey, 1);
         }
         for (const cParticleModifier* modifier : particleWriters)
         {
