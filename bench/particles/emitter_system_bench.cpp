@@ -5,12 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/support/thread_clock.h"
 #include "engine/platform/gfx/adapter.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/view_camera.h"
+#include "engine/source/math/packed_color.h"
 #include "engine/source/particles/system/emitter_system.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
@@ -127,6 +133,177 @@ void BM_EmitterSystemUpdateAndDraw(benchmark::State& state)
     state.counters["live"] = system->liveCount;
 }
 
+// The same effect written as a struct-of-arrays loop: the same spawning,
+// curves, step, quads, removal of the dead and depth order, with the curves
+// of the effect's text above written out by hand and a generator of the same
+// sequence without a lock. The measure the emitter system is held to.
+class cSoaEmitterLoop
+{
+public:
+    void Update(const BillboardFrame& frame, float dt)
+    {
+        constexpr float kDuration = 1.0f;
+        elapsed += dt;
+        float step = dt;
+        if (kDuration <= elapsed)
+        {
+            elapsed = kDuration <= elapsed - kDuration ? dt : elapsed - kDuration;
+            step = elapsed;
+        }
+        Spawn();
+        accumulator += 1250.0f * step;
+
+        size_t kept = 0;
+        for (size_t i = 0; i < age.size(); ++i)
+        {
+            // Curves at the normalised age, before the particle ages.
+            const float t = age[i] / life[i];
+            const float b = random[i];
+            const float vx = (1.0f - b) * -60.0f + b * 60.0f;
+            const float vy = (1.0f - b) * 40.0f + b * 120.0f;
+            const float f = std::clamp(t, 0.0f, 1.0f);
+            const uint32_t packed = PackColor(1.0f + f * (0.0f - 1.0f), 1.0f + f * (1.0f - 1.0f),
+                                              0.9f + f * (0.5f - 0.9f), 0.5f + f * (0.0f - 0.5f));
+            const float size = (1.0f - f) * 12.0f + f * 3.0f;
+            const float spin = 1.0f;
+
+            const float a = age[i] + dt;
+            const Vector3 position(vx * a + spawnX[i], vy * a + spawnY[i], spawnZ[i]);
+            const float half = size * 0.5f;
+            Matrix4 rotation;
+            rotation.SetRotationAxis(frame.forward, spin * a);
+            if (!(life[i] > a))
+            {
+                continue;
+            }
+            age[kept] = a;
+            life[kept] = life[i];
+            random[kept] = random[i];
+            spawnX[kept] = spawnX[i];
+            spawnY[kept] = spawnY[i];
+            spawnZ[kept] = spawnZ[i];
+            depth[kept] = Dot(position - frame.origin, frame.forward);
+            EmitterVertex* quad = &vertices[kept * 4];
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
+                quad[corner] = EmitterVertex{placed.x,
+                                             placed.y,
+                                             placed.z,
+                                             packed,
+                                             kBillboardCornerU[corner],
+                                             kBillboardCornerV[corner]};
+            }
+            ++kept;
+        }
+        Resize(kept);
+        order.resize(kept);
+        for (size_t i = 0; i < kept; ++i)
+        {
+            order[i] = static_cast<uint32_t>(i);
+        }
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return depth[x] < depth[y]; });
+    }
+
+    size_t Live() const { return age.size(); }
+
+private:
+    float Unit()
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<float>((state >> 16) & 0x7FFFu) / 32767.0f;
+    }
+
+    void Spawn()
+    {
+        if (!(accumulator >= 1.0f))
+        {
+            return;
+        }
+        const float whole = std::floor(accumulator);
+        accumulator -= whole;
+        for (int32_t n = 0; n < static_cast<int32_t>(whole); ++n)
+        {
+            const float y = 384.0f - 150.0f + Unit() * 300.0f;
+            const float x = 512.0f - 200.0f + Unit() * 400.0f;
+            // Seven stored values, as many as the definition has modifiers.
+            const float first = Unit();
+            for (int i = 1; i < 7; ++i)
+            {
+                Unit();
+            }
+            age.push_back(0.0f);
+            life.push_back(1.0f);
+            random.push_back(first);
+            spawnX.push_back(x);
+            spawnY.push_back(y);
+            spawnZ.push_back(0.0f);
+        }
+        Resize(age.size());
+    }
+
+    void Resize(size_t count)
+    {
+        age.resize(count);
+        life.resize(count);
+        random.resize(count);
+        spawnX.resize(count);
+        spawnY.resize(count);
+        spawnZ.resize(count);
+        depth.resize(count);
+        vertices.resize(count * 4);
+    }
+
+    uint32_t state = 1;
+    float elapsed = 0.0f;
+    float accumulator = 0.0f;
+    std::vector<float> age, life, random, spawnX, spawnY, spawnZ, depth;
+    std::vector<EmitterVertex> vertices;
+    std::vector<uint32_t> order;
+};
+
+// Both in every iteration, each on the thread's processor clock: "ratio" is
+// the emitter system's update over the struct-of-arrays loop's.
+void BM_EmitterSystemOverStructOfArrays(benchmark::State& state)
+{
+    std::unique_ptr<cEmitterSystem> system = SteadySystem();
+    const BillboardFrame frame = ComputeBillboardAxes(Matrix4());
+    std::vector<cSoaEmitterLoop> loops(4);
+    for (int i = 0; i < 90; ++i)
+    {
+        for (cSoaEmitterLoop& loop : loops)
+        {
+            loop.Update(frame, kFrame);
+        }
+    }
+    double ours = 0.0;
+    double theirs = 0.0;
+    size_t live = 0;
+    for (auto _ : state)
+    {
+        const double start = bench::ThreadSeconds();
+        system->Update(kFrame, ParticleColor());
+        const double middle = bench::ThreadSeconds();
+        live = 0;
+        for (cSoaEmitterLoop& loop : loops)
+        {
+            loop.Update(frame, kFrame);
+            live += loop.Live();
+        }
+        const double end = bench::ThreadSeconds();
+        ours += middle - start;
+        theirs += end - middle;
+        benchmark::DoNotOptimize(live);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["live"] = system->liveCount;
+    state.counters["soa_live"] = static_cast<double>(live);
+    state.counters["ours_us"] = ours / iterations * 1e6;
+    state.counters["soa_us"] = theirs / iterations * 1e6;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+
+BENCHMARK(BM_EmitterSystemOverStructOfArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmitterSystemUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmitterSystemUpdateAndDraw)->Unit(benchmark::kMillisecond);
 

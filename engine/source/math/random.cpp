@@ -35,6 +35,16 @@ float RandomUnit()
     return static_cast<float>(Random()) / 32767.0f;
 }
 
+void RandomUnits(float* values, int count)
+{
+    std::lock_guard<std::mutex> lock(randomLock);
+    for (int i = 0; i < count; ++i)
+    {
+        randomState = randomState * 214013u + 2531011u;
+        values[i] = static_cast<float>(static_cast<int>((randomState >> 16) & 0x7FFFu)) / 32767.0f;
+    }
+}
+
 float RandomFloat(float min, float max)
 {
     if (!(min < max))

@@ -16,6 +16,9 @@ void SetRandomSeed(uint32_t seed);
 int Random();
 // Random() / 32767: 0 to 1, both included.
 float RandomUnit();
+// count values of RandomUnit() with the lock taken once: the same values, in
+// the same order, as count calls would give.
+void RandomUnits(float* values, int count);
 // min when min is not below max (nothing is drawn); else min + RandomUnit() * (max - min).
 float RandomFloat(float min, float max);
 

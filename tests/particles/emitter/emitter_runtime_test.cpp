@@ -2,6 +2,8 @@
 // its quad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -250,6 +252,112 @@ TEST_F(EmitterRuntime, AHugeEmissionRateStopsAtTheEmittersCap)
     emitter.Spawn(Vector3());
     EXPECT_EQ(emitter.particles.size(), kMaxEmitterParticles);
     EXPECT_FLOAT_EQ(emitter.accumulator, 0.5f) << "the fraction stays owed, the rest is dropped";
+}
+
+// The frame as the emitter ran it modifier by modifier: every particle
+// reset, each modifier over all particles in list order, then the step, the
+// removal of the dead and the depth sort. The emitter's pass must give the
+// same particles, bit for bit, and draw the same random numbers.
+void UpdateModifierByModifier(cParticleEmitter& emitter, const BillboardFrame& frame, float dt)
+{
+    emitter.frameStep = dt;
+    emitter.elapsed += dt;
+    if (emitter.duration <= emitter.elapsed)
+    {
+        emitter.elapsed =
+            emitter.duration <= emitter.elapsed - emitter.duration ? dt : emitter.elapsed - emitter.duration;
+        emitter.frameStep = emitter.elapsed;
+    }
+    emitter.Spawn(Vector3());
+    emitter.definition->ResetChannels(emitter.channelValues, emitter.accumulator, emitter.frameStep, kWhite);
+    for (const auto& particle : emitter.particles)
+    {
+        ResetParticleValues(*particle);
+    }
+    for (const auto& modifier : emitter.definition->emitterModifiers)
+    {
+        modifier->Apply(emitter);
+    }
+    for (const auto& modifier : emitter.definition->particleModifiers)
+    {
+        modifier->Apply(emitter);
+    }
+    std::erase_if(emitter.particles, [&](const std::unique_ptr<EmitterParticle>& particle)
+                  { return !StepEmitterParticle(*particle, emitter.channelValues, frame, dt); });
+    std::sort(emitter.particles.begin(), emitter.particles.end(),
+              [](const auto& a, const auto& b) { return a->depthKey < b->depthKey; });
+}
+
+TEST_F(EmitterRuntime, OnePassGivesWhatModifierByModifierGave)
+{
+    const char* const common = "  emitter EmissionRate Curve 0 300 | 2 300\n"
+                               "  emitter Life Curve 0 0.5 | 2 1.5\n"
+                               "  emitter SpawnBox Curve 0 20 10 5\n"
+                               "  emitter Spin JitterCurve 0 -1 | 0 1\n";
+    struct Case
+    {
+        const char* name;
+        const char* particleList;
+    };
+    const Case cases[] = {
+        {"curves of every key type",
+         "  particle Velocity ParticleRandomCurve 0 -60 40 0 | 0 60 120 9\n"
+         "  particle Color ParticleCurve 0 1 1 0.9 0.5 | 0.5 0.2 0.3 0.4 0.5 | 1 0 1 0.5 0\n"
+         "  particle Size ParticleCurve 0 12 | 0.3 20 | 1 3\n"
+         "  particle OffsetY ParticleCurve 0 0 | 1 30\n"
+         "  particle Size ParticleCurve 0 1\n"},
+        {"alternatives and one jitter", "  particle alt Size ParticleCurve 0 4 | 1 8\n"
+                                        "  particle alt Size ParticleJitterCurve 0 1 | 0 2 | 1 3 | 1 4\n"
+                                        "  particle Angle JitterCurve 0 -1 | 0 1\n"
+                                        "  particle alt Color ParticleCurve 0 1 0 0 0\n"
+                                        "  particle alt Color ParticleCurve 0 1 1 1 1\n"
+                                        "  particle Spin ParticleRandomCurve 0 -2 | 0 2\n"},
+        {"an emitter jitter after a particle jitter", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
+                                                      "  particle Size JitterCurve 0 1 | 0 5\n"
+                                                      "  particle Size ParticleCurve 0 3\n"},
+        {"two particle jitters", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"
+                                 "  particle Size ParticleJitterCurve 0 1 | 0 5\n"},
+        {"a particle kind in the emitter list", "  particle Spin ParticleJitterCurve 0 -2 | 0 2\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = std::string(common) + c.particleList;
+        if (std::string(c.name) == "a particle kind in the emitter list")
+        {
+            text += "  emitter Size ParticleJitterCurve 0 1 | 0 5\n";
+        }
+        const EmitterDefinition& definition = Define(text);
+        // The camera turned, so the quads are rotated and the depth keys differ.
+        Matrix4 view;
+        view.SetRotationAxis(Vector3(0.3f, 1.0f, 0.2f), 0.7f);
+        const BillboardFrame turned = ComputeBillboardAxes(view);
+        SetRandomSeed(7);
+        cParticleEmitter ours(&definition);
+        SetRandomSeed(7);
+        cParticleEmitter expected(&definition);
+        for (int frameIndex = 0; frameIndex < 150; ++frameIndex)
+        {
+            const float dt = frameIndex % 7 == 3 ? 0.05f : 1.0f / 60.0f;
+            SetRandomSeed(100u + static_cast<uint32_t>(frameIndex));
+            int32_t live = 0;
+            ours.Update(Vector3(), turned, dt, live, true, kWhite);
+            const int afterOurs = Random();
+            SetRandomSeed(100u + static_cast<uint32_t>(frameIndex));
+            UpdateModifierByModifier(expected, turned, dt);
+            ASSERT_EQ(Random(), afterOurs) << c.name << ", frame " << frameIndex << ": the draws differ";
+            ASSERT_EQ(ours.particles.size(), expected.particles.size()) << c.name << ", frame " << frameIndex;
+            ASSERT_EQ(std::memcmp(&ours.channelValues, &expected.channelValues, sizeof(EmitterParticle)), 0)
+                << c.name << ", frame " << frameIndex;
+            for (size_t i = 0; i < ours.particles.size(); ++i)
+            {
+                ASSERT_EQ(std::memcmp(ours.particles[i].get(), expected.particles[i].get(),
+                                      sizeof(EmitterParticle)),
+                          0)
+                    << c.name << ", frame " << frameIndex << ", particle " << i;
+            }
+        }
+        EXPECT_GT(ours.particles.size(), 100u) << c.name;
+    }
 }
 
 } // namespace

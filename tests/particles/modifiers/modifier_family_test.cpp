@@ -355,4 +355,31 @@ TEST_F(Kinds, ParticleJitterDrawsOneNumberPerSelectedParticle)
     EXPECT_FLOAT_EQ(emitter.particles[2]->size, 10.0f * second);
 }
 
+TEST_F(Kinds, ParticleJitterOverManyParticlesDrawsTheNumbersOneCallEachWouldGive)
+{
+    // More particles than one run of draws holds, some of them dead.
+    emitter.particles.clear();
+    const int count = 200;
+    for (int i = 0; i < count; ++i)
+    {
+        emitter.particles.push_back(std::make_unique<EmitterParticle>());
+        emitter.particles.back()->Init(Vector3(), 0, i % 3 == 1 ? 0.0f : 1.0f);
+    }
+    SetRandomSeed(5);
+    std::vector<float> expected;
+    for (int i = 0; i < count; ++i)
+    {
+        expected.push_back(i % 3 == 1 ? 0.0f : 10.0f * RandomUnit());
+    }
+    const int next = Random();
+    SetRandomSeed(5);
+    WithKeys(ParticleChannel::Size, ModifierKind::ParticleJitterCurve, kSizePairs)->Apply(emitter);
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_FLOAT_EQ(emitter.particles[static_cast<size_t>(i)]->size, expected[static_cast<size_t>(i)])
+            << i;
+    }
+    EXPECT_EQ(Random(), next);
+}
+
 } // namespace

@@ -38,10 +38,7 @@ void EmitterParticle::Init(const Vector3& position, int32_t count, float lifeSec
     }
     depthKey = 0.0f;
     const int32_t drawn = Clamp(count, 0, kStoredRandomValues);
-    for (int32_t i = 0; i < drawn; ++i)
-    {
-        randomValues[i] = RandomUnit();
-    }
+    RandomUnits(randomValues, drawn);
     for (int32_t& choice : channelChoices)
     {
         choice = -1;

@@ -22,8 +22,25 @@ float BoxCoordinate(float low, float high)
 
 } // namespace
 
+BillboardAxis::BillboardAxis(const Vector3& axis) : n(axis)
+{
+    const float length = n.Length();
+    if (length > 0.0f)
+    {
+        n.x /= length;
+        n.y /= length;
+        n.z /= length;
+    }
+}
+
 bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
                          const BillboardFrame& frame, float dt)
+{
+    return StepEmitterParticle(particle, emitterValues, frame, BillboardAxis(frame.forward), dt);
+}
+
+bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
+                         const BillboardFrame& frame, const BillboardAxis& axis, float dt)
 {
     const EmitterParticle& e = emitterValues;
     EmitterParticle& p = particle;
@@ -42,8 +59,7 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
                              (e.acceleration + p.acceleration) * (factor * h) + p.spawnPoint;
     p.depthKey = Dot(position - frame.origin, frame.forward);
 
-    Matrix4 rotation;
-    rotation.SetRotationAxis(frame.forward, angle);
+    const Matrix4 rotation = axis.Rotation(angle);
     for (int corner = 0; corner < 4; ++corner)
     {
         const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
@@ -54,6 +70,19 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
         vertex.color = color;
     }
     return p.life > p.age;
+}
+
+void ResetParticleValues(EmitterParticle& p)
+{
+    p.offset = Vector3();
+    p.velocity = Vector3();
+    p.acceleration = Vector3();
+    p.angle = 0.0f;
+    p.spin = 0.0f;
+    p.spinAcceleration = 0.0f;
+    p.size = 0.0f;
+    p.accelerationFactor = 0.0f;
+    p.color = ParticleColor();
 }
 
 cParticleEmitter::cParticleEmitter()
@@ -112,38 +141,160 @@ void cParticleEmitter::Update(const Vector3& position, const BillboardFrame& fra
     {
         definition->ResetChannels(channelValues, accumulator, frameStep, color);
     }
+    if (CollectParticleWriters())
+    {
+        if (definition != nullptr)
+        {
+            for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
+            {
+                modifier->Apply(*this);
+            }
+            // Those of the particle list that write the emitter come before
+            // the pass: the step reads the emitter's values they leave.
+            for (const std::unique_ptr<cParticleModifier>& modifier : definition->particleModifiers)
+            {
+                if (!modifier->WritesParticles())
+                {
+                    modifier->Apply(*this);
+                }
+            }
+        }
+        UpdateParticlesInOnePass(frame, dt);
+    }
+    else
+    {
+        UpdateParticlesByModifier(frame, dt);
+    }
+    SortByDepth();
+    liveCount += static_cast<int32_t>(particles.size());
+}
+
+bool cParticleEmitter::CollectParticleWriters()
+{
+    particleWriters.clear();
+    if (definition == nullptr)
+    {
+        return true;
+    }
+    // A particle kind in the emitter list writes particles before the
+    // particle list runs: that order needs the pass modifier by modifier.
+    for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
+    {
+        if (IsParticleKind(static_cast<ModifierKind>(modifier->GetKind())))
+        {
+            return false;
+        }
+    }
+    // One pass takes each particle through all modifiers before the next
+    // particle. That keeps every value, and the order in which random numbers
+    // are drawn, when at most one modifier draws for each particle and no
+    // other modifier draws after it.
+    bool particleDraws = false;
+    for (const std::unique_ptr<cParticleModifier>& modifier : definition->particleModifiers)
+    {
+        if (modifier->WritesParticles())
+        {
+            if (modifier->DrawsRandom())
+            {
+                if (particleDraws)
+                {
+                    return false;
+                }
+                particleDraws = true;
+            }
+            particleWriters.push_back(modifier.get());
+        }
+        else if (particleDraws && modifier->DrawsRandom())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, float dt)
+{
+    // Blocks small enough to stay in the cache while every modifier writes
+    // them, so the pass reads each particle from memory once.
+    constexpr size_t kBlock = 64;
+    const BillboardAxis axis(frame.forward);
+    size_t kept = 0;
+    for (size_t start = 0; start < particles.size(); start += kBlock)
+    {
+        const size_t count = std::min(kBlock, particles.size() - start);
+        const std::unique_ptr<EmitterParticle>* block = particles.data() + start;
+        for (size_t i = 0; i < count; ++i)
+        {
+            EmitterParticle& p = *block[i];
+            ResetParticleValues(p);
+            // The quad is written only by the step, after the modifiers: ask
+            // for its lines now so the step does not wait on them.
+            __builtin_prefetch(&p.vertices[0], 1);
+            __builtin_prefetch(&p.vertices[2], 1);
+            __builtin_prefetch(&p.depthKey, 1);
+        }
+        for (const cParticleModifier* modifier : particleWriters)
+        {
+            modifier->ApplyToParticles(block, count);
+        }
+        for (size_t i = start; i < start + count; ++i)
+        {
+            if (StepEmitterParticle(*particles[i], channelValues, frame, axis, dt))
+            {
+                if (kept != i)
+                {
+                    particles[kept] = std::move(particles[i]);
+                }
+                ++kept;
+            }
+        }
+    }
+    particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(kept), particles.end());
+}
+
+void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, float dt)
+{
+    const BillboardAxis axis(frame.forward);
     for (const std::unique_ptr<EmitterParticle>& particle : particles)
     {
-        EmitterParticle& p = *particle;
-        p.offset = Vector3();
-        p.velocity = Vector3();
-        p.acceleration = Vector3();
-        p.angle = 0.0f;
-        p.spin = 0.0f;
-        p.spinAcceleration = 0.0f;
-        p.size = 0.0f;
-        p.accelerationFactor = 0.0f;
-        p.color = ParticleColor();
+        ResetParticleValues(*particle);
     }
-    if (definition != nullptr)
+    for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
     {
-        for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
-        {
-            modifier->Apply(*this);
-        }
-        for (const std::unique_ptr<cParticleModifier>& modifier : definition->particleModifiers)
-        {
-            modifier->Apply(*this);
-        }
+        modifier->Apply(*this);
     }
-    const auto dead = std::remove_if(particles.begin(), particles.end(),
-                                     [&](const std::unique_ptr<EmitterParticle>& particle)
-                                     { return !StepEmitterParticle(*particle, channelValues, frame, dt); });
+    for (const std::unique_ptr<cParticleModifier>& modifier : definition->particleModifiers)
+    {
+        modifier->Apply(*this);
+    }
+    const auto dead =
+        std::remove_if(particles.begin(), particles.end(),
+                       [&](const std::unique_ptr<EmitterParticle>& particle)
+                       { return !StepEmitterParticle(*particle, channelValues, frame, axis, dt); });
     particles.erase(dead, particles.end());
-    std::sort(particles.begin(), particles.end(),
-              [](const std::unique_ptr<EmitterParticle>& a, const std::unique_ptr<EmitterParticle>& b)
-              { return a->depthKey < b->depthKey; });
-    liveCount += static_cast<int32_t>(particles.size());
+}
+
+void cParticleEmitter::SortByDepth()
+{
+    // The keys sit beside the indices, so the sort reads no particle; it
+    // makes the same comparisons as sorting the particles themselves, so the
+    // order (also among equal keys) is the same.
+    depthOrder.clear();
+    depthOrder.reserve(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        depthOrder.push_back(DepthEntry{particles[i]->depthKey, static_cast<uint32_t>(i)});
+    }
+    std::sort(depthOrder.begin(), depthOrder.end(),
+              [](const DepthEntry& a, const DepthEntry& b) { return a.key < b.key; });
+    sorted.clear();
+    sorted.reserve(particles.size());
+    for (const DepthEntry& entry : depthOrder)
+    {
+        sorted.push_back(std::move(particles[entry.index]));
+    }
+    particles.swap(sorted);
+    sorted.clear();
 }
 
 void cParticleEmitter::Spawn(const Vector3& point)
@@ -154,7 +305,8 @@ void cParticleEmitter::Spawn(const Vector3& point)
     }
     const size_t room = particles.size() < kMaxEmitterParticles ? kMaxEmitterParticles - particles.size() : 0;
     const float whole = std::floor(accumulator);
-    const int32_t n = static_cast<int32_t>(whole < static_cast<float>(room) ? whole : static_cast<float>(room));
+    const int32_t n =
+        static_cast<int32_t>(whole < static_cast<float>(room) ? whole : static_cast<float>(room));
     // The fraction stays owed; whole particles beyond the cap are dropped.
     accumulator = std::isfinite(accumulator) ? accumulator - whole : 0.0f;
     if (n <= 0)

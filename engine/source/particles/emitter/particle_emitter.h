@@ -6,6 +6,7 @@
 // and the frame that spawns, applies the modifiers, steps the particles,
 // builds their camera-facing quads and sorts them by depth.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,11 +27,43 @@ constexpr size_t kMaxEmitterParticles = 32768;
 constexpr int32_t kSpawnAtPoint = 0;
 constexpr int32_t kSpawnInBox = 1;
 
+// The rotation about the camera's forward axis that turns a quad by its
+// angle (Matrix4::SetRotationAxis), with the axis normalised once for all the
+// particles of a frame rather than once for each.
+class BillboardAxis
+{
+public:
+    explicit BillboardAxis(const Vector3& axis);
+    Matrix4 Rotation(float angle) const
+    {
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float t = 1.0f - c;
+        // clang-format off
+        return Matrix4(t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0.0f,
+                       t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x, 0.0f,
+                       t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0.0f,
+                       0.0f, 0.0f, 0.0f, 1.0f);
+        // clang-format on
+    }
+
+private:
+    Vector3 n;
+};
+
 // One frame of a particle under the emitter's values: ages it, combines its
 // channels with the emitter's, writes its quad and depth key. False when it
 // dies.
 bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
                          const BillboardFrame& frame, float dt);
+// The same with the frame's forward axis already normalised.
+bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
+                         const BillboardFrame& frame, const BillboardAxis& axis, float dt);
+
+// The start of a frame for a particle's own channel values: 0, white.
+void ResetParticleValues(EmitterParticle& particle);
+
+class cParticleModifier;
 
 class cParticleEmitter
 {
@@ -74,4 +107,26 @@ public:
     const EmitterDefinition* definition = nullptr;
     int32_t spawnMode = kSpawnAtPoint;
     Vector3 boxHalfExtents;
+
+private:
+    struct DepthEntry
+    {
+        float key;
+        uint32_t index;
+    };
+
+    // Lists the particle list's modifiers that write particles; false when
+    // one pass would not give what the passes modifier by modifier give.
+    bool CollectParticleWriters();
+    // Each particle reset, written by every listed modifier, stepped, and
+    // dropped when dead, in one pass.
+    void UpdateParticlesInOnePass(const BillboardFrame& frame, float dt);
+    // The particle list applied modifier by modifier, then the step.
+    void UpdateParticlesByModifier(const BillboardFrame& frame, float dt);
+    void SortByDepth();
+
+    // Scratch kept between frames so a frame allocates nothing.
+    std::vector<const cParticleModifier*> particleWriters;
+    std::vector<DepthEntry> depthOrder;
+    std::vector<std::unique_ptr<EmitterParticle>> sorted;
 };

@@ -6,6 +6,7 @@
 // says how the key list is evaluated and whether the emitter or each
 // selected particle receives the value.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -211,7 +212,7 @@ public:
         }
         else if constexpr (HasParticleValue(C))
         {
-            ApplyToParticles(emitter);
+            ApplyToEmitterParticles(emitter);
         }
     }
 
@@ -273,6 +274,72 @@ public:
     float GetDuration() const override { return modifier_curves::GetKeysDuration(keys); }
 
     size_t GetKeyCount() const override { return keys.size(); }
+
+    bool WritesParticles() const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            return CanEvaluate();
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            constexpr int channel = static_cast<int>(C);
+            const auto selected = [&](const EmitterParticle& particle)
+            { return particle.life > 0.0f && particle.channelChoices[channel] == alternativeIndex; };
+            if constexpr (K == ModifierKind::ParticleJitterCurve)
+            {
+                // The draws of a run of particles taken at once, in particle
+                // order: the numbers one draw per particle gave.
+                constexpr size_t kRun = 64;
+                float blends[kRun];
+                for (size_t start = 0; start < count; start += kRun)
+                {
+                    const size_t end = std::min(count, start + kRun);
+                    int drawn = 0;
+                    for (size_t i = start; i < end; ++i)
+                    {
+                        drawn += selected(*first[i]) ? 1 : 0;
+                    }
+                    RandomUnits(blends, drawn);
+                    int next = 0;
+                    for (size_t i = start; i < end; ++i)
+                    {
+                        EmitterParticle& particle = *first[i];
+                        if (selected(particle))
+                        {
+                            WriteChannelValue<C>(
+                                particle, modifier_curves::EvalRangeCurve(keys, particle.age / particle.life,
+                                                                          blends[next++]));
+                        }
+                    }
+                }
+            }
+            else
+            {
+                for (size_t i = 0; i < count; ++i)
+                {
+                    EmitterParticle& particle = *first[i];
+                    if (selected(particle))
+                    {
+                        WriteParticle(particle);
+                    }
+                }
+            }
+        }
+        else
+        {
+            (void)first;
+            (void)count;
+        }
+    }
 
     // Sorted by time; for the range kinds (minimum, maximum) pairs.
     std::vector<Key> keys;
@@ -336,20 +403,20 @@ private:
 
     // Each live particle that chose this modifier for its channel, at its
     // normalised age.
-    void ApplyToParticles(cParticleEmitter& emitter) const
+    void ApplyToEmitterParticles(cParticleEmitter& emitter) const
     {
         if (!CanEvaluate())
         {
             return;
         }
-        constexpr int channel = static_cast<int>(C);
-        for (const std::unique_ptr<EmitterParticle>& held : emitter.particles)
+        ApplyToParticles(emitter.particles.data(), emitter.particles.size());
+    }
+
+    // At the particle's normalised age.
+    void WriteParticle(EmitterParticle& particle) const
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
-            EmitterParticle& particle = *held;
-            if (!(particle.life > 0.0f) || particle.channelChoices[channel] != alternativeIndex)
-            {
-                continue;
-            }
             const float t = particle.age / particle.life;
             if constexpr (K == ModifierKind::ParticleCurve)
             {
@@ -364,6 +431,10 @@ private:
             {
                 WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(keys, t, RandomUnit()));
             }
+        }
+        else
+        {
+            (void)particle;
         }
     }
 };

@@ -3,13 +3,34 @@
 #include "engine/source/math/packed_color.h"
 #include "engine/source/particles/modifiers/modifier_curves.h"
 
+namespace
+{
+
+// Byte b / 255, the same quotient the division gives, read from a table
+// built at compile time (so usable from any static constructor).
+struct ByteFractions
+{
+    float values[256] = {};
+    constexpr ByteFractions()
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            values[b] = static_cast<float>(b) / 255.0f;
+        }
+    }
+};
+
+constexpr ByteFractions kByteFractions;
+
+} // namespace
+
 ParticleColor UnpackArgb(uint32_t argb)
 {
     ParticleColor color;
-    color.alpha = static_cast<float>((argb >> 24) & 0xFF) / 255.0f;
-    color.red = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-    color.green = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-    color.blue = static_cast<float>(argb & 0xFF) / 255.0f;
+    color.alpha = kByteFractions.values[(argb >> 24) & 0xFF];
+    color.red = kByteFractions.values[(argb >> 16) & 0xFF];
+    color.green = kByteFractions.values[(argb >> 8) & 0xFF];
+    color.blue = kByteFractions.values[argb & 0xFF];
     return color;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/source/math/vector3.h"
 #include "engine/source/particles/emitter/emitter_particle.h"
@@ -166,6 +167,26 @@ public:
     virtual float GetDuration() const = 0;
 
     virtual size_t GetKeyCount() const = 0;
+
+    // True for a kind that writes particles on a channel that has a particle
+    // value, with a list that can be evaluated: Apply then comes down to
+    // ApplyToParticles over all the emitter's particles, which lets the
+    // emitter run all such modifiers block by block in its one pass.
+    virtual bool WritesParticles() const { return false; }
+    // This modifier's write into each selected particle of the range (life
+    // above 0, the choice of this modifier's channel is its index), in order.
+    virtual void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const
+    {
+        (void)first;
+        (void)count;
+    }
+    // Whether Apply may draw from the shared random generator.
+    bool DrawsRandom() const
+    {
+        return kind == static_cast<int32_t>(ModifierKind::JitterCurve) ||
+               kind == static_cast<int32_t>(ModifierKind::JitterEvent) ||
+               kind == static_cast<int32_t>(ModifierKind::ParticleJitterCurve);
+    }
 
     int32_t GetProperty() const { return property; }
     int32_t GetKind() const { return kind; }
