@@ -1073,11 +1073,15 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
      }},
+    // location1 asks for nothing; location2's popup shows once its route is
+    // bought (as the route's purchase leaves the profile and the map).
     {"criteria",
      [](ScreenGallery& g)
      {
          cWorldMap* map = g.game->worldMap.load();
-         g.HoverOn("map/zoom_parent/zoom_parent_scale/location1");
+         CurrentGameProfile->research["route_1"] = true;
+         map->Refresh();
+         g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
      }},
@@ -1303,6 +1307,12 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
+         // location1's first swimmer of a run brings the rescue tip.
+         if (level->GetName() == "location1" && g.Until([level] { return !level->dialogs.empty(); }, 1.0f))
+         {
+             ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
+             ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
+         }
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_EQ(level->rescueState, 1);
          auto* hotel = BuildingOn<cHotel>(5, 5);
@@ -1526,6 +1536,9 @@ const Screen kScreens[] = {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location1");
+         // The tip came with the swimmer of the results' screen: as at a
+         // new play, it comes again.
+         RunLevelLua(level, "set_loc_var('rescue_hint', '0')");
          level->OnTouristDrown();
          cGameObject* swimmer = level->CurrentSwimmer();
          ASSERT_NE(swimmer, nullptr);
