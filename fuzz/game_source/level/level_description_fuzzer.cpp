@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/platform/system/files/debug_output.h"
+#include "engine/source/math/random.h"
 #include "engine/source/resource/resource.h"
 #include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
@@ -21,6 +22,7 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/level_event.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/walkers/worker.h"
 
 namespace
 {
@@ -63,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     plat::SetDebugOutputCapture([](void*, const char*, size_t) {}, nullptr);
     static const bool configured = (SetUpGame(), true);
     (void)configured;
+    // The same bytes take the same way: the random draws start alike, and
+    // the walkers' road speed a "road_speed" setting writes is given back.
+    SetRandomSeed(1);
+    const float roadSpeed = WorkerRoadSpeed;
 
     cResourceXml description("fuzz_description",
                              ResourceSource(new cMemoryStream(data, static_cast<uint32_t>(size)), ""));
@@ -118,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delete level;
         CurrentGameProfile = nullptr;
     }
+    WorkerRoadSpeed = roadSpeed;
     description.Unregister();
     return 0;
 }
