@@ -3,6 +3,7 @@
 // timed events. Booleans are exactly "True".
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
@@ -31,6 +32,21 @@ struct EventRecord
     std::string target;
     bool merged = false;
 };
+
+// An event's "time" or "duration". A value that is no finite number ("nan",
+// "inf", "1e999") would leave the events out of time order, and the events
+// step only ever looks at the first one waiting: it reads as 0.
+float EventNumber(const cXmlNode* record, const char* attributeName, size_t position, const std::string& level)
+{
+    const float value = GetXmlAttributeFloat(record, attributeName, 0.0f);
+    if (std::isfinite(value))
+    {
+        return value;
+    }
+    LOGF(2, "level %s: event %zu of \"events\" has the %s \"%s\", which is no finite number; it is read as 0",
+         level.c_str(), position + 1, attributeName, GetXmlAttribute(record, attributeName, "").c_str());
+    return 0.0f;
+}
 
 } // namespace
 
@@ -228,8 +244,8 @@ void cLevel::ReadEvents(const cXmlNode* element)
     for (const cXmlNode* child = element->firstChild; child != nullptr; child = child->next)
     {
         EventRecord record;
-        record.time = GetXmlAttributeFloat(child, "time", 0.0f);
-        record.duration = GetXmlAttributeFloat(child, "duration", 0.0f);
+        record.time = EventNumber(child, "time", records.size(), GetName());
+        record.duration = EventNumber(child, "duration", records.size(), GetName());
         record.type = GetXmlAttribute(child, "type", "");
         record.target = GetXmlAttribute(child, "target", "");
         records.push_back(record);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/input/key_codes.h"
@@ -498,6 +499,50 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
     Lua("setFreeze(false)");
     Frames(120);
     EXPECT_EQ(level->GetState(), cWindow::kWorking);
+}
+
+// A time or duration that is no finite number would sort anywhere among the
+// others, and the events step waits on the first one: the event at 10 would
+// wait for the one at 30. Such a value reads as 0, with a record.
+TEST_F(LevelTest, EventTimesAndDurationsThatAreNoFiniteNumberReadAsZeroWithARecord)
+{
+    std::ofstream(fs::path(data) / "levels" / "damaged_events.xml") << R"(<location><events>
+  <event time="30" type="breakdown" target="hotel_button_0"/>
+  <event time="nan" type="drown_tourist" target="1"/>
+  <event time="10" duration="inf" type="building_sale" target="0"/>
+  <event time="1e999" duration="-nan" type="run_out_of_stock" target="income_button_0"/>
+</events></location>)";
+    StartLevel();
+    LogCapture log;
+    Lua("load_xml('damaged_events')");
+
+    struct Expected
+    {
+        const char* type;
+        float time;
+        float duration;
+    };
+    const Expected expected[] = {
+        {"drown_tourist", 0.0f, 0.0f},
+        {"run_out_of_stock", 0.0f, 0.0f},
+        {"building_sale", 10.0f, 0.0f},
+        {"breakdown", 30.0f, 0.0f},
+    };
+    ASSERT_EQ(level->timedEvents.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(level->timedEvents[i]->typeName, expected[i].type);
+        EXPECT_EQ(level->timedEvents[i]->time, expected[i].time);
+        EXPECT_EQ(level->timedEvents[i]->duration, expected[i].duration);
+    }
+    for (const char* record : {"event 2 of \"events\" has the time \"nan\"",
+                               "event 3 of \"events\" has the duration \"inf\"",
+                               "event 4 of \"events\" has the time \"1e999\"",
+                               "event 4 of \"events\" has the duration \"-nan\""})
+    {
+        EXPECT_TRUE(log.Contains(record)) << record << "\n" << log.Text();
+    }
 }
 
 TEST_F(LevelTest, TheMapButtonOfTheOptionsReturnsToTheMapWithTheProfileSaved)
