@@ -341,7 +341,7 @@
 			<add_motion name="appear" first="0" last="0.2" length="0.2" loop="0" />
 			<add_motion name="working" first="0.2" last="1.2" length="1" loop="0" />
 			<add_motion name="disappear" first="1.2" last="1.5" length="0.3" loop="0" />
-			<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -36 0 -0.5" />
+			<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -52 0 -0.5" />
 		</text>
 		<text name="income" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 960 205 139">
 			<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -34 0 -0.5" />

@@ -42,7 +42,8 @@
 	<resource name="route_bubble" type="scene_resource">
 		<object name="window" local="1 0 0 0 1 0 0 0 1 0 0 0">
 			<geometry name="frame" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
+			<geometry name="icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 -56 0 0" />
+			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -24 0 0" />
 			<geometry name="no_money" model="icon_alert" local="1 0 0 0 1 0 0 0 1 40 0 0" />
 			<geometry name="bbox" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>

@@ -5,6 +5,7 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/screen_build/screen_build.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/quest/quest_manager.h"
 
 namespace
@@ -26,6 +27,25 @@ void ClearQuestHighlights()
     }
 }
 
+Matrix4 InFrontOfTheLevel()
+{
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
+    return inFront;
+}
+
+// The Yes/No box is the front end's too: moved in front of the level's
+// objects when this window asks it (nothing on the other screens is nearer).
+void AskInFront(const std::u16string& title, const std::u16string& text, const SharedPointer<cDelegate>& onYes)
+{
+    cYesNoMessageBox* box = yesNoMessageBox.Get();
+    if (box != nullptr && !box->IsShown())
+    {
+        box->transform.SetLocalMatrix(InFrontOfTheLevel());
+    }
+    ShowYesNoBox(title, text, onYes, SharedPointer<cDelegate>());
+}
+
 } // namespace
 
 cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* parent)
@@ -39,7 +59,11 @@ cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* paren
     {
         return;
     }
+    // After the build, which gives the window its scene root's place: this
+    // window and the options window it opens stand in front of the level.
+    transform.SetLocalMatrix(InFrontOfTheLevel());
     optionsMenu = new cOptionsMenu("options");
+    optionsMenu->frontDepth = game_objects::kModalWindowDepth;
     mapButton = childList->FindByPath("window_options/map");
     mainMenuButton = childList->FindByPath("window_options/to_main_menu");
     mapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMapClick));
@@ -89,8 +113,7 @@ int cInGameOptions::OnMapClick(intptr_t caller)
 {
     if (mapButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mapButton)
     {
-        ShowYesNoMessage(this, Text("warning_title"), Text("warning_message"), mapHandler,
-                         SharedPointer<cDelegate>());
+        AskInFront(Text("warning_title"), Text("warning_message"), mapHandler);
         return 0;
     }
     ClearQuestHighlights();
@@ -103,8 +126,7 @@ int cInGameOptions::OnMainMenuClick(intptr_t caller)
 {
     if (mainMenuButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mainMenuButton)
     {
-        ShowYesNoMessage(this, Text("warning_title"), Text("warning_message"), mainMenuHandler,
-                         SharedPointer<cDelegate>());
+        AskInFront(Text("warning_title"), Text("warning_message"), mainMenuHandler);
         return 0;
     }
     ClearQuestHighlights();

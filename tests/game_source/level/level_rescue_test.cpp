@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/source/scene_objects/text_object.h"
+#include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/script_api/game_script_api.h"
@@ -202,6 +206,55 @@ TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
     cHotel* other = first->IsBroken() ? second : first;
     Lua("break_building(" + std::to_string(ScriptHandleOf(other)) + ")");
     EXPECT_TRUE(other->IsBroken());
+}
+
+// The pause menu opened while the reward floats over the water: the
+// menu, its Yes/No question and its options window each stand in front of
+// the reward and the helicopter, which the depth test would draw over them.
+TEST_F(LevelRescueTest, ThePauseMenuAndTheWindowsItOpensStandInFrontOfTheRescue)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    ASSERT_NO_FATAL_FAILURE(DrownByTheTimedEvent());
+    ClickOn(Swimmer(), "tourist/click_area");
+    ASSERT_TRUE(FramesUntil([this] { return level->rescueState == 2; }, 5.0f));
+    ASSERT_TRUE(level->incomeTourist->state.visible);
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    cInGameOptions* options = Panel()->inGameOptions;
+    ASSERT_NE(options->optionsMenu, nullptr);
+
+    const auto expectBehind = [this](const cGameObject* panelPart)
+    {
+        ASSERT_NE(panelPart, nullptr);
+        const float front = panelPart->transform.GetDepth();
+        std::vector<const cGameObject*> open{level->incomeTourist, level->helicopter};
+        while (!open.empty())
+        {
+            const cGameObject* object = open.back();
+            open.pop_back();
+            EXPECT_GT(object->transform.GetDepth(), front) << object->GetPath();
+            open.insert(open.end(), object->GetChildren().begin(), object->GetChildren().end());
+        }
+    };
+    {
+        SCOPED_TRACE("the pause menu");
+        expectBehind(options->childList->FindChild("window_options"));
+    }
+    ClickOn(options, "window_options/map");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox));
+    {
+        SCOPED_TRACE("its question");
+        expectBehind(yesNoMessageBox->childList->FindChild("window_profile_small"));
+        EXPECT_LT(yesNoMessageBox->childList->FindChild("window_profile_small")->transform.GetDepth(),
+                  options->childList->FindChild("window_options")->transform.GetDepth());
+    }
+    ClickOn(yesNoMessageBox, "window_profile_small/no");
+    ASSERT_TRUE(Until([] { return !yesNoMessageBox->state.visible; }, 2.0f));
+    ClickOn(options, "window_options/options");
+    ASSERT_TRUE(UntilWorking(options->optionsMenu));
+    {
+        SCOPED_TRACE("its options window");
+        expectBehind(options->optionsMenu->childList->FindChild("window_options"));
+    }
 }
 
 } // namespace

@@ -291,6 +291,11 @@ bool Covered(const ShownText& text, const std::vector<ShownPanel>& panels)
     return false;
 }
 
+// Faded almost out, a text or a model is not seen (a click area; a line or
+// icon at the very start of its fade-in): one bound for both, so that a
+// figure is never seen while the icon beside it, on the same fade, is not.
+constexpr float kSeenAlpha = 0.1f;
+
 void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
 {
     for (const cGameObject* child : object.GetChildren())
@@ -300,7 +305,7 @@ void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
             continue;
         }
         Rect glyphs;
-        if (GlyphRect(*child, glyphs))
+        if (child->transform.effectiveColor.alpha > kSeenAlpha && GlyphRect(*child, glyphs))
         {
             const cWindow* window = HoldingWindow(*child);
             texts.push_back({child, glyphs, window, PanelOf(window)});
@@ -439,8 +444,7 @@ void CollectModels(const cGameObject& object, std::vector<ShownImage>& images, s
         }
         const std::string model = ModelName(*child);
         const BoundingBox& bounds = child->transform.localBounds;
-        // Faded almost out (a click area) is not seen.
-        if (!model.empty() && bounds.min.x < bounds.max.x && child->transform.effectiveColor.alpha > 0.1f)
+        if (!model.empty() && bounds.min.x < bounds.max.x && child->transform.effectiveColor.alpha > kSeenAlpha)
         {
             (IsImageModel(model) ? images : others)
                 .push_back({child, model, WorldRect(bounds, child->transform.world), HoldingWindow(*child),

@@ -21,8 +21,6 @@ constexpr const char* kMusic = "window_options/music";
 constexpr const char* kFullscreen = "window_options/fullscreen";
 constexpr const char* kLowQuality = "window_options/low_quality";
 constexpr float kSliderStep = 10.0f;
-// In front of the other windows in the render order.
-constexpr float kWindowDepth = -1000.0f;
 
 cSettings* Settings()
 {
@@ -149,7 +147,7 @@ void cOptionsMenu::Show()
     }
 
     Matrix4 world = transform.world;
-    world._43 = kWindowDepth;
+    world._43 = frontDepth;
     transform.SetWorldMatrix(world);
 }
 

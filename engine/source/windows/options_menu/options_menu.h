@@ -33,6 +33,11 @@ public:
     // The renderer's desktop is 800 x 600 or smaller: no windowed mode there.
     static bool IsSmallDesktop();
 
+    // The depth Show puts the window at, in front of the other windows; an
+    // owner that opens it over a scene drawn nearer moves it further in front.
+    static constexpr float kFrontDepth = -1000.0f;
+    float frontDepth = kFrontDepth;
+
 private:
     // The parent slider of a plus or minus button moved by `step`.
     void StepSlider(intptr_t button, float step);
