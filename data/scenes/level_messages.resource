@@ -1,7 +1,7 @@
 <scenes>
 	<!-- The level script's message window (display_dlg): a panel in front of the island and all on it (a swimmer included), whose "back/close" closes it. -->
 	<resource name="hint_window" type="scene_resource">
-		<geometry name="back" model="panel_options" local="0.8 0 0 0 0.6 0 0 0 1 512 480 -1100" motion="window_fade">
+		<geometry name="back" model="panel_options" local="0.8 0 0 0 0.6 0 0 0 1 512 480 -1300" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />

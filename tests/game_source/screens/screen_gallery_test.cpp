@@ -1302,33 +1302,6 @@ const Screen kScreens[] = {
          panel->status.ChangeMoney(250, false);
          g.Frames(2);
      }},
-    // The results come while a hotel's popup shows and the helicopter flies
-    // in over the window: the window is in front of both.
-    {"results_over_popup_and_helicopter",
-     [](ScreenGallery& g)
-     {
-         cLevel* level = g.game->currentLevel;
-         ASSERT_NE(level, nullptr);
-         level->OnTouristDrown();
-         ASSERT_NE(level->CurrentSwimmer(), nullptr);
-         // location1's first swimmer of a run brings the rescue tip.
-         if (level->GetName() == "location1" && g.Until([level] { return !level->dialogs.empty(); }, 1.0f))
-         {
-             ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
-             ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
-         }
-         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
-         ASSERT_EQ(level->rescueState, 1);
-         auto* hotel = BuildingOn<cHotel>(5, 5);
-         ASSERT_NE(hotel, nullptr);
-         int x = 0;
-         int y = 0;
-         ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
-         g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
-         ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
-         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
-         ASSERT_TRUE(g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
-     }},
     {"results_show_1",
      [](ScreenGallery& g)
      {
@@ -1540,9 +1513,6 @@ const Screen kScreens[] = {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location1");
-         // The tip came with the swimmer of the results' screen: as at a
-         // new play, it comes again.
-         RunLevelLua(level, "set_loc_var('rescue_hint', '0')");
          level->OnTouristDrown();
          cGameObject* swimmer = level->CurrentSwimmer();
          ASSERT_NE(swimmer, nullptr);
@@ -1567,11 +1537,42 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          cLevel* level = g.game->currentLevel;
-         // The reward would reach the money goal and end the level.
+         // The reward would reach the money goal, and the guests coming
+         // meanwhile the guests' goal, and end the level.
          RunLevelLua(level, "set_task('money', 'money', 50000, 2, 'goal_money')");
+         RunLevelLua(level, "set_task('tourists', 'tourist', 80, 1, 'goal_tourists')");
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
+     }},
+    // The results come while a hotel's popup shows and the helicopter flies
+    // in over the window: the window is in front of both.
+    {"results_over_popup_and_helicopter",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         ASSERT_NE(level, nullptr);
+         // The rescue before ends first.
+         ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }, 20.0f));
+         level->OnTouristDrown();
+         ASSERT_NE(level->CurrentSwimmer(), nullptr);
+         // location1's first swimmer of a run brings the rescue tip.
+         if (level->GetName() == "location1" && g.Until([level] { return !level->dialogs.empty(); }, 1.0f))
+         {
+             ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
+             ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
+         }
+         g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
+         ASSERT_EQ(level->rescueState, 1);
+         auto* hotel = BuildingOn<cHotel>(5, 5);
+         ASSERT_NE(hotel, nullptr);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
+         g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
+         ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
+         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
+         ASSERT_TRUE(g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
      }},
     // The second island, started by a script: first its goals window, after
     // the first island's, with its own medal times; its opening places the
@@ -1581,6 +1582,9 @@ const Screen kScreens[] = {
     {"level2_start_goals",
      [](ScreenGallery& g)
      {
+         cResultsWindow* results = g.game->resultsWindow.load();
+         g.ClickOn(results, "window_results/ok");
+         ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
          cLevel* first = g.game->currentLevel;
          ASSERT_TRUE(g.Until([first] { return first->rescueState == 0; }, 20.0f));
          RunLevelLua(first, "load_level('location2')");
