@@ -4,6 +4,7 @@
 
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/level_info/level_info.h"
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
