@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,14 @@ protected:
         cProfileManager* manager = cProfileManager::CreateInstance();
         manager->Init(factory, version);
         return *manager;
+    }
+
+    // No manager and an empty user folder, for the next case of a table.
+    void EmptyUserFolder()
+    {
+        DropManager();
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directory(user);
     }
 
     void DropManager()

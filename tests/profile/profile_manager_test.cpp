@@ -450,9 +450,7 @@ TEST_F(ProfileFixture, ListedPlayerWithoutAFileIsReported)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         log.Clear();
         folder.Write("user/profiles.data", kAnnBobList);
         cProfileManager& manager = StartManager(CreateNoteProfile);
@@ -472,9 +470,7 @@ TEST_F(ProfileFixture, ListedPlayerWithoutAFileIsReported)
             << log.Text();
     }
     // A profile created in this run has no file yet, as every new one.
-    DropManager();
-    std::filesystem::remove_all(user);
-    std::filesystem::create_directory(user);
+    EmptyUserFolder();
     log.Clear();
     cProfileManager& manager = StartManager(CreateNoteProfile);
     ASSERT_TRUE(manager.Create(u"Cat"));
@@ -612,9 +608,7 @@ TEST_F(ProfileFixture, FailedSaveKeepsTheOldFileAndSaysWhy)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         cProfileManager& manager = StartManager(CreateNoteProfile);
         ASSERT_TRUE(manager.Create(u"Ann"));
         ASSERT_TRUE(manager.Select(u"Ann"));
@@ -675,9 +669,7 @@ TEST_F(ProfileFixture, ProfileFileThatCannotBeReadIsNeverWrittenOver)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         log.text.clear();
         folder.Write("user/profiles.data", kAnnBobList);
         folder.Write("user/65110110.profile", std::string("Ann's"));
@@ -722,9 +714,7 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         if (item.bytes.empty())
         {
             std::filesystem::create_directory(UserFile("profiles.data"));
@@ -784,9 +774,7 @@ TEST_F(ProfileFixture, RenameThatCannotBeStoredChangesNothing)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         cProfileManager& manager = StartManager(CreateNoteProfile);
         ASSERT_TRUE(manager.Create(u"Ann"));
         ASSERT_TRUE(manager.Select(u"Ann"));

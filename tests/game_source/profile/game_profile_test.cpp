@@ -384,9 +384,7 @@ TEST_F(ProfileFixture, ProfileReadInPartIsKeptAsideBeforeTheSave)
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        DropManager();
-        std::filesystem::remove_all(user);
-        std::filesystem::create_directory(user);
+        EmptyUserFolder();
         log.Clear();
         const std::string path = folder.Write("user/65110110.profile", item.bytes);
         folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
