@@ -2,10 +2,12 @@
 // description's "settings", a scene or any property write sets them. The
 // counters go to the current profile, the medal times to the status panel.
 
+#include <cmath>
 #include <functional>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/log/log.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -36,6 +38,22 @@ std::string FloatText(float value)
     return std::to_string(value);
 }
 
+// A number setting's new value, or false with a record: one that is no finite
+// number (a NaN period fired its event every frame; a NaN medal time is never
+// reached) or, where it must not be, a negative one keeps the value it had.
+bool ReadSetting(const char* setting, const std::string& text, bool negativeAllowed, float& value)
+{
+    const float read = StringToFloat(text);
+    if (!std::isfinite(read) || (!negativeAllowed && read < 0.0f))
+    {
+        LOGF(2, "level setting \"%s\" has the value \"%s\", which is no %s; it keeps %s", setting, text.c_str(),
+             negativeAllowed ? "finite number" : "finite number of 0 or more", FloatText(value).c_str());
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 // The profile's counter of that member; writes without a profile are lost.
 cProperty* ProfileCounter(int32_t cGameProfile::*member)
 {
@@ -51,14 +69,14 @@ cProperty* ProfileCounter(int32_t cGameProfile::*member)
 }
 
 // One of the status panel's medal times.
-cProperty* MedalTime(float cStatusPanel::*member)
+cProperty* MedalTime(const char* setting, float cStatusPanel::*member)
 {
     return new cSettingProperty(
-        [member](const std::string& text)
+        [setting, member](const std::string& text)
         {
             if (cGamePanel* panel = cLevel::Panel())
             {
-                panel->status.*member = StringToFloat(text);
+                ReadSetting(setting, text, false, panel->status.*member);
             }
         },
         [member]()
@@ -68,9 +86,9 @@ cProperty* MedalTime(float cStatusPanel::*member)
         });
 }
 
-cProperty* LevelFloat(float* member)
+cProperty* LevelFloat(const char* setting, float* member)
 {
-    return new cSettingProperty([member](const std::string& text) { *member = StringToFloat(text); },
+    return new cSettingProperty([setting, member](const std::string& text) { ReadSetting(setting, text, true, *member); },
                                 [member]() { return FloatText(*member); });
 }
 
@@ -81,13 +99,13 @@ void cLevel::BindSettings()
     cPropertyTable& table = state.properties;
     table.Bind("road_load", new cSettingProperty([this](const std::string& text) { LoadRoads(text); },
                                                  [this]() { return roadLayout != nullptr ? roadLayout->GetName() : ""; }));
-    table.Bind("road_speed", LevelFloat(&WorkerRoadSpeed));
-    table.Bind("drown_probability", LevelFloat(&drownProbability));
+    table.Bind("road_speed", LevelFloat("road_speed", &WorkerRoadSpeed));
+    table.Bind("drown_probability", LevelFloat("drown_probability", &drownProbability));
     table.Bind("max_people", ProfileCounter(&cGameProfile::maxPeople));
     table.Bind("initial_people", ProfileCounter(&cGameProfile::initialPeople));
-    table.Bind("gold_time", MedalTime(&cStatusPanel::goldTime));
-    table.Bind("silver_time", MedalTime(&cStatusPanel::silverTime));
-    table.Bind("bronze_time", MedalTime(&cStatusPanel::bronzeTime));
+    table.Bind("gold_time", MedalTime("gold_time", &cStatusPanel::goldTime));
+    table.Bind("silver_time", MedalTime("silver_time", &cStatusPanel::silverTime));
+    table.Bind("bronze_time", MedalTime("bronze_time", &cStatusPanel::bronzeTime));
     // The periodic events are built at the start, before the script's
     // "Initialize" reads the description: a period read later reaches them.
     for (const auto& [setting, member] : {std::pair<const char*, float*>{"refill_check", &refillCheck},
@@ -95,10 +113,12 @@ void cLevel::BindSettings()
                                        {"drown_check", &drownCheck}})
     {
         table.Bind(setting, new cSettingProperty(
-                             [this, period = member](const std::string& text)
+                             [this, name = setting, period = member](const std::string& text)
                              {
-                                 *period = StringToFloat(text);
-                                 ApplyCheckPeriods();
+                                 if (ReadSetting(name, text, false, *period))
+                                 {
+                                     ApplyCheckPeriods();
+                                 }
                              },
                              [period = member]() { return FloatText(*period); }));
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,8 +25,10 @@
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/results/results_window.h"
+#include "game_source/source/walkers/worker.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/level/level_play_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
@@ -336,6 +339,51 @@ TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
         EXPECT_EQ(found, 1) << test.type;
     }
     EXPECT_FLOAT_EQ(level->drownCheck, 12.0f);
+}
+
+TEST_F(LevelLifetimeTest, SettingsThatAreNoFiniteNumberKeepTheirValueWithARecord)
+{
+    std::string description = ReadData("levels/location1.xml");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"nan\""},
+                                   {"repair_check=\"20\"", "repair_check=\"-5\""},
+                                   {"refill_check=\"10\"", "refill_check=\"inf\""},
+                                   {"gold_time=\"240\"", "gold_time=\"nan\""},
+                                   {"road_speed=\"150\"", "road_speed=\"1e999\""}})
+    {
+        const size_t at = description.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        description.replace(at, from.size(), to);
+    }
+    WriteData("levels/location1.xml", description);
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    struct Case
+    {
+        const char* type;
+        float period;
+    };
+    // The periods the level starts with.
+    for (const Case& test : {Case{"drown_tourist", 10.0f}, Case{"breakdown", 20.0f}, Case{"run_out_of_stock", 10.0f}})
+    {
+        for (const auto& event : level->periodicEvents)
+        {
+            if (event->typeName == test.type)
+            {
+                EXPECT_FLOAT_EQ(event->time, test.period) << test.type;
+            }
+        }
+    }
+    EXPECT_TRUE(std::isfinite(WorkerRoadSpeed));
+    ASSERT_NE(cLevel::Panel(), nullptr);
+    EXPECT_TRUE(std::isfinite(cLevel::Panel()->status.goldTime));
+    for (const char* record : {"level setting \"drown_check\" has the value \"nan\"",
+                               "level setting \"repair_check\" has the value \"-5\"",
+                               "level setting \"refill_check\" has the value \"inf\"",
+                               "level setting \"gold_time\" has the value \"nan\"",
+                               "level setting \"road_speed\" has the value \"1e999\""})
+    {
+        EXPECT_TRUE(log.Contains(record)) << record << "\n" << log.Text();
+    }
 }
 
 TEST_F(LevelLifetimeTest, LoadLevelLeavesTheOldLevelThroughItsHideAndMaxTouristCountsTheHotelsRooms)
