@@ -621,12 +621,6 @@ int cLevel::OnCancelBuild(intptr_t)
     return 0;
 }
 
-void cLevel::FreeCells(cGridBuilding* building)
-{
-    grid.RemoveBuilding(building);
-    jobs.Remove(dynamic_cast<cBuilding*>(building));
-}
-
 void cLevel::StopSound(const std::string& key)
 {
     auto found = soundMap.find(key);
