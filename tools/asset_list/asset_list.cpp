@@ -313,3 +313,39 @@ bool WriteAssetFile(const char* tool, const std::string& path, const std::vector
     }
     return true;
 }
+
+int WriteListedAssets(const char* tool, const std::string& list, const std::string& folder,
+                      const AssetWriter& write)
+{
+    std::vector<AssetEntry> entries;
+    std::string error;
+    if (!ReadAssetList(list, entries, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+        return 1;
+    }
+    for (const AssetEntry& entry : entries)
+    {
+        std::string problem;
+        if (!write(folder, entry, problem))
+        {
+            if (!problem.empty())
+            {
+                std::fprintf(stderr, "%s: %s: %s\n", tool, entry.Where(list).c_str(), problem.c_str());
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RunAssetWriter(int argc, const char* const* argv, const char* tool, const char* arguments,
+                   const AssetWriter& write)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s %s\n", tool, arguments);
+        return 2;
+    }
+    return WriteListedAssets(tool, argv[1], argv[2], write);
+}
