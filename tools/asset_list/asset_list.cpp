@@ -8,22 +8,6 @@
 namespace
 {
 
-bool ValidName(const std::string& name)
-{
-    if (name.empty())
-    {
-        return false;
-    }
-    for (char c : name)
-    {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The words of one part; key=value words go to the options.
 bool ParseFields(const std::string& text, cAssetFields& fields, std::string& problem)
 {
@@ -159,6 +143,22 @@ std::string AssetEntry::Where(const std::string& source) const
     return source + ":" + std::to_string(line) + ": " + name;
 }
 
+bool IsAssetName(const std::string& name)
+{
+    if (name.empty())
+    {
+        return false;
+    }
+    for (char c : name)
+    {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseAssetNumber(const std::string& text, float& value)
 {
     if (text.empty())
@@ -250,7 +250,7 @@ bool ParseAssetList(const std::string& text, std::vector<AssetEntry>& entries, s
             }
             if (head)
             {
-                if (fields.words.empty() || !ValidName(fields.words.front()))
+                if (fields.words.empty() || !IsAssetName(fields.words.front()))
                 {
                     return fail("expected \"KIND NAME\" with NAME of a-z, 0-9 and _");
                 }
@@ -298,6 +298,20 @@ bool ReadAssetList(const std::string& path, std::vector<AssetEntry>& entries, st
         error = path + ": " + error;
         return false;
     }
+    return true;
+}
+
+bool ReadAssetText(const char* tool, const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "%s: cannot read %s\n", tool, path.c_str());
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
     return true;
 }
 

@@ -53,6 +53,8 @@ struct AssetEntry
     std::string Where(const std::string& source) const;
 };
 
+// A name the game finds an asset by: lower-case letters, digits and "_".
+bool IsAssetName(const std::string& name);
 // A number written as text, the whole text ("1.5", "-3", "2e-1").
 bool ParseAssetNumber(const std::string& text, float& value);
 // Comma-separated numbers, exactly `count` of them.
@@ -65,6 +67,9 @@ bool ParseAssetList(const std::string& text, std::vector<AssetEntry>& entries, s
 // Reads and parses a file; the error names the file.
 bool ReadAssetList(const std::string& path, std::vector<AssetEntry>& entries, std::string& error);
 
+// Reads a whole file; false (with a message on stderr, prefixed by `tool`)
+// when it cannot be opened.
+bool ReadAssetText(const char* tool, const std::string& path, std::string& text);
 // Writes bytes to a file, replacing it; false (with a message on stderr,
 // prefixed by `tool`) when the file cannot be written.
 bool WriteAssetFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes);
