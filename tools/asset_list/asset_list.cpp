@@ -8,22 +8,6 @@
 namespace
 {
 
-bool ValidName(const std::string& name)
-{
-    if (name.empty())
-    {
-        return false;
-    }
-    for (char c : name)
-    {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The words of one part; key=value words go to the options.
 bool ParseFields(const std::string& text, cAssetFields& fields, std::string& problem)
 {
@@ -159,6 +143,22 @@ std::string AssetEntry::Where(const std::string& source) const
     return source + ":" + std::to_string(line) + ": " + name;
 }
 
+bool IsAssetName(const std::string& name)
+{
+    if (name.empty())
+    {
+        return false;
+    }
+    for (char c : name)
+    {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseAssetNumber(const std::string& text, float& value)
 {
     if (text.empty())
@@ -250,7 +250,7 @@ bool ParseAssetList(const std::string& text, std::vector<AssetEntry>& entries, s
             }
             if (head)
             {
-                if (fields.words.empty() || !ValidName(fields.words.front()))
+                if (fields.words.empty() || !IsAssetName(fields.words.front()))
                 {
                     return fail("expected \"KIND NAME\" with NAME of a-z, 0-9 and _");
                 }
@@ -301,6 +301,20 @@ bool ReadAssetList(const std::string& path, std::vector<AssetEntry>& entries, st
     return true;
 }
 
+bool ReadAssetText(const char* tool, const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "%s: cannot read %s\n", tool, path.c_str());
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return true;
+}
+
 bool WriteAssetFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -312,4 +326,40 @@ bool WriteAssetFile(const char* tool, const std::string& path, const std::vector
         return false;
     }
     return true;
+}
+
+int WriteListedAssets(const char* tool, const std::string& list, const std::string& folder,
+                      const AssetWriter& write)
+{
+    std::vector<AssetEntry> entries;
+    std::string error;
+    if (!ReadAssetList(list, entries, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+        return 1;
+    }
+    for (const AssetEntry& entry : entries)
+    {
+        std::string problem;
+        if (!write(folder, entry, problem))
+        {
+            if (!problem.empty())
+            {
+                std::fprintf(stderr, "%s: %s: %s\n", tool, entry.Where(list).c_str(), problem.c_str());
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RunAssetWriter(int argc, const char* const* argv, const char* tool, const char* arguments,
+                   const AssetWriter& write)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s %s\n", tool, arguments);
+        return 2;
+    }
+    return WriteListedAssets(tool, argv[1], argv[2], write);
 }

@@ -6,6 +6,7 @@
 // "|" splits a line into parts (a sound's tones, a sound's notes). Adding an
 // asset is adding a line.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,8 @@ struct AssetEntry
     std::string Where(const std::string& source) const;
 };
 
+// A name the game finds an asset by: lower-case letters, digits and "_".
+bool IsAssetName(const std::string& name);
 // A number written as text, the whole text ("1.5", "-3", "2e-1").
 bool ParseAssetNumber(const std::string& text, float& value);
 // Comma-separated numbers, exactly `count` of them.
@@ -64,6 +67,29 @@ bool ParseAssetList(const std::string& text, std::vector<AssetEntry>& entries, s
 // Reads and parses a file; the error names the file.
 bool ReadAssetList(const std::string& path, std::vector<AssetEntry>& entries, std::string& error);
 
+// Reads a whole file; false (with a message on stderr, prefixed by `tool`)
+// when it cannot be opened.
+bool ReadAssetText(const char* tool, const std::string& path, std::string& text);
 // Writes bytes to a file, replacing it; false (with a message on stderr,
 // prefixed by `tool`) when the file cannot be written.
 bool WriteAssetFile(const char* tool, const std::string& path, const std::vector<unsigned char>& bytes);
+
+// What a writer does with one entry of its list: builds it and writes it
+// into `folder`. False stops the writer; a `problem` is printed with the
+// entry's place, an empty one is not (the step printed its own message, as
+// WriteAssetFile does).
+using AssetWriter =
+    std::function<bool(const std::string& folder, const AssetEntry& entry, std::string& problem)>;
+
+// The writers' loop: reads the list, then writes its entries in list order
+// until one fails. Answers the exit code: 0 when every entry was written, 1
+// when the list does not read or an entry fails. Messages go to stderr,
+// prefixed by `tool`.
+int WriteListedAssets(const char* tool, const std::string& list, const std::string& folder,
+                      const AssetWriter& write);
+
+// The main of a writer run as "<tool> <list> <folder>": another command line
+// prints "usage: <tool> <arguments>" and answers 2; otherwise
+// WriteListedAssets.
+int RunAssetWriter(int argc, const char* const* argv, const char* tool, const char* arguments,
+                   const AssetWriter& write);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/asset_list/asset_list.h"
 #include "tools/emitter_compiler/emitter_source.h"
-#include "tools/emitter_compiler/tool_files.h"
 
 int main(int argc, char** argv)
 {
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    if (!ReadToolFile("emitter_compiler", argv[1], text))
+    if (!ReadAssetText("emitter_compiler", argv[1], text))
     {
         return 1;
     }
@@ -29,5 +29,5 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "%s: error: %s\n", argv[1], error.c_str());
     }
-    return result.ok && WriteToolFile("emitter_compiler", argv[2], result.bytes) ? 0 : 1;
+    return result.ok && WriteAssetFile("emitter_compiler", argv[2], result.bytes) ? 0 : 1;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/asset_list/asset_list.h"
 #include "tools/emitter_compiler/psys_source.h"
-#include "tools/emitter_compiler/tool_files.h"
 #include "tools/psys_writer/psys_file_writer.h"
 
 int main(int argc, char** argv)
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    if (!ReadToolFile("psys_compiler", argv[1], text))
+    if (!ReadAssetText("psys_compiler", argv[1], text))
     {
         return 1;
     }
@@ -26,5 +26,5 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "%s: error: %s\n", argv[1], error.c_str());
     }
-    return result.ok && WriteToolFile("psys_compiler", argv[2], WritePsysFile(result.definition)) ? 0 : 1;
+    return result.ok && WriteAssetFile("psys_compiler", argv[2], WritePsysFile(result.definition)) ? 0 : 1;
 }

@@ -336,55 +336,32 @@ bool WriteBlips(const std::string& folder, const AssetEntry& entry, std::string&
     return WriteAssetFile("gui_writer", folder + "/sounds/" + entry.name + ".wav", EncodeWav(samples, kRate));
 }
 
+// One line of the list, by its kind.
+bool WriteListed(const std::string& folder, const AssetEntry& entry, std::string& problem)
+{
+    const std::string& kind = entry.head.kind;
+    if (kind == "texture")
+    {
+        return WriteTexture(folder, entry, problem);
+    }
+    if (kind == "blip")
+    {
+        return WriteBlips(folder, entry, problem);
+    }
+    if (IsModelKind(kind))
+    {
+        ModelFileData model;
+        return BuildListedModel(entry, model, problem) &&
+               WriteAssetFile("gui_writer", folder + "/models/" + entry.name + ".model",
+                              WriteModelFile(model));
+    }
+    problem = "\"" + kind + "\" is not a kind of this list";
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: gui_writer <list> <data folder>\n");
-        return 2;
-    }
-    const std::string list = argv[1];
-    const std::string folder = argv[2];
-    std::vector<AssetEntry> entries;
-    std::string error;
-    if (!ReadAssetList(list, entries, error))
-    {
-        std::fprintf(stderr, "gui_writer: %s\n", error.c_str());
-        return 1;
-    }
-    for (const AssetEntry& entry : entries)
-    {
-        const std::string& kind = entry.head.kind;
-        std::string problem;
-        bool ok = false;
-        if (kind == "texture")
-        {
-            ok = WriteTexture(folder, entry, problem);
-        }
-        else if (kind == "blip")
-        {
-            ok = WriteBlips(folder, entry, problem);
-        }
-        else if (IsModelKind(kind))
-        {
-            ModelFileData model;
-            ok = BuildListedModel(entry, model, problem) &&
-                 WriteAssetFile("gui_writer", folder + "/models/" + entry.name + ".model", WriteModelFile(model));
-        }
-        else
-        {
-            problem = "\"" + kind + "\" is not a kind of this list";
-        }
-        if (!ok)
-        {
-            if (!problem.empty())
-            {
-                std::fprintf(stderr, "gui_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
-            }
-            return 1;
-        }
-    }
-    return 0;
+    return RunAssetWriter(argc, argv, "gui_writer", "<list> <data folder>", WriteListed);
 }

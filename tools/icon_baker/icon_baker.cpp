@@ -212,14 +212,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: icon_baker <list> <font file> <folder>\n");
         return 2;
     }
-    const std::string list = argv[1];
-    std::vector<AssetEntry> entries;
-    std::string error;
-    if (!ReadAssetList(list, entries, error))
-    {
-        std::fprintf(stderr, "icon_baker: %s\n", error.c_str());
-        return 1;
-    }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[2], 0, &face) != 0)
@@ -242,14 +234,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "icon_baker: %s has no bitmap strike to draw from\n", argv[2]);
         result = 1;
     }
-    for (size_t i = 0; result == 0 && i < entries.size(); ++i)
+    else
     {
-        std::string problem;
-        if (!BakeIcon(face, entries[i], argv[3], problem))
-        {
-            std::fprintf(stderr, "icon_baker: %s: %s\n", entries[i].Where(list).c_str(), problem.c_str());
-            result = 1;
-        }
+        result =
+            WriteListedAssets("icon_baker", argv[1], argv[3],
+                              [face](const std::string& folder, const AssetEntry& entry, std::string& problem)
+                              { return BakeIcon(face, entry, folder, problem); });
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);

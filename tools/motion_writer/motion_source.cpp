@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/asset_list/asset_list.h"
+
 namespace
 {
 
@@ -27,22 +29,6 @@ bool ParseFloats(const std::string& text, size_t count, std::array<float, 4>& va
             return false;
         }
         start = end + 1;
-    }
-    return true;
-}
-
-bool ValidName(const std::string& name)
-{
-    if (name.empty())
-    {
-        return false;
-    }
-    for (char c : name)
-    {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-        {
-            return false;
-        }
     }
     return true;
 }
@@ -152,7 +138,7 @@ bool ParseMotionSource(const std::string& text, std::vector<NamedMotion>& motion
             {
                 return fail("motion \"" + motions.back().name + "\" has no keys");
             }
-            if (!(words >> name) || (words >> extra) || !ValidName(name))
+            if (!(words >> name) || (words >> extra) || !IsAssetName(name))
             {
                 return fail("expected \"motion NAME\" with a lower-case name");
             }

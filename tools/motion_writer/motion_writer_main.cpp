@@ -2,12 +2,11 @@
 //   motion_writer <source> <folder>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/sources/win32/streams/stream.h"
+#include "tools/asset_list/asset_list.h"
 #include "tools/motion_writer/motion_source.h"
 
 int main(int argc, char** argv)
@@ -17,17 +16,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: motion_writer <source> <folder>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadAssetText("motion_writer", argv[1], text))
     {
-        std::fprintf(stderr, "motion_writer: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<NamedMotion> motions;
     std::string error;
-    if (!ParseMotionSource(text.str(), motions, error))
+    if (!ParseMotionSource(text, motions, error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
@@ -36,13 +32,9 @@ int main(int argc, char** argv)
     {
         cMemoryStream bytes;
         WriteMotionData(bytes, motion.data);
-        const std::string path = std::string(argv[2]) + "/" + motion.name + ".motion";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetSize()));
-        out.close();
-        if (!out)
+        const std::vector<unsigned char> data(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+        if (!WriteAssetFile("motion_writer", std::string(argv[2]) + "/" + motion.name + ".motion", data))
         {
-            std::fprintf(stderr, "motion_writer: cannot write %s\n", path.c_str());
             return 1;
         }
     }

@@ -2,9 +2,9 @@
 //   psys_writer <folder>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "tools/asset_list/asset_list.h"
 #include "tools/psys_writer/psys_file_writer.h"
 
 int main(int argc, char** argv)
@@ -26,14 +26,8 @@ int main(int argc, char** argv)
     };
     for (const Output& output : outputs)
     {
-        const std::string path = folder + "/" + output.name;
-        const std::vector<uint8_t> bytes = WritePsysFile(output.def);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
+        if (!WriteAssetFile("psys_writer", folder + "/" + output.name, WritePsysFile(output.def)))
         {
-            std::fprintf(stderr, "psys_writer: cannot write %s\n", path.c_str());
             return 1;
         }
     }

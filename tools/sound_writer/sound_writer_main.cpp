@@ -2,6 +2,7 @@
 //   sound_writer <list> <folder>
 // one NAME.ogg per "sound" line (see sounds.txt).
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,42 +11,31 @@
 #include "tools/sound_encoding/sound_encoding.h"
 #include "tools/sound_writer/sound_list.h"
 
+namespace
+{
+
+bool WriteSound(const std::string& folder, const AssetEntry& entry, std::string& problem)
+{
+    ListedSound sound;
+    if (!BuildListedSound(entry, sound, problem))
+    {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!EncodeOgg(sound.samples, sound.rate, sound.quality, bytes))
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "the encoder refuses rate %u at quality %g", sound.rate,
+                      static_cast<double>(sound.quality));
+        problem = text;
+        return false;
+    }
+    return WriteAssetFile("sound_writer", folder + "/" + entry.name + ".ogg", bytes);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: sound_writer <list> <folder>\n");
-        return 2;
-    }
-    const std::string list = argv[1];
-    const std::string folder = argv[2];
-    std::vector<AssetEntry> entries;
-    std::string error;
-    if (!ReadAssetList(list, entries, error))
-    {
-        std::fprintf(stderr, "sound_writer: %s\n", error.c_str());
-        return 1;
-    }
-    for (const AssetEntry& entry : entries)
-    {
-        ListedSound sound;
-        std::string problem;
-        if (!BuildListedSound(entry, sound, problem))
-        {
-            std::fprintf(stderr, "sound_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
-            return 1;
-        }
-        std::vector<uint8_t> bytes;
-        if (!EncodeOgg(sound.samples, sound.rate, sound.quality, bytes))
-        {
-            std::fprintf(stderr, "sound_writer: %s: the encoder refuses rate %u at quality %g\n",
-                         entry.Where(list).c_str(), sound.rate, static_cast<double>(sound.quality));
-            return 1;
-        }
-        if (!WriteAssetFile("sound_writer", folder + "/" + entry.name + ".ogg", bytes))
-        {
-            return 1;
-        }
-    }
-    return 0;
+    return RunAssetWriter(argc, argv, "sound_writer", "<list> <folder>", WriteSound);
 }

@@ -372,48 +372,31 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t
     return false;
 }
 
+// One "texture NAME SIZE PAINTER" line as NAME.png.
+bool WriteListedTexture(const std::string& folder, const AssetEntry& entry, std::string& problem)
+{
+    const cAssetFields& fields = entry.head;
+    float size = 0.0f;
+    Painter painter;
+    const bool ok = fields.kind == "texture" && fields.words.size() == 2 && entry.parts.empty() &&
+                    ParseAssetNumber(fields.words[0], size) && size >= 1.0f && size <= 4096.0f &&
+                    size == std::floor(size);
+    if (!ok)
+    {
+        problem = "expected \"texture NAME SIZE PAINTER [key=value ...]\"";
+        return false;
+    }
+    if (!ListedPainter(fields, fields.words[1], static_cast<uint32_t>(size), painter, problem) ||
+        !NoUnreadKeys(fields, problem))
+    {
+        return false;
+    }
+    return WriteImage(folder + "/" + entry.name + ".png", static_cast<uint32_t>(size), painter);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: texture_writer <list> <folder>\n");
-        return 2;
-    }
-    const std::string list = argv[1];
-    const std::string folder = argv[2];
-    std::vector<AssetEntry> entries;
-    std::string error;
-    if (!ReadAssetList(list, entries, error))
-    {
-        std::fprintf(stderr, "texture_writer: %s\n", error.c_str());
-        return 1;
-    }
-    for (const AssetEntry& entry : entries)
-    {
-        const cAssetFields& fields = entry.head;
-        std::string problem;
-        float size = 0.0f;
-        Painter painter;
-        bool ok = fields.kind == "texture" && fields.words.size() == 2 && entry.parts.empty() &&
-                  ParseAssetNumber(fields.words[0], size) && size >= 1.0f && size <= 4096.0f &&
-                  size == std::floor(size);
-        if (!ok)
-        {
-            problem = "expected \"texture NAME SIZE PAINTER [key=value ...]\"";
-        }
-        ok = ok && ListedPainter(fields, fields.words[1], static_cast<uint32_t>(size), painter, problem) &&
-             NoUnreadKeys(fields, problem);
-        if (!ok)
-        {
-            std::fprintf(stderr, "texture_writer: %s: %s\n", entry.Where(list).c_str(), problem.c_str());
-            return 1;
-        }
-        if (!WriteImage(folder + "/" + entry.name + ".png", static_cast<uint32_t>(size), painter))
-        {
-            return 1;
-        }
-    }
-    return 0;
+    return RunAssetWriter(argc, argv, "texture_writer", "<list> <folder>", WriteListedTexture);
 }

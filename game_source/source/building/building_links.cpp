@@ -1,4 +1,20 @@
 #include "game_source/source/building/building_links.h"
 
+#include "game_source/source/building/building.h"
+#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/map_grid/map_grid.h"
+
 cLevelLink* RunningLevelLink = nullptr;
 cPanelLink* LevelPanelLink = nullptr;
+
+void cLevelLink::FreeCells(cBuilding* building)
+{
+    if (cMapGrid* grid = Grid())
+    {
+        grid->RemoveBuilding(building);
+    }
+    if (cJobList* jobs = Jobs())
+    {
+        jobs->Remove(building);
+    }
+}

@@ -41,6 +41,9 @@ public:
     virtual cMapGrid* Grid() = 0;
     // The buildings whose job waits for its workers.
     virtual cJobList* Jobs() = 0;
+    // Takes a building off the grid and out of the job list: a finished
+    // demolition, a bought ground plot.
+    void FreeCells(cBuilding* building);
     // The cells where walkers enter and leave the road network.
     virtual const std::vector<CellRect>& WorkAreas() const = 0;
     // The level's script; null without one.

@@ -1,8 +1,6 @@
 #include "game_source/source/building/ground_plot.h"
 
 #include "game_source/source/building/building_links.h"
-#include "game_source/source/level/level_jobs.h"
-#include "game_source/source/map_grid/map_grid.h"
 
 cGroundPlot::cGroundPlot(cGameObject* level) : cBuilding("ground", level)
 {
@@ -64,14 +62,7 @@ void cGroundPlot::Update(float dt)
     MarkForDelete();
     if (RunningLevelLink != nullptr)
     {
-        if (cMapGrid* grid = RunningLevelLink->Grid())
-        {
-            grid->RemoveBuilding(this);
-        }
-        if (RunningLevelLink->Jobs() != nullptr)
-        {
-            RunningLevelLink->Jobs()->Remove(this);
-        }
+        RunningLevelLink->FreeCells(this);
     }
     if (LevelPanelLink != nullptr)
     {

@@ -1,25 +1,23 @@
 #include "game_source/source/building/rating_building.h"
 
-#include <cstdlib>
-
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/building/hotel.h"
+#include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/building_menu.h"
 
 namespace
 {
 
-constexpr int32_t kRatingIndexBase = 20;
+// The hotels and income buildings count from 10, the rating buildings from 20.
+constexpr int32_t kAfterTheHotels = 10;
 const char* const kTypePrefix = "raiting_button_";
 
 } // namespace
 
 cRatingBuilding::cRatingBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level)
 {
-    if (config != nullptr)
-    {
-        people = std::atoi(config->Other("people", "1").c_str());
-    }
+    people = ConfigInt(config, "people", people);
 }
 
 cRatingBuilding::~cRatingBuilding() = default;
@@ -55,10 +53,7 @@ void cRatingBuilding::OnProgressDone()
 
 int32_t cRatingBuilding::GetLevelIndex() const
 {
-    const std::string& type = GetName();
-    const size_t prefix = std::char_traits<char>::length(kTypePrefix);
-    const int32_t number = type.size() > prefix ? std::atoi(type.c_str() + prefix) : 0;
-    return kRatingIndexBase + number;
+    return TypeIndexAfter(GetName(), kTypePrefix) + kAfterTheHotels;
 }
 
 void cRatingBuilding::ShowMenu()

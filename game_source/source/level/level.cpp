@@ -42,18 +42,6 @@ const char* const kRescueScenes[4] = {"tourist", "tourist_1", "tourist_2", "tour
 // Kept loaded while the level lives: the buildings' hover popups.
 const char* const kPreloadedScenes[] = {"hotel_popup", "rating_popup", "income_popup", "help_popup", "hq_popup"};
 
-// Whether the research is done, or has no entry at all.
-bool IsUnlocked(const char* research)
-{
-    const cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr)
-    {
-        return true;
-    }
-    auto found = profile->research.find(research);
-    return found == profile->research.end() || found->second;
-}
-
 // A handler bound by `level` to an object it does not own is dropped when
 // the level goes (a newer level has replaced it otherwise).
 void DropHandlerOf(cGameObject* object, const char* eventName, const cLevel* level)
@@ -439,13 +427,13 @@ void cLevel::Initialize()
 
 void cLevel::ApplyResearchBonuses()
 {
-    repairTimeFactor = IsUnlocked("str_1") ? 0.75f : 1.0f;
-    upgradeTimeFactor = IsUnlocked("str_2") ? 0.75f : 1.0f;
-    buildTimeFactor = IsUnlocked("str_3") ? 0.75f : 1.0f;
-    rescueModels = IsUnlocked("tour_3") ? 4 : IsUnlocked("tour_2") ? 3 : IsUnlocked("tour_1") ? 2 : 1;
+    repairTimeFactor = IsResearched("str_1") ? 0.75f : 1.0f;
+    upgradeTimeFactor = IsResearched("str_2") ? 0.75f : 1.0f;
+    buildTimeFactor = IsResearched("str_3") ? 0.75f : 1.0f;
+    rescueModels = IsResearched("tour_3") ? 4 : IsResearched("tour_2") ? 3 : IsResearched("tour_1") ? 2 : 1;
     cGamePanel* panel = Panel();
     cGameProfile* profile = CurrentGameProfile;
-    if (IsUnlocked("dop_1") && profile != nullptr)
+    if (IsResearched("dop_1") && profile != nullptr)
     {
         profile->money += 5000;
         if (panel != nullptr)
@@ -454,11 +442,11 @@ void cLevel::ApplyResearchBonuses()
             panel->status.refreshPending = true;
         }
     }
-    if (IsUnlocked("dop_2") && panel != nullptr)
+    if (IsResearched("dop_2") && panel != nullptr)
     {
         panel->status.rating = std::max(0, panel->status.rating + 2);
     }
-    if (IsUnlocked("dop_3") && panel != nullptr)
+    if (IsResearched("dop_3") && panel != nullptr)
     {
         panel->status.goldTime += 30.0f;
         panel->status.silverTime += 30.0f;
@@ -631,12 +619,6 @@ int cLevel::OnCancelBuild(intptr_t)
 {
     grid.SetOverlayMode(false);
     return 0;
-}
-
-void cLevel::FreeCells(cGridBuilding* building)
-{
-    grid.RemoveBuilding(building);
-    jobs.Remove(dynamic_cast<cBuilding*>(building));
 }
 
 void cLevel::StopSound(const std::string& key)

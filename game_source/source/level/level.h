@@ -86,7 +86,8 @@ public:
     // unknown key or a missing sound.
     void PlaySound(const std::string& key) override;
     void StopSound(const std::string& key) override;
-    // What buildings and walkers reach of the level.
+    // What buildings and walkers reach of the level (FreeCells, cLevelLink's
+    // own, works on these two).
     cMapGrid* Grid() override { return &grid; }
     cJobList* Jobs() override { return &jobs; }
     const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
@@ -107,8 +108,6 @@ public:
     int OnLevelCompleteClosed(intptr_t);
     // The current rescue tourist, or null.
     cGameObject* CurrentSwimmer() const;
-    // Takes a building off the grid and out of the job list.
-    void FreeCells(cGridBuilding* building);
 
     // Handlers: the panel's "on_build" and "on_cancel_build", the options'
     // "on_restart" and "on_map", the goals window's close.

@@ -40,6 +40,11 @@ bool IsResearched(const std::map<std::string, bool>& research, const std::string
     return found == research.end() || found->second;
 }
 
+bool IsResearched(const std::string& name)
+{
+    return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
+}
+
 bool LevelInfo::IsRouteBought(const cGameProfile& profile) const
 {
     return island == 0 || IsResearched(profile.research, "route_" + std::to_string(island));

@@ -74,3 +74,6 @@ void ReadLocationDesc(LevelInfo& info, const std::string& levelName, const cXmlN
 // A name is researched when the flags have no entry for it or its flag is
 // set.
 bool IsResearched(const std::map<std::string, bool>& research, const std::string& name);
+// The same for the current game profile's flags; without a profile
+// everything counts as researched.
+bool IsResearched(const std::string& name);

@@ -31,11 +31,6 @@ constexpr int32_t kEffectSortKey = 10;
 constexpr const char* kCheapFont = "29";
 constexpr const char* kDearFont = "31";
 
-bool Researched(const std::string& name)
-{
-    return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
-}
-
 int32_t Points()
 {
     return CurrentGameProfile != nullptr ? CurrentGameProfile->researchPoints : 0;
@@ -274,7 +269,7 @@ void cResearchLab::Refresh()
         ShowObject(item, true);
         cGameObject* cost = item->childList->FindChild("cost");
         cGameObject* done = item->childList->FindChild("done");
-        if (Researched(item->GetName()))
+        if (IsResearched(item->GetName()))
         {
             item->state.SetEnabled(false);
             ShowObject(cost, false);
@@ -452,7 +447,7 @@ int cResearchLab::OnBuyClick(intptr_t object)
 {
     auto* item = reinterpret_cast<cGameObject*>(object);
     cGameProfile* profile = CurrentGameProfile;
-    if (item == nullptr || profile == nullptr || Researched(item->GetName()))
+    if (item == nullptr || profile == nullptr || IsResearched(item->GetName()))
     {
         return 0;
     }
@@ -481,7 +476,7 @@ int cResearchLab::OnBuyClick(intptr_t object)
 int cResearchLab::OnFinishClick(intptr_t)
 {
     cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr || Researched(profile->researchItem))
+    if (profile == nullptr || IsResearched(profile->researchItem))
     {
         return 0;
     }
@@ -520,7 +515,7 @@ int cResearchLab::OnBuyRoute(intptr_t object)
 {
     const auto* route = reinterpret_cast<const cGameObject*>(object);
     cGameProfile* profile = CurrentGameProfile;
-    if (route == nullptr || profile == nullptr || Researched(route->GetName()))
+    if (route == nullptr || profile == nullptr || IsResearched(route->GetName()))
     {
         return 0;
     }

@@ -8,25 +8,15 @@
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
-namespace
-{
-
-bool Researched(const std::string& name)
-{
-    return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
-}
-
-} // namespace
-
 bool PrerequisitesResearched(const ResearchConfig& record)
 {
     return std::all_of(record.names.begin(), record.names.end(),
-                       [](const std::string& name) { return Researched(name); });
+                       [](const std::string& name) { return IsResearched(name); });
 }
 
 const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::string& research, cGameObject* target)
 {
-    if (Researched(research) || !cBuildingManager::IsAlive())
+    if (IsResearched(research) || !cBuildingManager::IsAlive())
     {
         return nullptr;
     }

@@ -426,6 +426,32 @@ TEST_F(BuildingPlayTest, APlayerPlacementChargesMaterialsSendsTwoWorkersRunsTheB
     EXPECT_EQ(Calls(), Event("OnBuild", hotel) + Event("OnBuildComplete", hotel));
 }
 
+TEST_F(BuildingPlayTest, FreeingABuildingsCellsTakesItOffTheGridAndOutOfTheJobList)
+{
+    cBuilding* hotel = Place("hotel_button_0", 5, 5, true);
+    ASSERT_NE(hotel, nullptr);
+    ASSERT_TRUE(level->jobs.Contains(hotel));
+    ASSERT_EQ(level->grid.BuildingAt(level->grid.CellIndex(5, 5)), hotel);
+    level->FreeCells(hotel);
+    EXPECT_FALSE(level->jobs.Contains(hotel));
+    EXPECT_TRUE(level->grid.buildings.empty());
+    EXPECT_EQ(level->grid.cells[static_cast<size_t>(level->grid.CellIndex(5, 5))].occupant, kCellFree);
+    // Once more, and on a level link without grid or job list: nothing.
+    level->FreeCells(hotel);
+    struct Bare : cLevelLink
+    {
+        cMapGrid* Grid() override { return nullptr; }
+        cJobList* Jobs() override { return nullptr; }
+        const std::vector<CellRect>& WorkAreas() const override { return areas; }
+        cScriptInterface* Script() override { return nullptr; }
+        void PlaySound(const std::string&) override {}
+        void StopSound(const std::string&) override {}
+        std::vector<CellRect> areas;
+    } bare;
+    bare.FreeCells(hotel);
+    delete hotel;
+}
+
 TEST_F(BuildingPlayTest, APlacementAfterTheMeansWentPlacesNothing)
 {
     profile->materials = 9;

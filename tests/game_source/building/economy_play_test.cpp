@@ -19,6 +19,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/source/core/string_utils.h"
@@ -34,6 +35,7 @@
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
+#include "game_source/source/building/rating_building.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/pages/tourist_meter.h"
 #include "game_source/source/profile/game_profile.h"
@@ -407,6 +409,16 @@ TEST(EconomyRulesTest, ConditionsAndTypeIndexes)
     for (const IndexCase& c : indexes)
     {
         EXPECT_EQ(TypeIndexAfter(c.type, c.prefix), c.index) << c.type;
+    }
+    // The rating buildings come ten after them; without a configuration a
+    // rating building draws one person.
+    const std::pair<const char*, int32_t> ratings[] = {
+        {"raiting_button_0", 20}, {"raiting_button_4", 24}, {"raiting_button_", 20}};
+    for (const auto& [type, index] : ratings)
+    {
+        cRatingBuilding building(type, nullptr);
+        EXPECT_EQ(building.GetLevelIndex(), index) << type;
+        EXPECT_EQ(building.people, 1) << type;
     }
 }
 

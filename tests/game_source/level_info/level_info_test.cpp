@@ -311,4 +311,34 @@ TEST(LevelInfoReading, OpenAndReachableFollowTheProfile)
     }
 }
 
+TEST(LevelInfoReading, ResearchIsDoneWithItsFlagSetWithoutAnEntryOrWithoutAProfile)
+{
+    struct Case
+    {
+        const char* name;
+        bool withProfile;
+        bool researched;
+    };
+    const Case cases[] = {
+        {"str_1", true, false}, // offered, not bought
+        {"str_2", true, true},  // bought
+        {"tour_1", true, true}, // no entry
+        {"str_1", false, true}, // outside a profile everything is open
+    };
+    cGameProfile profile;
+    profile.research = {{"str_1", false}, {"str_2", true}};
+    cGameProfile* const saved = CurrentGameProfile;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.name) + (test.withProfile ? " with a profile" : " without one"));
+        CurrentGameProfile = test.withProfile ? &profile : nullptr;
+        EXPECT_EQ(IsResearched(test.name), test.researched);
+        if (test.withProfile)
+        {
+            EXPECT_EQ(IsResearched(profile.research, test.name), test.researched);
+        }
+    }
+    CurrentGameProfile = saved;
+}
+
 } // namespace

@@ -222,6 +222,68 @@ TEST(AssetList, ContinuedLinesPartsAndComments)
     EXPECT_EQ(error, "line 1: the list ends inside a continued line");
 }
 
+TEST(AssetWriterLoop, WritesTheEntriesInOrderUntilOneFailsAndAnswersTheExitCode)
+{
+    struct Case
+    {
+        const char* what;
+        // Null: no list file at all.
+        const char* list;
+        int argc;
+        int code;
+        // "LIST" stands for the list's path.
+        const char* message;
+        std::vector<std::string> tried;
+    };
+    const Case cases[] = {
+        {"every entry written", "box one\nbox two\n", 3, 0, "", {"one", "two"}},
+        {"a failing entry stops the writer",
+         "box one\nbox bad\nbox two\n",
+         3,
+         1,
+         "fake: LIST:2: bad: no good\n",
+         {"one", "bad"}},
+        {"a step that said what went wrong", "box one\n\nbox quiet\nbox two\n", 3, 1, "", {"one", "quiet"}},
+        {"a list that does not parse",
+         "box one\nbox Two\n",
+         3,
+         1,
+         "fake: LIST: line 2: expected \"KIND NAME\" with NAME of a-z, 0-9 and _\n",
+         {}},
+        {"no list", nullptr, 3, 1, "fake: LIST: cannot be read\n", {}},
+        {"a wrong command line", "box one\n", 2, 2, "usage: fake <list> <folder>\n", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string list =
+            c.list != nullptr ? folder.Write("list.txt", c.list) : folder.path + "/none.txt";
+        const std::string out = folder.path + "/out";
+        const char* argv[] = {"fake", list.c_str(), out.c_str()};
+        std::vector<std::string> tried;
+        testing::internal::CaptureStderr();
+        const int code =
+            RunAssetWriter(c.argc, argv, "fake", "<list> <folder>",
+                           [&](const std::string& target, const AssetEntry& entry, std::string& problem)
+                           {
+                               EXPECT_EQ(target, out);
+                               tried.push_back(entry.name);
+                               problem = entry.name == "bad" ? "no good" : "";
+                               return entry.name != "bad" && entry.name != "quiet";
+                           });
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code);
+        std::string expected = c.message;
+        if (const size_t at = expected.find("LIST"); at != std::string::npos)
+        {
+            expected.replace(at, 4, list);
+        }
+        EXPECT_EQ(messages, expected);
+        EXPECT_EQ(tried, c.tried);
+    }
+}
+
 TEST(SoundList, NotesAreTunedFromA4)
 {
     const struct
