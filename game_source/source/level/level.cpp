@@ -281,7 +281,6 @@ void cLevel::Start()
     {
         return;
     }
-    ++startCount;
     auto levelMusic = soundMap.find("music");
     if (levelMusic != soundMap.end() && levelMusic->second)
     {
@@ -592,7 +591,6 @@ int cLevel::OnGoalClosed(intptr_t)
 
 int cLevel::OnRestart(intptr_t)
 {
-    ++restartCount;
     cBuildingManager::Instance()->LoadConfig();
     // A fresh script state: the resource unloads with its last reference.
     cResourceScript* old = script.Get();

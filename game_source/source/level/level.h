@@ -192,10 +192,6 @@ public:
     float timerCountdown = -1.0f;
     float randomStart = -1.0f;
 
-    // How many starts did their work; how many restarts ran.
-    int startCount = 0;
-    int restartCount = 0;
-
 private:
     void BindSettings();
     void FillSoundMap();
