@@ -23,7 +23,6 @@
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/object_steps/object_steps.h"
 
-cLevel* gRunningLevel = nullptr;
 cLevel* gActiveLevel = nullptr;
 cLevel* gFinishingLevel = nullptr;
 
@@ -167,7 +166,6 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
         panel->SetEventHandler("on_cancel_build",
                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnCancelBuild)));
     }
-    cGameScriptApi::Instance()->level = this;
     BindSettings();
     randomStart = -1.0f;
     RegisterScriptFunctions();
@@ -178,7 +176,6 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
     spawnTimer = 0.0f;
     allowDrown = true;
-    gRunningLevel = this;
     if (gActiveLevel != nullptr && gActiveLevel != this && gActiveLevel->GetState() == kClosed)
     {
         gActiveLevel->MarkForDelete();
@@ -247,17 +244,9 @@ cLevel::~cLevel()
     {
         gActiveLevel = nullptr;
     }
-    if (gRunningLevel == this)
-    {
-        gRunningLevel = nullptr;
-    }
     if (gFinishingLevel == this)
     {
         gFinishingLevel = nullptr;
-    }
-    if (cGameScriptApi::IsAlive() && cGameScriptApi::Instance()->level == this)
-    {
-        cGameScriptApi::Instance()->level = nullptr;
     }
     pendingEvents.clear();
     timedEvents.clear();

@@ -260,8 +260,8 @@ private:
     int PlayTime(intptr_t call);
 };
 
-// The running level (the newest one built), the active one and the one
-// being left; see the level's constructor and destructor.
-extern cLevel* gRunningLevel;
+// The active level (the newest one built) and the one being left; see the
+// level's constructor and destructor. Buildings and walkers reach the
+// running level through RunningLevelLink.
 extern cLevel* gActiveLevel;
 extern cLevel* gFinishingLevel;
