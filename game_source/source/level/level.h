@@ -8,9 +8,10 @@
 // the map.
 //
 // Each frame runs a fixed sequence of named steps (Update); the steps of
-// the walkers, the tourists, the drowning, the jobs and the events live in
-// files of their own (level_walkers.cpp, ...), so each part of the
-// gameplay grows in its own file.
+// the hotel highlights, the ambient sounds, the tourist spawn, the
+// drowning, the events and the jobs live in files of their own
+// (level_tourist_spawn.cpp, ...), so each part of the gameplay grows in its
+// own file.
 
 #include <cstdint>
 #include <map>
