@@ -194,6 +194,32 @@ public:
     float randomStart = -1.0f;
 
 private:
+    // ---- the construction's steps, in their order ----
+    // The grid's building maker, and its "OnBuild" call into the script.
+    void PrepareGrid();
+    // The scene of the level's name and "stuff" built in, loaded, and the
+    // level set at its depth between the panel and the map.
+    void BuildScene(const std::string& levelName);
+    // The waiting place "wait", far off the map.
+    void CreateTouristWait();
+    // The rescue's helicopter, hidden.
+    void CreateHelicopter();
+    // The hover popups' scenes kept loaded while the level lives.
+    void PreloadPopupScenes();
+    // The rescue's floating reward "income", hidden.
+    void CreateIncomeTourist();
+    // One hidden rescue tourist per rescue scene there is (the first is
+    // always tried).
+    void CreateRescueTourists();
+    // The grid over the scene's "field" (logged when there is none).
+    void BuildGridOnField(const std::string& levelName);
+    // The panel's workers at 0, its "on_build" and "on_cancel_build" bound.
+    void BindBuildHandlers(cGamePanel* panel);
+    // This level becomes the active one; a closed one before it goes.
+    void ReplaceActiveLevel();
+    // The options' "on_restart" and "on_map" bound.
+    void BindOptionsHandlers(cGamePanel* panel);
+
     void BindSettings();
     void FillSoundMap();
     void RegisterScriptFunctions();
