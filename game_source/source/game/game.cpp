@@ -185,12 +185,12 @@ bool cGame::Update(float dt)
         {
             cQuestManager::Instance()->Update(dt);
         }
-        UpdateProfileTimers(dt);
+        UpdateResearch(dt);
     }
 
     if (cProfileManager::Instance()->cheat)
     {
-        DebugKeys();
+        HandleCheatKeys();
     }
 
     cObjectManager* objects = cObjectManager::Instance();
@@ -210,7 +210,7 @@ bool cGame::Update(float dt)
     return true;
 }
 
-void cGame::UpdateProfileTimers(float dt)
+void cGame::UpdateResearch(float dt)
 {
     cGameProfile* profile = CurrentGameProfile;
     cWorldMap* map = Load(worldMap);
@@ -240,7 +240,7 @@ void cGame::UpdateProfileTimers(float dt)
     }
 }
 
-void cGame::DebugKeys()
+void cGame::HandleCheatKeys()
 {
     const KeyTable& keys = cInputManager::Instance()->keyboard;
     if (keys.WentDown(plat::kKeyF1))

@@ -119,8 +119,11 @@ private:
     void RetireLevel(cLevel* level);
     // The options' system-cursor check box follows the setting.
     void SyncSystemCursorCheckBox(cWindow* menu);
-    void UpdateProfileTimers(float dt);
-    void DebugKeys();
+    // The running research's clock (the map refreshed when it ends), and
+    // the map's refresh once the lab has gone.
+    void UpdateResearch(float dt);
+    // The cheat mode's keys: F1 the frame rate, F9 wealth, F7 research points.
+    void HandleCheatKeys();
 
     // The loading screen's "on_delete".
     int OnLoaderGone(intptr_t);

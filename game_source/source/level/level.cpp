@@ -23,7 +23,6 @@
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/object_steps/object_steps.h"
 
-cLevel* gRunningLevel = nullptr;
 cLevel* gActiveLevel = nullptr;
 cLevel* gFinishingLevel = nullptr;
 
@@ -77,10 +76,57 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
 {
     events["on_level_stop"];
     RunningLevelLink = this;
+    PrepareGrid();
+    BuildScene(levelName);
+    cGamePanel* panel = Panel();
+    if (panel != nullptr)
+    {
+        panel->status.levelObject = this;
+    }
+    CreateTouristWait();
+    CreateHelicopter();
+    repairCheck = 20.0f;
+    refillCheck = 10.0f;
+    drownCheck = 10.0f;
+    roadLayout = nullptr;
+    PreloadPopupScenes();
+    CreateIncomeTourist();
+    rescueState = 0;
+    CreateRescueTourists();
+    rescueIndex = 0;
+    BuildGridOnField(levelName);
+    BindBuildHandlers(panel);
+    BindSettings();
+    randomStart = -1.0f;
+    RegisterScriptFunctions();
+    currentAmbient = nullptr;
+    completed = false;
+    ambientTimer = -1.0f;
+
+    goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
+    spawnTimer = 0.0f;
+    allowDrown = true;
+    ReplaceActiveLevel();
+    paused = false;
+    FillSoundMap();
+    allowDemolish = false;
+    BindOptionsHandlers(panel);
+
+    // The script's state sees the functions registered above.
+    script.Assign(levelName);
+    CallScript("OnLoading");
+}
+
+void cLevel::PrepareGrid()
+{
     grid.Init();
     grid.creator = GridBuildingCreator();
     grid.onBuild = [](cGridBuilding* building)
     { CallBuildingEvent("OnBuild", static_cast<cBuilding*>(building)); };
+}
+
+void cLevel::BuildScene(const std::string& levelName)
+{
     if (BuildFromNamedScene(this, levelName) && SceneExists("stuff"))
     {
         BuildFromNamedScene(this, "stuff");
@@ -93,23 +139,25 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     local.SetTranslation(Vector3(0.0f, 0.0f, kLevelDepth));
     transform.SetLocalMatrix(local);
     UpdateWorld(true, true);
-    cGamePanel* panel = Panel();
-    if (panel != nullptr)
-    {
-        panel->status.levelObject = this;
-    }
+}
+
+void cLevel::CreateTouristWait()
+{
     touristWait = new cTouristWait("wait", this);
     Matrix4 away;
     away.SetTranslation(Vector3(-1000.0f, -1000.0f, 1000.0f));
     touristWait->transform.SetWorldMatrix(away);
+}
 
+void cLevel::CreateHelicopter()
+{
     helicopter = new cGameObject("helicopter", this);
     BuildFromNamedScene(helicopter, "helicopter");
     helicopter->state.visible = false;
-    repairCheck = 20.0f;
-    refillCheck = 10.0f;
-    drownCheck = 10.0f;
-    roadLayout = nullptr;
+}
+
+void cLevel::PreloadPopupScenes()
+{
     for (const char* scene : kPreloadedScenes)
     {
         SceneResourceHandle handle;
@@ -119,10 +167,17 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
             preloadedScenes.push_back(handle);
         }
     }
+}
+
+void cLevel::CreateIncomeTourist()
+{
     incomeTourist = new cGameObject("income", this);
     BuildFromNamedScene(incomeTourist, "income_tourist");
     incomeTourist->state.visible = false;
-    rescueState = 0;
+}
+
+void cLevel::CreateRescueTourists()
+{
     for (int k = 0; k < 4; ++k)
     {
         // Only the first is required; more rescue models come with research.
@@ -138,7 +193,10 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
             rescueTourists[k]->state.visible = false;
         }
     }
-    rescueIndex = 0;
+}
+
+void cLevel::BuildGridOnField(const std::string& levelName)
+{
     if (cGameObject* field = childList->FindChild("field"))
     {
         grid.BuildFromGround(this, field);
@@ -148,6 +206,10 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
         LOGF(2, "%s: the scene has no \"field\"; the level has no cells", levelName.c_str());
     }
     grid.roadImages = &roadImages;
+}
+
+void cLevel::BindBuildHandlers(cGamePanel* panel)
+{
     if (panel != nullptr)
     {
         panel->status.SetWorkers(0, 0);
@@ -155,36 +217,25 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
         panel->SetEventHandler("on_cancel_build",
                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnCancelBuild)));
     }
-    cGameScriptApi::Instance()->level = this;
-    BindSettings();
-    randomStart = -1.0f;
-    RegisterScriptFunctions();
-    currentAmbient = nullptr;
-    completed = false;
-    ambientTimer = -1.0f;
+}
 
-    goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
-    spawnTimer = 0.0f;
-    allowDrown = true;
-    gRunningLevel = this;
+void cLevel::ReplaceActiveLevel()
+{
     if (gActiveLevel != nullptr && gActiveLevel != this && gActiveLevel->GetState() == kClosed)
     {
         gActiveLevel->MarkForDelete();
     }
     gActiveLevel = this;
-    paused = false;
-    FillSoundMap();
-    allowDemolish = false;
+}
+
+void cLevel::BindOptionsHandlers(cGamePanel* panel)
+{
     if (panel != nullptr && panel->inGameOptions != nullptr)
     {
         panel->inGameOptions->SetEventHandler("on_restart",
                                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnRestart)));
         panel->inGameOptions->SetEventHandler("on_map", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnMap)));
     }
-
-    // The script's state sees the functions registered above.
-    script.Assign(levelName);
-    CallScript("OnLoading");
 }
 
 cLevel::~cLevel()
@@ -235,17 +286,9 @@ cLevel::~cLevel()
     {
         gActiveLevel = nullptr;
     }
-    if (gRunningLevel == this)
-    {
-        gRunningLevel = nullptr;
-    }
     if (gFinishingLevel == this)
     {
         gFinishingLevel = nullptr;
-    }
-    if (cGameScriptApi::IsAlive() && cGameScriptApi::Instance()->level == this)
-    {
-        cGameScriptApi::Instance()->level = nullptr;
     }
     pendingEvents.clear();
     timedEvents.clear();
@@ -269,7 +312,6 @@ void cLevel::Start()
     {
         return;
     }
-    ++startCount;
     auto levelMusic = soundMap.find("music");
     if (levelMusic != soundMap.end() && levelMusic->second)
     {
@@ -580,7 +622,6 @@ int cLevel::OnGoalClosed(intptr_t)
 
 int cLevel::OnRestart(intptr_t)
 {
-    ++restartCount;
     cBuildingManager::Instance()->LoadConfig();
     // A fresh script state: the resource unloads with its last reference.
     cResourceScript* old = script.Get();

@@ -8,9 +8,10 @@
 // the map.
 //
 // Each frame runs a fixed sequence of named steps (Update); the steps of
-// the walkers, the tourists, the drowning, the jobs and the events live in
-// files of their own (level_walkers.cpp, ...), so each part of the
-// gameplay grows in its own file.
+// the hotel highlights, the ambient sounds, the tourist spawn, the
+// drowning, the events and the jobs live in files of their own
+// (level_tourist_spawn.cpp, ...), so each part of the gameplay grows in its
+// own file.
 
 #include <cstdint>
 #include <map>
@@ -191,11 +192,33 @@ public:
     float timerCountdown = -1.0f;
     float randomStart = -1.0f;
 
-    // How many starts did their work; how many restarts ran.
-    int startCount = 0;
-    int restartCount = 0;
-
 private:
+    // ---- the construction's steps, in their order ----
+    // The grid's building maker, and its "OnBuild" call into the script.
+    void PrepareGrid();
+    // The scene of the level's name and "stuff" built in, loaded, and the
+    // level set at its depth between the panel and the map.
+    void BuildScene(const std::string& levelName);
+    // The waiting place "wait", far off the map.
+    void CreateTouristWait();
+    // The rescue's helicopter, hidden.
+    void CreateHelicopter();
+    // The hover popups' scenes kept loaded while the level lives.
+    void PreloadPopupScenes();
+    // The rescue's floating reward "income", hidden.
+    void CreateIncomeTourist();
+    // One hidden rescue tourist per rescue scene there is (the first is
+    // always tried).
+    void CreateRescueTourists();
+    // The grid over the scene's "field" (logged when there is none).
+    void BuildGridOnField(const std::string& levelName);
+    // The panel's workers at 0, its "on_build" and "on_cancel_build" bound.
+    void BindBuildHandlers(cGamePanel* panel);
+    // This level becomes the active one; a closed one before it goes.
+    void ReplaceActiveLevel();
+    // The options' "on_restart" and "on_map" bound.
+    void BindOptionsHandlers(cGamePanel* panel);
+
     void BindSettings();
     void FillSoundMap();
     void RegisterScriptFunctions();
@@ -263,8 +286,8 @@ private:
     int PlayTime(intptr_t call);
 };
 
-// The running level (the newest one built), the active one and the one
-// being left; see the level's constructor and destructor.
-extern cLevel* gRunningLevel;
+// The active level (the newest one built) and the one being left; see the
+// level's constructor and destructor. Buildings and walkers reach the
+// running level through RunningLevelLink.
 extern cLevel* gActiveLevel;
 extern cLevel* gFinishingLevel;

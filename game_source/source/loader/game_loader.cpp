@@ -19,7 +19,6 @@
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
-#include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/world_map/world_map.h"
 
 namespace
@@ -142,7 +141,6 @@ void BuildWorldMap(cGame* game)
             }
         }
     }
-    cGameScriptApi::Instance()->worldMap.store(map, std::memory_order_release);
     game->worldMap.store(map, std::memory_order_release);
 }
 

@@ -9,7 +9,6 @@
 // cGameObject (so that `set_var` finds whatever a script was handed);
 // functions that want a building turn the object back and cast it.
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,10 +18,8 @@
 #include "engine/source/core/singleton.h"
 
 class cGameObject;
-class cLevel;
 class cScriptCall;
 class cScriptInterface;
-class cWorldMap;
 
 class cGameScriptApi : public cSingletonOf<cGameScriptApi>
 {
@@ -43,11 +40,6 @@ public:
     void UnbindLevel(const void* goneLevel);
     // The handler registered under the call's name, or nothing (logged).
     static int Dispatch(cScriptCall* call);
-
-    // The newest level; a level clears it when it goes.
-    cLevel* level = nullptr;
-    // Stored by the loader on its thread.
-    std::atomic<cWorldMap*> worldMap{nullptr};
 
 private:
     friend class cSingletonOf<cGameScriptApi>;

@@ -414,7 +414,6 @@ bool cWorldMap::HandleInput()
 
 void cWorldMap::Refresh()
 {
-    ++refreshCount;
     if (CurrentGameProfile == nullptr)
     {
         return;

@@ -65,7 +65,6 @@ public:
     // The bonus objects: the children of "bonus", then the global panel's
     // bonus icons, appended by the loader.
     std::vector<cGameObject*> bonusObjects;
-    int refreshCount = 0;
 
     std::vector<cGameObject*> locations;
     std::vector<cGameObject*> routes;

@@ -115,10 +115,9 @@ TEST_F(LevelTest, LocationOneIsBuiltLoadedAndStartedOnceWithItsEventsAndMusic)
     EXPECT_EQ(level->GetParent(), harness.manager->camera);
     EXPECT_EQ(Var("calls_OnLoading"), "1");
     EXPECT_EQ(Var("calls_Initialize"), "1");
-    EXPECT_EQ(level->startCount, 1);
-    // The game object's second start changes nothing.
+    // The game object's second start changes nothing: a start that did its
+    // work would initialise the script again.
     level->Start();
-    EXPECT_EQ(level->startCount, 1);
     EXPECT_EQ(Var("calls_Initialize"), "1");
 
     // Drown, refill, break and one sale for the one type with a buying period.
@@ -472,8 +471,8 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
     EXPECT_EQ(Var("mark_after_initialize"), "set");
     OpenOptions();
     ClickOn(Panel()->inGameOptions, "window_options/restart");
-    EXPECT_EQ(level->restartCount, 1);
-    // The new state never ran OnLoading: its global is gone.
+    // One restart: Initialize ran once more, in a new state that never ran
+    // OnLoading (its global is gone).
     EXPECT_EQ(Var("calls_OnLoading"), "1");
     EXPECT_EQ(Var("calls_Initialize"), "2");
     EXPECT_EQ(Var("mark_after_initialize"), "");
@@ -570,9 +569,9 @@ TEST_F(LevelTest, LoadLevelFromTheScriptStartsTheLevelThroughTheGameObject)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
     ASSERT_TRUE(UntilWorking(second));
-    EXPECT_EQ(second->startCount, 1);
     level = second;
     EXPECT_EQ(Var("calls_OnLoading"), "1");
+    EXPECT_EQ(Var("calls_Initialize"), "1");
     // The level functions answer for the newest level.
     Lua("set_loc_var('owner', 'second')");
     EXPECT_EQ(Var("owner"), "second");

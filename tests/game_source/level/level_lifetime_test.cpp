@@ -187,7 +187,6 @@ TEST_F(LevelLifetimeTest, ALevelWhoseLoadingAsksForAnotherGivesWayToIt)
     EXPECT_EQ(Var("calls_Initialize"), "1");
     EXPECT_EQ(Var("redirected"), "");
     EXPECT_EQ(Eval("building_count('raiting_button_0')"), "1");
-    EXPECT_EQ(gRunningLevel, next);
     EXPECT_EQ(gActiveLevel, next);
     EXPECT_EQ(Panel()->status.levelObject, next);
 }

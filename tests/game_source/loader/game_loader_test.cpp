@@ -20,7 +20,6 @@
 #include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
-#include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
 
@@ -45,7 +44,6 @@ TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
     EXPECT_NE(game->researchLab.load(), nullptr);
     EXPECT_NE(game->worldMap.load(), nullptr);
     EXPECT_EQ(cQuestManager::Instance()->globalPanel, game->globalPanel.load());
-    EXPECT_EQ(cGameScriptApi::Instance()->worldMap.load(), game->worldMap.load());
     // What the thread loaded was left for the main thread to upload.
     EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
 }
@@ -123,7 +121,6 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
     cGlobalPanel* panel = game->globalPanel.load();
     cWorldMap* map = game->worldMap.load();
     EXPECT_EQ(cQuestManager::Instance()->globalPanel, panel);
-    EXPECT_EQ(cGameScriptApi::Instance()->worldMap.load(), map);
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
     // The map's own bonus objects, then the panel's bonus icons.

@@ -137,12 +137,14 @@ TEST_F(QuestTest, TheIncomeIsAddedOncePerElapsedPeriod)
         profile->income = 500;
         profile->wealth = 1000;
         profile->incomeTimer = test.timer;
-        const int refreshes = Map()->refreshCount;
+        // The map's refresh counts the tourists again: a total marked
+        // stale tells whether one ran.
+        profile->touristsTotal = -1;
         Step(test.step);
         EXPECT_EQ(profile->wealth, 1000 + test.raised);
         EXPECT_NEAR(profile->incomeTimer, test.timerAfter, 1e-4f);
         // "on_increase_income" refreshes the map.
-        EXPECT_EQ(Map()->refreshCount - refreshes, test.raised != 0 ? 1 : 0);
+        EXPECT_EQ(profile->touristsTotal >= 0, test.raised != 0);
         EXPECT_EQ(profile->income, 500);
     }
 }

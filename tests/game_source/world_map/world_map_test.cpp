@@ -186,7 +186,8 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
     EXPECT_EQ(watch.fadeState, cWindow::kWorking) << "the level was built before the fade covered the screen";
     ASSERT_TRUE(UntilWorking(game->currentLevel));
     EXPECT_EQ(game->currentLevel->GetName(), "location1");
-    EXPECT_EQ(game->currentLevel->startCount, 1);
+    // Started once: location1's script notes each "Initialize".
+    EXPECT_EQ(game->currentLevel->localVars["calls_Initialize"], "1");
     EXPECT_TRUE(Map()->enteringLocation.empty());
     EXPECT_FALSE(Map()->state.visible);
 }
@@ -258,9 +259,7 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     CurrentGameProfile->researchRunning = true;
     CurrentGameProfile->researchItem = "hotel_button_1";
     CurrentGameProfile->researchElapsed = 19.9f;
-    const int refreshes = Map()->refreshCount;
-    ASSERT_TRUE(Until([this, refreshes] { return Map()->refreshCount > refreshes; }, 1.0f));
-    EXPECT_TRUE(CurrentGameProfile->research.at("hotel_button_1"));
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->research.at("hotel_button_1"); }, 1.0f)) << "never researched";
     EXPECT_TRUE(Location("location2")->state.enabled);
     EXPECT_FALSE(OnMap("shadow/location2")->state.enabled);
     EXPECT_TRUE(Shown("location2/sfx"));

@@ -1,4 +1,4 @@
-// The level's walkers step: decorative tourists on the roads, one every
+// The level's tourist spawn: decorative tourists on the roads, one every
 // 2 s of real time while fewer than 15 walk.
 
 #include "game_source/source/level/level.h"
