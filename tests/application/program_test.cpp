@@ -19,6 +19,7 @@
 #include "engine/source/Archiver/pack_file.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "tests/dsound/sound_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 // The game program, run headless as a user would start it.
 
@@ -54,17 +55,6 @@ pid_t Start(const std::filesystem::path& home, const std::filesystem::path& prog
         _exit(127);
     }
     return pid;
-}
-
-std::filesystem::path MakeTempFolder(const char* name)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/" + name + "_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-    {
-        return {};
-    }
-    return pattern;
 }
 
 std::string ReadText(const std::filesystem::path& path)
@@ -129,7 +119,8 @@ bool WaitUntilRunning(pid_t pid)
 // Both starts share the home folder, so they share the single-instance name.
 TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
 {
-    const std::filesystem::path home = MakeTempFolder("pl_program");
+    const TempFolder temp("pl_program");
+    const std::filesystem::path home = temp.path;
     ASSERT_FALSE(home.empty());
     const std::filesystem::path settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
 
@@ -152,8 +143,6 @@ TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
     const std::string settings = ReadText(settingsFile);
     EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("id=\"sound_volume\""), std::string::npos) << settings;
-
-    std::filesystem::remove_all(home);
 }
 
 // The pack's entries: name -> (type, archiver method).
@@ -217,7 +206,8 @@ struct HeldName
 // normal start types them, and ends without saving anything.
 TEST(PlProgram, PackWritesTheGroupsAndSavesNothing)
 {
-    const std::filesystem::path root = MakeTempFolder("pl_pack");
+    const TempFolder temp("pl_pack");
+    const std::filesystem::path root = temp.path;
     ASSERT_FALSE(root.empty());
     const std::filesystem::path home = root / "home";
     const std::filesystem::path game = root / "game";
@@ -281,7 +271,6 @@ TEST(PlProgram, PackWritesTheGroupsAndSavesNothing)
         EXPECT_FALSE(std::filesystem::exists(game / "my_localization_notes"));
         EXPECT_FALSE(std::filesystem::exists(game / "my_splash"));
     }
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/sources/win32/application/win_main.h"
 #include "engine/sources/win32/streams/folders.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -16,19 +16,14 @@ protected:
     void SetUp() override
     {
         original = std::filesystem::current_path();
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pl_start_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path.empty());
+        folder = temp.path;
         std::filesystem::current_path(folder);
     }
 
-    void TearDown() override
-    {
-        std::filesystem::current_path(original);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::current_path(original); }
 
+    TempFolder temp{"pl_start"};
     std::filesystem::path original;
     std::filesystem::path folder;
 };

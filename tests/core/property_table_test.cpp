@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/support/comma_locale.h"
 
 namespace
 {
@@ -511,18 +509,9 @@ TEST(PropertyTableTest, WideToUtf8)
 // the tools for that are missing the test is skipped.
 TEST(PropertyTableTest, NumbersIgnoreTheLocale)
 {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("property_table_locale_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::string command =
-        "localedef -i de_DE -f ISO-8859-1 '" + (folder / "comma").string() + "' >/dev/null 2>&1";
-    int built = std::system(command.c_str());
-    setenv("LOCPATH", folder.c_str(), 1);
-    const char* switched = built == 0 ? std::setlocale(LC_NUMERIC, "comma") : nullptr;
-    if (switched == nullptr || std::localeconv()->decimal_point[0] != ',')
+    const CommaLocale comma;
+    if (!comma.Active())
     {
-        std::setlocale(LC_NUMERIC, "C");
-        std::filesystem::remove_all(folder);
         GTEST_SKIP() << "no locale with a decimal comma could be built here";
     }
 
@@ -537,8 +526,4 @@ TEST(PropertyTableTest, NumbersIgnoreTheLocale)
     table.Set("f", "0.25");
     EXPECT_EQ(member, 0.25f);
     EXPECT_EQ(table.Get("f"), "0.250000");
-
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 
 #include "engine/platform/system/crash/child_process.h"
 #include "engine/platform/system/crash/minidump_reader.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -104,24 +104,16 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 class cProbeFolder
 {
 public:
-    explicit cProbeFolder(const std::string& mode)
+    explicit cProbeFolder(const std::string& mode) : temp("crash_probe_" + mode)
     {
-        std::random_device random;
-        folder = fs::temp_directory_path() / ("crash_probe_" + mode + "_" + std::to_string(random()));
+        folder = fs::canonical(temp.path);
         fs::create_directories(folder / "bin");
-        folder = fs::canonical(folder);
         probe = folder / "crash_probe";
         fs::copy_file(CRASH_PROBE_PATH, probe);
         std::ofstream(folder / "bin" / "qx.dll") << "#!/bin/sh\ntouch \"$PWD/reporter_started\"\n";
         fs::permissions(folder / "bin" / "qx.dll", fs::perms::owner_all | fs::perms::group_read |
                                                        fs::perms::group_exec | fs::perms::others_read |
                                                        fs::perms::others_exec);
-    }
-
-    ~cProbeFolder()
-    {
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 
     plat::crash::ChildResult Run(const std::string& mode, const std::string& logDirectory = "")
@@ -158,6 +150,7 @@ public:
         return false;
     }
 
+    TempFolder temp;
     fs::path folder;
     fs::path probe;
 };

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "engine/platform/system/crash/child_process.h"
 #include "engine/platform/system/crash/minidump_format.h"
 #include "engine/platform/system/crash/minidump_reader.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,23 +29,6 @@ std::string ProgramBaseName()
 {
     return fs::path(plat::crash::ProgramPath()).filename().string();
 }
-
-class cTempFolder
-{
-public:
-    cTempFolder()
-    {
-        std::random_device random;
-        path = fs::temp_directory_path() / ("crash_report_test_" + std::to_string(random()));
-        fs::create_directories(path);
-    }
-    ~cTempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 TEST(ExceptionCodeName, NamesTheTableAndNothingElse)
 {
@@ -288,7 +271,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
 // the dump is written and goes on afterwards.
 TEST(Minidump, WrittenDumpReadsBack)
 {
-    cTempFolder folder;
+    TempFolder folder;
     std::atomic<bool> finish{false};
     std::atomic<int> rounds{0};
     std::thread worker([&] {
@@ -298,7 +281,7 @@ TEST(Minidump, WrittenDumpReadsBack)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    const fs::path path = folder.path / "self.dmp";
+    const fs::path path = folder / "self.dmp";
     const bool written = plat::crash::WriteMinidumpOfSelf(path.string());
     finish.store(true);
     worker.join();
@@ -328,8 +311,8 @@ TEST(Minidump, UnwritablePathFails)
 // Broken dumps are refused, never read past their end.
 TEST(Minidump, ReaderRefusesBrokenDumps)
 {
-    cTempFolder folder;
-    const fs::path path = folder.path / "self.dmp";
+    TempFolder folder;
+    const fs::path path = folder / "self.dmp";
     ASSERT_TRUE(plat::crash::WriteMinidumpOfSelf(path.string()));
     const std::vector<uint8_t> good = ReadBytes(path);
     ASSERT_TRUE(plat::crash::ReadMinidump(good.data(), good.size()).valid);

@@ -15,6 +15,7 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/sources/win32/streams/file_stream.h"
+#include "tests/support/temp_folder.h"
 
 namespace soundtest
 {
@@ -95,7 +96,7 @@ protected:
         click = MakeWav(WavShape{}, clickPcm);
         theme = MakeOgg(44100, 2, 1.0, 440.0, 9000.0);
         big = MakeWav(WavShape{}, bigPcm);
-        std::filesystem::create_directories(dir.Path() + "/data");
+        std::filesystem::create_directories(dir.path + "/data");
         dir.Write("data/click.wav", click);
         dir.Write("data/Theme.OGG", theme);
         dir.Write("data/big.wav", big);
@@ -115,10 +116,7 @@ protected:
         }
     }
 
-    std::string DataFolder() const
-    {
-        return dir.Path() + "/data";
-    }
+    std::string DataFolder() const { return dir.path + "/data"; }
 
     // Mounts the data folder, or a pack written from it, and answers the
     // path of the group.
@@ -131,7 +129,7 @@ protected:
             mounted.push_back(DataFolder());
             return DataFolder();
         }
-        const std::string pack = dir.Path() + (mount == Mount::kZlibPack ? "/zlib_data" : "/stored_data");
+        const std::string pack = dir.path + (mount == Mount::kZlibPack ? "/zlib_data" : "/stored_data");
         {
             cFileStream output(pack, 0, 6, 2);
             const int mode = mount == Mount::kZlibPack ? cArchiver::kModeDefault : cArchiver::kModeStored;
@@ -173,7 +171,7 @@ protected:
         player->RemoveFinished();
     }
 
-    TempDir dir;
+    TempFolder dir;
     cSoundPlayer* player = nullptr;
     std::vector<std::string> mounted;
     std::vector<uint8_t> clickPcm;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "tools/sound_encoding/sound_encoding.h"
 
@@ -148,34 +146,6 @@ int RisingCrossings(const std::vector<int16_t>& samples, uint16_t channels)
         }
     }
     return crossings;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "sound_test_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr)
-    {
-        path = buffer.data();
-    }
-}
-
-TempDir::~TempDir()
-{
-    if (!path.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-}
-
-std::string TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-{
-    std::string file = path + "/" + name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
 }
 
 } // namespace soundtest

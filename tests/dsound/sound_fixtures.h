@@ -42,17 +42,4 @@ std::vector<uint8_t> MakeOgg(uint32_t rate, uint16_t channels, double seconds, d
 double RmsOf(const std::vector<int16_t>& samples, uint16_t channels);
 int RisingCrossings(const std::vector<int16_t>& samples, uint16_t channels);
 
-// A folder under the system's temporary folder, removed with its contents.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path; }
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
-private:
-    std::string path;
-};
-
 } // namespace soundtest

@@ -15,6 +15,7 @@
 #include "engine/source/settings/settings.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/dsound/sound_fixtures.h"
+#include "tests/support/manual_sound_options.h"
 
 namespace soundtest
 {
@@ -26,13 +27,8 @@ protected:
     {
         cSettings::Instance()->Set("music_volume", "1.0");
         cSettings::Instance()->Set("sound_volume", "1.0");
-        SoundManagerOptions options;
-        options.device = &device;
-        options.clock = [this] { return now; };
-        options.focus = [this] { return focus; };
-        options.startThread = false;
-        options.listenToFocusChanges = false;
-        cSoundManager::SetOptions(options);
+        cSoundManager::SetOptions(ManualSoundOptions(
+            device, [this] { return now; }, [this] { return focus; }));
         manager = cSoundManager::Instance();
     }
 

@@ -7,6 +7,7 @@
 #include "engine/source/dsound/decoders/sound_decoder.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/streams/file_stream.h"
+#include "tests/support/temp_folder.h"
 
 namespace soundtest
 {
@@ -277,7 +278,7 @@ TEST_F(SoundManagerTest, FocusLossPausesAndFocusGainResumes)
 
 TEST_F(SoundManagerTest, OggNamedWavPlaysAsOggFromItsFile)
 {
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir.Write("music.wav", MakeOgg(44100, 2, 0.5, 1000.0, 12000.0));
     cStreamSound* sound = Sound({});
     sources.push_back(std::make_unique<cStreamSound>(new cFileStream(path, 3, 2, 2), false));
@@ -364,11 +365,9 @@ protected:
     void ListenToFocus()
     {
         delete manager;
-        SoundManagerOptions options;
-        options.device = &device;
-        options.clock = [this] { return now; };
-        options.focus = [this] { return focus; };
-        options.startThread = false;
+        SoundManagerOptions options = ManualSoundOptions(
+            device, [this] { return now; }, [this] { return focus; });
+        options.listenToFocusChanges = true;
         cSoundManager::SetOptions(options);
         manager = cSoundManager::Instance();
     }

@@ -9,24 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/log/log.h"
 #include "engine/source/settings/settings.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 class LogTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        plat::SetDebugOutputCapture(
-            [](void* context, const char* bytes, size_t length) {
-                LogTest* test = static_cast<LogTest*>(context);
-                std::lock_guard<std::mutex> guard(test->debugMutex);
-                test->debug.append(bytes, length);
-            },
-            this);
         ASSERT_EQ(::setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1), 0);
         current = std::make_unique<ScopedCurrentFolder>(folder.path);
         cSettings::Instance()->Set("short_name", "pl");
@@ -35,7 +28,6 @@ protected:
     void TearDown() override
     {
         cSingleton::DestroyAll();
-        plat::SetDebugOutputCapture(nullptr, nullptr);
         current.reset();
     }
 
@@ -51,16 +43,13 @@ protected:
         return content.substr(start + 11, end - start - 11);
     }
 
-    std::string Debug()
-    {
-        std::lock_guard<std::mutex> guard(debugMutex);
-        return debug;
-    }
+    std::string Debug() { return log.Text(); }
 
     TempFolder folder;
     std::unique_ptr<ScopedCurrentFolder> current;
-    std::mutex debugMutex;
-    std::string debug;
+    LogCapture log;
+    // For the single-threaded steps; Debug() when other threads log.
+    std::string& debug = log.text;
 };
 
 inline void CloseLog()

@@ -12,8 +12,8 @@
 
 #include "engine/source/core/shutdown.h"
 #include "engine/source/settings/settings.h"
-#include "tests/files/temp_folder.h"
 #include "tests/log/log_fixture.h"
+#include "tests/support/temp_folder.h"
 
 TEST_F(LogTest, RecordsByteForByteForEachLevel)
 {

@@ -19,8 +19,8 @@
 #include "engine/source/profile/profile_list.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "tests/files/temp_folder.h"
 #include "tests/profile/profile_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {

@@ -20,6 +20,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/stand_in_resource.h"
 #include "tests/support/textured_quad_node.h"
 
 namespace
@@ -274,13 +275,13 @@ TEST_F(RenderObjectsTest, WaterStepsThroughItsGridOncePerPeriod)
 class cAnyEffects : public cPostEffectAccess
 {
 public:
-    class cNamedEffect : public cResource
+    class cNamedEffect : public cStandInResource
     {
     public:
-        explicit cNamedEffect(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
-        bool Load() override { return true; }
-        void Unload() override {}
-        std::string GetTypeName() override { return "fx"; }
+        explicit cNamedEffect(const std::string& resourceName)
+            : cStandInResource(resourceName, ResourceSource(), "fx")
+        {
+        }
         bool passed = false;
     };
 

@@ -26,14 +26,14 @@ using resource_test::ReadFileBytes;
 using resource_test::TempFolder;
 
 // Like the sound type: large ones are stored even when compressing.
-class cTestSound : public cResource
+class cTestSound : public cStandInResource
 {
 public:
-    using cResource::cResource;
-    bool Load() override { return true; }
-    void Unload() override {}
+    cTestSound(const std::string& resourceName, const ResourceSource& resourceSource)
+        : cStandInResource(resourceName, resourceSource, "sound")
+    {
+    }
     bool CanCompress() override { return source.GetSize() < 500000; }
-    std::string GetTypeName() override { return "sound"; }
 };
 
 cResource* NewTestSound(const std::string& name, const ResourceSource& source)

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/platform/audio/device.h"
-#include "engine/sources/win32/streams/stream.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/motion/motion_data.h"
 #include "engine/source/scene_objects/sound_control_object.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "tests/dsound/sound_manager_fixture.h"
 #include "tests/scene_objects/object_types_fixture.h"
+#include "tests/support/manual_sound_options.h"
 
 namespace
 {
@@ -33,13 +34,8 @@ protected:
     void SetUp() override
     {
         ObjectTypesTest::SetUp();
-        SoundManagerOptions options;
-        options.device = &device;
-        options.clock = [] { return 100.0; };
-        options.focus = [] { return true; };
-        options.startThread = false;
-        options.listenToFocusChanges = false;
-        cSoundManager::SetOptions(options);
+        cSoundManager::SetOptions(ManualSoundOptions(
+            device, [] { return 100.0; }, [] { return true; }));
         manager = cSoundManager::Instance();
         player = cSoundPlayer::Instance();
 

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -15,6 +14,7 @@
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "tests/script/script_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -27,10 +27,8 @@ protected:
     {
         // The server registers the "script" type before the group is scanned.
         cScriptServer::Instance();
-        std::random_device random;
-        folder = std::filesystem::temp_directory_path() /
-                 ("script_resource_test_" + std::to_string(random()) + "_" + std::to_string(random()));
-        std::filesystem::create_directories(folder);
+        ASSERT_FALSE(temp.path.empty());
+        folder = temp.path;
         Write("main.lua", "using('lib')\n"
                           "function OnTimer(t) ticks = (ticks or 0) + t end\n"
                           "function Ticks() return ticks end\n"
@@ -63,8 +61,6 @@ protected:
     {
         handle.Release();
         cResourceManager::Instance()->RemoveGroup(folder.string());
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void Write(const std::string& fileName, const std::string& text)
@@ -100,6 +96,7 @@ protected:
     }
 
     LogCapture log;
+    TempFolder temp{"script_resource_test"};
     std::filesystem::path folder;
     ScriptResourceHandle handle;
 };

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/log/log.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -20,22 +20,13 @@ class SettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        plat::SetDebugOutputCapture(
-            [](void* context, const char* bytes, size_t length) {
-                static_cast<std::string*>(context)->append(bytes, length);
-            },
-            &debug);
         ASSERT_EQ(::setenv("XDG_DATA_HOME", home.path.c_str(), 1), 0);
         userFolder = home.path + "/Quendal's games/pl";
         settingsFile = userFolder + "/pl.xml";
         cSettings::Instance()->Set("short_name", "pl");
     }
 
-    void TearDown() override
-    {
-        cSingleton::DestroyAll();
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-    }
+    void TearDown() override { cSingleton::DestroyAll(); }
 
     void WriteSettingsFile(const std::string& content)
     {
@@ -55,7 +46,8 @@ protected:
     TempFolder home;
     std::string userFolder;
     std::string settingsFile;
-    std::string debug;
+    LogCapture log;
+    std::string& debug = log.text;
 };
 
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

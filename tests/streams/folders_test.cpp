@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 TEST(DirectoryEntry, SplitsPaths)
 {

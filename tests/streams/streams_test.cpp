@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
-#include "engine/source/core/singleton.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -30,26 +29,6 @@ std::string Read(cStream& stream, uint32_t count)
     out.resize(stream.Read(out.data(), count));
     return out;
 }
-
-// Captures the debugger output for the life of the object.
-class DebugCapture
-{
-public:
-    DebugCapture()
-    {
-        plat::SetDebugOutputCapture(
-            [](void* context, const char* bytes, size_t length) {
-                static_cast<std::string*>(context)->append(bytes, length);
-            },
-            &text);
-    }
-    ~DebugCapture()
-    {
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-        cSingleton::DestroyAll();
-    }
-    std::string text;
-};
 
 } // namespace
 
@@ -387,7 +366,7 @@ TEST(FileStream, OpenCodesAndOperations)
         cFileStream truncate(path, 0, 6, 2);
         EXPECT_EQ(truncate.GetSize(), 0u);
     }
-    DebugCapture capture;
+    SingletonResettingLogCapture capture;
     cFileStream exclusive(path, 1, 6, 2);
     EXPECT_FALSE(exclusive.IsOpen());
 }
@@ -396,7 +375,7 @@ TEST(FileStream, FailedOpenIsLoggedAndEverythingDoesNothing)
 {
     TempFolder folder;
     const std::string path = folder / "missing.bin";
-    DebugCapture capture;
+    SingletonResettingLogCapture capture;
     cFileStream file(path, 3, 2, 2);
     EXPECT_FALSE(file.IsOpen());
     const std::string expected = "): Error: Could not open file: " + path + " error: 2\n";

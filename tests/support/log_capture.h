@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/platform/system/files/debug_output.h"
+#include "engine/source/core/singleton.h"
 
 class LogCapture
 {
@@ -48,4 +49,14 @@ private:
     }
 
     std::mutex mutex;
+};
+
+// A capture for tests that leave no singleton behind: when it ends, every
+// singleton goes (the log and the settings its records made among them),
+// what their teardown writes still captured.
+class SingletonResettingLogCapture : public LogCapture
+{
+public:
+    SingletonResettingLogCapture() = default;
+    ~SingletonResettingLogCapture() { cSingleton::DestroyAll(); }
 };

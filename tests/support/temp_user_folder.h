@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 class TempUserFolder
 {
 public:
@@ -15,10 +17,10 @@ public:
     TempUserFolder& operator=(const TempUserFolder&) = delete;
 
     // Empty when no folder could be made.
-    const std::string& GetPath() const { return path; }
+    const std::string& GetPath() const { return folder.path; }
 
 private:
-    std::string path;
+    TempFolder folder;
     std::string previous;
     bool hadPrevious = false;
 };

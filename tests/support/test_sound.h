@@ -17,19 +17,15 @@
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/support/manual_sound_options.h"
 
 class TestSound
 {
 public:
     explicit TestSound(const std::string& name)
     {
-        SoundManagerOptions options;
-        options.device = &device;
-        options.clock = [] { return 0.0; };
-        options.focus = [] { return true; };
-        options.startThread = false;
-        options.listenToFocusChanges = false;
-        cSoundManager::SetOptions(options);
+        cSoundManager::SetOptions(ManualSoundOptions(
+            device, [] { return 0.0; }, [] { return true; }));
         const std::vector<uint8_t> bytes = MonoWav(220);
         resource = new cResourceSound(
             name, ResourceSource(new cMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())), ""));

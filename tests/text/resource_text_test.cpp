@@ -1,16 +1,16 @@
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/resource/resource_manager.h"
 #include "engine/source/text/resource_text.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -108,17 +108,12 @@ TEST(TextTableBinary, DamagedFormsAreRefused)
     EXPECT_FALSE(ReadTextTable(nullptr, 0, read));
 }
 
-void Ignore(void*, const char*, size_t)
-{
-}
-
 TEST(ResourceText, DeclaredInlineThenPackedAndLoaded)
 {
     cTextManager::Instance();
-    std::random_device random;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("resource_text_test_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("resource_text_test");
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path folder = temp.path;
     {
         std::ofstream file(folder / "texts.resource", std::ios::binary);
         file << "<resources><resource name=\"Menu_Texts\" type=\"text_resource\">"
@@ -157,16 +152,13 @@ TEST(ResourceText, DeclaredInlineThenPackedAndLoaded)
 
     cResourceManager::Instance()->RemoveGroup(folder.string());
     EXPECT_EQ(cResourceText::Registry().Find("Menu_Texts"), nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 
     // A damaged form loads as an empty table, and the load still succeeds.
-    plat::SetDebugOutputCapture(&Ignore, nullptr);
+    const LogCapture quiet;
     const uint8_t damaged[] = {5, 0, 0, 0, 1};
     cResourceText bad("bad", ResourceSource(new cMemoryStream(damaged, sizeof(damaged)), ""));
     EXPECT_TRUE(bad.Load());
     EXPECT_TRUE(bad.GetTable().empty());
-    plat::SetDebugOutputCapture(nullptr, nullptr);
 }
 
 } // namespace

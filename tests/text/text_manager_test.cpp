@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -139,10 +139,9 @@ TEST_F(TextManagerTest, ALaterDocumentWins)
 
 TEST_F(TextManagerTest, LoadFromXmlReadsAnXmlResource)
 {
-    std::random_device random;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("text_manager_test_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("text_manager_test");
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path folder = temp.path;
     {
         std::ofstream file(folder / "Strings.xml", std::ios::binary);
         file << "<r><group><group name=\"texts\"><group name=\"from_file\"><group name=\"s\">"
@@ -159,8 +158,6 @@ TEST_F(TextManagerTest, LoadFromXmlReadsAnXmlResource)
     }
     EXPECT_EQ(manager->GetText("from_file\\s\\p"), u"file");
     cResourceManager::Instance()->RemoveGroup(folder.string());
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "engine/source/core/delegate.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "tests/files/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {

@@ -690,7 +690,86 @@ void cMapGrid::Neighbours(int32_t index, int32_t (&out)[4]) const
     }
 }
 
-void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* stopCells)
+void cMapGrid::StartFill(bool walksFreeCells)
+{
+    if (fillCells.size() != cells.size())
+    {
+        fillCells.assign(cells.size(), FillCell());
+        fillGeneration = 0;
+    }
+    ++fillGeneration;
+    if (fillGeneration == 0)
+    {
+        // The counter wrapped: no stamp may match the new fill by chance.
+        std::fill(fillCells.begin(), fillCells.end(), FillCell());
+        fillGeneration = 1;
+    }
+    fillWalksFreeCells = walksFreeCells;
+}
+
+int32_t cMapGrid::FillStart(const MapCell& cell) const
+{
+    return cell.occupant == kCellRoad || (fillWalksFreeCells && cell.available != 0) ? kUnreached : kBlocked;
+}
+
+int32_t cMapGrid::FillValue(int32_t index) const
+{
+    const FillCell& fill = fillCells[static_cast<size_t>(index)];
+    return fill.generation == fillGeneration ? fill.value : FillStart(cells[static_cast<size_t>(index)]);
+}
+
+void cMapGrid::SetFillValue(int32_t index, int32_t value)
+{
+    FillCell& fill = fillCells[static_cast<size_t>(index)];
+    fill.generation = fillGeneration;
+    fill.value = value;
+}
+
+void cMapGrid::MarkFill(const CellRect& area, int32_t value)
+{
+    const CellRect onGrid = ClipToGrid(area);
+    for (int32_t row = onGrid.firstRow; row < onGrid.endRow; ++row)
+    {
+        for (int32_t column = onGrid.firstColumn; column < onGrid.endColumn; ++column)
+        {
+            SetFillValue(CellIndex(column, row), value);
+        }
+    }
+}
+
+void cMapGrid::CollectSeeds(const CellRect& area, int32_t sourceValue)
+{
+    const CellRect onGrid = ClipToGrid(area);
+    for (int32_t row = onGrid.firstRow; row < onGrid.endRow; ++row)
+    {
+        for (int32_t column = onGrid.firstColumn; column < onGrid.endColumn; ++column)
+        {
+            const int32_t index = CellIndex(column, row);
+            // A source cell inside the target is the target's.
+            if (FillValue(index) == sourceValue)
+            {
+                fillSeeds.push_back(index);
+            }
+        }
+    }
+}
+
+std::vector<int32_t> cMapGrid::Distances() const
+{
+    std::vector<int32_t> values;
+    if (fillGeneration == 0 || fillCells.size() != cells.size())
+    {
+        return values;
+    }
+    values.resize(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        values[i] = FillValue(static_cast<int32_t>(i));
+    }
+    return values;
+}
+
+void cMapGrid::FloodDistance(const std::vector<int32_t>* stopCells)
 {
     // Least sums first: a step adds 1 to 21, so the open cells wait in one
     // bucket per sum modulo the bucket count and are taken in order of their
@@ -700,11 +779,14 @@ void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* st
     size_t open = 0;
     auto offer = [&](int32_t index, int32_t distance)
     {
-        int32_t& value = distances[static_cast<size_t>(index)];
-        const int32_t sum = distance + Weight(cells[static_cast<size_t>(index)]);
+        const MapCell& cell = cells[static_cast<size_t>(index)];
+        FillCell& fill = fillCells[static_cast<size_t>(index)];
+        const int32_t value = fill.generation == fillGeneration ? fill.value : FillStart(cell);
+        const int32_t sum = distance + Weight(cell);
         if (value > sum)
         {
-            value = sum;
+            fill.generation = fillGeneration;
+            fill.value = sum;
             fillBuckets[static_cast<size_t>(sum) % fillBuckets.size()].push_back(index);
             ++open;
         }
@@ -713,14 +795,13 @@ void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* st
     {
         bucket.clear();
     }
+    // In cell order, as a scan of the whole grid would take them.
+    std::sort(fillSeeds.begin(), fillSeeds.end());
+    fillSeeds.erase(std::unique(fillSeeds.begin(), fillSeeds.end()), fillSeeds.end());
     int32_t around[4];
-    for (size_t i = 0; i < distances.size(); ++i)
+    for (int32_t seed : fillSeeds)
     {
-        if (distances[i] != sourceValue)
-        {
-            continue;
-        }
-        Neighbours(static_cast<int32_t>(i), around);
+        Neighbours(seed, around);
         for (int32_t next : around)
         {
             if (next >= 0)
@@ -735,7 +816,7 @@ void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* st
     {
         for (int32_t index : *stopCells)
         {
-            const int32_t value = distances[static_cast<size_t>(index)];
+            const int32_t value = FillValue(index);
             if (value >= 0 && value <= sum)
             {
                 return true;
@@ -756,7 +837,8 @@ void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* st
         {
             const int32_t index = bucket[k];
             --open;
-            if (distances[static_cast<size_t>(index)] != sum)
+            // Every queued cell carries this fill's stamp.
+            if (fillCells[static_cast<size_t>(index)].value != sum)
             {
                 continue;
             }
@@ -775,30 +857,12 @@ void cMapGrid::FloodDistance(int32_t sourceValue, const std::vector<int32_t>* st
 
 bool cMapGrid::RoadConnects(const CellRect& source, const CellRect& target)
 {
-    distances.assign(cells.size(), kBlocked);
-    for (size_t i = 0; i < cells.size(); ++i)
-    {
-        if (cells[i].occupant == kCellRoad)
-        {
-            distances[i] = kUnreached;
-        }
-    }
-    auto mark = [&](const CellRect& area, int32_t value)
-    {
-        for (int32_t row = area.firstRow; row < area.endRow; ++row)
-        {
-            for (int32_t column = area.firstColumn; column < area.endColumn; ++column)
-            {
-                if (IsOnGrid(column, row))
-                {
-                    distances[static_cast<size_t>(CellIndex(column, row))] = value;
-                }
-            }
-        }
-    };
-    mark(source, kRoadSource);
-    mark(target, kTarget);
-    FloodDistance(kRoadSource);
+    StartFill(false);
+    MarkFill(source, kRoadSource);
+    MarkFill(target, kTarget);
+    fillSeeds.clear();
+    CollectSeeds(source, kRoadSource);
+    FloodDistance();
     int32_t around[4];
     for (int32_t row = target.firstRow; row < target.endRow; ++row)
     {
@@ -811,7 +875,7 @@ bool cMapGrid::RoadConnects(const CellRect& source, const CellRect& target)
             Neighbours(CellIndex(column, row), around);
             for (int32_t next : around)
             {
-                if (next >= 0 && IsReached(distances[static_cast<size_t>(next)]))
+                if (next >= 0 && IsReached(FillValue(next)))
                 {
                     return true;
                 }
@@ -825,41 +889,25 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
                         std::vector<Vector3>& points)
 {
     points.clear();
-    distances.resize(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i)
-    {
-        distances[i] = cells[i].occupant == kCellRoad || cells[i].available != 0 ? kUnreached : kBlocked;
-    }
+    // Only the cells the fill writes get a value; the others keep the start
+    // value of their cell, so no pass over the whole grid precedes the fill.
+    StartFill(true);
     for (const CellRect& source : sources)
     {
-        for (int32_t row = source.firstRow; row < source.endRow; ++row)
-        {
-            for (int32_t column = source.firstColumn; column < source.endColumn; ++column)
-            {
-                if (IsOnGrid(column, row))
-                {
-                    distances[static_cast<size_t>(CellIndex(column, row))] = 0;
-                }
-            }
-        }
+        MarkFill(source, 0);
     }
     // Ends are exclusive: a target in the last column or row keeps its cells.
-    CellRect clipped = target;
-    clipped.firstColumn = std::max(clipped.firstColumn, 0);
-    clipped.firstRow = std::max(clipped.firstRow, 0);
-    clipped.endColumn = std::min(clipped.endColumn, static_cast<int32_t>(width));
-    clipped.endRow = std::min(clipped.endRow, static_cast<int32_t>(height));
-    for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
+    const CellRect clipped = ClipToGrid(target);
+    MarkFill(clipped, kTarget);
+    fillSeeds.clear();
+    for (const CellRect& source : sources)
     {
-        for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)
-        {
-            distances[static_cast<size_t>(CellIndex(column, row))] = kTarget;
-        }
+        CollectSeeds(source, 0);
     }
     // The path ends beside the target, at the least of its neighbours'
     // values; once one of them is final the least is, and so is every value
     // the walk back reads (they are smaller), so the fill stops there.
-    std::vector<int32_t> besideTarget;
+    besideTarget.clear();
     int32_t around[4];
     for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
     {
@@ -868,16 +916,17 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
             Neighbours(CellIndex(column, row), around);
             for (int32_t next : around)
             {
-                if (next >= 0 && distances[static_cast<size_t>(next)] != kTarget)
+                if (next >= 0 && FillValue(next) != kTarget)
                 {
                     besideTarget.push_back(next);
                 }
             }
         }
     }
-    FloodDistance(0, &besideTarget);
+    FloodDistance(&besideTarget);
 
     int32_t end = -1;
+    int32_t endValue = 0;
     for (int32_t row = clipped.firstRow; row < clipped.endRow; ++row)
     {
         for (int32_t column = clipped.firstColumn; column < clipped.endColumn; ++column)
@@ -889,10 +938,11 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
                 {
                     continue;
                 }
-                const int32_t value = distances[static_cast<size_t>(next)];
-                if (IsReached(value) && (end < 0 || value < distances[static_cast<size_t>(end)]))
+                const int32_t value = FillValue(next);
+                if (IsReached(value) && (end < 0 || value < endValue))
                 {
                     end = next;
+                    endValue = value;
                 }
             }
         }
@@ -904,9 +954,11 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
     const int32_t columns = static_cast<int32_t>(width);
     std::vector<int32_t> walk{end};
     int32_t current = end;
-    while (distances[static_cast<size_t>(current)] != 0)
+    int32_t currentValue = endValue;
+    while (currentValue != 0)
     {
         int32_t best = -1;
+        int32_t bestValue = 0;
         Neighbours(current, around);
         for (int32_t next : around)
         {
@@ -914,11 +966,11 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
             {
                 continue;
             }
-            const int32_t value = distances[static_cast<size_t>(next)];
-            if (IsReached(value) && value < distances[static_cast<size_t>(current)] &&
-                (best < 0 || value < distances[static_cast<size_t>(best)]))
+            const int32_t value = FillValue(next);
+            if (IsReached(value) && value < currentValue && (best < 0 || value < bestValue))
             {
                 best = next;
+                bestValue = value;
             }
         }
         if (best < 0)
@@ -927,6 +979,7 @@ void cMapGrid::FindPath(const std::vector<CellRect>& sources, const CellRect& ta
         }
         walk.push_back(best);
         current = best;
+        currentValue = bestValue;
     }
     for (auto at = walk.rbegin(); at != walk.rend(); ++at)
     {

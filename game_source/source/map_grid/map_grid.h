@@ -199,8 +199,10 @@ public:
                row < static_cast<int32_t>(height);
     }
 
-    // The distance fill's values after RoadConnects or FindPath.
-    const std::vector<int32_t>& Distances() const { return distances; }
+    // The distance fill's values after RoadConnects or FindPath, one per
+    // cell; a cell the fill did not write shows its start value for the
+    // cell as it is now. Empty before the first fill.
+    std::vector<int32_t> Distances() const;
 
     cGameObject* owner = nullptr;
     std::vector<OverlayVertex> overlayVertices;
@@ -232,9 +234,20 @@ private:
     void TakeGround(cGameObject* newGround);
     void BuildOverlayGeometry();
     void DeleteObjects();
-    // Fills `distances` from every cell holding `sourceValue`; with stopCells,
-    // only until the value of one of them is final.
-    void FloodDistance(int32_t sourceValue, const std::vector<int32_t>* stopCells = nullptr);
+    // A new fill: every cell holds its start value without being written
+    // (a road, or with walksFreeCells an available cell, is open; the rest
+    // blocked).
+    void StartFill(bool walksFreeCells);
+    int32_t FillStart(const MapCell& cell) const;
+    int32_t FillValue(int32_t index) const;
+    void SetFillValue(int32_t index, int32_t value);
+    // Gives the area's cells on the grid the value.
+    void MarkFill(const CellRect& area, int32_t value);
+    // Adds the area's cells that still hold sourceValue to fillSeeds.
+    void CollectSeeds(const CellRect& area, int32_t sourceValue);
+    // Fills the distances from the cells of fillSeeds; with stopCells, only
+    // until the value of one of them is final.
+    void FloodDistance(const std::vector<int32_t>* stopCells = nullptr);
     // Rewrites the overlay of the cells in the area (clipped to the grid)
     // whose look changed, and only those in the device's copy.
     void RefreshOverlayCells(const CellRect& area);
@@ -242,7 +255,18 @@ private:
     // A cell's four neighbours, left, right, up, down; -1 off the grid.
     void Neighbours(int32_t index, int32_t (&out)[4]) const;
 
-    std::vector<int32_t> distances;
+    // A cell's fill value counts only when its generation is the current
+    // fill's: a fill starts by counting up instead of writing every cell.
+    struct FillCell
+    {
+        uint32_t generation = 0;
+        int32_t value = 0;
+    };
+    std::vector<FillCell> fillCells;
+    uint32_t fillGeneration = 0;
+    bool fillWalksFreeCells = false;
+    std::vector<int32_t> fillSeeds;
+    std::vector<int32_t> besideTarget;
     // The distance fill's open cells by sum: one more bucket than the
     // largest step (1 + the building weight of 20).
     std::array<std::vector<int32_t>, 22> fillBuckets;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sources/win32/streams/stream.h"
-#include "tests/directx/model/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tools/model_writer/byte_writer.h"
 #include "tools/model_writer/model_file_writer.h"
 
@@ -154,7 +154,7 @@ TEST(ModelFile, MatricesReadFourRowsOfThreeAndGetTheLastColumn)
 
 TEST(ModelFile, EveryTruncationIsRefusedAndLeavesTheOutputAlone)
 {
-    cModelTestLogCapture log;
+    SingletonResettingLogCapture log;
     const ModelFileData sentinel = MakeQuadModel("sentinel");
     for (const ModelFileData& model : {MakeSkinnedModel(kTexture, 3, 3), MakeDeclarationModel(), MakeMorphModel(kTexture)})
     {
@@ -228,7 +228,7 @@ TEST(ModelFile, DamagedCountsAndReferencesAreRefused)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        cModelTestLogCapture log;
+        SingletonResettingLogCapture log;
         ModelFileData out;
         EXPECT_FALSE(Read(test.bytes, out));
         EXPECT_EQ(out, ModelFileData());

@@ -10,25 +10,20 @@
 #include "engine/source/resource/resource.h"
 #include "tests/directx/device/renderer_fixture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/support/stand_in_resource.h"
 
 namespace renderer_test
 {
 namespace
 {
 
-class cFakeEffect : public cResource
+class cFakeEffect : public cStandInResource
 {
 public:
     cFakeEffect(const std::string& resourceName, int passCount, float scale)
-        : cResource(resourceName, ResourceSource()), passes(passCount), passScale(scale)
+        : cStandInResource(resourceName, ResourceSource(), "fx"), passes(passCount), passScale(scale)
     {
     }
-
-    bool Load() override { return true; }
-
-    void Unload() override {}
-
-    std::string GetTypeName() override { return "fx"; }
 
     int passes;
     // Both annotations of every pass; 0: none.

@@ -8,35 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/system/files/debug_output.h"
-#include "engine/source/core/singleton.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "tests/support/log_capture.h"
 #include "tools/model_writer/byte_writer.h"
 #include "tools/psys_writer/psys_file_writer.h"
 
 namespace
 {
-
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        plat::SetDebugOutputCapture(
-            [](void* context, const char* bytes, size_t length) {
-                static_cast<std::string*>(context)->append(bytes, length);
-            },
-            &text);
-    }
-    ~LogCapture()
-    {
-        plat::SetDebugOutputCapture(nullptr, nullptr);
-        cSingleton::DestroyAll();
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::string text;
-};
 
 bool Read(ParticleSystemDef& def, const std::vector<uint8_t>& bytes)
 {
@@ -143,7 +121,7 @@ TEST(ParticleSystemDef, AStreamIsReadFromItsPositionAndLeftRightAfterTheRecord)
 
 TEST(ParticleSystemDef, TruncatedAndDamagedFilesAreRefusedWithoutChangingTheRecord)
 {
-    LogCapture log;
+    SingletonResettingLogCapture log;
     const ParticleSystemDef sentinel = MakeSmokeDef();
     const std::vector<uint8_t> bytes = WritePsysFile(MakeSparksDef());
     for (size_t length = 0; length < bytes.size(); ++length)

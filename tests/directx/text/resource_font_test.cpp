@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/resource/resource_manager.h"
 #include "tests/directx/text/text_test_font.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -157,31 +156,6 @@ TEST(FontBinary, DamagedFormsAreRefused)
     EXPECT_TRUE(read.upper);
     EXPECT_FALSE(ReadFontRecord(nullptr, 0, read));
 }
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/font_test_XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-        {
-            path = pattern;
-        }
-    }
-
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path;
-};
 
 TEST(ResourceFont, DeclaredPackedAndLoadedBack)
 {

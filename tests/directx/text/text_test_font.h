@@ -6,27 +6,10 @@
 #include <string>
 
 #include "engine/source/directx/text/resource_font.h"
+#include "tests/support/stand_in_resource.h"
 
 namespace text_test
 {
-
-class cFakeTexture : public cResource
-{
-public:
-    explicit cFakeTexture(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
-
-    bool Load() override
-    {
-        return true;
-    }
-
-    void Unload() override {}
-
-    std::string GetTypeName() override
-    {
-        return "fake_texture";
-    }
-};
 
 inline ResourceRegistry& FakeTextures()
 {
@@ -44,7 +27,7 @@ inline bool FakeImageSize(cResource*, int& width, int& height)
 // Installs the fake texture "tex" for fonts to find.
 inline void InstallFakeTextures()
 {
-    static cFakeTexture texture("tex");
+    static cStandInResource texture("tex", ResourceSource(), "fake_texture");
     FakeTextures().Enter(&texture);
     FontTextureAccess access;
     access.registry = &FakeTextures;

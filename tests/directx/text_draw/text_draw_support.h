@@ -11,6 +11,7 @@
 #include "engine/source/directx/device/directx_texture.h"
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/directx/text_draw/graphics_text.h"
+#include "tests/support/stand_in_resource.h"
 
 namespace text_draw_test
 {
@@ -41,16 +42,13 @@ inline uint32_t GlyphAlpha(int code)
     return code == 'B' ? 0x80u : 0xFFu;
 }
 
-class cTestTexture : public cResource
+class cTestTexture : public cStandInResource
 {
 public:
-    explicit cTestTexture(const std::string& resourceName) : cResource(resourceName, ResourceSource()) {}
-
-    bool Load() override { return true; }
-
-    void Unload() override {}
-
-    std::string GetTypeName() override { return "texture"; }
+    explicit cTestTexture(const std::string& resourceName)
+        : cStandInResource(resourceName, ResourceSource(), "texture")
+    {
+    }
 
     // Made once the device exists: white glyph blocks, transparent around.
     void Make(const std::string& codes)

@@ -72,16 +72,11 @@ function OnForSale(b) note("OnForSale", b) end
 )";
 
 // The level as buildings and walkers reach it.
-class TestLevel : public cGameObject, public cLevelLink
+class TestLevel : public island_test::IslandLevel
 {
 public:
-    explicit TestLevel(cGameObject* parent) : cGameObject("level", parent) {}
-    ~TestLevel() override { RunningLevelLink = nullptr; }
+    using IslandLevel::IslandLevel;
 
-    cMapGrid* Grid() override { return &grid; }
-    cJobList* Jobs() override { return &jobs; }
-    const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
-    cScriptInterface* Script() override { return script.get(); }
     void PlaySound(const std::string& key) override { PlayOnce(Sound(key)); }
     void StopSound(const std::string& key) override
     {
@@ -89,13 +84,6 @@ public:
         cSoundPlayer::Instance()->Stop(Sound(key));
     }
     float BuildTimeFactor() const override { return buildTimeFactor; }
-
-    // The level's last step.
-    void Update(float dt) override
-    {
-        cGameObject::Update(dt);
-        jobs.Update();
-    }
 
     // The level's sound map: keys are the sounds' names but for "money".
     static SoundResourceHandle Sound(const std::string& key)
@@ -105,10 +93,6 @@ public:
         return sound;
     }
 
-    cMapGrid grid;
-    cJobList jobs;
-    std::vector<CellRect> workAreas;
-    std::unique_ptr<cScriptInterface> script;
     std::vector<std::string> stopped;
     float buildTimeFactor = 1.0f;
 };

@@ -59,16 +59,11 @@ function OnUpgradeComplete(b) note("OnUpgradeComplete", b) end
 function OnInsertTourist(b) note("OnInsertTourist", b) end
 )";
 
-class EconomyLevel : public cGameObject, public cLevelLink
+class EconomyLevel : public island_test::IslandLevel
 {
 public:
-    explicit EconomyLevel(cGameObject* parent) : cGameObject("level", parent) {}
-    ~EconomyLevel() override { RunningLevelLink = nullptr; }
+    using IslandLevel::IslandLevel;
 
-    cMapGrid* Grid() override { return &grid; }
-    cJobList* Jobs() override { return &jobs; }
-    const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
-    cScriptInterface* Script() override { return script.get(); }
     // The level's sound map keys as the level has them.
     void PlaySound(const std::string& key) override
     {
@@ -84,10 +79,6 @@ public:
     // add their share; the job list last.
     void Update(float dt) override;
 
-    cMapGrid grid;
-    cJobList jobs;
-    std::vector<CellRect> workAreas;
-    std::unique_ptr<cScriptInterface> script;
     std::vector<std::string> played;
     float repairFactor = 1.0f;
 };
@@ -125,8 +116,7 @@ void EconomyLevel::Update(float dt)
     {
         economyPanel->incomePerCycle = 0;
     }
-    cGameObject::Update(dt);
-    jobs.Update();
+    IslandLevel::Update(dt);
 }
 
 class EconomyTest : public island_test::IslandFixture<EconomyLevel>

@@ -6,9 +6,9 @@
 // left end. Sounds are heard by name; the level's script records events in
 // its global "calls".
 //
-// The level type is a cGameObject and cLevelLink with the members `grid`,
-// `workAreas` and `script`; the test makes its panel link, publishes it
-// and gives `panelObject` before BuildIsland.
+// The level type derives from IslandLevel and adds its sounds; the test
+// makes its panel link, publishes it and gives `panelObject` before
+// BuildIsland.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +33,8 @@
 #include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/log_capture.h"
@@ -42,6 +44,31 @@ namespace island_test
 
 constexpr int32_t kColumns = 24;
 constexpr int32_t kRoadRow = 8;
+
+// The level as buildings and walkers reach it: its grid, its job list run
+// last in the level's frame, its work areas and its script.
+class IslandLevel : public cGameObject, public cLevelLink
+{
+public:
+    explicit IslandLevel(cGameObject* parent) : cGameObject("level", parent) {}
+    ~IslandLevel() override { RunningLevelLink = nullptr; }
+
+    cMapGrid* Grid() override { return &grid; }
+    cJobList* Jobs() override { return &jobs; }
+    const std::vector<CellRect>& WorkAreas() const override { return workAreas; }
+    cScriptInterface* Script() override { return script.get(); }
+
+    void Update(float dt) override
+    {
+        cGameObject::Update(dt);
+        jobs.Update();
+    }
+
+    cMapGrid grid;
+    cJobList jobs;
+    std::vector<CellRect> workAreas;
+    std::unique_ptr<cScriptInterface> script;
+};
 
 template <class Level>
 class IslandFixture : public gui_test::GuiTest

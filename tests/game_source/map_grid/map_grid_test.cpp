@@ -5,11 +5,14 @@
 // cells, safe cells and the overlay's atlas quadrants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -703,6 +706,267 @@ TEST_F(MapGridTest, NoPathPastUnavailableCells)
     Cell(10, 7).available = 0;
     grid->FindPath({CellRect{5, 5, 6, 6}}, CellRect{15, 5, 16, 6}, points);
     EXPECT_FALSE(points.empty());
+}
+
+// The walk's rules written out plainly, for comparison: every cell starts
+// open or blocked, the values are relaxed over the whole grid until none
+// changes, and the path is walked back from the least neighbour of the
+// target. Ties go to the first cell in cell order, neighbours taken left,
+// right, up, down.
+class ReferenceWalk
+{
+public:
+    static constexpr int32_t kBlocked = -3;
+    static constexpr int32_t kTarget = -2;
+    static constexpr int32_t kRoadSource = -1;
+    static constexpr int32_t kUnreached = INT32_MAX;
+
+    explicit ReferenceWalk(const cMapGrid& walked) : grid(walked) {}
+
+    std::vector<int32_t> Path(const std::vector<CellRect>& sources, const CellRect& target)
+    {
+        Start(true);
+        for (const CellRect& source : sources)
+        {
+            Mark(source, 0);
+        }
+        Mark(target, kTarget);
+        Relax(0);
+        std::vector<int32_t> walk;
+        int32_t end = -1;
+        ForEachTargetNeighbour(target,
+                               [&](int32_t next)
+                               {
+                                   if (Reached(next) && (end < 0 || values[Size(next)] < values[Size(end)]))
+                                   {
+                                       end = next;
+                                   }
+                               });
+        for (int32_t at = end; at >= 0;)
+        {
+            walk.push_back(at);
+            if (values[Size(at)] == 0)
+            {
+                break;
+            }
+            int32_t best = -1;
+            for (int32_t next : Neighbours(at))
+            {
+                if (next >= 0 && Reached(next) && values[Size(next)] < values[Size(at)] &&
+                    (best < 0 || values[Size(next)] < values[Size(best)]))
+                {
+                    best = next;
+                }
+            }
+            at = best;
+        }
+        std::reverse(walk.begin(), walk.end());
+        return walk;
+    }
+
+    bool RoadConnects(const CellRect& source, const CellRect& target)
+    {
+        Start(false);
+        Mark(source, kRoadSource);
+        Mark(target, kTarget);
+        Relax(kRoadSource);
+        bool joined = false;
+        ForEachTargetNeighbour(target, [&](int32_t next) { joined = joined || Reached(next); });
+        return joined;
+    }
+
+    std::vector<int32_t> values;
+
+private:
+    static size_t Size(int32_t index) { return static_cast<size_t>(index); }
+
+    bool Reached(int32_t index) const
+    {
+        return values[Size(index)] >= 0 && values[Size(index)] != kUnreached;
+    }
+
+    void Start(bool walksFreeCells)
+    {
+        values.assign(grid.cells.size(), kBlocked);
+        for (size_t i = 0; i < grid.cells.size(); ++i)
+        {
+            const MapCell& cell = grid.cells[i];
+            if (cell.occupant == kCellRoad || (walksFreeCells && cell.available != 0))
+            {
+                values[i] = kUnreached;
+            }
+        }
+    }
+
+    void Mark(const CellRect& area, int32_t value)
+    {
+        for (int32_t row = area.firstRow; row < area.endRow; ++row)
+        {
+            for (int32_t column = area.firstColumn; column < area.endColumn; ++column)
+            {
+                if (grid.IsOnGrid(column, row))
+                {
+                    values[Size(grid.CellIndex(column, row))] = value;
+                }
+            }
+        }
+    }
+
+    std::array<int32_t, 4> Neighbours(int32_t index) const
+    {
+        const int32_t column = index % static_cast<int32_t>(grid.width);
+        const int32_t row = index / static_cast<int32_t>(grid.width);
+        const int32_t around[4][2] = {
+            {column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
+        std::array<int32_t, 4> out{};
+        for (int i = 0; i < 4; ++i)
+        {
+            out[Size(i)] =
+                grid.IsOnGrid(around[i][0], around[i][1]) ? grid.CellIndex(around[i][0], around[i][1]) : -1;
+        }
+        return out;
+    }
+
+    // A road adds nothing to the step's 1, a free cell 10, a building 20.
+    int32_t Step(int32_t index) const
+    {
+        const int32_t occupant = grid.cells[Size(index)].occupant;
+        return 1 + (occupant == kCellRoad ? 0 : occupant == kCellBuilding ? 20 : 10);
+    }
+
+    void Relax(int32_t sourceValue)
+    {
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                const int32_t from = values[i] == sourceValue ? 0 : values[i];
+                if (from < 0 || from == kUnreached)
+                {
+                    continue;
+                }
+                for (int32_t next : Neighbours(static_cast<int32_t>(i)))
+                {
+                    if (next >= 0 && values[Size(next)] > from + Step(next))
+                    {
+                        values[Size(next)] = from + Step(next);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+
+    template <typename Visit>
+    void ForEachTargetNeighbour(const CellRect& target, Visit visit) const
+    {
+        for (int32_t row = std::max(target.firstRow, 0); row < std::min(target.endRow, int32_t(grid.height));
+             ++row)
+        {
+            for (int32_t column = std::max(target.firstColumn, 0);
+                 column < std::min(target.endColumn, int32_t(grid.width)); ++column)
+            {
+                for (int32_t next : Neighbours(grid.CellIndex(column, row)))
+                {
+                    if (next >= 0)
+                    {
+                        visit(next);
+                    }
+                }
+            }
+        }
+    }
+
+    const cMapGrid& grid;
+};
+
+struct RandomGroundCase
+{
+    const char* label;
+    uint32_t seed;
+    // Shares of the cells, in percent.
+    uint32_t roads;
+    uint32_t buildings;
+    uint32_t unavailable;
+};
+
+// Roads everywhere leave many paths of one length, so the ties decide.
+const RandomGroundCase kRandomGroundCases[] = {
+    {"open land", 1, 0, 0, 5},
+    {"a road net with gaps", 2, 40, 10, 10},
+    {"crowded with buildings", 3, 10, 45, 10},
+    {"mostly unavailable", 4, 20, 10, 50},
+    {"roads everywhere", 5, 100, 0, 0},
+    {"roads and buildings, nothing else", 6, 50, 50, 0},
+};
+
+// Searches one after another on a ground that changes between them: no
+// search may see what an earlier one left behind, whether it walked or
+// looked for roads, and each finds the path the plain rules give.
+TEST_F(MapGridTest, PathsMatchAPlainReferenceOnRandomGrounds)
+{
+    for (const RandomGroundCase& c : kRandomGroundCases)
+    {
+        SCOPED_TRACE(c.label);
+        std::mt19937 random(c.seed);
+        const auto below = [&](uint32_t bound) { return static_cast<int32_t>(random() % bound); };
+        const auto reshape = [&](MapCell& cell)
+        {
+            const uint32_t roll = random() % 100;
+            cell.occupant = roll < c.roads                 ? kCellRoad
+                            : roll < c.roads + c.buildings ? kCellBuilding
+                                                           : kCellFree;
+            cell.available = random() % 100 < c.unavailable ? 0 : 1;
+        };
+        for (MapCell& cell : grid->cells)
+        {
+            reshape(cell);
+        }
+        ReferenceWalk reference(*grid);
+        std::vector<Vector3> points;
+        for (int search = 0; search < 60; ++search)
+        {
+            SCOPED_TRACE("search " + std::to_string(search));
+            for (int changed = 0; changed < 8; ++changed)
+            {
+                reshape(Cell(below(kWidth), below(kHeight)));
+            }
+            // Rectangles of up to 3 x 3 cells, from a cell past each edge
+            // to the last one, so some reach off the grid.
+            const auto rectangle = [&]()
+            {
+                const int32_t column = below(kWidth + 2) - 1;
+                const int32_t row = below(kHeight + 2) - 1;
+                return CellRect{column, row, column + 1 + below(3), row + 1 + below(3)};
+            };
+            std::vector<CellRect> sources(static_cast<size_t>(1 + below(3)));
+            for (CellRect& source : sources)
+            {
+                source = rectangle();
+            }
+            // Now and then the target covers a source.
+            const CellRect target = search % 7 == 0 ? sources.front() : rectangle();
+            grid->FindPath(sources, target, points);
+            const std::vector<int32_t> expected = reference.Path(sources, target);
+            const auto cells = PathCells(points);
+            ASSERT_EQ(cells.size(), expected.size());
+            const std::vector<int32_t> distances = grid->Distances();
+            for (size_t i = 0; i < cells.size(); ++i)
+            {
+                const int32_t index = grid->CellIndex(cells[i].first, cells[i].second);
+                ASSERT_EQ(index, expected[i]) << "step " << i;
+                EXPECT_EQ(distances[static_cast<size_t>(index)],
+                          reference.values[static_cast<size_t>(index)]);
+            }
+            if (search % 3 == 0)
+            {
+                const CellRect from = rectangle();
+                const CellRect to = rectangle();
+                EXPECT_EQ(grid->RoadConnects(from, to), reference.RoadConnects(from, to));
+            }
+        }
+    }
 }
 
 TEST_F(MapGridTest, RandomCellsAreWaterAwayFromTheSideColumns)

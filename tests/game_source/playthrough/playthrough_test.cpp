@@ -10,15 +10,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/platform/system/files/debug_output.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/math/random.h"
 #include "engine/source/profile/profile_manager.h"
@@ -60,35 +60,6 @@ bool Shown(const cGameObject* object)
     return object != nullptr && object->state.visible;
 }
 
-// The error records of the log, as its debugger output carries them.
-struct ErrorRecords
-{
-    static void Capture(void* context, const char* text, size_t length)
-    {
-        auto* self = static_cast<ErrorRecords*>(context);
-        const std::string line(text, length);
-        // Machines without a sound device (CI) play silently; expected.
-        if (line.find("Sound manager initialize failed") != std::string::npos)
-        {
-            return;
-        }
-        if (line.find("): Error: ") != std::string::npos || line.find("PROGRAM ABORTING") != std::string::npos)
-        {
-            const std::lock_guard<std::mutex> lock(self->guard);
-            self->lines.push_back(line);
-        }
-    }
-
-    std::vector<std::string> Take()
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        return std::exchange(lines, {});
-    }
-
-    std::mutex guard;
-    std::vector<std::string> lines;
-};
-
 // What the first run leaves for the second: the user folder and what the
 // profile held when the player left.
 struct SavedRun
@@ -125,7 +96,7 @@ protected:
             cResourceManager::Instance()->AddGroup(localization);
         }
         SetRandomSeed(kSeed);
-        plat::SetDebugOutputCapture(&ErrorRecords::Capture, &errors);
+        seenLog = harness.log.Text().size();
     }
 
     void TearDown() override
@@ -141,16 +112,38 @@ protected:
         {
             cResourceManager::Instance()->RemoveGroup(localization);
         }
-        plat::SetDebugOutputCapture(nullptr, nullptr);
     }
 
     // No error record since the last look.
     void NoErrors(const char* step)
     {
-        for (const std::string& line : errors.Take())
+        for (const std::string& line : NewErrorRecords())
         {
             ADD_FAILURE() << step << ": " << line;
         }
+    }
+
+    // The error records the harness's log has taken since the last look.
+    std::vector<std::string> NewErrorRecords()
+    {
+        const std::string text = harness.log.Text();
+        std::istringstream fresh(text.substr(std::min(seenLog, text.size())));
+        seenLog = text.size();
+        std::vector<std::string> records;
+        for (std::string line; std::getline(fresh, line);)
+        {
+            // Machines without a sound device (CI) play silently; expected.
+            if (line.find("Sound manager initialize failed") != std::string::npos)
+            {
+                continue;
+            }
+            if (line.find("): Error: ") != std::string::npos ||
+                line.find("PROGRAM ABORTING") != std::string::npos)
+            {
+                records.push_back(line);
+            }
+        }
+        return records;
     }
 
     cWorldMap* Map() const { return game->worldMap.load(); }
@@ -190,7 +183,8 @@ protected:
         UntilState(results, cWindow::kClosed);
     }
 
-    ErrorRecords errors;
+    // How much of the harness's log NoErrors has looked at.
+    size_t seenLog = 0;
     // The localization pack's group, when played from the packs.
     std::string localization;
     cLevel* level = nullptr;

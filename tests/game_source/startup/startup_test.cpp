@@ -28,6 +28,7 @@
 #include "engine/source/settings/settings.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "game_source/source/profile/game_profile.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -47,10 +48,8 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pl_startup_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temp.path.empty());
+        root = temp.path;
         home = root / "home";
         game = root / "game";
         fs::copy(kRuntime, game, fs::copy_options::recursive);
@@ -76,7 +75,6 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(root);
     }
 
     void Start(const char* argument = nullptr)
@@ -162,6 +160,7 @@ protected:
     static constexpr const char* kSeededSettings =
         "<config><config><item id=\"video.window\" value=\"true\"/></config></config>\n";
 
+    TempFolder temp{"pl_startup"};
     fs::path root;
     fs::path home;
     fs::path game;
