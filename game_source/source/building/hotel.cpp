@@ -8,8 +8,8 @@
 #include "game_source/source/profile/saturating.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/tourist_wait.h"
-#include "game_source/source/game_panel/building_menu.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/building_menu.h"
+#include "game_source/source/building_menu/cost_popups.h"
 
 std::vector<cHotel*> Hotels;
 

@@ -14,7 +14,7 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/gui/window/window.h"
 #include "engine/source/math/bounding_box.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/game_panel/construction_controller.h"
 #include "game_source/source/game_panel/goals_window.h"
 #include "game_source/source/building/building_links.h"

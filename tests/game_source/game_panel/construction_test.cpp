@@ -17,7 +17,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/game_panel/building_info_popup.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
