@@ -322,6 +322,15 @@ void cBuilding::ShowCancelAction()
     menu->UpdatePage();
 }
 
+void cBuilding::ShowOwnedActions(cBuildingMenu* menu, bool upgradeShown, bool upgradeEnabled)
+{
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("upgrade", upgradeShown, upgradeEnabled);
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
+    menu->UpdatePage();
+}
+
 // ---- jobs ----
 
 void cBuilding::StartJob(const SceneResourceHandle& barScene, int32_t workers, float seconds)

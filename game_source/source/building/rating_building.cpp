@@ -68,11 +68,7 @@ void cRatingBuilding::ShowMenu()
     {
         return;
     }
-    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
-    menu->ShowAction("upgrade", false, false);
-    menu->ShowAction("sell", sellable, sellable);
-    menu->ShowAction("remove", sellable, sellable);
-    menu->UpdatePage();
+    ShowOwnedActions(menu, false, false);
 }
 
 void cRatingBuilding::FillPopup()

@@ -123,11 +123,7 @@ void cUpgradableBuilding::ShowMenu()
     {
         return;
     }
-    menu->ShowAction("upgrade", UpgradeOffered(), affordable);
-    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
-    menu->ShowAction("sell", sellable, sellable);
-    menu->ShowAction("remove", sellable, sellable);
-    menu->UpdatePage();
+    ShowOwnedActions(menu, UpgradeOffered(), affordable);
     if (menu->upgradePopup != nullptr)
     {
         menu->upgradePopup->fixedPosition = Vector3(transform.world._41, -1.0f, -1.0f);
