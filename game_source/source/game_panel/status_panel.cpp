@@ -21,6 +21,7 @@ namespace
 using game_objects::PlayOnBoth;
 using game_objects::PlaysOnEither;
 using game_objects::SetText;
+using game_objects::SetTimeText;
 
 // Beyond every medal: the goal time is hidden.
 constexpr float kNoGoalTime = 3601.0f;
