@@ -3,10 +3,15 @@
 
 # Configures (and, when it configures, builds) the project; expects success,
 # a failure ("fail") or a failure of the configuration itself
-# ("fail_configure") whose output names the fault.
+# ("fail_configure") whose output names the fault. "fail_rebuild" builds a
+# project configured before, changed since, and expects the build to fail.
 function(expect dir outcome needle)
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build -G ${GENERATOR}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(result 0)
+  set(out "")
+  if(NOT outcome STREQUAL "fail_rebuild")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build -G ${GENERATOR}
+      RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  endif()
   if(outcome STREQUAL "fail_configure" AND result EQUAL 0)
     message(FATAL_ERROR "${dir}: expected the configuration to fail, it passed:\n${out}")
   endif()

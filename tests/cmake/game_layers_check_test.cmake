@@ -64,22 +64,28 @@ function(write_game_project dir profile_links building_links)
     string(APPEND text "${extra_${folder}}int ${folder}_value() { return 1; }\n")
     file(WRITE ${dir}/game_source/source/${folder}/${folder}.cpp "${text}")
   endforeach()
-  file(WRITE ${dir}/game_source/source/profile/CMakeLists.txt
-    "add_library(game_profile STATIC profile.cpp)\n"
-    "target_include_directories(game_profile PRIVATE \${PROJECT_SOURCE_DIR})\n${profile_links}\n")
-  file(WRITE ${dir}/game_source/source/building_menu/CMakeLists.txt
-    "add_library(game_building_menu STATIC building_menu.cpp)\n"
-    "target_include_directories(game_building_menu PRIVATE \${PROJECT_SOURCE_DIR})\n"
-    "target_link_libraries(game_building_menu PRIVATE game_profile)\n")
-  file(WRITE ${dir}/game_source/source/building/CMakeLists.txt
-    "add_library(game_building STATIC building.cpp)\n"
-    "target_include_directories(game_building PRIVATE \${PROJECT_SOURCE_DIR})\n"
-    "target_link_libraries(game_building PRIVATE game_building_menu game_profile game_script_answer)\n"
-    "${building_links}\n")
-  file(WRITE ${dir}/game_source/source/game_panel/CMakeLists.txt
-    "add_library(game_game_panel STATIC game_panel.cpp)\n"
-    "target_include_directories(game_game_panel PRIVATE \${PROJECT_SOURCE_DIR})\n"
-    "target_link_libraries(game_game_panel PRIVATE game_building game_building_menu)\n${ARG_PANEL_LINKS}\n")
+  # Each folder's library from its source, linking what it uses, then the
+  # case's extra links.
+  set(library_profile game_profile)
+  set(library_building_menu game_building_menu)
+  set(library_building game_building)
+  set(library_game_panel game_game_panel)
+  set(uses_building_menu game_profile)
+  set(uses_building game_building_menu game_profile game_script_answer)
+  set(uses_game_panel game_building game_building_menu)
+  set(more_profile "${profile_links}")
+  set(more_building "${building_links}")
+  set(more_game_panel "${ARG_PANEL_LINKS}")
+  foreach(folder profile building_menu building game_panel)
+    set(library ${library_${folder}})
+    set(text "add_library(${library} STATIC ${folder}.cpp)\n")
+    string(APPEND text "target_include_directories(${library} PRIVATE \${PROJECT_SOURCE_DIR})\n")
+    if(uses_${folder})
+      list(JOIN uses_${folder} " " uses)
+      string(APPEND text "target_link_libraries(${library} PRIVATE ${uses})\n")
+    endif()
+    file(WRITE ${dir}/game_source/source/${folder}/CMakeLists.txt "${text}${more_${folder}}\n")
+  endforeach()
   file(WRITE ${dir}/game_source/source/object_types/CMakeLists.txt
     "add_library(game_object_types INTERFACE)\n"
     "target_link_libraries(game_object_types INTERFACE game_game_panel game_building game_profile)\n")
@@ -122,10 +128,5 @@ write_game_project(${WORK_DIR}/game_include_later "" "")
 expect(${WORK_DIR}/game_include_later pass "")
 file(APPEND ${WORK_DIR}/game_include_later/game_source/source/building/building.cpp
   "#include \"game_source/source/game_panel/game_panel.h\"\n")
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/game_include_later/build
-  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-string(FIND "${flat}" "building.cpp: #include \"game_source/source/game_panel/game_panel.h\" (game_buildings includes game_play)" at)
-if(result EQUAL 0 OR at EQUAL -1)
-  message(FATAL_ERROR "game_include_later: expected the build to fail on the panel header:\n${out}")
-endif()
+expect(${WORK_DIR}/game_include_later fail_rebuild
+  "building.cpp: #include \"game_source/source/game_panel/game_panel.h\" (game_buildings includes game_play)")
