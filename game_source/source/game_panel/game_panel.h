@@ -129,5 +129,7 @@ private:
     void AttachBuildHints();
 };
 
-// The published panel, null until one is built and after it is gone.
+// The in-level panel, as it publishes itself: null until one is built and
+// after it is gone. The one way the level, the quests and the script
+// functions find it.
 cGamePanel* GamePanel();
