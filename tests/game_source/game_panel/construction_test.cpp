@@ -356,8 +356,9 @@ TEST_F(ConstructionTest, TheLevelsDemolishFlagDecidesWhetherTheMenuOffersSellAnd
         }
         EXPECT_TRUE(Shown(Child("page_6/building/upgrade"))) << step.script;
     }
-    // Nothing selected when the game goes: the harness's teardown crashes
-    // on a building left selected.
+    // Nothing selected when the game goes: the fixture's teardown deletes the
+    // building manager before its last frame, in which a selected building's
+    // menu would make it again.
     Click(CellX(3), CellY(7));
     EXPECT_EQ(cBuilding::Selected(), nullptr);
 }
