@@ -15,6 +15,20 @@ function(_engine_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The project's targets that compile something: a build check runs before
+# them.
+function(_engine_compiled_targets out)
+  _engine_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(compiled "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
+
 # True in out when the target's folder lies below root.
 function(_engine_target_below target root out)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -22,13 +36,16 @@ function(_engine_target_below target root out)
   set(${out} ${below} PARENT_SCOPE)
 endfunction()
 
-# engine_layer(name FOLDERS dir... [USES layer...]): a layer of libraries,
-# the folders (relative to the project folder) its targets are defined in
-# and the layers below it that it may use, named after they are defined, so
-# the layers cannot form a circle. A layer may use its own libraries and
-# whatever the layers it uses may use.
+# engine_layer(name FOLDERS dir... [TARGETS target...] [FILES file...]
+# [USES layer...]): a layer of libraries, the folders (relative to the
+# project folder) its targets are defined in and the layers below it that it
+# may use, named after they are defined, so the layers cannot form a circle.
+# A layer may use its own libraries and whatever the layers it uses may use.
+# TARGETS and FILES (relative to the project folder) belong to the layer
+# though they lie in the folder of another: a small library, or a header
+# whose code needs nothing of the folder it sits in.
 function(engine_layer name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;USES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;TARGETS;FILES;USES" ${ARGN})
   get_property(known GLOBAL PROPERTY ENGINE_LAYERS)
   if(name IN_LIST known)
     message(FATAL_ERROR "Layer ${name} is defined twice")
@@ -47,14 +64,28 @@ function(engine_layer name)
     cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR} NORMALIZE)
     list(APPEND folders ${folder})
   endforeach()
+  foreach(target IN LISTS ARG_TARGETS)
+    get_property(placed GLOBAL PROPERTY ENGINE_TARGET_LAYER_${target})
+    if(placed)
+      message(FATAL_ERROR "Target ${target} is placed in layers ${placed} and ${name}")
+    endif()
+    set_property(GLOBAL PROPERTY ENGINE_TARGET_LAYER_${target} ${name})
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY ENGINE_LAYERS ${name})
   set_property(GLOBAL PROPERTY ENGINE_LAYER_FOLDERS_${name} ${folders})
+  set_property(GLOBAL PROPERTY ENGINE_LAYER_FILES_${name} ${ARG_FILES})
   set_property(GLOBAL PROPERTY ENGINE_LAYER_USES_${name} ${uses})
 endfunction()
 
-# The layer of the target in out: the one with the longest folder its source
-# folder lies in; empty for a target in none.
+# The layer of the target in out: the one it is placed in by name, else the
+# one with the longest folder its source folder lies in; empty for a target
+# in none.
 function(_engine_layer_of target out)
+  get_property(placed GLOBAL PROPERTY ENGINE_TARGET_LAYER_${target})
+  if(placed)
+    set(${out} ${placed} PARENT_SCOPE)
+    return()
+  endif()
   get_target_property(dir ${target} SOURCE_DIR)
   get_property(layers GLOBAL PROPERTY ENGINE_LAYERS)
   set(found "")
@@ -164,12 +195,8 @@ function(engine_check_includes)
     COMMENT "Checking that no file below ${ARG_LOWER} includes ${ARG_UPPER_PREFIX}"
     VERBATIM)
   add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
-  _engine_targets_below(${PROJECT_SOURCE_DIR} targets)
+  _engine_compiled_targets(targets)
   foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-      continue()
-    endif()
     foreach(lower IN LISTS ARG_LOWER)
       _engine_target_below(${target} ${lower} below)
       if(below)
@@ -177,5 +204,89 @@ function(engine_check_includes)
         break()
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# engine_check_layer_includes(PREFIX text LAYERS layer... [NAME target]):
+# the files of each named layer include no header under the prefix (a path
+# from the project folder) that belongs to a layer theirs may not use. A
+# header belongs to the layer that names it in FILES, else to the one with
+# the longest folder it lies in. Checked when the project is configured, so
+# configuring stops, and again by a build step (the target
+# layer_include_check unless named) before the layers' libraries compile,
+# for a file changed since.
+function(engine_check_layer_includes)
+  cmake_parse_arguments(ARG "" "PREFIX;NAME" "LAYERS" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME layer_include_check)
+  endif()
+  # Every layer's folders and files, relative, each "path=layer": what the
+  # check reads to find a header's layer.
+  get_property(layers GLOBAL PROPERTY ENGINE_LAYERS)
+  set(paths "")
+  foreach(layer IN LISTS layers)
+    get_property(folders GLOBAL PROPERTY ENGINE_LAYER_FOLDERS_${layer})
+    foreach(folder IN LISTS folders)
+      cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+      list(APPEND paths "${folder}/=${layer}")
+    endforeach()
+    get_property(files GLOBAL PROPERTY ENGINE_LAYER_FILES_${layer})
+    foreach(file IN LISTS files)
+      list(APPEND paths "${file}=${layer}")
+    endforeach()
+  endforeach()
+  include(${ENGINE_DEPENDENCY_CHECK_DIR}/CheckLayerIncludes.cmake)
+  set(rules "set(root \"${PROJECT_SOURCE_DIR}\")\nset(prefix \"${ARG_PREFIX}\")\n")
+  string(APPEND rules "set(paths \"${paths}\")\nset(checked \"${ARG_LAYERS}\")\n")
+  set(all_files "")
+  foreach(layer IN LISTS ARG_LAYERS)
+    if(NOT layer IN_LIST layers)
+      message(FATAL_ERROR "engine_check_layer_includes: no layer ${layer}")
+    endif()
+    get_property(folders GLOBAL PROPERTY ENGINE_LAYER_FOLDERS_${layer})
+    get_property(named GLOBAL PROPERTY ENGINE_LAYER_FILES_${layer})
+    set(candidates "")
+    foreach(folder IN LISTS folders)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.hpp ${folder}/*.c ${folder}/*.cpp
+        ${folder}/*.inl)
+      list(APPEND candidates ${found})
+    endforeach()
+    foreach(file IN LISTS named)
+      list(APPEND candidates ${PROJECT_SOURCE_DIR}/${file})
+    endforeach()
+    # A file in a folder of the layer may belong to another, deeper one.
+    set(files "")
+    foreach(file IN LISTS candidates)
+      cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+      _engine_path_layer("${relative}" "${paths}" owner)
+      if(owner STREQUAL layer AND EXISTS ${file})
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+    list(SORT files)
+    list(REMOVE_DUPLICATES files)
+    list(APPEND all_files ${files})
+    get_property(uses GLOBAL PROPERTY ENGINE_LAYER_USES_${layer})
+    string(APPEND rules "set(files_${layer} \"${files}\")\nset(uses_${layer} \"${uses}\")\n")
+  endforeach()
+  set(rules_file ${PROJECT_BINARY_DIR}/${ARG_NAME}.rules.cmake)
+  file(CONFIGURE OUTPUT ${rules_file} CONTENT "${rules}" @ONLY)
+  _engine_check_layer_includes(${rules_file})
+
+  set(stamp ${PROJECT_BINARY_DIR}/${ARG_NAME}.stamp)
+  list(JOIN ARG_LAYERS ", " checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DRULES=${rules_file} -DSTAMP=${stamp}
+      -P ${ENGINE_DEPENDENCY_CHECK_DIR}/CheckLayerIncludes.cmake
+    DEPENDS ${all_files} ${rules_file} ${ENGINE_DEPENDENCY_CHECK_DIR}/CheckLayerIncludes.cmake
+    COMMENT "Checking that the files of ${checked} include no header of a layer above theirs"
+    VERBATIM)
+  add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
+  _engine_compiled_targets(targets)
+  foreach(target IN LISTS targets)
+    _engine_layer_of(${target} layer)
+    if(layer IN_LIST ARG_LAYERS)
+      add_dependencies(${target} ${ARG_NAME})
+    endif()
   endforeach()
 endfunction()

@@ -47,32 +47,7 @@ function(write_project dir low_links engine_include)
   file(WRITE ${dir}/game_source/high/high.h "#pragma once\n#include \"engine/low/sub/low.h\"\n")
 endfunction()
 
-# Configures (and, when it configures, builds) the project; expects success
-# or a failure whose output names the fault.
-function(expect dir outcome needle)
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build -G ${GENERATOR}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(result EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${dir}/build
-      RESULT_VARIABLE result OUTPUT_VARIABLE build_out ERROR_VARIABLE build_out)
-    string(APPEND out "${build_out}")
-  endif()
-  if(outcome STREQUAL "pass" AND NOT result EQUAL 0)
-    message(FATAL_ERROR "${dir}: expected to pass, failed:\n${out}")
-  endif()
-  if(outcome STREQUAL "fail")
-    if(result EQUAL 0)
-      message(FATAL_ERROR "${dir}: expected to fail, passed:\n${out}")
-    endif()
-    # The message's lines are wrapped: compare with the line breaks gone.
-    string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-    string(REGEX REPLACE "[ \n]+" " " flat_needle "${needle}")
-    string(FIND "${flat}" "${flat_needle}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${dir}: the failure does not name \"${needle}\":\n${out}")
-    endif()
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/expect_configure.cmake)
 
 write_project(${WORK_DIR}/clean "" "")
 expect(${WORK_DIR}/clean pass "")
@@ -100,57 +75,3 @@ expect(${WORK_DIR}/order fail "Layer mid uses low, which is not defined before i
 
 write_project(${WORK_DIR}/include "" "#  include <game_source/high/high.h>")
 expect(${WORK_DIR}/include fail "low.h: #  include <game_source/high/high.h>")
-
-# The project's own layer table inside the game: a record library under a
-# gameplay one, the gameplay under the scene types. `profile_links` and
-# `building_links` go into those folders' list files.
-function(write_game_project dir profile_links building_links)
-  cmake_parse_arguments(ARG "" "PROFILE_INCLUDE" "" ${ARGN})
-  file(REMOVE_RECURSE ${dir})
-  foreach(folder profile building object_types object_steps)
-    file(MAKE_DIRECTORY ${dir}/game_source/source/${folder})
-  endforeach()
-  file(WRITE ${dir}/CMakeLists.txt
-    "cmake_minimum_required(VERSION 3.25)\n"
-    "project(check LANGUAGES CXX)\n"
-    "include(${CHECK_DIR}/DependencyCheck.cmake)\n"
-    "add_subdirectory(game_source/source/profile)\n"
-    "add_subdirectory(game_source/source/building)\n"
-    "add_subdirectory(game_source/source/object_types)\n"
-    "include(${CHECK_DIR}/EngineLayers.cmake)\n"
-    "engine_check_layers()\n")
-  # A record's source that includes the object steps, its own header and
-  # PROFILE_INCLUDE.
-  file(WRITE ${dir}/game_source/source/object_steps/object_steps.h "#pragma once\n")
-  file(WRITE ${dir}/game_source/source/building/building.h "#pragma once\n")
-  file(WRITE ${dir}/game_source/source/profile/profile.h "#pragma once\n")
-  file(WRITE ${dir}/game_source/source/profile/profile.cpp
-    "#include \"game_source/source/profile/profile.h\"\n"
-    "#include \"game_source/source/object_steps/object_steps.h\"\n"
-    "${ARG_PROFILE_INCLUDE}\n"
-    "int ProfileValue() { return 1; }\n")
-  file(WRITE ${dir}/game_source/source/profile/CMakeLists.txt
-    "add_library(game_profile_code STATIC profile.cpp)\n"
-    "target_include_directories(game_profile_code PRIVATE \${PROJECT_SOURCE_DIR})\n"
-    "add_library(game_profile INTERFACE)\n${profile_links}\n")
-  file(WRITE ${dir}/game_source/source/building/CMakeLists.txt
-    "add_library(game_building INTERFACE)\n"
-    "target_link_libraries(game_building INTERFACE game_profile)\n${building_links}\n")
-  file(WRITE ${dir}/game_source/source/object_types/CMakeLists.txt
-    "add_library(game_object_types INTERFACE)\n"
-    "target_link_libraries(game_object_types INTERFACE game_building game_profile)\n")
-endfunction()
-
-write_game_project(${WORK_DIR}/game_clean "" "")
-expect(${WORK_DIR}/game_clean pass "")
-
-write_game_project(${WORK_DIR}/game_record_climbs "target_link_libraries(game_profile INTERFACE game_building)" "")
-expect(${WORK_DIR}/game_record_climbs fail "game_profile (game_records) links game_building (game_play)")
-
-write_game_project(${WORK_DIR}/game_play_climbs "" "target_link_libraries(game_building INTERFACE game_object_types)")
-expect(${WORK_DIR}/game_play_climbs fail "game_building (game_play) links game_object_types (game_object_types)")
-
-write_game_project(${WORK_DIR}/game_record_includes "" ""
-  PROFILE_INCLUDE "#include \"game_source/source/building/building.h\"")
-expect(${WORK_DIR}/game_record_includes fail
-  "profile.cpp: #include \"game_source/source/building/building.h\"")

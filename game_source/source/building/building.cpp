@@ -16,8 +16,8 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/game_panel/building_menu.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/building_menu.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
@@ -319,6 +319,15 @@ void cBuilding::ShowCancelAction()
     }
     menu->BindAction(cancelName, cancelAction);
     menu->ShowAction(cancelName, true, true);
+    menu->UpdatePage();
+}
+
+void cBuilding::ShowOwnedActions(cBuildingMenu* menu, bool upgradeShown, bool upgradeEnabled)
+{
+    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
+    menu->ShowAction("upgrade", upgradeShown, upgradeEnabled);
+    menu->ShowAction("sell", sellable, sellable);
+    menu->ShowAction("remove", sellable, sellable);
     menu->UpdatePage();
 }
 

@@ -25,8 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "game_source/source/building_menu/building_menu.h"
+
 class cBuilding;
-class cBuildingMenu;
 class cJobList;
 class cMapGrid;
 class cScriptInterface;
@@ -68,7 +69,8 @@ public:
     virtual void ClearInitialized() {}
 };
 
-class cPanelLink
+// The pages' two calls come from the building menu's cMenuPages.
+class cPanelLink : public cMenuPages
 {
 public:
     virtual ~cPanelLink() = default;
@@ -112,12 +114,9 @@ public:
     virtual bool IsFrozen() const { return false; }
     // The selected building's menu on page 6; null without one.
     virtual cBuildingMenu* Menu() { return nullptr; }
-    // The page shown, and another shown alone.
-    virtual int32_t CurrentPage() const { return 0; }
     // The lowest screen y the buildings' popups may reach: the top of the
     // panel, tabs included; negative for no limit.
     virtual float PopupFloor() const { return -1.0f; }
-    virtual void ShowPage(int32_t index) { (void)index; }
 };
 
 // Set by the running level while it lives (cleared first thing in its

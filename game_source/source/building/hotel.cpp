@@ -8,8 +8,8 @@
 #include "game_source/source/profile/saturating.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/tourist_wait.h"
-#include "game_source/source/game_panel/building_menu.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/building_menu.h"
+#include "game_source/source/building_menu/cost_popups.h"
 
 std::vector<cHotel*> Hotels;
 
@@ -207,27 +207,9 @@ void cHotel::ShowMenu()
     {
         return;
     }
+    // The upgrade layer's menu, then the hotel's own popup.
     cUpgradableBuilding::ShowMenu();
     popup->Refresh();
-    cBuildingMenu* menu = Menu();
-    if (menu == nullptr)
-    {
-        return;
-    }
-    if (menu->building == this && menu->upgradePopup != nullptr)
-    {
-        menu->upgradePopup->SetMaterials(NextLevelMaterials());
-        menu->upgradePopup->SetWorkers(NextLevelWorkers());
-    }
-    if (!menu->HideAll(this))
-    {
-        return;
-    }
-    menu->ShowAction("upgrade", UpgradeOffered(), UpgradeAffordable());
-    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
-    menu->ShowAction("sell", sellable, sellable);
-    menu->ShowAction("remove", sellable, sellable);
-    menu->UpdatePage();
 }
 
 void cHotel::Buy()

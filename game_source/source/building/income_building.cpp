@@ -4,7 +4,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/hotel.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 
 namespace
 {

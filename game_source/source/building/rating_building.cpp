@@ -4,7 +4,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/repairable_building.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 
 namespace
 {
@@ -63,11 +63,7 @@ void cRatingBuilding::ShowMenu()
     {
         return;
     }
-    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
-    menu->ShowAction("upgrade", false, false);
-    menu->ShowAction("sell", sellable, sellable);
-    menu->ShowAction("remove", sellable, sellable);
-    menu->UpdatePage();
+    ShowOwnedActions(menu, false, false);
 }
 
 void cRatingBuilding::FillPopup()

@@ -5,10 +5,10 @@
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
-#include "game_source/source/game_panel/cost_popups.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
 

@@ -10,7 +10,7 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/script_api/script_answer.h"
 
 namespace

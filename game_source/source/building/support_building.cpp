@@ -2,7 +2,7 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/repairable_building.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/game_panel/building_menu.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/building_menu.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
 
@@ -123,11 +123,7 @@ void cUpgradableBuilding::ShowMenu()
     {
         return;
     }
-    menu->ShowAction("upgrade", UpgradeOffered(), affordable);
-    const bool sellable = RunningLevelLink == nullptr || !RunningLevelLink->DemolishForbidden();
-    menu->ShowAction("sell", sellable, sellable);
-    menu->ShowAction("remove", sellable, sellable);
-    menu->UpdatePage();
+    ShowOwnedActions(menu, UpgradeOffered(), affordable);
     if (menu->upgradePopup != nullptr)
     {
         menu->upgradePopup->fixedPosition = Vector3(transform.world._41, -1.0f, -1.0f);

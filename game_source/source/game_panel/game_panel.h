@@ -14,7 +14,7 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/gui/window/window.h"
 #include "engine/source/math/bounding_box.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/game_panel/construction_controller.h"
 #include "game_source/source/game_panel/goals_window.h"
 #include "game_source/source/building/building_links.h"
@@ -129,5 +129,7 @@ private:
     void AttachBuildHints();
 };
 
-// The published panel, null until one is built and after it is gone.
+// The in-level panel, as it publishes itself: null until one is built and
+// after it is gone. The one way the level, the quests and the script
+// functions find it.
 cGamePanel* GamePanel();

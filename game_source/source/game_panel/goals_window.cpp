@@ -16,6 +16,7 @@ namespace
 {
 
 using game_objects::SetText;
+using game_objects::SetTimeText;
 
 // Needed values from here on use the long texts.
 constexpr uint32_t kLongValue = 100;

@@ -21,8 +21,8 @@ namespace
 using game_objects::PlayOnBoth;
 using game_objects::PlaysOnEither;
 using game_objects::SetText;
+using game_objects::SetTimeText;
 
-constexpr float kHiddenTime = 3600.0f;
 // Beyond every medal: the goal time is hidden.
 constexpr float kNoGoalTime = 3601.0f;
 
@@ -43,12 +43,6 @@ bool IsCurrent(const cGameObject* object, const std::string& clip)
 {
     return object != nullptr &&
            (object->modelAnimator->GetCurrent() == clip || object->motionAnimator->GetCurrentName() == clip);
-}
-
-std::string TwoDigits(int32_t value)
-{
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
 }
 
 cGameObject* Find(const cGamePanel* panel, const char* path)
@@ -84,23 +78,6 @@ int32_t Seconds(float time)
 void ShowObject(cGameObject* object, bool shown, bool now)
 {
     ShowPageObject(object, shown, now);
-}
-
-void SetTimeText(cGameObject* object, float seconds)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    if (!(seconds < kHiddenTime))
-    {
-        ShowObject(object, false);
-        return;
-    }
-    ShowObject(object, true);
-    const int32_t minutes = SaturatedInt(seconds / 60.0f);
-    const int32_t rest = SaturatedInt(seconds - static_cast<float>(minutes) * 60.0f);
-    SetText(object, TwoDigits(minutes) + ":" + TwoDigits(rest));
 }
 
 cStatusPanel::cStatusPanel()

@@ -67,8 +67,7 @@ cWindow* EffectLayer()
 
 cGamePanel* cLevel::Panel()
 {
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
+    return GamePanel();
 }
 
 cLevel::cLevel(const std::string& levelName, const LevelInfo& info)

@@ -24,6 +24,28 @@ inline void SetShown(cGameObject* object, bool shown)
     }
 }
 
+// Shows or hides an object (none: nothing) as the scene rules want it: one
+// shown that was never seen waits for its first update, so that it is not
+// drawn before its place is known.
+inline void ShowAtFirstUpdate(cGameObject* object, bool shown)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (!shown)
+    {
+        object->state.visible = false;
+        object->state.waitingForFirstUpdate = false;
+        return;
+    }
+    if (!object->state.visible && !object->state.effectivelyVisible)
+    {
+        object->state.waitingForFirstUpdate = true;
+    }
+    object->state.visible = true;
+}
+
 // The object's "text" property (none: nothing).
 inline void SetText(cGameObject* object, const std::string& text)
 {
@@ -31,6 +53,33 @@ inline void SetText(cGameObject* object, const std::string& text)
     {
         object->state.SetProperty("text", text);
     }
+}
+
+// A time as "mm:ss" on the text object (none: nothing), shown at its first
+// update; hidden for an hour and more and for a value that is not a number.
+// A time below 0 reads "00:00".
+inline void SetTimeText(cGameObject* object, float seconds)
+{
+    constexpr float kHiddenTime = 3600.0f;
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (!(seconds < kHiddenTime))
+    {
+        ShowAtFirstUpdate(object, false);
+        return;
+    }
+    const int whole = seconds > 0.0f ? static_cast<int>(seconds) : 0;
+    const int minutes = whole / 60;
+    const int rest = whole % 60;
+    std::string text = "00:00";
+    text[0] = static_cast<char>('0' + minutes / 10);
+    text[1] = static_cast<char>('0' + minutes % 10);
+    text[3] = static_cast<char>('0' + rest / 10);
+    text[4] = static_cast<char>('0' + rest % 10);
+    SetText(object, text);
+    ShowAtFirstUpdate(object, true);
 }
 
 // A clip on the object's model and motion animators (none: nothing).

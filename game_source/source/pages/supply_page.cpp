@@ -6,6 +6,7 @@
 #include "engine/source/script/script_server.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/level_info/level_info.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
 bool IsEffectivelyShown(const cGameObject* object)
@@ -22,21 +23,12 @@ bool IsEffectivelyShown(const cGameObject* object)
 
 void ShowPageObject(cGameObject* object, bool shown, bool now)
 {
-    if (object == nullptr)
+    if (now && shown && object != nullptr)
     {
+        object->state.visible = true;
         return;
     }
-    if (!shown)
-    {
-        object->state.visible = false;
-        object->state.waitingForFirstUpdate = false;
-        return;
-    }
-    if (!now && !object->state.visible && !object->state.effectivelyVisible)
-    {
-        object->state.waitingForFirstUpdate = true;
-    }
-    object->state.visible = true;
+    game_objects::ShowAtFirstUpdate(object, shown);
 }
 
 bool IsResearchDone(const std::string& name)

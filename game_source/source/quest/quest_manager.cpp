@@ -59,16 +59,10 @@ void CallQuest(const ScriptResourceHandle& script, const std::string& event, con
     state->CallFunction(event);
 }
 
-cGamePanel* InLevelPanel()
-{
-    const cGame* game = CurrentGame();
-    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
-}
-
 // The hint the in-level panel shows goes: the player is not to act on it.
 void HidePanelHint()
 {
-    cGamePanel* panel = InLevelPanel();
+    cGamePanel* panel = GamePanel();
     if (panel != nullptr && panel->hintManager != nullptr)
     {
         panel->hintManager->HideHint();
@@ -253,7 +247,7 @@ int CharQuest(cScriptCall* call)
 
 int ReleaseBuild(cScriptCall*)
 {
-    if (cGamePanel* panel = InLevelPanel())
+    if (cGamePanel* panel = GamePanel())
     {
         panel->construction.Cancel();
     }

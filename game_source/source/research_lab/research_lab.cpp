@@ -23,6 +23,7 @@ namespace
 {
 
 using game_objects::SetText;
+using game_objects::SetTimeText;
 using game_objects::PlayOnBoth;
 
 constexpr const char* kSceneName = "research_lab";

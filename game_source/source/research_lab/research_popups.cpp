@@ -5,10 +5,13 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/status_panel.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
 {
+
+using game_objects::SetTimeText;
 
 const BuildingConfig* ConfigOf(const std::string& type)
 {

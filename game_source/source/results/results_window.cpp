@@ -1,7 +1,5 @@
 #include "game_source/source/results/results_window.h"
 
-#include <cstdio>
-
 #include "engine/source/core/property_table.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/object_manager.h"
@@ -15,9 +13,9 @@ namespace
 {
 
 using game_objects::SetText;
+using game_objects::SetTimeText;
 
 constexpr int32_t kSortKey = 50;
-constexpr float kHiddenTime = 3600.0f;
 
 // Value text -> the line it is moved into.
 struct TextLine
@@ -69,19 +67,6 @@ cGameObject* cResultsWindow::Find(const char* path) const
 {
     cGameObject* window = childList->FindChild("window_results");
     return window != nullptr ? window->childList->FindByPath(path) : nullptr;
-}
-
-void cResultsWindow::SetTimeText(cGameObject* text, float seconds)
-{
-    if (text == nullptr)
-    {
-        return;
-    }
-    const int whole = static_cast<int>(seconds);
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%02d:%02d", whole / 60, whole % 60);
-    text->state.SetProperty("text", buffer);
-    text->state.visible = seconds < kHiddenTime;
 }
 
 void cResultsWindow::Show()

@@ -33,9 +33,6 @@ public:
     // time, then starts the presentation.
     void Show() override;
 
-    // Two-digit minutes and seconds; hidden for an hour and more.
-    static void SetTimeText(cGameObject* text, float seconds);
-
     // The completed location's record and the status panel's medal for the
     // level time (1 gold, 2 silver, 3 bronze, 0 none), both set by the level
     // before it shows the window.

@@ -19,12 +19,6 @@
 namespace
 {
 
-cGamePanel* Panel()
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->gamePanel.load(std::memory_order_acquire) : nullptr;
-}
-
 // The profile's flag of location n.
 std::string LocationFlag(int n)
 {
@@ -121,7 +115,7 @@ int AddParam(cScriptCall* call)
     call->GetString(1, name);
     call->GetInt(2, amount);
     cGameProfile* profile = CurrentGameProfile;
-    cGamePanel* panel = Panel();
+    cGamePanel* panel = GamePanel();
     if (profile == nullptr)
     {
         return 0;
@@ -167,7 +161,7 @@ int GetParam(cScriptCall* call)
     std::string name;
     call->GetString(1, name);
     const cGameProfile* profile = CurrentGameProfile;
-    const cGamePanel* panel = Panel();
+    const cGamePanel* panel = GamePanel();
     int value = 0;
     if (profile != nullptr && name == "money")
     {
@@ -221,7 +215,7 @@ int IsLevelCompleted(cScriptCall* call)
     bool completed = false;
     if (call->GetArgCount() == 0)
     {
-        const cGamePanel* panel = Panel();
+        const cGamePanel* panel = GamePanel();
         completed = panel != nullptr && panel->goals.AllGoalsComplete();
     }
     else if (CurrentGameProfile != nullptr)
@@ -269,7 +263,7 @@ int AddPeople(cScriptCall* call)
         profile->initialPeople = std::max(0, profile->initialPeople);
     }
     // The tourists still to come are the rating less those in hotels.
-    if (cGamePanel* panel = Panel())
+    if (cGamePanel* panel = GamePanel())
     {
         cStatusPanel& status = panel->status;
         AddSaturated(status.rating, n);

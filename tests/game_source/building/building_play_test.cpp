@@ -40,7 +40,7 @@
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/profile/game_profile.h"

@@ -15,7 +15,7 @@
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/building/support_building.h"
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "engine/source/windows/message_box/message_boxes.h"

@@ -12,17 +12,19 @@
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/scene_objects/text_object.h"
+#include "engine/source/script/script_interface.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/game_panel/building_info_popup.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
+#include "tests/script/script_test_support.h"
 
 namespace
 {
@@ -323,6 +325,42 @@ TEST_F(ConstructionTest, SelectingAnOwnedHotelShowsPageSixWithItsRefundsOnHover)
     EXPECT_EQ(cBuilding::Selected(), nullptr);
     EXPECT_EQ(panel->currentPage, 2);
     EXPECT_FALSE(hotel->light != nullptr && hotel->light->state.visible);
+}
+
+// The level script's "allow_demolish" flag takes "sell" and "remove" off the
+// owned hotel's menu, and gives them back when cleared; "upgrade" stays.
+TEST_F(ConstructionTest, TheLevelsDemolishFlagDecidesWhetherTheMenuOffersSellAndRemove)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLocation1());
+    cHotel* hotel = BuildHotel();
+    ASSERT_NE(hotel, nullptr);
+    ASSERT_TRUE(level->script);
+    const struct
+    {
+        const char* script;
+        bool sellable;
+    } cases[] = {{"allow_demolish(true)", false}, {"allow_demolish(false)", true}};
+    for (const auto& step : cases)
+    {
+        RunSource(*level->script->GetInterface(), step.script);
+        // Selected afresh, from free land.
+        Click(CellX(3), CellY(7));
+        Click(CellX(6), CellY(6));
+        ASSERT_EQ(cBuilding::Selected(), hotel) << step.script;
+        EXPECT_EQ(panel->currentPage, 6) << step.script;
+        for (const char* action : {"sell", "remove"})
+        {
+            cGameObject* button = Child(std::string("page_6/building/") + action);
+            EXPECT_EQ(Shown(button), step.sellable) << step.script << " " << action;
+            EXPECT_EQ(button != nullptr && button->state.enabled, step.sellable) << step.script << " " << action;
+        }
+        EXPECT_TRUE(Shown(Child("page_6/building/upgrade"))) << step.script;
+    }
+    // Nothing selected when the game goes: the fixture's teardown deletes the
+    // building manager before its last frame, in which a selected building's
+    // menu would make it again.
+    Click(CellX(3), CellY(7));
+    EXPECT_EQ(cBuilding::Selected(), nullptr);
 }
 
 TEST_F(ConstructionTest, TheBuildButtonsInformationPopupsShowTheTypesNeedsAndFigures)

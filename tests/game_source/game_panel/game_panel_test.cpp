@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/pages/panel_page.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
@@ -373,10 +375,11 @@ TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeco
     {
         float seconds;
         const char* shown;
-    } times[] = {{307.9f, "05:07"}, {3599.99f, "59:59"}, {0.5f, "00:00"}, {3600.0f, nullptr}, {1e30f, nullptr}};
+    } times[] = {{307.9f, "05:07"}, {3599.99f, "59:59"}, {0.5f, "00:00"}, {-5.0f, "00:00"},
+                 {3600.0f, nullptr}, {1e30f, nullptr}, {std::nanf(""), nullptr}};
     for (const auto& time : times)
     {
-        SetTimeText(text, time.seconds);
+        game_objects::SetTimeText(text, time.seconds);
         EXPECT_EQ(text->state.visible, time.shown != nullptr) << time.seconds;
         if (time.shown != nullptr)
         {

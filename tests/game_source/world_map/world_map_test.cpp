@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -472,6 +473,28 @@ TEST_F(ResultsTest, AGoldResultShowsItsMedalPointsAndIncome)
     EXPECT_EQ(Text("line_5/money_sum"), "500");
     EXPECT_EQ(Text("line_2/bonus"), "+400");
     EXPECT_EQ(Text("line_4/time"), "02:05");
+}
+
+// The time line as the status panel writes its times: below 0 it reads
+// "00:00", an hour and more and a value that is no number hide it.
+TEST_F(ResultsTest, TheTimeLineShowsMinutesAndSecondsAndHidesAnHourOrMore)
+{
+    StartOnMap();
+    const struct
+    {
+        float seconds;
+        const char* shown;
+    } times[] = {{125.0f, "02:05"}, {-5.0f, "00:00"}, {3600.0f, nullptr}, {std::nanf(""), nullptr}};
+    for (const auto& time : times)
+    {
+        CurrentGameProfile->levelTime = time.seconds;
+        ShowResults(1);
+        EXPECT_EQ(SignShown("line_4/time"), time.shown != nullptr) << time.seconds;
+        if (time.shown != nullptr)
+        {
+            EXPECT_EQ(Text("line_4/time"), time.shown) << time.seconds;
+        }
+    }
 }
 
 TEST_F(ResultsTest, WithoutAMedalTheDoneSignShowsAndTheBonusIsZero)

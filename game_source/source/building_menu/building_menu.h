@@ -21,10 +21,21 @@ class cBuyPopup;
 class cDemolishPopup;
 class cGameObject;
 class cHintManager;
-class cPanelLink;
 class cPopupWindow;
 class cSellPopup;
 class cUpgradePopup;
+
+// What the menu needs of the panel's pages; the panel implements it through
+// cPanelLink (building_links.h), so the menu stands below the buildings.
+class cMenuPages
+{
+public:
+    virtual ~cMenuPages() = default;
+
+    // The page shown, and another shown alone.
+    virtual int32_t CurrentPage() const { return 0; }
+    virtual void ShowPage(int32_t index) { (void)index; }
+};
 
 class cBuildingMenu
 {
@@ -37,7 +48,7 @@ public:
     // Inside the panel's constructor: the popups under the panel's hint
     // manager as the hints of their buttons, the groups and panels of
     // page 6 found. `pages` switches the panel's pages.
-    void Bind(cGameObject* panelObject, cPanelLink* pages, cHintManager* hints);
+    void Bind(cGameObject* panelObject, cMenuPages* pages, cHintManager* hints);
 
     // Shows or hides one action button and makes its group the only one
     // shown; a name no group holds changes nothing.
@@ -59,7 +70,7 @@ public:
     cGameObject* FindAction(const std::string& name) const;
 
     cGameObject* panel = nullptr;
-    cPanelLink* pages = nullptr;
+    cMenuPages* pages = nullptr;
     cHintManager* hintManager = nullptr;
     cGameObject* page = nullptr;
     cUpgradePopup* upgradePopup = nullptr;

@@ -1,9 +1,8 @@
-#include "game_source/source/game_panel/building_menu.h"
+#include "game_source/source/building_menu/building_menu.h"
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/scene/game_object.h"
-#include "game_source/source/building/building_links.h"
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/object_steps/object_steps.h"
 
 namespace
@@ -23,7 +22,7 @@ cGameObject* ChildOf(cGameObject* holder, const std::string& name)
 
 } // namespace
 
-void cBuildingMenu::Bind(cGameObject* panelObject, cPanelLink* pageSwitch, cHintManager* hints)
+void cBuildingMenu::Bind(cGameObject* panelObject, cMenuPages* pageSwitch, cHintManager* hints)
 {
     panel = panelObject;
     pages = pageSwitch;

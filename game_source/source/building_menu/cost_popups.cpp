@@ -1,4 +1,4 @@
-#include "game_source/source/game_panel/cost_popups.h"
+#include "game_source/source/building_menu/cost_popups.h"
 
 #include "engine/source/log/log.h"
 #include "engine/source/math/matrix4.h"

@@ -1,0 +1,132 @@
+# cmake -DCHECK_DIR=dir -DWORK_DIR=dir -DGENERATOR=name -P game_layers_check_test.cmake
+# Configures made-up game projects with the project's own layer table
+# (cmake/EngineLayers.cmake) and fails on the first case whose outcome is
+# not the expected one.
+
+include(${CMAKE_CURRENT_LIST_DIR}/expect_configure.cmake)
+
+# The project's own layer table inside the game: a record library under a
+# gameplay one, the building menu under the buildings, the buildings under
+# the panel, the gameplay under the scene types. `profile_links` and
+# `building_links` go into those folders' list files, PANEL_LINKS into the
+# panel's; INCLUDES is a list of "folder|line" added to that folder's source.
+function(write_game_project dir profile_links building_links)
+  cmake_parse_arguments(ARG "" "PANEL_LINKS" "INCLUDES" ${ARGN})
+  file(REMOVE_RECURSE ${dir})
+  set(folders profile building_menu building game_panel object_types object_steps level script_api)
+  foreach(folder IN LISTS folders)
+    file(MAKE_DIRECTORY ${dir}/game_source/source/${folder})
+    set(extra_${folder} "")
+  endforeach()
+  foreach(entry IN LISTS ARG_INCLUDES)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 folder)
+    list(GET entry 1 line)
+    string(APPEND extra_${folder} "${line}\n")
+  endforeach()
+  file(WRITE ${dir}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\n"
+    "project(check LANGUAGES CXX)\n"
+    "include(${CHECK_DIR}/DependencyCheck.cmake)\n"
+    "add_subdirectory(game_source/source/profile)\n"
+    "add_subdirectory(game_source/source/script_api)\n"
+    "add_subdirectory(game_source/source/building_menu)\n"
+    "add_subdirectory(game_source/source/building)\n"
+    "add_subdirectory(game_source/source/game_panel)\n"
+    "add_subdirectory(game_source/source/object_types)\n"
+    "include(${CHECK_DIR}/EngineLayers.cmake)\n"
+    "engine_check_layers()\n")
+  file(WRITE ${dir}/game_source/source/object_steps/object_steps.h "#pragma once\n")
+  # The job list lies in the level's folder but belongs to the buildings; the
+  # script answer's library lies in the script functions' folder but stands
+  # below every game layer.
+  file(WRITE ${dir}/game_source/source/level/level_jobs.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/script_api/script_answer.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/script_api/script_answer.cpp
+    "#include \"game_source/source/script_api/script_answer.h\"\nint AnswerValue() { return 1; }\n")
+  file(WRITE ${dir}/game_source/source/script_api/CMakeLists.txt
+    "add_library(game_script_answer STATIC script_answer.cpp)\n"
+    "target_include_directories(game_script_answer PRIVATE \${PROJECT_SOURCE_DIR})\n")
+  # Each folder's source includes its own header, the object steps, the
+  # headers below it that the real tree's files include, and its extras.
+  set(below_profile "")
+  set(below_building_menu "profile/profile.h")
+  set(below_building "building_menu/building_menu.h" "level/level_jobs.h" "profile/profile.h"
+    "script_api/script_answer.h")
+  set(below_game_panel "building/building.h" "building_menu/building_menu.h")
+  foreach(folder profile building_menu building game_panel)
+    file(WRITE ${dir}/game_source/source/${folder}/${folder}.h "#pragma once\n")
+    set(text "#include \"game_source/source/${folder}/${folder}.h\"\n")
+    string(APPEND text "#include \"game_source/source/object_steps/object_steps.h\"\n")
+    foreach(header IN LISTS below_${folder})
+      string(APPEND text "#include \"game_source/source/${header}\"\n")
+    endforeach()
+    string(APPEND text "${extra_${folder}}int ${folder}_value() { return 1; }\n")
+    file(WRITE ${dir}/game_source/source/${folder}/${folder}.cpp "${text}")
+  endforeach()
+  # Each folder's library from its source, linking what it uses, then the
+  # case's extra links.
+  set(library_profile game_profile)
+  set(library_building_menu game_building_menu)
+  set(library_building game_building)
+  set(library_game_panel game_game_panel)
+  set(uses_building_menu game_profile)
+  set(uses_building game_building_menu game_profile game_script_answer)
+  set(uses_game_panel game_building game_building_menu)
+  set(more_profile "${profile_links}")
+  set(more_building "${building_links}")
+  set(more_game_panel "${ARG_PANEL_LINKS}")
+  foreach(folder profile building_menu building game_panel)
+    set(library ${library_${folder}})
+    set(text "add_library(${library} STATIC ${folder}.cpp)\n")
+    string(APPEND text "target_include_directories(${library} PRIVATE \${PROJECT_SOURCE_DIR})\n")
+    if(uses_${folder})
+      list(JOIN uses_${folder} " " uses)
+      string(APPEND text "target_link_libraries(${library} PRIVATE ${uses})\n")
+    endif()
+    file(WRITE ${dir}/game_source/source/${folder}/CMakeLists.txt "${text}${more_${folder}}\n")
+  endforeach()
+  file(WRITE ${dir}/game_source/source/object_types/CMakeLists.txt
+    "add_library(game_object_types INTERFACE)\n"
+    "target_link_libraries(game_object_types INTERFACE game_game_panel game_building game_profile)\n")
+endfunction()
+
+write_game_project(${WORK_DIR}/game_clean "" "")
+expect(${WORK_DIR}/game_clean pass "")
+
+write_game_project(${WORK_DIR}/game_record_climbs "target_link_libraries(game_profile PRIVATE game_building)" "")
+expect(${WORK_DIR}/game_record_climbs fail "game_profile (game_records) links game_building (game_buildings)")
+
+write_game_project(${WORK_DIR}/game_building_climbs "" "target_link_libraries(game_building PRIVATE game_game_panel)")
+expect(${WORK_DIR}/game_building_climbs fail "game_building (game_buildings) links game_game_panel (game_play)")
+
+write_game_project(${WORK_DIR}/game_play_climbs "" "" PANEL_LINKS "target_link_libraries(game_game_panel PRIVATE game_object_types)")
+expect(${WORK_DIR}/game_play_climbs fail "game_game_panel (game_play) links game_object_types (game_object_types)")
+
+# A lower layer's file that includes a header of a layer above its own stops
+# the configuration: folder, the line added to its source, the layer the
+# header belongs to.
+set(climbing_includes
+  "building|#include \"game_source/source/game_panel/game_panel.h\"|game_buildings includes game_play"
+  "building_menu|#include <game_source/source/building/building.h>|game_building_menu includes game_buildings"
+  "profile|#include \"game_source/source/building/building.h\"|game_records includes game_buildings"
+  "profile|#include \"game_source/source/level/level_jobs.h\"|game_records includes game_buildings")
+set(index 0)
+foreach(case IN LISTS climbing_includes)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 folder)
+  list(GET case 1 line)
+  list(GET case 2 layers)
+  math(EXPR index "${index} + 1")
+  write_game_project(${WORK_DIR}/game_includes_${index} "" "" INCLUDES "${folder}|${line}")
+  expect(${WORK_DIR}/game_includes_${index} fail_configure "${folder}.cpp: ${line} (${layers})")
+endforeach()
+
+# A building file that comes to include a panel header after the project is
+# configured stops the build.
+write_game_project(${WORK_DIR}/game_include_later "" "")
+expect(${WORK_DIR}/game_include_later pass "")
+file(APPEND ${WORK_DIR}/game_include_later/game_source/source/building/building.cpp
+  "#include \"game_source/source/game_panel/game_panel.h\"\n")
+expect(${WORK_DIR}/game_include_later fail_rebuild
+  "building.cpp: #include \"game_source/source/game_panel/game_panel.h\" (game_buildings includes game_play)")
