@@ -123,10 +123,10 @@ void CallBuildingEvent(const char* eventName, cBuilding* building)
 
 cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBase(type, level)
 {
-    sellAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnSellAction));
-    cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
-    demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
-    buyAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick));
+    sellAction = MakeDelegate(this, &cBuilding::OnSellAction);
+    cancelAction = MakeDelegate(this, &cBuilding::OnCancelAction);
+    demolishAction = MakeDelegate(this, &cBuilding::OnDemolishAction);
+    buyAction = MakeDelegate(this, &cBuilding::OnBuyClick);
     supportHints = new cHintManager("support_hints", this);
     supportHints->hoverDelay = kSupportHintDelay;
     hints = new cHintManager("hints", this);
@@ -137,9 +137,9 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
     properties.BindInt("min_cost", &minCost);
     properties.BindInt("max_cost", &maxCost);
     properties.BindBoolDelegates("player_own", SharedPointer<cDelegate>(),
-                                 SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetOwnedProperty)));
+                                 MakeDelegate(this, &cBuilding::SetOwnedProperty));
     properties.BindStringDelegates("click_snd", SharedPointer<cDelegate>(),
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetClickSound)));
+                                   MakeDelegate(this, &cBuilding::SetClickSound));
 }
 
 cBuilding::~cBuilding()
@@ -196,8 +196,7 @@ void cBuilding::OnCreated()
         buyButton = saleSign->childList->FindChild("buy");
         if (buyButton != nullptr)
         {
-            buyButton->SetEventHandler("on_click",
-                                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick)));
+            buyButton->SetEventHandler("on_click", MakeDelegate(this, &cBuilding::OnBuyClick));
             hints->AttachHint(buyButton, sellHint, SharedPointer<cDelegate>());
             // The sign's button lies over the building, and the first hovered
             // entry wins: the price comes before the building's own popup,

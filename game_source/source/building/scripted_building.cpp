@@ -36,7 +36,7 @@ std::vector<cScriptedBuilding*>& ScriptedBuildings()
 
 cScriptedBuilding::cScriptedBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level)
 {
-    clickHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cScriptedBuilding::OnButtonClick));
+    clickHandler = MakeDelegate(this, &cScriptedBuilding::OnButtonClick);
     commands["add_button"] = &cScriptedBuilding::AddButton;
     commands["run_job"] = &cScriptedBuilding::RunJob;
     commands["remove_button"] = &cScriptedBuilding::RemoveButton;
@@ -119,8 +119,7 @@ void cScriptedBuilding::AddButton(const cScriptCall& call)
             Matrix4 local = popup->transform.local;
             local.SetTranslation(Vector3(0.0f, 0.0f, -1500.0f));
             popup->transform.SetLocalMatrix(local);
-            popup->SetEventHandler("on_delete",
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cScriptedBuilding::OnPopupDeleted)));
+            popup->SetEventHandler("on_delete", MakeDelegate(this, &cScriptedBuilding::OnPopupDeleted));
         }
         button.popup = popup;
         buttons.push_back(button);

@@ -26,10 +26,9 @@ cUpgradableBuilding::cUpgradableBuilding(const std::string& type, cGameObject* o
         materialsPerLevel[k] = ConfigInt(config, "materials_" + std::to_string(k + 1), k + 1);
         workersPerLevel[k] = ConfigInt(config, "worker_" + std::to_string(k + 1), k + 1);
     }
-    upgradeAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::OnUpgradeAction));
-    state.properties.BindIntDelegates(
-        "upgrade", SharedPointer<cDelegate>(),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::SetLevelProperty)));
+    upgradeAction = MakeDelegate(this, &cUpgradableBuilding::OnUpgradeAction);
+    state.properties.BindIntDelegates("upgrade", SharedPointer<cDelegate>(),
+                                      MakeDelegate(this, &cUpgradableBuilding::SetLevelProperty));
 }
 
 cUpgradableBuilding::~cUpgradableBuilding()

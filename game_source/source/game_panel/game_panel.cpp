@@ -138,8 +138,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
         // The panel plays it when the tab is pressed; the button itself
         // would play it a second time.
         button->state.SetProperty("click_snd", "");
-        button->SetEventHandler("on_click",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnPageButtonClick)));
+        button->SetEventHandler("on_click", MakeDelegate(this, &cGamePanel::OnPageButtonClick));
     }
 
     status.Bind(this);
@@ -148,8 +147,8 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     goals.Build(this);
     AttachBuildHints();
 
-    BindChildEvent("remove", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnRemoveClick)));
-    BindChildEvent("menu", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnMenuClick)));
+    BindChildEvent("remove", "on_click", MakeDelegate(this, &cGamePanel::OnRemoveClick));
+    BindChildEvent("menu", "on_click", MakeDelegate(this, &cGamePanel::OnMenuClick));
 
     QueueAttach(this, nullptr);
     currentPage = 0;

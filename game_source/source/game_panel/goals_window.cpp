@@ -89,7 +89,7 @@ void cGoalsWindow::CreateGoalList(cGameObject* slot)
     goalSlots.push_back(slot);
     auto* goals = new cGameObject("goals", slot);
     BuildFromNamedScene(goals, "goals");
-    goals->BindChildEvent("goal_back", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
+    goals->BindChildEvent("goal_back", "on_click", MakeDelegate(this, &cGoalsWindow::Open));
     GoalRow row;
     row.root = slot;
     BindGoalRow(row, goals);
@@ -116,14 +116,13 @@ void cGoalsWindow::Build(cGamePanel* owner)
         LOGF(2, "goals: no scene \"window_goals\"; the goals window cannot open");
         return;
     }
-    panel->BindChildEvent("goals", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
+    panel->BindChildEvent("goals", "on_click", MakeDelegate(this, &cGoalsWindow::Open));
     BuildFromNamedScene(window, "window_goals");
     // After the build, which gives the window its scene root's place.
     Matrix4 inFront;
     inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
     window->transform.SetLocalMatrix(inFront);
-    window->BindChildEvent("window_goal/ok", "on_click",
-                           SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::OnOkClick)));
+    window->BindChildEvent("window_goal/ok", "on_click", MakeDelegate(this, &cGoalsWindow::OnOkClick));
     for (const char* path : {"window_goal/task_1", "window_goal/task_2", "window_goal/task_3"})
     {
         GoalRow row;

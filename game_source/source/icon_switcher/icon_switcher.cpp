@@ -6,9 +6,8 @@
 
 cIconSwitcher::cIconSwitcher(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
 {
-    state.properties.BindIntDelegates("logo",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cIconSwitcher::GetLogo)),
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cIconSwitcher::SetLogo)));
+    state.properties.BindIntDelegates("logo", MakeDelegate(this, &cIconSwitcher::GetLogo),
+                                      MakeDelegate(this, &cIconSwitcher::SetLogo));
 }
 
 cIconSwitcher::~cIconSwitcher() = default;
@@ -30,7 +29,7 @@ void cIconSwitcher::OnCreated()
             continue;
         }
         auto method = button[0] == 'p' ? &cIconSwitcher::OnPrevious : &cIconSwitcher::OnNext;
-        BindChildEvent(button, "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, method)));
+        BindChildEvent(button, "on_click", MakeDelegate(this, method));
     }
     Select(0);
 }

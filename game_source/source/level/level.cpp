@@ -163,9 +163,8 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     if (panel != nullptr)
     {
         panel->status.SetWorkers(0, 0);
-        panel->SetEventHandler("on_build", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnBuild)));
-        panel->SetEventHandler("on_cancel_build",
-                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnCancelBuild)));
+        panel->SetEventHandler("on_build", MakeDelegate(this, &cLevel::OnBuild));
+        panel->SetEventHandler("on_cancel_build", MakeDelegate(this, &cLevel::OnCancelBuild));
     }
     cGameScriptApi::Instance()->level = this;
     BindSettings();
@@ -175,7 +174,7 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     completed = false;
     ambientTimer = -1.0f;
 
-    goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
+    goalClosedHandler = MakeDelegate(this, &cLevel::OnGoalClosed);
     spawnTimer = 0.0f;
     allowDrown = true;
     gRunningLevel = this;
@@ -189,9 +188,8 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     allowDemolish = false;
     if (panel != nullptr && panel->inGameOptions != nullptr)
     {
-        panel->inGameOptions->SetEventHandler("on_restart",
-                                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnRestart)));
-        panel->inGameOptions->SetEventHandler("on_map", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnMap)));
+        panel->inGameOptions->SetEventHandler("on_restart", MakeDelegate(this, &cLevel::OnRestart));
+        panel->inGameOptions->SetEventHandler("on_map", MakeDelegate(this, &cLevel::OnMap));
     }
 
     // The script's state sees the functions registered above.

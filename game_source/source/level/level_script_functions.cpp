@@ -126,7 +126,7 @@ void cLevel::RegisterScriptFunctions()
     cGameScriptApi* api = cGameScriptApi::Instance();
     for (const auto& [functionName, method] : kFunctions)
     {
-        api->RegisterLevelFunction(functionName, SharedPointer<cDelegate>(NewMethodDelegate(this, method)));
+        api->RegisterLevelFunction(functionName, MakeDelegate(this, method));
     }
 }
 
@@ -281,8 +281,7 @@ int cLevel::LevelComplete(intptr_t)
         completed = true;
         if (cResultsWindow* results = gResultsWindow.load(std::memory_order_acquire))
         {
-            results->SetEventHandler("on_close",
-                                     SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnLevelCompleteClosed)));
+            results->SetEventHandler("on_close", MakeDelegate(this, &cLevel::OnLevelCompleteClosed));
             results->levelInfo = levelInfo;
             results->medal = medal;
             results->Show();

@@ -108,7 +108,7 @@ cLoadingScreen::cLoadingScreen(bool showLogos, cLogoScreen* shownFirst) : cWindo
     {
         shownFirst->SetNext(third == shownFirst ? second : first);
     }
-    const SharedPointer<cDelegate> forget(NewMethodDelegate(this, &cLoadingScreen::OnLogoDeleted));
+    const SharedPointer<cDelegate> forget = MakeDelegate(this, &cLoadingScreen::OnLogoDeleted);
     for (cLogoScreen* logo : {first, second, third})
     {
         if (logo != nullptr)

@@ -65,10 +65,8 @@ cMiniGameWindow::cMiniGameWindow(const std::string& sceneName, const cScriptLink
 
 void cMiniGameWindow::BindButtons()
 {
-    BindChildEvent("back/interface/skip", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cMiniGameWindow::OnSkipClick)));
-    BindChildEvent("back/interface/menu", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cMiniGameWindow::OnMenuClick)));
+    BindChildEvent("back/interface/skip", "on_click", MakeDelegate(this, &cMiniGameWindow::OnSkipClick));
+    BindChildEvent("back/interface/menu", "on_click", MakeDelegate(this, &cMiniGameWindow::OnMenuClick));
 }
 
 void cMiniGameWindow::ChangeState(int32_t newState)

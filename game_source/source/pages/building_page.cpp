@@ -34,8 +34,7 @@ void cBuildingPage::OnCreated()
     {
         if (buildings != nullptr && buildings->FindConfig(child->GetName()) != nullptr)
         {
-            child->SetEventHandler("on_click",
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuildingPage::OnButtonClick)));
+            child->SetEventHandler("on_click", MakeDelegate(this, &cBuildingPage::OnButtonClick));
         }
         SetShown(child->childList->FindChild("push"), false);
     }

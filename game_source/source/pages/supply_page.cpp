@@ -50,8 +50,7 @@ cSupplyPage::cSupplyPage(const std::string& objectName, cGameObject* parent, con
 {
     completeSound.Assign("delivery_complete");
     startSound.Assign(startSoundName);
-    cScriptServer::Instance()->RegisterFunction(
-        function, SharedPointer<cDelegate>(NewMethodDelegate(this, &cSupplyPage::OnScriptCall)));
+    cScriptServer::Instance()->RegisterFunction(function, MakeDelegate(this, &cSupplyPage::OnScriptCall));
 }
 
 cSupplyPage::~cSupplyPage()
@@ -74,8 +73,7 @@ void cSupplyPage::BindButtons()
 {
     for (cGameObject* button : offerButtons)
     {
-        button->SetEventHandler("on_click",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cSupplyPage::OnOfferClick)));
+        button->SetEventHandler("on_click", MakeDelegate(this, &cSupplyPage::OnOfferClick));
     }
 }
 

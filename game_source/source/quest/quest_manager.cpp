@@ -545,8 +545,7 @@ void cQuestManager::AddDialogForm(const std::string& name)
     }
     auto* form = new cMessageBubble(name);
     form->state.visible = false;
-    form->SetEventHandler("on_delete",
-                          SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
+    form->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     forms[name] = form;
     QueueAttach(form, nullptr);
 }
@@ -563,8 +562,7 @@ void cQuestManager::AddScene(const std::string& name)
         BuildFromNamedScene(window, name);
     }
     window->state.visible = false;
-    window->SetEventHandler("on_delete",
-                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
+    window->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     scenes[name] = window;
     QueueAttach(window, nullptr);
 }
@@ -718,8 +716,7 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
         return;
     }
     clickCheck = found;
-    clickCheck->SetEventHandler(
-        "on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
+    clickCheck->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnClickCheckDeleted));
     HidePanelHint();
 }
 

@@ -151,8 +151,7 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
     finishButton = childList->FindChild("buy");
     if (finishButton != nullptr)
     {
-        finishButton->SetEventHandler("on_click",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnFinishClick)));
+        finishButton->SetEventHandler("on_click", MakeDelegate(this, &cResearchLab::OnFinishClick));
         if (hints != nullptr)
         {
             hints->AttachHint(finishButton, priceBubble, SharedPointer<cDelegate>());
@@ -164,8 +163,7 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
             priceBubble->SetHintBox(box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z);
         }
     }
-    BindChildEvent("back/back", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBackClick)));
+    BindChildEvent("back/back", "on_click", MakeDelegate(this, &cResearchLab::OnBackClick));
     if (cGameObject* shown = childList->FindChild("pictures"))
     {
         pictures = shown->GetChildren();
@@ -204,7 +202,7 @@ void cResearchLab::BuildItems()
             continue;
         }
         items.push_back(item);
-        item->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBuyClick)));
+        item->SetEventHandler("on_click", MakeDelegate(this, &cResearchLab::OnBuyClick));
         cGameObject* effect = AddSign(item, "effect", "research_sfx");
         effect->SetSortKey(kEffectSortKey);
         ShowObject(effect, true);

@@ -35,8 +35,7 @@ cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* paren
 {
     events["on_close"];
     BuildFromNamedScene(this, "level_done");
-    BindChildEvent("window_results/ok", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
+    BindChildEvent("window_results/ok", "on_click", MakeDelegate(this, &cResultsWindow::OnOkClick));
     SetSortKey(kSortKey);
     Matrix4 inFront;
     inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));

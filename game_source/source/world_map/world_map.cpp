@@ -148,8 +148,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
                 auto* bubble = new cMoneyPriceBubble("route_bubble", route->GetName(), this);
                 bubble->anchor = cPopupWindow::kAnchorBelow;
                 bubbles.emplace_back(buy, bubble);
-                buy->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(
-                                                     this, &cWorldMap::OnRouteBubbleClick)));
+                buy->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnRouteBubbleClick));
             }
         }
         const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
@@ -160,8 +159,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
         for (cGameObject* location : locations)
         {
-            location->SetEventHandler(
-                "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnCupClick)));
+            location->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnCupClick));
             auto* cups = new cGameObject("cups", location);
             BuildFromNamedScene(cups, "cup");
             auto* sfx = new cGameObject("sfx", location);
@@ -199,9 +197,8 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
             {
                 bonusObjects = bonus->GetChildren();
-                bonus->BindChildEvent(
-                    "fake_final", "on_click",
-                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnFakeFinalClick)));
+                bonus->BindChildEvent("fake_final", "on_click",
+                                      MakeDelegate(this, &cWorldMap::OnFakeFinalClick));
             }
         }
     }

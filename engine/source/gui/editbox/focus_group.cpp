@@ -64,7 +64,7 @@ cFocusGroup::cFocusGroup(const std::string& objectName, cGameObject* parent)
 {
     cPropertyTable& table = state.properties;
     table.BindStringDelegates("focus", SharedPointer<cDelegate>(),
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cFocusGroup::SetFocusText)));
+                              MakeDelegate(this, &cFocusGroup::SetFocusText));
     table.BindBool("loop", &loop);
     table.BindBool("vertical", &vertical);
     table.BindBool("free_control", &freeControl);

@@ -14,10 +14,10 @@ cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     cPropertyTable& table = state.properties;
     const SharedPointer<cDelegate> none;
     table.BindBool("vertical", &vertical);
-    table.BindIntDelegates("min", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMinValue)));
-    table.BindIntDelegates("max", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMaxValue)));
-    table.BindIntDelegates("cur", gui::Own(NewMethodDelegate(this, &cSlider::GetCurValue)),
-                           gui::Own(NewMethodDelegate(this, &cSlider::SetCurValue)));
+    table.BindIntDelegates("min", none, MakeDelegate(this, &cSlider::SetMinValue));
+    table.BindIntDelegates("max", none, MakeDelegate(this, &cSlider::SetMaxValue));
+    table.BindIntDelegates("cur", MakeDelegate(this, &cSlider::GetCurValue),
+                           MakeDelegate(this, &cSlider::SetCurValue));
 }
 
 void cSlider::OnCreated()
