@@ -10,6 +10,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_object_table.h"
 #include "engine/source/text/text_manager.h"
@@ -24,6 +25,10 @@
 
 namespace
 {
+
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowNow;
 
 cBuilding* selectedBuilding = nullptr;
 
@@ -69,14 +74,6 @@ bool AnyMessageBoxShown()
     const cMessageBox* boxes[] = {okMessageBox.Get(), yesNoMessageBox.Get(), editMessageBox.Get()};
     return std::any_of(std::begin(boxes), std::end(boxes),
                        [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
-}
-
-void Show(cGameObject* object, bool visible)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = visible;
-    }
 }
 
 cMapGrid* RunningGrid()
@@ -189,7 +186,7 @@ void cBuilding::OnCreated()
     incomeSign = children.FindChild("income");
     for (cGameObject* hidden : {builds, lux, light, info, cost, saleSign, glow})
     {
-        Show(hidden, false);
+        ShowNow(hidden, false);
     }
     if (saleSign != nullptr)
     {
@@ -211,12 +208,6 @@ void cBuilding::OnCreated()
     SetOwned(true);
 }
 
-void cBuilding::Play(const std::string& clip)
-{
-    modelAnimator->Play(clip);
-    motionAnimator->Play(clip);
-}
-
 void cBuilding::CallScript(const char* eventName)
 {
     CallBuildingEvent(eventName, this);
@@ -230,12 +221,12 @@ void cBuilding::PreInput()
     {
         mouseOver = graphicNode->HitTest(GetMouseRay());
     }
-    Show(glow, false);
+    ShowNow(glow, false);
 }
 
 bool cBuilding::HandleInput()
 {
-    Show(glow, mouseOver);
+    ShowNow(glow, mouseOver);
     if (mouseOver && !AnyMessageBoxShown() && gui::LeftWentDown())
     {
         OnClick();
@@ -358,7 +349,7 @@ bool cBuilding::BeginJobBar()
     }
     if (buildState == kBuildingUnderConstruction)
     {
-        Play("build_process");
+        PlayOnBoth(this, "build_process");
     }
     RunProgressBar();
     return true;
@@ -395,9 +386,9 @@ void cBuilding::OnProgressDone()
     switch (buildState)
     {
     case kBuildingUnderConstruction:
-        Show(builds, false);
-        Show(parentPart, true);
-        Play("done");
+        ShowNow(builds, false);
+        ShowNow(parentPart, true);
+        PlayOnBoth(this, "done");
         CallScript("OnBuildComplete");
         buildState = kBuildingWorking;
         ShowIncome(owned);
@@ -415,7 +406,7 @@ void cBuilding::OnProgressDone()
         {
             LevelPanelLink->ChangeMoney(value, false);
         }
-        Play("sale_sfx");
+        PlayOnBoth(this, "sale_sfx");
         if (cGameObject* money = childList->FindByPath("pb/sfx/income/money"))
         {
             money->state.SetProperty("text", "+" + std::to_string(value));
@@ -425,8 +416,8 @@ void cBuilding::OnProgressDone()
     case kBuildingBeingDemolished:
         OnDemolitionStarted();
         demolishing = true;
-        Play("build_prepare");
-        Play("demolish_process");
+        PlayOnBoth(this, "build_prepare");
+        PlayOnBoth(this, "demolish_process");
         PlayLevelSound("demolish_process");
         if (selectedBuilding == this)
         {
@@ -453,13 +444,13 @@ void cBuilding::StartConstruction()
         CurrentGameProfile->materials -= config->materials;
     }
     ShowMaterials();
-    Show(builds, true);
-    Show(parentPart, false);
+    ShowNow(builds, true);
+    ShowNow(parentPart, false);
     const float factor = RunningLevelLink != nullptr ? RunningLevelLink->BuildTimeFactor() : 1.0f;
     const float seconds = config->buildingTime * factor;
     modelAnimator->SetSpeed("build_process", seconds);
     motionAnimator->SetLength("build_process", seconds);
-    Play("build_prepare");
+    PlayOnBoth(this, "build_prepare");
     jobSound = "building_process";
     ShowIncome(false);
     StartJob(cBuildingManager::Instance()->buildingBars, config->worker, seconds);
@@ -551,8 +542,8 @@ void cBuilding::OnForSale(float seconds)
         price -= price % kPriceStep;
     }
     offerClosed = false;
-    Show(saleSign, true);
-    Show(cost, true);
+    ShowNow(saleSign, true);
+    ShowNow(cost, true);
     if (cost != nullptr)
     {
         cost->state.SetProperty("text", std::to_string(price));
@@ -570,9 +561,9 @@ void cBuilding::Buy()
     }
     PlayLevelSound("money");
     SetOwned(true);
-    Play("buy");
-    Show(cost, false);
-    Show(saleSign, false);
+    PlayOnBoth(this, "buy");
+    ShowNow(cost, false);
+    ShowNow(saleSign, false);
     if (LevelPanelLink != nullptr)
     {
         LevelPanelLink->ChangeMoney(-price, false);
@@ -591,7 +582,7 @@ void cBuilding::Buy()
 void cBuilding::SetOwned(bool flag)
 {
     owned = flag;
-    Show(notOwned, !flag);
+    ShowNow(notOwned, !flag);
     ShowIncome(flag);
 }
 
@@ -616,12 +607,9 @@ void cBuilding::ShowIncome(bool show)
     {
         return;
     }
-    Show(incomeSign, show);
+    ShowNow(incomeSign, show);
     // Its first pose, standing still: the level's income beat plays it.
-    incomeSign->modelAnimator->Play("income");
-    incomeSign->motionAnimator->Play("income");
-    incomeSign->modelAnimator->PauseIfCurrent("income");
-    incomeSign->motionAnimator->StopIfCurrent("income");
+    object_steps::HoldFirstFrameOnBoth(incomeSign, "income");
 }
 
 void cBuilding::Select()
@@ -637,7 +625,7 @@ void cBuilding::Select()
         menu->building = this;
     }
     FillPopup();
-    Show(light, true);
+    ShowNow(light, true);
     selectedBuilding = this;
 }
 
@@ -648,7 +636,7 @@ void cBuilding::CloseBuildingMenu()
     if (building != nullptr)
     {
         selectedBuilding = nullptr;
-        Show(building->light, false);
+        ShowNow(building->light, false);
         building->OnDeselected();
         // A building that goes must not be taken for the menu's later.
         if (menu != nullptr && menu->building == building)
@@ -677,8 +665,8 @@ void cBuilding::CloseOfferSign()
     // A hint shown on the closing sign goes with it.
     supportHints->SetEnabled(false);
     offerClosed = true;
-    Show(saleSign, false);
-    Show(cost, false);
+    ShowNow(saleSign, false);
+    ShowNow(cost, false);
     if (selectedBuilding == this)
     {
         CloseBuildingMenu();
@@ -691,7 +679,7 @@ void cBuilding::Update(float dt)
     cBuildingBase::Update(dt);
     if (demolishing)
     {
-        if (!motionAnimator->IsPlaying("demolish_process") && !modelAnimator->IsPlaying("demolish_process"))
+        if (!PlaysOnEither(this, "demolish_process"))
         {
             FinishDemolition();
         }

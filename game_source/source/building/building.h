@@ -165,8 +165,6 @@ public:
     cGameObject* incomeSign = nullptr;
 
 protected:
-    // Both animators.
-    void Play(const std::string& clip);
     // The level script's event with the building.
     void CallScript(const char* eventName);
 

@@ -1,5 +1,6 @@
 #include "game_source/source/building/ground_plot.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/level/level_jobs.h"
 #include "game_source/source/map_grid/map_grid.h"
@@ -30,7 +31,7 @@ void cGroundPlot::Buy()
         return;
     }
     bought = true;
-    Play("buy");
+    object_steps::PlayOnBoth(this, "buy");
     if (RunningLevelLink != nullptr)
     {
         RunningLevelLink->PlaySound("money");
@@ -55,7 +56,7 @@ void cGroundPlot::Buy()
 void cGroundPlot::Update(float dt)
 {
     cBuilding::Update(dt);
-    if (!bought || charged || motionAnimator->IsPlaying("buy") || modelAnimator->IsPlaying("buy"))
+    if (!bought || charged || object_steps::PlaysOnEither(this, "buy"))
     {
         return;
     }

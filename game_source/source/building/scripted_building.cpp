@@ -5,6 +5,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -72,8 +73,7 @@ cScriptedBuilding* CreateScriptedBuilding(cGameObject* level, const std::string&
     {
         building->BuildFromScene(*node);
     }
-    building->modelAnimator->Play("working");
-    building->motionAnimator->Play("working");
+    object_steps::PlayOnBoth(building, "working");
     return building;
 }
 

@@ -12,7 +12,7 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
+using object_steps::PlayOnBoth;
 
 const char* const kLevelSigns[] = {"level_1", "level_2", "level_3"};
 
@@ -74,8 +74,7 @@ void cUpgradableBuilding::SetLevel(int32_t value)
             }
             if (animateNewLevels && !sign->state.visible && k <= level)
             {
-                sign->modelAnimator->Play("appear");
-                sign->motionAnimator->Play("appear");
+                PlayOnBoth(sign, "appear");
             }
             sign->state.visible = level >= k;
         }

@@ -16,6 +16,7 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
@@ -607,11 +608,7 @@ int cGame::ClearRowLogo(intptr_t row)
 {
     cGameObject* rowWindow = reinterpret_cast<cGameObject*>(row);
     cGameObject* logo = rowWindow != nullptr ? rowWindow->childList->FindByPath("logo") : nullptr;
-    if (logo != nullptr)
-    {
-        logo->state.visible = false;
-        logo->state.waitingForFirstUpdate = false;
-    }
+    object_steps::ShowNow(logo, false);
     return 0;
 }
 
@@ -627,8 +624,7 @@ int cGame::OnChangeProfile(intptr_t menu)
     {
         shownAvatarMale = profile->avatarMale;
         const char* clip = shownAvatarMale ? "show_male" : "show_female";
-        window->motionAnimator->Play(clip);
-        window->modelAnimator->Play(clip);
+        object_steps::PlayOnBoth(window, clip);
     }
     if (cGameObject* logo = window->childList->FindByPath("logo"))
     {

@@ -6,6 +6,7 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/gui/window/window.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/game_panel/status_panel.h"
@@ -16,6 +17,8 @@ namespace
 {
 
 using game_objects::SetText;
+using object_steps::ShowAtFirstUpdate;
+using object_steps::ShowNow;
 
 // Needed values from here on use the long texts.
 constexpr uint32_t kLongValue = 100;
@@ -142,14 +145,14 @@ void cGoalsWindow::ShowGoalRow(GoalRow& row, const TaskRecord& task)
     {
         return;
     }
-    ShowObject(row.root, true);
+    ShowAtFirstUpdate(row.root, true);
     for (cGameObject* icon : row.icons)
     {
-        ShowObject(icon, icon->GetName() == task.kind);
+        ShowAtFirstUpdate(icon, icon->GetName() == task.kind);
     }
-    ShowObject(row.goalBack, !task.done);
-    ShowObject(row.doneBack, task.done);
-    ShowObject(row.doneCheck, task.done);
+    ShowAtFirstUpdate(row.goalBack, !task.done);
+    ShowAtFirstUpdate(row.doneBack, task.done);
+    ShowAtFirstUpdate(row.doneCheck, task.done);
     if (row.text != nullptr)
     {
         row.text->state.SetProperty("text_id", task.textId);
@@ -160,23 +163,23 @@ void cGoalsWindow::ShowGoalRow(GoalRow& row, const TaskRecord& task)
     cGameObject* slash = useLong ? row.longSlash : row.slash;
     if ((useLong ? row.cur : row.longCur) != nullptr)
     {
-        ShowObject(useLong ? row.cur : row.longCur, false);
-        ShowObject(useLong ? row.need : row.longNeed, false);
-        ShowObject(useLong ? row.slash : row.longSlash, false);
+        ShowAtFirstUpdate(useLong ? row.cur : row.longCur, false);
+        ShowAtFirstUpdate(useLong ? row.need : row.longNeed, false);
+        ShowAtFirstUpdate(useLong ? row.slash : row.longSlash, false);
     }
     if (value != nullptr)
     {
         const bool shown = task.target != 0 && !task.done;
         for (cGameObject* part : {value, need, slash})
         {
-            ShowObject(part, shown, true);
+            ShowNow(part, shown);
         }
         SetText(value, std::to_string(static_cast<int32_t>(task.current)));
         SetText(need, std::to_string(static_cast<int32_t>(task.target)));
     }
-    ShowObject(row.star1, task.indicator == 1);
-    ShowObject(row.star2, task.indicator == 2);
-    ShowObject(row.star3, task.indicator == 3);
+    ShowAtFirstUpdate(row.star1, task.indicator == 1);
+    ShowAtFirstUpdate(row.star2, task.indicator == 2);
+    ShowAtFirstUpdate(row.star3, task.indicator == 3);
 }
 
 void cGoalsWindow::ShowTask(const std::string& name, const TaskRecord& task)
@@ -262,7 +265,7 @@ void cGoalsWindow::ShowMedalTargets()
     {
         for (GoalRow& row : *rows)
         {
-            ShowObject(row.root, false);
+            ShowAtFirstUpdate(row.root, false);
         }
     }
     ShowMedalTimes();
@@ -342,7 +345,7 @@ void cGoalsWindow::Update(float dt)
 
 void cGoalsWindow::SetAwardsHidden(bool hidden)
 {
-    ShowObject(WindowChild("window_goal/blank"), hidden);
+    ShowAtFirstUpdate(WindowChild("window_goal/blank"), hidden);
 }
 
 size_t cGoalsWindow::AddGoalSlot(const std::string& name)

@@ -107,7 +107,3 @@ private:
 // "mm:ss" on the text object, or the object hidden for an hour and more
 // (and for a value that is not a number).
 void SetTimeText(cGameObject* object, float seconds);
-
-// Shown or hidden as the scene rules want it: an object that was not seen
-// waits for its first update; `now` shows it without that wait.
-void ShowObject(cGameObject* object, bool shown, bool now = false);

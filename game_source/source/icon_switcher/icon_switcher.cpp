@@ -3,6 +3,7 @@
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 cIconSwitcher::cIconSwitcher(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
 {
@@ -45,9 +46,8 @@ void cIconSwitcher::Select(int32_t index)
     {
         cGameObject* logo = logos[position];
         const bool shown = static_cast<int32_t>(position) == index;
-        logo->state.visible = shown;
         // A chosen picture is there in this very frame.
-        logo->state.waitingForFirstUpdate = false;
+        object_steps::ShowNow(logo, shown);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
@@ -30,7 +31,7 @@ cLevel* gFinishingLevel = nullptr;
 namespace
 {
 
-using game_objects::PlayOnBoth;
+using object_steps::PlayOnBoth;
 
 // GUI depth of the level's origin: behind the in-level panel (z 140 to
 // 150), in front of the world map (z 180 and more).
@@ -512,8 +513,7 @@ void cLevel::ChangeState(int32_t newState)
     {
     case kAppearing:
         // The level shows no appear animation of its own.
-        motionAnimator->StopIfCurrent("appear");
-        modelAnimator->PauseIfCurrent("appear");
+        object_steps::HoldOnBoth(this, "appear");
         break;
     case kDisappearing:
         if (cWindow* effect = EffectLayer())

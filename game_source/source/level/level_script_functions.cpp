@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
@@ -325,8 +326,7 @@ int cLevel::StopLevel(intptr_t call)
     {
         if (stop)
         {
-            swimmer->modelAnimator->PauseIfCurrent("build");
-            swimmer->motionAnimator->StopIfCurrent("build");
+            object_steps::HoldOnBoth(swimmer, "build");
         }
         else
         {
@@ -341,8 +341,7 @@ int cLevel::StartAnimation(intptr_t call)
 {
     std::string clip;
     Call(call)->GetString(1, clip);
-    motionAnimator->Play(clip);
-    modelAnimator->Play(clip);
+    object_steps::PlayOnBoth(this, clip);
     return 0;
 }
 

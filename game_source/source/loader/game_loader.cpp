@@ -7,6 +7,7 @@
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
 #include "engine/source/windows/options_menu/options_menu.h"
@@ -243,9 +244,7 @@ int cGameLoader::OnLoaded(intptr_t)
         return 0;
     }
     menu->Show();
-    menu->motionAnimator->Play("working");
-    menu->modelAnimator->Play("working");
-    menu->motionAnimator->Play("appear");
-    menu->modelAnimator->Play("appear");
+    object_steps::PlayOnBoth(menu, "working");
+    object_steps::PlayOnBoth(menu, "appear");
     return 0;
 }

@@ -1,28 +1,18 @@
 #pragma once
 
-// Small steps on scene objects that many of the game's windows and
-// buildings take; each does nothing on a missing object where it says so.
+// Small steps on scene objects that only the game's windows and buildings
+// take; each does nothing on a missing object where it says so. Showing and
+// playing on both animators are the engine's object_steps, included here.
 
 #include <string>
 
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
-#include "engine/source/scene/animators.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_steps.h"
 
 namespace game_objects
 {
-
-// Shows or hides an object (none: nothing), at once: a shown object does not
-// wait for its first update.
-inline void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
-}
 
 // The object's "text" property (none: nothing).
 inline void SetText(cGameObject* object, const std::string& text)
@@ -31,22 +21,6 @@ inline void SetText(cGameObject* object, const std::string& text)
     {
         object->state.SetProperty("text", text);
     }
-}
-
-// A clip on the object's model and motion animators (none: nothing).
-inline void PlayOnBoth(cGameObject* object, const std::string& clip)
-{
-    if (object != nullptr)
-    {
-        object->modelAnimator->Play(clip);
-        object->motionAnimator->Play(clip);
-    }
-}
-
-// Whether either animator plays the clip (none: false).
-inline bool PlaysOnEither(const cGameObject* object, const std::string& clip)
-{
-    return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
 }
 
 // The depth of the modal windows over a level (results, goals): in front

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/source/dsound/sound_player.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/level_info/level_info.h"
@@ -18,25 +19,6 @@ bool IsEffectivelyShown(const cGameObject* object)
         }
     }
     return true;
-}
-
-void ShowPageObject(cGameObject* object, bool shown, bool now)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    if (!shown)
-    {
-        object->state.visible = false;
-        object->state.waitingForFirstUpdate = false;
-        return;
-    }
-    if (!now && !object->state.visible && !object->state.effectivelyVisible)
-    {
-        object->state.waitingForFirstUpdate = true;
-    }
-    object->state.visible = true;
 }
 
 bool IsResearchDone(const std::string& name)
@@ -130,7 +112,7 @@ void cSupplyPage::ShowClocks(bool shown)
 {
     for (cGameObject* clock : clocks)
     {
-        ShowPageObject(clock, shown);
+        object_steps::ShowAtFirstUpdate(clock, shown);
     }
 }
 
@@ -138,7 +120,7 @@ void cSupplyPage::ShowButtons(bool shown)
 {
     for (cGameObject* button : offerButtons)
     {
-        ShowPageObject(button, shown);
+        object_steps::ShowAtFirstUpdate(button, shown);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -25,8 +26,9 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
-using game_objects::PlaysOnEither;
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowNow;
 
 // Who explains a locked location, and the section of the explanations.
 constexpr const char* kAssistant = "assistant";
@@ -83,14 +85,6 @@ int32_t ResultIndex(const cGameProfile& profile, const std::string& name, int32_
         *tourists = result->second.tourists;
     }
     return std::clamp(result->second.medal, 0, LevelInfo::kResultCount - 1);
-}
-
-void SetVisible(cGameObject* object, bool on)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = on;
-    }
 }
 
 // The profile's list of applied bonuses gains or loses the script's
@@ -513,18 +507,18 @@ void cWorldMap::RefreshLocations()
         {
             for (int32_t cup = 1; cup < LevelInfo::kResultCount; ++cup)
             {
-                SetVisible(cups->childList->FindChild(kCups[cup - 1]), cup == index);
+                ShowNow(cups->childList->FindChild(kCups[cup - 1]), cup == index);
             }
         }
-        SetVisible(location->childList->FindChild("sfx"), reachable && index == 0);
+        ShowNow(location->childList->FindChild("sfx"), reachable && index == 0);
         location->state.SetProperty("passed", index > 0 ? "true" : "false");
         if (cGameObject* route = location->childList->FindChild("route"))
         {
             route->state.visible = reachable;
             if (reachable)
             {
-                SetVisible(route->childList->FindChild("available"), index == 0);
-                SetVisible(route->childList->FindChild("complete"), index > 0);
+                ShowNow(route->childList->FindChild("available"), index == 0);
+                ShowNow(route->childList->FindChild("complete"), index > 0);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
@@ -38,21 +39,6 @@ std::u16string Text(const char* textId)
 bool SettingIsTrue(const char* name)
 {
     return IsTrueString(cSettings::Instance()->Get(name));
-}
-
-// A newly shown object is neither drawn nor clicked before its next update.
-void SetVisibleByShowRule(cGameObject* object, bool visible)
-{
-    cObjectState& objectState = object->state;
-    objectState.waitingForFirstUpdate = !objectState.visible && visible && !objectState.effectivelyVisible;
-    objectState.visible = visible;
-}
-
-// Both animators, so model clips and motion clips of one name run together.
-void PlayBoth(cGameObject* object, const std::string& clipName)
-{
-    object->motionAnimator->Play(clipName);
-    object->modelAnimator->Play(clipName);
 }
 
 bool OpenLinkThroughWindowLayer(const std::string& url)
@@ -113,7 +99,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
 
     if (cGameObject* store = childList->FindChild("appstore"))
     {
-        SetVisibleByShowRule(store, SettingIsTrue("app_visible"));
+        object_steps::ShowAtFirstUpdate(store, SettingIsTrue("app_visible"));
         store->state.SetEnabled(SettingIsTrue("app_enabled"));
         store->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnAppstoreClick));
     }
@@ -181,7 +167,7 @@ cGameObject* cGameMainMenu::FindTextParent()
 
 void cGameMainMenu::Show()
 {
-    PlayBoth(this, kStartClip);
+    object_steps::PlayOnBoth(this, kStartClip);
     HideMessageBoxes();
     cModalWindow::Show();
     startPending = false;
@@ -212,7 +198,7 @@ void cGameMainMenu::Update(float dt)
     const cInputManager* input = cInputManager::IsAlive() ? cInputManager::Instance() : nullptr;
     if (input != nullptr && input->keyboard.WentDown(plat::kKeyF1))
     {
-        SetVisibleByShowRule(console, !console->state.visible);
+        object_steps::ShowAtFirstUpdate(console, !console->state.visible);
         console->state.SetProperty("text", "");
     }
 
@@ -223,7 +209,7 @@ void cGameMainMenu::Update(float dt)
         AskProfileName();
     }
 
-    if (startPending && !motionAnimator->IsPlaying(kGameStartClip) && !modelAnimator->IsPlaying(kGameStartClip))
+    if (startPending && !object_steps::PlaysOnEither(this, kGameStartClip))
     {
         state.SetEnabled(true);
         startPending = false;
@@ -253,7 +239,7 @@ int cGameMainMenu::OnStartClick(intptr_t)
 {
     state.SetEnabled(false);
     startPending = true;
-    PlayBoth(this, kGameStartClip);
+    object_steps::PlayOnBoth(this, kGameStartClip);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     : cGameObject(objectName, parent), onChange(events["on_change"]), modelNode(new cModelNode(this, true))
@@ -34,10 +35,7 @@ void cSlider::OnCreated()
         travel.y = (trackBox.max.y - trackBox.min.y) - (knobBox.max.y - knobBox.min.y) / 2.0f;
         travel.z = trackBox.max.z - trackBox.min.z;
     }
-    motionAnimator->Play("fill");
-    motionAnimator->StopIfCurrent("fill");
-    modelAnimator->Play("fill");
-    modelAnimator->PauseIfCurrent("fill");
+    object_steps::HoldFirstFrameOnBoth(this, "fill");
 }
 
 bool cSlider::HandleInput()
