@@ -182,7 +182,7 @@ protected:
 
     SharedPointer<cDelegate> Listener(FocusRecorder& recorder)
     {
-        return SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &FocusRecorder::OnFocus));
+        return MakeDelegate(&recorder, &FocusRecorder::OnFocus);
     }
 
     cWin32Application* app = nullptr;

@@ -126,10 +126,8 @@ TEST(DelegateTest, EqualityByObjectAndMethodIdentity)
     int (Both::*leftSlot)(intptr_t) = &Both::Which;
     int (Both::*rightSlot)(intptr_t) = &Both::Other;
 
-    auto method = [](auto* object, auto member)
-    { return SharedPointer<cDelegate>(NewMethodDelegate(object, member)); };
-    auto function = [](int (*target)(intptr_t))
-    { return SharedPointer<cDelegate>(NewEventFunctionDelegate(target)); };
+    auto method = [](auto* object, auto member) { return MakeDelegate(object, member); };
+    auto function = [](int (*target)(intptr_t)) { return MakeDelegate(target); };
     auto adjusted = [](auto* object, auto member, int32_t offset)
     { return SharedPointer<cDelegate>(NewAdjustedMethodDelegate(object, member, offset)); };
 

@@ -78,7 +78,7 @@ struct Owner
 
 SharedPointer<cDelegate> Method(Owner* owner, int (Owner::*method)(intptr_t))
 {
-    return SharedPointer<cDelegate>(NewMethodDelegate(owner, method));
+    return MakeDelegate(owner, method);
 }
 
 const float kUntouched = -99.0f;

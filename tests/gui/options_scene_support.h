@@ -42,8 +42,7 @@ inline OptionsWindow* ShowOptions(GuiTest& test, const SceneNode* description, E
     if (close != nullptr)
     {
         // After the recorder, through the button's own second event.
-        close->SetEventHandler("on_mouse_up",
-                               SharedPointer<cDelegate>(NewMethodDelegate(window, &OptionsWindow::OnClose)));
+        close->SetEventHandler("on_mouse_up", MakeDelegate(window, &OptionsWindow::OnClose));
     }
     window->Show();
     for (int i = 0; i < 60 && window->GetState() != cWindow::kWorking; ++i)

@@ -218,8 +218,7 @@ TEST_F(ValueControlTest, ChecksRadiosAndSliders)
          {
              cSlider* slider = t.MakeSlider("s");
              Reentry reentry;
-             slider->SetEventHandler(
-                 "on_change", SharedPointer<cDelegate>(NewMethodDelegate(&reentry, &Reentry::OnChange)));
+             slider->SetEventHandler("on_change", MakeDelegate(&reentry, &Reentry::OnChange));
              slider->state.SetProperty("cur", "70");
              const std::string result = reentry.log + " " + slider->state.GetProperty("cur");
              slider->SetEventHandler("on_change", SharedPointer<cDelegate>());

@@ -346,8 +346,8 @@ TEST_F(ProfileFixture, HandlersSeeNewProfilesAndUnknownRows)
 {
     cProfileManager& manager = StartManager(CreateRowProfile);
     HandlerLog handlers;
-    manager.SetNewProfileHandler(SharedPointer<cDelegate>(NewMethodDelegate(&handlers, &HandlerLog::OnCreated)));
-    manager.SetDefaultRowHandler(SharedPointer<cDelegate>(NewMethodDelegate(&handlers, &HandlerLog::OnRow)));
+    manager.SetNewProfileHandler(MakeDelegate(&handlers, &HandlerLog::OnCreated));
+    manager.SetDefaultRowHandler(MakeDelegate(&handlers, &HandlerLog::OnRow));
 
     ASSERT_TRUE(manager.Create(u"Ann"));
     EXPECT_EQ(handlers.created, std::vector<std::u16string>{u"Ann"});

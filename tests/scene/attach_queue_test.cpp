@@ -64,7 +64,7 @@ TEST_F(AttachQueue, WorkerBuiltTreeIsAttachedAndCompletedBeforeItsFirstUpdate)
         new ProbeObject("under_view", camera, &recorder);
         camera->OnCreated();
         manager->QueueAttach(window, manager->camera,
-                             SharedPointer<cDelegate>(NewMethodDelegate(&completion, &CompletionProbe::OnAttached)));
+                             MakeDelegate(&completion, &CompletionProbe::OnAttached));
         queued = true;
     });
     while (!queued)
@@ -101,7 +101,7 @@ TEST_F(AttachQueue, EntriesQueuedByACompletionWaitForTheNextPass)
             return 0;
         }
     } chain{manager, second};
-    manager->QueueAttach(first, manager->camera, SharedPointer<cDelegate>(NewMethodDelegate(&chain, &Chain::OnFirst)));
+    manager->QueueAttach(first, manager->camera, MakeDelegate(&chain, &Chain::OnFirst));
     manager->QueueAttach(nullptr, manager->camera, recorder.Handler("null_child"));
     harness.Frame();
     EXPECT_EQ(first->GetParent(), manager->camera);

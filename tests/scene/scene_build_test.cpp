@@ -18,6 +18,7 @@
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "tests/support/game_harness.h"
 
@@ -403,6 +404,37 @@ TEST_F(SceneBuildTest, MotionOfABuiltObjectPosesItThroughTheUpdateWalk)
     top->motionAnimator->SetTimeIfCurrent("disappear", 0.2f);
     EXPECT_FALSE(motion.IsAnyPlaying()) << "setting the time shows the pose and stays stopped";
     EXPECT_NEAR(black->transform.ownColor.alpha, 0.5f, 1e-4f);
+    delete top;
+}
+
+// The steps on both animators, on a built object whose clip is a motion:
+// played, held at its first frame, and told apart from a clip it lacks.
+TEST_F(SceneBuildTest, StepsOnBothAnimatorsPlayAndHoldABuiltObjectsClip)
+{
+    Mount(data);
+    SceneResourceHandle scene;
+    scene.Set("shadow");
+    ASSERT_TRUE(scene);
+    auto* top = new cGameObject("shadow", harness.manager->camera);
+    top->BuildFromScene(*scene->FindDescription("shadow"));
+    cGameObject* black = top->childList->FindChild("black");
+    ASSERT_NE(black, nullptr);
+
+    object_steps::HoldFirstFrameOnBoth(top, "appear");
+    EXPECT_FALSE(object_steps::PlaysOnEither(top, "appear"));
+    harness.Frame(0.2f);
+    EXPECT_NEAR(black->transform.effectiveColor.alpha, 0.0f, 1e-4f) << "held at the start of the fade";
+
+    object_steps::PlayOnBoth(top, "appear");
+    EXPECT_TRUE(object_steps::PlaysOnEither(top, "appear"));
+    EXPECT_FALSE(object_steps::PlaysOnEither(top, "no_such_clip"));
+    harness.Frame(0.2f);
+    EXPECT_NEAR(black->transform.effectiveColor.alpha, 0.5f, 1e-4f) << "halfway through the fade";
+
+    object_steps::HoldOnBoth(top, "appear");
+    harness.Frame(0.1f);
+    EXPECT_FALSE(object_steps::PlaysOnEither(top, "appear"));
+    EXPECT_NEAR(black->transform.effectiveColor.alpha, 0.5f, 1e-4f) << "held where it stood";
     delete top;
 }
 

@@ -565,9 +565,9 @@ TEST(XmlHandlerMap, DispatchesByElementName)
     cXmlDocument document(stream);
     Recorder recorder;
     cXmlHandlerMap handlers;
-    handlers.Register("resource", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::Record)));
-    handlers.Register("font", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::Record)));
-    handlers.Register("font", SharedPointer<cDelegate>(NewMethodDelegate(&recorder, &Recorder::RecordOther)));
+    handlers.Register("resource", MakeDelegate(&recorder, &Recorder::Record));
+    handlers.Register("font", MakeDelegate(&recorder, &Recorder::Record));
+    handlers.Register("font", MakeDelegate(&recorder, &Recorder::RecordOther));
     handlers.Register("unknown", SharedPointer<cDelegate>());
     handlers.DispatchDocument(document);
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"1:resource", "2:font", "1:resource"}));

@@ -153,8 +153,9 @@ private:
     Function function;
 };
 
-// The creation functions return the delegate raw (null when allocation
-// fails); wrap it at once in a SharedPointer<cDelegate>.
+// The New... creation functions return the delegate raw (null when
+// allocation fails); wrap it at once in a SharedPointer<cDelegate>, or take
+// it already held from MakeDelegate.
 
 template <class Object, class Class>
 cDelegate* NewMethodDelegate(Object* object, int (Class::*method)(intptr_t))
@@ -178,6 +179,19 @@ cDelegate* MakeAdjustedMethodDelegate(Object* object, int (Class::*method)(intpt
 inline cDelegate* NewEventFunctionDelegate(int (*function)(intptr_t))
 {
     return new (std::nothrow) cEventFunctionDelegate(function);
+}
+
+// The method delegate, held (empty when allocation fails).
+template <class Object, class Class>
+SharedPointer<cDelegate> MakeDelegate(Object* object, int (Class::*method)(intptr_t))
+{
+    return SharedPointer<cDelegate>(NewMethodDelegate(object, method));
+}
+
+// The plain function's delegate, held (empty when allocation fails).
+inline SharedPointer<cDelegate> MakeDelegate(int (*function)(intptr_t))
+{
+    return SharedPointer<cDelegate>(NewEventFunctionDelegate(function));
 }
 
 // Removes the first element equal to `pointer`, keeping the order of the

@@ -53,7 +53,7 @@ cSoundManager::cSoundManager() : options(PendingOptions()), output(options.devic
     soundVolume = 1.0f;
     musicVolume = 1.0f;
     RegisterSoundTypes();
-    output.SetListener(SharedPointer<cDelegate>(NewMethodDelegate(this, &cSoundManager::StreamUpdate)));
+    output.SetListener(MakeDelegate(this, &cSoundManager::StreamUpdate));
     // A pass before the end of construction must not see a time of 0.
     lastStreamTime = Now();
     if (options.startThread)
@@ -61,12 +61,10 @@ cSoundManager::cSoundManager() : options(PendingOptions()), output(options.devic
         output.Resume();
     }
     cPropertyTable& table = settings->GetProperties();
-    table.BindFloatDelegates(
-        "music_volume", SharedPointer<cDelegate>(NewMethodDelegate(this, &cSoundManager::GetMusicVolume)),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cSoundManager::OnMusicVolumeChanged)));
-    table.BindFloatDelegates(
-        "sound_volume", SharedPointer<cDelegate>(NewMethodDelegate(this, &cSoundManager::GetSoundVolume)),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cSoundManager::OnSoundVolumeChanged)));
+    table.BindFloatDelegates("music_volume", MakeDelegate(this, &cSoundManager::GetMusicVolume),
+                             MakeDelegate(this, &cSoundManager::OnMusicVolumeChanged));
+    table.BindFloatDelegates("sound_volume", MakeDelegate(this, &cSoundManager::GetSoundVolume),
+                             MakeDelegate(this, &cSoundManager::OnSoundVolumeChanged));
     settingsBound = true;
     // Written back with the settings, after the video settings the renderer
     // declared before.
@@ -76,7 +74,7 @@ cSoundManager::cSoundManager() : options(PendingOptions()), output(options.devic
     SetMusicVolume(PercentOf(musicVolumeSetting));
     if (options.listenToFocusChanges)
     {
-        focusListener.Reset(NewMethodDelegate(this, &cSoundManager::OnActivate));
+        focusListener = MakeDelegate(this, &cSoundManager::OnActivate);
         AddFocusListener(focusListener);
     }
     cScopedLock guard(output.GetLock());

@@ -175,7 +175,7 @@ bool cInputManager::Init()
 
     reader->Resume();
 
-    focusListener = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInputManager::OnFocus));
+    focusListener = MakeDelegate(this, &cInputManager::OnFocus);
     app->AddListener(focusListener);
     return true;
 }

@@ -12,9 +12,8 @@ constexpr float kCaptureAlpha = 0.05f;
 
 cEffectNode::cEffectNode(cGameObject* nodeOwner) : cDefaultGraphicNode(nodeOwner)
 {
-    owner->state.properties.BindStringDelegates(
-        "effect", SharedPointer<cDelegate>(),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cEffectNode::SetEffectText)));
+    owner->state.properties.BindStringDelegates("effect", SharedPointer<cDelegate>(),
+                                                MakeDelegate(this, &cEffectNode::SetEffectText));
 }
 
 cEffectNode::~cEffectNode()

@@ -23,9 +23,8 @@ cSceneLightObject::cSceneLightObject(const std::string& objectName, cGameObject*
         cScopedLock lock(manager->sceneLock);
         manager->sceneLights.push_back({light, false});
     }
-    state.properties.BindStringDelegates(
-        "diffuse", SharedPointer<cDelegate>(NewMethodDelegate(this, &cSceneLightObject::GetDiffuseText)),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cSceneLightObject::SetDiffuseText)));
+    state.properties.BindStringDelegates("diffuse", MakeDelegate(this, &cSceneLightObject::GetDiffuseText),
+                                         MakeDelegate(this, &cSceneLightObject::SetDiffuseText));
 }
 
 cSceneLightObject::~cSceneLightObject()

@@ -246,8 +246,7 @@ cResourceManager::cResourceManager()
     // A manager made after an earlier one went (a program that brings the
     // services up more than once) runs a live resource system again.
     SetResourceSystemShuttingDown(false);
-    handlers.Register("resource",
-                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cResourceManager::OnResourceElement)));
+    handlers.Register("resource", MakeDelegate(this, &cResourceManager::OnResourceElement));
     RegisterType("xml", NewResourceXml);
     RegisterExtension("xml", "xml");
 }

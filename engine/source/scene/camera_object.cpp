@@ -12,12 +12,6 @@
 namespace
 {
 
-template <class Member>
-SharedPointer<cDelegate> Setter(cCameraObject* camera, Member method)
-{
-    return SharedPointer<cDelegate>(NewMethodDelegate(camera, method));
-}
-
 cGameObject* TopOf(cGameObject* object)
 {
     while (object->GetParent() != nullptr)
@@ -40,14 +34,18 @@ std::string FormatMatrixText(const Matrix4& m)
 cCameraObject::cCameraObject(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
 {
     cPropertyTable& table = state.properties;
-    table.BindStringDelegates("offset", Setter(this, &cCameraObject::GetOffsetText),
-                              Setter(this, &cCameraObject::SetOffsetText));
+    table.BindStringDelegates("offset", MakeDelegate(this, &cCameraObject::GetOffsetText),
+                              MakeDelegate(this, &cCameraObject::SetOffsetText));
     const SharedPointer<cDelegate> none;
-    table.BindBoolDelegates("ortho", none, Setter(this, &cCameraObject::SetOrthoText));
-    table.BindFloatDelegates("aspect", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::aspect>));
-    table.BindFloatDelegates("fov", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::fov>));
-    table.BindFloatDelegates("znear", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::znear>));
-    table.BindFloatDelegates("zfar", none, Setter(this, &cCameraObject::SetLensText<&cCameraObject::zfar>));
+    table.BindBoolDelegates("ortho", none, MakeDelegate(this, &cCameraObject::SetOrthoText));
+    table.BindFloatDelegates("aspect", none,
+                             MakeDelegate(this, &cCameraObject::SetLensText<&cCameraObject::aspect>));
+    table.BindFloatDelegates("fov", none,
+                             MakeDelegate(this, &cCameraObject::SetLensText<&cCameraObject::fov>));
+    table.BindFloatDelegates("znear", none,
+                             MakeDelegate(this, &cCameraObject::SetLensText<&cCameraObject::znear>));
+    table.BindFloatDelegates("zfar", none,
+                             MakeDelegate(this, &cCameraObject::SetLensText<&cCameraObject::zfar>));
 }
 
 cCameraObject::~cCameraObject()

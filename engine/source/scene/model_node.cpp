@@ -18,9 +18,9 @@ cModelNode::cModelNode(cGameObject* nodeOwner, bool) : cGraphicNode(nodeOwner)
 {
     cPropertyTable& table = owner->state.properties;
     const SharedPointer<cDelegate> none;
-    table.BindStringDelegates("shader", none, SharedPointer<cDelegate>(NewMethodDelegate(this, &cModelNode::SetShaderText)));
-    table.BindStringDelegates("filter", none, SharedPointer<cDelegate>(NewMethodDelegate(this, &cModelNode::SetFilterText)));
-    table.BindStringDelegates("model", none, SharedPointer<cDelegate>(NewMethodDelegate(this, &cModelNode::SetModelText)));
+    table.BindStringDelegates("shader", none, MakeDelegate(this, &cModelNode::SetShaderText));
+    table.BindStringDelegates("filter", none, MakeDelegate(this, &cModelNode::SetFilterText));
+    table.BindStringDelegates("model", none, MakeDelegate(this, &cModelNode::SetModelText));
 }
 
 cModelNode::~cModelNode() = default;

@@ -32,10 +32,8 @@ cTextNode::cTextNode(cGameObject* nodeOwner) : cDefaultGraphicNode(nodeOwner), l
     table.BindBool("appear_text", &appearText);
     table.BindBool("anim_text", &animText);
     const SharedPointer<cDelegate> none;
-    table.BindStringDelegates("anim_restart", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextNode::RestartAnimation)));
-    table.BindBoolDelegates("short_text", none,
-                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextNode::SetShortText)));
+    table.BindStringDelegates("anim_restart", none, MakeDelegate(this, &cTextNode::RestartAnimation));
+    table.BindBoolDelegates("short_text", none, MakeDelegate(this, &cTextNode::SetShortText));
 }
 
 cTextNode::~cTextNode()

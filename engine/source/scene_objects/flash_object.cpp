@@ -13,7 +13,7 @@ cFlashObject::cFlashObject(const std::string& objectName, cGameObject* parent)
     table.BindFloat("random_max", &randomMax);
     table.BindBool("manual", &manual);
     table.BindStringDelegates("show_model", SharedPointer<cDelegate>(),
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cFlashObject::ShowModel)));
+                              MakeDelegate(this, &cFlashObject::ShowModel));
 }
 
 cFlashObject::~cFlashObject()

@@ -13,7 +13,7 @@ template <class Object>
 void BindWriteOnly(Object* object, const char* propertyName, int (Object::*setter)(intptr_t))
 {
     object->state.properties.BindStringDelegates(propertyName, SharedPointer<cDelegate>(),
-                                                 SharedPointer<cDelegate>(NewMethodDelegate(object, setter)));
+                                                 MakeDelegate(object, setter));
 }
 
 constexpr int32_t kParticleSortKey = 100;

@@ -16,15 +16,11 @@ cTextProperties::cTextProperties(cGameObject* propertyOwner, cTextNode* textNode
 {
     cPropertyTable& table = owner->state.properties;
     const SharedPointer<cDelegate> none;
-    table.BindStringDelegates("alignment", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetAlignment)));
-    table.BindStringDelegates("text_id", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetTextId)));
+    table.BindStringDelegates("alignment", none, MakeDelegate(this, &cTextProperties::SetAlignment));
+    table.BindStringDelegates("text_id", none, MakeDelegate(this, &cTextProperties::SetTextId));
     // A text binding, so the property reads empty like the others.
-    table.BindStringDelegates("font_id", none,
-                           SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetFont)));
-    table.BindStringDelegates("text", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cTextProperties::SetText)));
+    table.BindStringDelegates("font_id", none, MakeDelegate(this, &cTextProperties::SetFont));
+    table.BindStringDelegates("text", none, MakeDelegate(this, &cTextProperties::SetText));
 }
 
 // The delegates point at this member; the table outlives it.

@@ -10,6 +10,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_object_table.h"
 #include "engine/source/text/text_manager.h"
@@ -24,6 +25,10 @@
 
 namespace
 {
+
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowNow;
 
 cBuilding* selectedBuilding = nullptr;
 
@@ -71,14 +76,6 @@ bool AnyMessageBoxShown()
                        [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
 }
 
-void Show(cGameObject* object, bool visible)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = visible;
-    }
-}
-
 cMapGrid* RunningGrid()
 {
     return RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
@@ -123,10 +120,10 @@ void CallBuildingEvent(const char* eventName, cBuilding* building)
 
 cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBase(type, level)
 {
-    sellAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnSellAction));
-    cancelAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnCancelAction));
-    demolishAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnDemolishAction));
-    buyAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick));
+    sellAction = MakeDelegate(this, &cBuilding::OnSellAction);
+    cancelAction = MakeDelegate(this, &cBuilding::OnCancelAction);
+    demolishAction = MakeDelegate(this, &cBuilding::OnDemolishAction);
+    buyAction = MakeDelegate(this, &cBuilding::OnBuyClick);
     supportHints = new cHintManager("support_hints", this);
     supportHints->hoverDelay = kSupportHintDelay;
     hints = new cHintManager("hints", this);
@@ -137,9 +134,9 @@ cBuilding::cBuilding(const std::string& type, cGameObject* level) : cBuildingBas
     properties.BindInt("min_cost", &minCost);
     properties.BindInt("max_cost", &maxCost);
     properties.BindBoolDelegates("player_own", SharedPointer<cDelegate>(),
-                                 SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetOwnedProperty)));
+                                 MakeDelegate(this, &cBuilding::SetOwnedProperty));
     properties.BindStringDelegates("click_snd", SharedPointer<cDelegate>(),
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::SetClickSound)));
+                                   MakeDelegate(this, &cBuilding::SetClickSound));
 }
 
 cBuilding::~cBuilding()
@@ -189,15 +186,14 @@ void cBuilding::OnCreated()
     incomeSign = children.FindChild("income");
     for (cGameObject* hidden : {builds, lux, light, info, cost, saleSign, glow})
     {
-        Show(hidden, false);
+        ShowNow(hidden, false);
     }
     if (saleSign != nullptr)
     {
         buyButton = saleSign->childList->FindChild("buy");
         if (buyButton != nullptr)
         {
-            buyButton->SetEventHandler("on_click",
-                                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuilding::OnBuyClick)));
+            buyButton->SetEventHandler("on_click", MakeDelegate(this, &cBuilding::OnBuyClick));
             hints->AttachHint(buyButton, sellHint, SharedPointer<cDelegate>());
             // The sign's button lies over the building, and the first hovered
             // entry wins: the price comes before the building's own popup,
@@ -210,12 +206,6 @@ void cBuilding::OnCreated()
     // The building's own popup stands beside its whole cells.
     hints->SetHintBox(this, box);
     SetOwned(true);
-}
-
-void cBuilding::Play(const std::string& clip)
-{
-    modelAnimator->Play(clip);
-    motionAnimator->Play(clip);
 }
 
 void cBuilding::CallScript(const char* eventName)
@@ -231,12 +221,12 @@ void cBuilding::PreInput()
     {
         mouseOver = graphicNode->HitTest(GetMouseRay());
     }
-    Show(glow, false);
+    ShowNow(glow, false);
 }
 
 bool cBuilding::HandleInput()
 {
-    Show(glow, mouseOver);
+    ShowNow(glow, mouseOver);
     if (mouseOver && !AnyMessageBoxShown() && gui::LeftWentDown())
     {
         OnClick();
@@ -368,7 +358,7 @@ bool cBuilding::BeginJobBar()
     }
     if (buildState == kBuildingUnderConstruction)
     {
-        Play("build_process");
+        PlayOnBoth(this, "build_process");
     }
     RunProgressBar();
     return true;
@@ -405,9 +395,9 @@ void cBuilding::OnProgressDone()
     switch (buildState)
     {
     case kBuildingUnderConstruction:
-        Show(builds, false);
-        Show(parentPart, true);
-        Play("done");
+        ShowNow(builds, false);
+        ShowNow(parentPart, true);
+        PlayOnBoth(this, "done");
         CallScript("OnBuildComplete");
         buildState = kBuildingWorking;
         ShowIncome(owned);
@@ -425,7 +415,7 @@ void cBuilding::OnProgressDone()
         {
             LevelPanelLink->ChangeMoney(value, false);
         }
-        Play("sale_sfx");
+        PlayOnBoth(this, "sale_sfx");
         if (cGameObject* money = childList->FindByPath("pb/sfx/income/money"))
         {
             money->state.SetProperty("text", "+" + std::to_string(value));
@@ -435,8 +425,8 @@ void cBuilding::OnProgressDone()
     case kBuildingBeingDemolished:
         OnDemolitionStarted();
         demolishing = true;
-        Play("build_prepare");
-        Play("demolish_process");
+        PlayOnBoth(this, "build_prepare");
+        PlayOnBoth(this, "demolish_process");
         PlayLevelSound("demolish_process");
         if (selectedBuilding == this)
         {
@@ -463,13 +453,13 @@ void cBuilding::StartConstruction()
         CurrentGameProfile->materials -= config->materials;
     }
     ShowMaterials();
-    Show(builds, true);
-    Show(parentPart, false);
+    ShowNow(builds, true);
+    ShowNow(parentPart, false);
     const float factor = RunningLevelLink != nullptr ? RunningLevelLink->BuildTimeFactor() : 1.0f;
     const float seconds = config->buildingTime * factor;
     modelAnimator->SetSpeed("build_process", seconds);
     motionAnimator->SetLength("build_process", seconds);
-    Play("build_prepare");
+    PlayOnBoth(this, "build_prepare");
     jobSound = "building_process";
     ShowIncome(false);
     StartJob(cBuildingManager::Instance()->buildingBars, config->worker, seconds);
@@ -561,8 +551,8 @@ void cBuilding::OnForSale(float seconds)
         price -= price % kPriceStep;
     }
     offerClosed = false;
-    Show(saleSign, true);
-    Show(cost, true);
+    ShowNow(saleSign, true);
+    ShowNow(cost, true);
     if (cost != nullptr)
     {
         cost->state.SetProperty("text", std::to_string(price));
@@ -580,9 +570,9 @@ void cBuilding::Buy()
     }
     PlayLevelSound("money");
     SetOwned(true);
-    Play("buy");
-    Show(cost, false);
-    Show(saleSign, false);
+    PlayOnBoth(this, "buy");
+    ShowNow(cost, false);
+    ShowNow(saleSign, false);
     if (LevelPanelLink != nullptr)
     {
         LevelPanelLink->ChangeMoney(-price, false);
@@ -601,7 +591,7 @@ void cBuilding::Buy()
 void cBuilding::SetOwned(bool flag)
 {
     owned = flag;
-    Show(notOwned, !flag);
+    ShowNow(notOwned, !flag);
     ShowIncome(flag);
 }
 
@@ -626,12 +616,9 @@ void cBuilding::ShowIncome(bool show)
     {
         return;
     }
-    Show(incomeSign, show);
+    ShowNow(incomeSign, show);
     // Its first pose, standing still: the level's income beat plays it.
-    incomeSign->modelAnimator->Play("income");
-    incomeSign->motionAnimator->Play("income");
-    incomeSign->modelAnimator->PauseIfCurrent("income");
-    incomeSign->motionAnimator->StopIfCurrent("income");
+    object_steps::HoldFirstFrameOnBoth(incomeSign, "income");
 }
 
 void cBuilding::Select()
@@ -647,7 +634,7 @@ void cBuilding::Select()
         menu->building = this;
     }
     FillPopup();
-    Show(light, true);
+    ShowNow(light, true);
     selectedBuilding = this;
 }
 
@@ -658,7 +645,7 @@ void cBuilding::CloseBuildingMenu()
     if (building != nullptr)
     {
         selectedBuilding = nullptr;
-        Show(building->light, false);
+        ShowNow(building->light, false);
         building->OnDeselected();
         // A building that goes must not be taken for the menu's later.
         if (menu != nullptr && menu->building == building)
@@ -687,8 +674,8 @@ void cBuilding::CloseOfferSign()
     // A hint shown on the closing sign goes with it.
     supportHints->SetEnabled(false);
     offerClosed = true;
-    Show(saleSign, false);
-    Show(cost, false);
+    ShowNow(saleSign, false);
+    ShowNow(cost, false);
     if (selectedBuilding == this)
     {
         CloseBuildingMenu();
@@ -701,7 +688,7 @@ void cBuilding::Update(float dt)
     cBuildingBase::Update(dt);
     if (demolishing)
     {
-        if (!motionAnimator->IsPlaying("demolish_process") && !modelAnimator->IsPlaying("demolish_process"))
+        if (!PlaysOnEither(this, "demolish_process"))
         {
             FinishDemolition();
         }

@@ -168,8 +168,6 @@ protected:
     // An owned building's actions: "upgrade" as given, "sell" and "remove"
     // unless the level forbids demolishing; then the menu's page.
     void ShowOwnedActions(cBuildingMenu* menu, bool upgradeShown, bool upgradeEnabled);
-    // Both animators.
-    void Play(const std::string& clip);
     // The level script's event with the building.
     void CallScript(const char* eventName);
 

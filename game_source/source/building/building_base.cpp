@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 
@@ -193,7 +194,6 @@ void cBuildingBase::RunProgressBar()
     {
         return;
     }
-    progressBar->modelAnimator->Play("build");
-    progressBar->motionAnimator->Play("build");
+    object_steps::PlayOnBoth(progressBar, "build");
     barRunning = true;
 }

@@ -1,5 +1,6 @@
 #include "game_source/source/building/building_factory.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
@@ -116,8 +117,7 @@ cBuilding* CreateBuilding(cGameObject* level, const std::string& type)
         ApplySceneRoot(effects, "sale_sfx");
         ApplySceneRoot(effects, "buy_house_sfx");
     }
-    building->modelAnimator->Play("working");
-    building->motionAnimator->Play("working");
+    object_steps::PlayOnBoth(building, "working");
     return building;
 }
 

@@ -1,5 +1,6 @@
 #include "game_source/source/building/ground_plot.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 
 cGroundPlot::cGroundPlot(cGameObject* level) : cBuilding("ground", level)
@@ -28,7 +29,7 @@ void cGroundPlot::Buy()
         return;
     }
     bought = true;
-    Play("buy");
+    object_steps::PlayOnBoth(this, "buy");
     if (RunningLevelLink != nullptr)
     {
         RunningLevelLink->PlaySound("money");
@@ -53,7 +54,7 @@ void cGroundPlot::Buy()
 void cGroundPlot::Update(float dt)
 {
     cBuilding::Update(dt);
-    if (!bought || charged || motionAnimator->IsPlaying("buy") || modelAnimator->IsPlaying("buy"))
+    if (!bought || charged || object_steps::PlaysOnEither(this, "buy"))
     {
         return;
     }

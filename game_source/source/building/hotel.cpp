@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/profile/saturating.h"
@@ -16,16 +17,10 @@ std::vector<cHotel*> Hotels;
 namespace
 {
 
+using object_steps::ShowNow;
+
 // One check-in sound a frame, however many tourists check in.
 bool checkInSoundPlayed = false;
-
-void Show(cGameObject* object, bool visible)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = visible;
-    }
-}
 
 void SetText(cGameObject* panel, const char* child, const std::string& text)
 {
@@ -49,7 +44,7 @@ void HideHotelAreas()
     {
         if (hotel->owned)
         {
-            Show(hotel->area, false);
+            ShowNow(hotel->area, false);
         }
     }
 }
@@ -83,7 +78,7 @@ void cHotel::OnCreated()
     ShowLevel();
     noTourist = childList->FindChild("no_tourist");
     area = childList->FindByPath("parent/area");
-    Show(area, false);
+    ShowNow(area, false);
     UpdateGuestText(guests);
 }
 
@@ -157,7 +152,7 @@ int32_t cHotel::GuestsInRange(const cGameObject* range, bool highlight)
     }
     if (highlight)
     {
-        Show(area, true);
+        ShowNow(area, true);
     }
     return guests;
 }
@@ -167,7 +162,7 @@ void cHotel::Update(float dt)
     cUpgradableBuilding::Update(dt);
     if (buildState == kBuildingUnderConstruction || !owned)
     {
-        Show(noTourist, false);
+        ShowNow(noTourist, false);
     }
 }
 
@@ -197,7 +192,7 @@ void cHotel::OnProgressDone()
     {
         GuestsLeave();
     }
-    Show(noTourist, true);
+    ShowNow(noTourist, true);
     UpdateGuestText(guests);
 }
 
@@ -217,7 +212,7 @@ void cHotel::Buy()
     cBuilding::Buy();
     Hotels.erase(std::remove(Hotels.begin(), Hotels.end(), this), Hotels.end());
     Hotels.push_back(this);
-    Show(noTourist, true);
+    ShowNow(noTourist, true);
     UpdateGuestText(guests);
 }
 
@@ -229,9 +224,9 @@ void cHotel::SetOwned(bool flag)
 
 void cHotel::OnDemolitionStarted()
 {
-    Show(info, false);
-    Show(lux, false);
-    Show(noTourist, false);
+    ShowNow(info, false);
+    ShowNow(lux, false);
+    ShowNow(noTourist, false);
 }
 
 void cHotel::FillPopup()

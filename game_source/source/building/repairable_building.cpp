@@ -17,8 +17,8 @@ std::vector<cRepairableBuilding*> RepairableBuildings;
 namespace
 {
 
-using game_objects::PlayOnBoth;
-using game_objects::PlaysOnEither;
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
 
 // The figure stands this far in front of the building.
 constexpr float kFigureLift = -100.0f;
@@ -248,8 +248,7 @@ void cRepairableBuilding::OnRepairDone()
     {
         repairSign->state.visible = false;
     }
-    motionAnimator->Play("repair_end");
-    modelAnimator->Play("repair_end");
+    PlayOnBoth(this, "repair_end");
     if (LevelPanelLink != nullptr)
     {
         LevelPanelLink->UpdateShortageWarning();

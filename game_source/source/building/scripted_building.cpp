@@ -5,6 +5,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -36,7 +37,7 @@ std::vector<cScriptedBuilding*>& ScriptedBuildings()
 
 cScriptedBuilding::cScriptedBuilding(const std::string& type, cGameObject* level) : cBuilding(type, level)
 {
-    clickHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cScriptedBuilding::OnButtonClick));
+    clickHandler = MakeDelegate(this, &cScriptedBuilding::OnButtonClick);
     commands["add_button"] = &cScriptedBuilding::AddButton;
     commands["run_job"] = &cScriptedBuilding::RunJob;
     commands["remove_button"] = &cScriptedBuilding::RemoveButton;
@@ -72,8 +73,7 @@ cScriptedBuilding* CreateScriptedBuilding(cGameObject* level, const std::string&
     {
         building->BuildFromScene(*node);
     }
-    building->modelAnimator->Play("working");
-    building->motionAnimator->Play("working");
+    object_steps::PlayOnBoth(building, "working");
     return building;
 }
 
@@ -119,8 +119,7 @@ void cScriptedBuilding::AddButton(const cScriptCall& call)
             Matrix4 local = popup->transform.local;
             local.SetTranslation(Vector3(0.0f, 0.0f, -1500.0f));
             popup->transform.SetLocalMatrix(local);
-            popup->SetEventHandler("on_delete",
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cScriptedBuilding::OnPopupDeleted)));
+            popup->SetEventHandler("on_delete", MakeDelegate(this, &cScriptedBuilding::OnPopupDeleted));
         }
         button.popup = popup;
         buttons.push_back(button);

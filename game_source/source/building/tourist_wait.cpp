@@ -119,10 +119,8 @@ void cTouristWait::SendSuitcase()
         auto* suitcase = new cSuitcase("tourist", hotel, this);
         suitcases.push_back(suitcase);
         suitcase->SetRoute();
-        suitcase->SetEventHandler("on_reach_target", SharedPointer<cDelegate>(NewMethodDelegate(
-                                                         this, &cTouristWait::OnSuitcaseArrived)));
-        suitcase->SetEventHandler("on_demolish_hotel", SharedPointer<cDelegate>(NewMethodDelegate(
-                                                           this, &cTouristWait::OnHotelDemolished)));
+        suitcase->SetEventHandler("on_reach_target", MakeDelegate(this, &cTouristWait::OnSuitcaseArrived));
+        suitcase->SetEventHandler("on_demolish_hotel", MakeDelegate(this, &cTouristWait::OnHotelDemolished));
         sendTimer = kSendPeriod;
         return;
     }

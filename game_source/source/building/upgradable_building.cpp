@@ -12,7 +12,7 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
+using object_steps::PlayOnBoth;
 
 const char* const kLevelSigns[] = {"level_1", "level_2", "level_3"};
 
@@ -26,10 +26,9 @@ cUpgradableBuilding::cUpgradableBuilding(const std::string& type, cGameObject* o
         materialsPerLevel[k] = ConfigInt(config, "materials_" + std::to_string(k + 1), k + 1);
         workersPerLevel[k] = ConfigInt(config, "worker_" + std::to_string(k + 1), k + 1);
     }
-    upgradeAction = SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::OnUpgradeAction));
-    state.properties.BindIntDelegates(
-        "upgrade", SharedPointer<cDelegate>(),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cUpgradableBuilding::SetLevelProperty)));
+    upgradeAction = MakeDelegate(this, &cUpgradableBuilding::OnUpgradeAction);
+    state.properties.BindIntDelegates("upgrade", SharedPointer<cDelegate>(),
+                                      MakeDelegate(this, &cUpgradableBuilding::SetLevelProperty));
 }
 
 cUpgradableBuilding::~cUpgradableBuilding()
@@ -75,8 +74,7 @@ void cUpgradableBuilding::SetLevel(int32_t value)
             }
             if (animateNewLevels && !sign->state.visible && k <= level)
             {
-                sign->modelAnimator->Play("appear");
-                sign->motionAnimator->Play("appear");
+                PlayOnBoth(sign, "appear");
             }
             sign->state.visible = level >= k;
         }

@@ -8,7 +8,7 @@
 namespace
 {
 
-using game_objects::SetShown;
+using object_steps::ShowNow;
 
 constexpr const char* kGroupNames[] = {"buy", "building", "special"};
 constexpr size_t kBuyGroup = 0;
@@ -96,10 +96,10 @@ void cBuildingMenu::ShowAction(const std::string& name, bool visible, bool enabl
         return;
     }
     button->state.SetEnabled(enabled);
-    SetShown(button, visible);
+    ShowNow(button, visible);
     for (size_t group = 0; group < groups.size(); ++group)
     {
-        SetShown(groups[group], groups[group] == button->GetParent());
+        ShowNow(groups[group], groups[group] == button->GetParent());
     }
 }
 
@@ -162,20 +162,20 @@ bool cBuildingMenu::HideAll(const cBuilding* owner)
 {
     for (cGameObject* group : groups)
     {
-        SetShown(group, false);
+        ShowNow(group, false);
     }
     if (groups.size() > kSpecialGroup && groups[kSpecialGroup] != nullptr)
     {
         for (cGameObject* button : groups[kSpecialGroup]->GetChildren())
         {
-            SetShown(button, false);
+            ShowNow(button, false);
         }
     }
     // A job's cancel button shows only while its job runs: the menu filled
     // after the job must not keep it.
     for (const char* cancel : {"cancel_sell", "cancel_demolish"})
     {
-        SetShown(ChildOf(groups.size() > kBuildingGroup ? groups[kBuildingGroup] : nullptr, cancel), false);
+        ShowNow(ChildOf(groups.size() > kBuildingGroup ? groups[kBuildingGroup] : nullptr, cancel), false);
     }
     return owner != nullptr && owner == building;
 }
@@ -184,7 +184,7 @@ void cBuildingMenu::HideInfoPanels()
 {
     for (cGameObject* info : {hotelInfo, ratingInfo, incomeInfo, supportInfo})
     {
-        SetShown(info, false);
+        ShowNow(info, false);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace
 {
 
-using game_objects::SetShown;
+using object_steps::ShowNow;
 
 constexpr float kMenuDepth = -1250.0f;
 constexpr float kRepairDepth = -1200.0f;
@@ -83,7 +83,7 @@ cUpgradePopup::cUpgradePopup(const std::string& objectName, cGameObject* parent)
 void cUpgradePopup::SetMaterials(int32_t value)
 {
     const bool short_ = LevelMaterials() < value;
-    SetShown(noMaterial, short_);
+    ShowNow(noMaterial, short_);
     SetValueText(materials, value, short_);
 }
 
@@ -92,7 +92,7 @@ void cUpgradePopup::SetWorkers(int32_t value)
     // The level's worker total: busy workers come back.
     const int32_t total = CurrentGameProfile != nullptr ? CurrentGameProfile->workers : 0;
     const bool short_ = total < value;
-    SetShown(noWorker, short_);
+    ShowNow(noWorker, short_);
     SetValueText(workers, value, short_);
 }
 

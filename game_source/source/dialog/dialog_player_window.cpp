@@ -6,15 +6,12 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 namespace
 {
 
-void PlayOn(cGameObject* object, const std::string& clipName)
-{
-    object->motionAnimator->Play(clipName);
-    object->modelAnimator->Play(clipName);
-}
+using object_steps::PlayOnBoth;
 
 bool LeftButtonWentDown()
 {
@@ -40,7 +37,7 @@ void cDialogPlayerWindow::Show()
     cScriptWindow::Show();
     stepIndex = 0;
     textObject = nullptr;
-    PlayOn(this, "start");
+    PlayOnBoth(this, "start");
     mayAdvance = true;
     wait = false;
     stepAnimation.clear();
@@ -73,8 +70,7 @@ void cDialogPlayerWindow::PreInput()
 
 bool cDialogPlayerWindow::TextShowEnded() const
 {
-    return textObject != nullptr && !textObject->motionAnimator->IsPlaying("show") &&
-           !textObject->modelAnimator->IsPlaying("show");
+    return textObject != nullptr && !object_steps::PlaysOnEither(textObject, "show");
 }
 
 bool cDialogPlayerWindow::HandleInput()
@@ -148,14 +144,14 @@ void cDialogPlayerWindow::RunCommand(const DialogStep& step)
 {
     if (textObject != nullptr)
     {
-        PlayOn(textObject, "hide");
+        PlayOnBoth(textObject, "hide");
         textObject = nullptr;
     }
     const std::string argument = WideToUtf8(step.text);
     if (step.command == "animation")
     {
         stepAnimation = argument;
-        PlayOn(this, stepAnimation);
+        PlayOnBoth(this, stepAnimation);
         stepSound.Release();
         mayAdvance = true;
     }
@@ -204,11 +200,11 @@ void cDialogPlayerWindow::ShowLine(const DialogStep& step)
     {
         if (textObject != nullptr)
         {
-            PlayOn(textObject, "hide");
+            PlayOnBoth(textObject, "hide");
         }
         if (speaker != nullptr)
         {
-            PlayOn(speaker, "show");
+            PlayOnBoth(speaker, "show");
         }
     }
     if (speaker != nullptr)

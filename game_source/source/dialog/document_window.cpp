@@ -8,7 +8,7 @@ cDocumentWindow::cDocumentWindow(const std::string& sceneName, const cScriptLink
     : cScriptWindow(sceneName, sceneName, script, callback, parent)
 {
     back = childList->FindChild("back");
-    BindChildEvent("back/ok", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cDocumentWindow::OnOk)));
+    BindChildEvent("back/ok", "on_click", MakeDelegate(this, &cDocumentWindow::OnOk));
 }
 
 cDocumentWindow::~cDocumentWindow() = default;

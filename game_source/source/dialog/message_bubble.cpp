@@ -55,8 +55,7 @@ cMessageBubble::cMessageBubble(const std::string& objectName) : cWindow(objectNa
     }
     for (cGameObject* button : buttons)
     {
-        button->SetEventHandler("on_click",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cMessageBubble::OnBackClick)));
+        button->SetEventHandler("on_click", MakeDelegate(this, &cMessageBubble::OnBackClick));
     }
     sound.Assign("show_bubble");
 }

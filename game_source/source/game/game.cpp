@@ -16,6 +16,7 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/settings/settings.h"
@@ -78,8 +79,8 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(6.0f, 0.0f, 0
     cScriptServer::Instance();
 
     cProfileManager* profiles = cProfileManager::Instance();
-    profiles->SetNewProfileHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnProfileCreated)));
-    profiles->SetDefaultRowHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::ClearRowLogo)));
+    profiles->SetNewProfileHandler(MakeDelegate(this, &cGame::OnProfileCreated));
+    profiles->SetDefaultRowHandler(MakeDelegate(this, &cGame::ClearRowLogo));
 
     // Shown by the screens around their transitions; hidden until then.
     effect = new cWindow("effect", nullptr, true);
@@ -93,7 +94,7 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(6.0f, 0.0f, 0
 
     showFrameRate = false;
     StartLoader(firstLogo);
-    returnToMapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnReturnToMap));
+    returnToMapHandler = MakeDelegate(this, &cGame::OnReturnToMap);
     mapRefreshPending = false;
     cScriptServer::Instance()->RegisterFunction("set_tech", &SetTech);
     loader->Resume();
@@ -141,7 +142,7 @@ void cGame::StartLoader(cLogoScreen* firstLogo)
 {
     loader = new cGameLoader(this, firstLogo);
     // The loading screen deletes itself once the main menu has taken over.
-    loader->SetEventHandler("on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::OnLoaderGone)));
+    loader->SetEventHandler("on_delete", MakeDelegate(this, &cGame::OnLoaderGone));
 }
 
 int cGame::OnLoaderGone(intptr_t)
@@ -426,8 +427,7 @@ bool cGame::RunLevel(const std::string& levelName)
         // Started once, when it is in the scene; a level started before it
         // is attached would run its script's start twice.
         cScopedLock lock(objects->sceneLock);
-        objects->QueueAttach(level, objects->camera,
-                             SharedPointer<cDelegate>(NewMethodDelegate(this, &cGame::StartAttachedLevel)));
+        objects->QueueAttach(level, objects->camera, MakeDelegate(this, &cGame::StartAttachedLevel));
     }
     const std::string next = std::exchange(deferredLevel, std::string());
     if (!next.empty())
@@ -608,11 +608,7 @@ int cGame::ClearRowLogo(intptr_t row)
 {
     cGameObject* rowWindow = reinterpret_cast<cGameObject*>(row);
     cGameObject* logo = rowWindow != nullptr ? rowWindow->childList->FindByPath("logo") : nullptr;
-    if (logo != nullptr)
-    {
-        logo->state.visible = false;
-        logo->state.waitingForFirstUpdate = false;
-    }
+    object_steps::ShowNow(logo, false);
     return 0;
 }
 
@@ -628,8 +624,7 @@ int cGame::OnChangeProfile(intptr_t menu)
     {
         shownAvatarMale = profile->avatarMale;
         const char* clip = shownAvatarMale ? "show_male" : "show_female";
-        window->motionAnimator->Play(clip);
-        window->modelAnimator->Play(clip);
+        object_steps::PlayOnBoth(window, clip);
     }
     if (cGameObject* logo = window->childList->FindByPath("logo"))
     {
@@ -666,7 +661,7 @@ int ConfirmQuit(intptr_t)
 {
     const cTextManager* texts = cTextManager::Instance();
     ShowYesNoMessage(nullptr, texts->GetText("exit_title"), texts->GetText("quit_game"),
-                     SharedPointer<cDelegate>(NewEventFunctionDelegate(&QuitGame)), SharedPointer<cDelegate>());
+                     MakeDelegate(&QuitGame), SharedPointer<cDelegate>());
     return 0;
 }
 

@@ -19,7 +19,7 @@ cSharedInfoPopup* currentSupportInfo = nullptr;
 namespace
 {
 
-using game_objects::SetShown;
+using object_steps::ShowNow;
 
 // Beside the button, a little above it.
 constexpr float kRaise = 56.0f;
@@ -93,8 +93,8 @@ void cBuildingInfoPopup::PlaceAt(cGameObject* target)
     const int32_t levelMaterials = CurrentGameProfile != nullptr ? CurrentGameProfile->materials : 0;
     const bool noWorkers = levelWorkers < neededWorkers;
     const bool noMaterials = levelMaterials < neededMaterials;
-    SetShown(noWorker, noWorkers);
-    SetShown(noMaterial, noMaterials);
+    ShowNow(noWorker, noWorkers);
+    ShowNow(noMaterial, noMaterials);
     SetValueText(workers, neededWorkers, noWorkers);
     SetValueText(materials, neededMaterials, noMaterials);
 }
@@ -113,7 +113,7 @@ cSharedInfoPopup::cSharedInfoPopup(const std::string& typeName, cGameObject* sha
                                    cSharedInfoPopup** currentOfKind)
     : cBuildingInfoPopup(typeName, "button_popup", parent), infoPanel(sharedPanel), current(currentOfKind)
 {
-    SetShown(infoPanel, false);
+    ShowNow(infoPanel, false);
     nameText = ChildOf(infoPanel, "name");
     if (nameText == nullptr)
     {
@@ -138,7 +138,7 @@ void cSharedInfoPopup::PlaceAt(cGameObject* target)
     }
     FillPanel();
     *current = this;
-    SetShown(infoPanel, true);
+    ShowNow(infoPanel, true);
 }
 
 void cSharedInfoPopup::ReleasePanel()
@@ -146,7 +146,7 @@ void cSharedInfoPopup::ReleasePanel()
     if (*current == this)
     {
         *current = nullptr;
-        SetShown(infoPanel, false);
+        ShowNow(infoPanel, false);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace
 {
 
-using game_objects::SetShown;
+using object_steps::ShowNow;
 
 // Out of sight: where the ghosts wait.
 const Vector3 kParked(-1000.0f, -1000.0f, 1000.0f);
@@ -55,10 +55,10 @@ void cConstructionController::Bind(cGamePanel* owner)
     ghosts = container->GetChildren();
     for (cGameObject* each : ghosts)
     {
-        SetShown(each, false);
+        ShowNow(each, false);
         for (const char* part : kHiddenParts)
         {
-            SetShown(each->childList->FindChild(part), false);
+            ShowNow(each->childList->FindChild(part), false);
         }
     }
 }
@@ -71,7 +71,7 @@ void cConstructionController::PressButton(cGameObject* button)
     }
     if (pressedButton != nullptr)
     {
-        SetShown(PushOf(pressedButton), false);
+        ShowNow(PushOf(pressedButton), false);
         if (cGameObject* page = pressedButton->GetParent())
         {
             page->state.SetEnabled(true);
@@ -80,7 +80,7 @@ void cConstructionController::PressButton(cGameObject* button)
     pressedButton = button;
     if (button != nullptr)
     {
-        SetShown(PushOf(button), true);
+        ShowNow(PushOf(button), true);
         if (cGameObject* page = button->GetParent())
         {
             page->state.SetEnabled(false);
@@ -94,7 +94,7 @@ void cConstructionController::DropGhost()
     {
         return;
     }
-    SetShown(ghost, false);
+    ShowNow(ghost, false);
     Park(ghost);
     ghost = nullptr;
 }
@@ -116,7 +116,7 @@ void cConstructionController::SetMode(cGameObject* button, int32_t kind)
         }
         if (ghost != nullptr)
         {
-            SetShown(ghost, true);
+            ShowNow(ghost, true);
             ghost->transform.SetOwnColor({1.0f, 1.0f, 1.0f, kGhostAlpha});
             ghost->UpdateWorld(true, true);
             if (ghost->transform.boundsDirty)

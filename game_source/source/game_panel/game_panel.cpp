@@ -10,6 +10,7 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
@@ -21,6 +22,8 @@
 
 namespace
 {
+
+using object_steps::ShowAtFirstUpdate;
 
 constexpr const char* kPanelScene = "interface";
 constexpr float kHoverDelay = 0.1f;
@@ -138,8 +141,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
         // The panel plays it when the tab is pressed; the button itself
         // would play it a second time.
         button->state.SetProperty("click_snd", "");
-        button->SetEventHandler("on_click",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnPageButtonClick)));
+        button->SetEventHandler("on_click", MakeDelegate(this, &cGamePanel::OnPageButtonClick));
     }
 
     status.Bind(this);
@@ -148,8 +150,8 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     goals.Build(this);
     AttachBuildHints();
 
-    BindChildEvent("remove", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnRemoveClick)));
-    BindChildEvent("menu", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGamePanel::OnMenuClick)));
+    BindChildEvent("remove", "on_click", MakeDelegate(this, &cGamePanel::OnRemoveClick));
+    BindChildEvent("menu", "on_click", MakeDelegate(this, &cGamePanel::OnMenuClick));
 
     QueueAttach(this, nullptr);
     currentPage = 0;
@@ -277,8 +279,7 @@ void cGamePanel::Update(float dt)
 
 void cGamePanel::Show()
 {
-    modelAnimator->Play("start");
-    motionAnimator->Play("start");
+    object_steps::PlayOnBoth(this, "start");
     cWindow::Show();
     status.StartIncomeCycle();
     SelectPage(0, true);
@@ -300,7 +301,7 @@ void cGamePanel::Hide()
     cWindow::Hide();
     for (cGameObject* object : hiddenObjects)
     {
-        ShowObject(object, true);
+        ShowAtFirstUpdate(object, true);
     }
     hiddenObjects.clear();
 }
@@ -331,9 +332,9 @@ void cGamePanel::SelectPage(int32_t index, bool showOnly)
     {
         for (cPanelPage* page : pages)
         {
-            ShowObject(page, false);
+            ShowAtFirstUpdate(page, false);
         }
-        ShowObject(pages[static_cast<size_t>(index)], true);
+        ShowAtFirstUpdate(pages[static_cast<size_t>(index)], true);
     }
     pages[static_cast<size_t>(index)]->Update(kSelectStep);
     RefreshPageButtons();
@@ -348,10 +349,10 @@ void cGamePanel::RefreshPageButtons()
     for (size_t index = 0; index < pageButtons.size(); ++index)
     {
         const bool content = index < pages.size() && pages[index]->hasContent;
-        ShowObject(pageButtons[index], content);
+        ShowAtFirstUpdate(pageButtons[index], content);
         if (index < pageBacks.size())
         {
-            ShowObject(pageBacks[index], content);
+            ShowAtFirstUpdate(pageBacks[index], content);
         }
     }
 }
@@ -434,8 +435,7 @@ bool cGamePanel::IsInputBlocked() const
 
 void cGamePanel::SetIncomePaused(bool paused)
 {
-    motionAnimator->StopIfCurrent("income_done");
-    modelAnimator->PauseIfCurrent("income_done");
+    object_steps::HoldOnBoth(this, "income_done");
     dialogPause = paused;
 }
 
@@ -453,7 +453,7 @@ void cGamePanel::HidePaths(const std::vector<std::string>& paths)
         {
             continue;
         }
-        ShowObject(object, false);
+        ShowAtFirstUpdate(object, false);
         hiddenObjects.push_back(object);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/gui/window/window.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/game_panel/status_panel.h"
@@ -17,6 +18,8 @@ namespace
 
 using game_objects::SetText;
 using game_objects::SetTimeText;
+using object_steps::ShowAtFirstUpdate;
+using object_steps::ShowNow;
 
 // Needed values from here on use the long texts.
 constexpr uint32_t kLongValue = 100;
@@ -90,7 +93,7 @@ void cGoalsWindow::CreateGoalList(cGameObject* slot)
     goalSlots.push_back(slot);
     auto* goals = new cGameObject("goals", slot);
     BuildFromNamedScene(goals, "goals");
-    goals->BindChildEvent("goal_back", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
+    goals->BindChildEvent("goal_back", "on_click", MakeDelegate(this, &cGoalsWindow::Open));
     GoalRow row;
     row.root = slot;
     BindGoalRow(row, goals);
@@ -117,14 +120,13 @@ void cGoalsWindow::Build(cGamePanel* owner)
         LOGF(2, "goals: no scene \"window_goals\"; the goals window cannot open");
         return;
     }
-    panel->BindChildEvent("goals", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::Open)));
+    panel->BindChildEvent("goals", "on_click", MakeDelegate(this, &cGoalsWindow::Open));
     BuildFromNamedScene(window, "window_goals");
     // After the build, which gives the window its scene root's place.
     Matrix4 inFront;
     inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
     window->transform.SetLocalMatrix(inFront);
-    window->BindChildEvent("window_goal/ok", "on_click",
-                           SharedPointer<cDelegate>(NewMethodDelegate(this, &cGoalsWindow::OnOkClick)));
+    window->BindChildEvent("window_goal/ok", "on_click", MakeDelegate(this, &cGoalsWindow::OnOkClick));
     for (const char* path : {"window_goal/task_1", "window_goal/task_2", "window_goal/task_3"})
     {
         GoalRow row;
@@ -144,14 +146,14 @@ void cGoalsWindow::ShowGoalRow(GoalRow& row, const TaskRecord& task)
     {
         return;
     }
-    ShowObject(row.root, true);
+    ShowAtFirstUpdate(row.root, true);
     for (cGameObject* icon : row.icons)
     {
-        ShowObject(icon, icon->GetName() == task.kind);
+        ShowAtFirstUpdate(icon, icon->GetName() == task.kind);
     }
-    ShowObject(row.goalBack, !task.done);
-    ShowObject(row.doneBack, task.done);
-    ShowObject(row.doneCheck, task.done);
+    ShowAtFirstUpdate(row.goalBack, !task.done);
+    ShowAtFirstUpdate(row.doneBack, task.done);
+    ShowAtFirstUpdate(row.doneCheck, task.done);
     if (row.text != nullptr)
     {
         row.text->state.SetProperty("text_id", task.textId);
@@ -162,23 +164,23 @@ void cGoalsWindow::ShowGoalRow(GoalRow& row, const TaskRecord& task)
     cGameObject* slash = useLong ? row.longSlash : row.slash;
     if ((useLong ? row.cur : row.longCur) != nullptr)
     {
-        ShowObject(useLong ? row.cur : row.longCur, false);
-        ShowObject(useLong ? row.need : row.longNeed, false);
-        ShowObject(useLong ? row.slash : row.longSlash, false);
+        ShowAtFirstUpdate(useLong ? row.cur : row.longCur, false);
+        ShowAtFirstUpdate(useLong ? row.need : row.longNeed, false);
+        ShowAtFirstUpdate(useLong ? row.slash : row.longSlash, false);
     }
     if (value != nullptr)
     {
         const bool shown = task.target != 0 && !task.done;
         for (cGameObject* part : {value, need, slash})
         {
-            ShowObject(part, shown, true);
+            ShowNow(part, shown);
         }
         SetText(value, std::to_string(static_cast<int32_t>(task.current)));
         SetText(need, std::to_string(static_cast<int32_t>(task.target)));
     }
-    ShowObject(row.star1, task.indicator == 1);
-    ShowObject(row.star2, task.indicator == 2);
-    ShowObject(row.star3, task.indicator == 3);
+    ShowAtFirstUpdate(row.star1, task.indicator == 1);
+    ShowAtFirstUpdate(row.star2, task.indicator == 2);
+    ShowAtFirstUpdate(row.star3, task.indicator == 3);
 }
 
 void cGoalsWindow::ShowTask(const std::string& name, const TaskRecord& task)
@@ -264,7 +266,7 @@ void cGoalsWindow::ShowMedalTargets()
     {
         for (GoalRow& row : *rows)
         {
-            ShowObject(row.root, false);
+            ShowAtFirstUpdate(row.root, false);
         }
     }
     ShowMedalTimes();
@@ -344,7 +346,7 @@ void cGoalsWindow::Update(float dt)
 
 void cGoalsWindow::SetAwardsHidden(bool hidden)
 {
-    ShowObject(WindowChild("window_goal/blank"), hidden);
+    ShowAtFirstUpdate(WindowChild("window_goal/blank"), hidden);
 }
 
 size_t cGoalsWindow::AddGoalSlot(const std::string& name)

@@ -66,16 +66,13 @@ cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* paren
     optionsMenu->frontDepth = game_objects::kModalWindowDepth;
     mapButton = childList->FindByPath("window_options/map");
     mainMenuButton = childList->FindByPath("window_options/to_main_menu");
-    mapHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMapClick));
-    mainMenuHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnMainMenuClick));
-    BindChildEvent("window_options/restart", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnRestartClick)));
+    mapHandler = MakeDelegate(this, &cInGameOptions::OnMapClick);
+    mainMenuHandler = MakeDelegate(this, &cInGameOptions::OnMainMenuClick);
+    BindChildEvent("window_options/restart", "on_click", MakeDelegate(this, &cInGameOptions::OnRestartClick));
     BindChildEvent("window_options/map", "on_click", mapHandler);
     BindChildEvent("window_options/to_main_menu", "on_click", mainMenuHandler);
-    BindChildEvent("window_options/options", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnOptionsClick)));
-    BindChildEvent("window_options/close", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cInGameOptions::OnCloseClick)));
+    BindChildEvent("window_options/options", "on_click", MakeDelegate(this, &cInGameOptions::OnOptionsClick));
+    BindChildEvent("window_options/close", "on_click", MakeDelegate(this, &cInGameOptions::OnCloseClick));
 }
 
 cInGameOptions::~cInGameOptions() = default;

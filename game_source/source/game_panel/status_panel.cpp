@@ -8,6 +8,7 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/game_panel.h"
@@ -18,8 +19,9 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
-using game_objects::PlaysOnEither;
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowAtFirstUpdate;
 using game_objects::SetText;
 using game_objects::SetTimeText;
 
@@ -75,11 +77,6 @@ int32_t Seconds(float time)
 
 } // namespace
 
-void ShowObject(cGameObject* object, bool shown, bool now)
-{
-    ShowPageObject(object, shown, now);
-}
-
 cStatusPanel::cStatusPanel()
 {
     completeSound.Assign("turn_complete");
@@ -131,11 +128,10 @@ void cStatusPanel::ChangeMoney(int32_t amount, bool silent)
 {
     if (amount != 0 && !silent && floatText != nullptr)
     {
-        ShowObject(floatText, true);
+        ShowAtFirstUpdate(floatText, true);
         floatText->state.SetProperty("text", amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount));
         floatText->state.SetProperty("font_id", amount > 0 ? "39" : "40");
-        floatText->motionAnimator->Play("appear");
-        floatText->modelAnimator->Play("appear");
+        PlayOnBoth(floatText, "appear");
         floatState = 1;
     }
     int32_t money = 0;
@@ -227,7 +223,7 @@ int32_t cStatusPanel::GetMedal() const
 
 void cStatusPanel::Reset()
 {
-    ShowObject(floatText, false);
+    ShowAtFirstUpdate(floatText, false);
     floatState = 0;
     tourists = 0;
     rating = 0;
@@ -327,8 +323,7 @@ void cStatusPanel::PayIncome()
     PlayOnBoth(incomeProgress, "income");
     if (panel != nullptr)
     {
-        panel->motionAnimator->Play("income_done");
-        panel->modelAnimator->Play("income_done");
+        PlayOnBoth(panel, "income_done");
     }
     PlayOnBoth(levelObject, "income");
     PlayOnce(completeSound);
@@ -350,16 +345,14 @@ void cStatusPanel::Update(float dt)
     case 1:
         if (!PlaysOnEither(floatText, "appear"))
         {
-            floatText->motionAnimator->Play("working");
-            floatText->modelAnimator->Play("working");
+            PlayOnBoth(floatText, "working");
             floatState = 2;
         }
         break;
     case 2:
         if (!PlaysOnEither(floatText, "working"))
         {
-            floatText->motionAnimator->Play("disappear");
-            floatText->modelAnimator->Play("disappear");
+            PlayOnBoth(floatText, "disappear");
             floatState = 3;
         }
         break;
@@ -367,7 +360,7 @@ void cStatusPanel::Update(float dt)
         if (!PlaysOnEither(floatText, "disappear"))
         {
             floatState = 0;
-            ShowObject(floatText, false);
+            ShowAtFirstUpdate(floatText, false);
         }
         break;
     default:
@@ -375,11 +368,11 @@ void cStatusPanel::Update(float dt)
     }
 
     const bool frozen = panel != nullptr && panel->frozen;
-    ShowObject(incomeText, !frozen);
+    ShowAtFirstUpdate(incomeText, !frozen);
     const bool noMaterials = CurrentGameProfile == nullptr || CurrentGameProfile->materials <= 0;
     for (cGameObject* icon : noMaterialIcons)
     {
-        ShowObject(icon, noMaterials);
+        ShowAtFirstUpdate(icon, noMaterials);
     }
 
     if (lastIncome > 0 && incomePerCycle != lastIncome)
@@ -408,9 +401,9 @@ void cStatusPanel::Update(float dt)
         return panel != nullptr && std::find(panel->hiddenObjects.begin(), panel->hiddenObjects.end(), icon) !=
                                        panel->hiddenObjects.end();
     };
-    ShowObject(goldIcon, medal == 1 && !hiddenByScript(goldIcon));
-    ShowObject(silverIcon, medal == 2 && !hiddenByScript(silverIcon));
-    ShowObject(bronzeIcon, medal == 3 && !hiddenByScript(bronzeIcon));
+    ShowAtFirstUpdate(goldIcon, medal == 1 && !hiddenByScript(goldIcon));
+    ShowAtFirstUpdate(silverIcon, medal == 2 && !hiddenByScript(silverIcon));
+    ShowAtFirstUpdate(bronzeIcon, medal == 3 && !hiddenByScript(bronzeIcon));
 
     SetTexts(touristTexts, std::to_string(tourists));
 

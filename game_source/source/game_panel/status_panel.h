@@ -104,6 +104,3 @@ private:
     void PayIncome();
 };
 
-// Shown or hidden as the scene rules want it: an object that was not seen
-// waits for its first update; `now` shows it without that wait.
-void ShowObject(cGameObject* object, bool shown, bool now = false);

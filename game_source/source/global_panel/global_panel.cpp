@@ -7,6 +7,7 @@
 #include "engine/source/core/property_table.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/profile/game_profile.h"
@@ -188,8 +189,7 @@ void cGlobalPanel::Update(float dt)
             SetText(difference, std::to_string(shownIncome - announcedIncome));
         }
         announcedIncome = shownIncome;
-        motionAnimator->Play("map_income_sfx");
-        modelAnimator->Play("map_income_sfx");
+        object_steps::PlayOnBoth(this, "map_income_sfx");
     }
 }
 

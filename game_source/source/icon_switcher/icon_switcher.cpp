@@ -3,12 +3,12 @@
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 cIconSwitcher::cIconSwitcher(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
 {
-    state.properties.BindIntDelegates("logo",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cIconSwitcher::GetLogo)),
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cIconSwitcher::SetLogo)));
+    state.properties.BindIntDelegates("logo", MakeDelegate(this, &cIconSwitcher::GetLogo),
+                                      MakeDelegate(this, &cIconSwitcher::SetLogo));
 }
 
 cIconSwitcher::~cIconSwitcher() = default;
@@ -30,7 +30,7 @@ void cIconSwitcher::OnCreated()
             continue;
         }
         auto method = button[0] == 'p' ? &cIconSwitcher::OnPrevious : &cIconSwitcher::OnNext;
-        BindChildEvent(button, "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, method)));
+        BindChildEvent(button, "on_click", MakeDelegate(this, method));
     }
     Select(0);
 }
@@ -46,9 +46,8 @@ void cIconSwitcher::Select(int32_t index)
     {
         cGameObject* logo = logos[position];
         const bool shown = static_cast<int32_t>(position) == index;
-        logo->state.visible = shown;
         // A chosen picture is there in this very frame.
-        logo->state.waitingForFirstUpdate = false;
+        object_steps::ShowNow(logo, shown);
     }
 }
 

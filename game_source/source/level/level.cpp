@@ -9,6 +9,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/resource/resource.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
@@ -29,7 +30,7 @@ cLevel* gFinishingLevel = nullptr;
 namespace
 {
 
-using game_objects::PlayOnBoth;
+using object_steps::PlayOnBoth;
 
 // GUI depth of the level's origin: behind the in-level panel (z 140 to
 // 150), in front of the world map (z 180 and more).
@@ -102,7 +103,7 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     completed = false;
     ambientTimer = -1.0f;
 
-    goalClosedHandler = SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnGoalClosed));
+    goalClosedHandler = MakeDelegate(this, &cLevel::OnGoalClosed);
     spawnTimer = 0.0f;
     allowDrown = true;
     ReplaceActiveLevel();
@@ -212,9 +213,8 @@ void cLevel::BindBuildHandlers(cGamePanel* panel)
     if (panel != nullptr)
     {
         panel->status.SetWorkers(0, 0);
-        panel->SetEventHandler("on_build", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnBuild)));
-        panel->SetEventHandler("on_cancel_build",
-                               SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnCancelBuild)));
+        panel->SetEventHandler("on_build", MakeDelegate(this, &cLevel::OnBuild));
+        panel->SetEventHandler("on_cancel_build", MakeDelegate(this, &cLevel::OnCancelBuild));
     }
 }
 
@@ -231,9 +231,8 @@ void cLevel::BindOptionsHandlers(cGamePanel* panel)
 {
     if (panel != nullptr && panel->inGameOptions != nullptr)
     {
-        panel->inGameOptions->SetEventHandler("on_restart",
-                                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnRestart)));
-        panel->inGameOptions->SetEventHandler("on_map", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnMap)));
+        panel->inGameOptions->SetEventHandler("on_restart", MakeDelegate(this, &cLevel::OnRestart));
+        panel->inGameOptions->SetEventHandler("on_map", MakeDelegate(this, &cLevel::OnMap));
     }
 }
 
@@ -543,8 +542,7 @@ void cLevel::ChangeState(int32_t newState)
     {
     case kAppearing:
         // The level shows no appear animation of its own.
-        motionAnimator->StopIfCurrent("appear");
-        modelAnimator->PauseIfCurrent("appear");
+        object_steps::HoldOnBoth(this, "appear");
         break;
     case kDisappearing:
         if (cWindow* effect = EffectLayer())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/map_grid/map_grid.h"
 
@@ -16,10 +17,7 @@ void cBuildingDrops::Prepare(const cMapGrid& grid)
             continue;
         }
         queue.push_back(building);
-        building->motionAnimator->Play("fall");
-        building->motionAnimator->StopIfCurrent("fall");
-        building->modelAnimator->Play("fall");
-        building->modelAnimator->PauseIfCurrent("fall");
+        object_steps::HoldFirstFrameOnBoth(building, "fall");
     }
     timer = 0.0f;
     std::stable_sort(queue.begin(), queue.end(), [](const cBuilding* a, const cBuilding* b)
@@ -31,16 +29,14 @@ bool cBuildingDrops::Update(float dt, const cGameObject* level)
     timer -= dt;
     if (queue.empty())
     {
-        return level == nullptr ||
-               (!level->modelAnimator->IsPlaying("fall") && !level->motionAnimator->IsPlaying("fall"));
+        return level == nullptr || !object_steps::PlaysOnEither(level, "fall");
     }
     if (timer < 0.0f)
     {
         timer = kInterval;
         cBuilding* next = queue.front();
         queue.erase(queue.begin());
-        next->modelAnimator->Play("fall");
-        next->motionAnimator->Play("fall");
+        object_steps::PlayOnBoth(next, "fall");
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/math/random.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
@@ -20,8 +21,8 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
-using game_objects::PlaysOnEither;
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
 
 // Where the helicopter comes from, and how fast it flies (units a second).
 constexpr float kHelicopterStartX = 1200.0f;
@@ -34,14 +35,6 @@ void MoveTo(cGameObject* object, const Vector3& position)
     game_objects::SetTranslationKeepingTurn(world, position);
     object->transform.SetWorldMatrix(world);
     object->UpdateWorld(true, true);
-}
-
-void ShowChild(cGameObject* object, const char* path, bool shown)
-{
-    if (cGameObject* child = object->childList->FindByPath(path))
-    {
-        child->state.visible = shown;
-    }
 }
 
 bool Overlaps(const BoundingBox& a, const BoundingBox& b)
@@ -108,8 +101,8 @@ bool cLevel::PutSwimmerInWater(int32_t index)
     swimmer->state.visible = true;
     PlayOnBoth(swimmer, "build");
     PlayOnBoth(swimmer, "working");
-    ShowChild(swimmer, "tourist", true);
-    ShowChild(swimmer, "rescue", false);
+    object_steps::ShowNow(swimmer->childList->FindByPath("tourist"), true);
+    object_steps::ShowNow(swimmer->childList->FindByPath("rescue"), false);
     rescueState = 0;
     return true;
 }
@@ -176,10 +169,9 @@ bool cLevel::ClickRescue()
     {
         return false;
     }
-    swimmer->modelAnimator->PauseIfCurrent("build");
-    swimmer->motionAnimator->StopIfCurrent("build");
-    ShowChild(swimmer, "tourist", false);
-    ShowChild(swimmer, "rescue", true);
+    object_steps::HoldOnBoth(swimmer, "build");
+    object_steps::ShowNow(swimmer->childList->FindByPath("tourist"), false);
+    object_steps::ShowNow(swimmer->childList->FindByPath("rescue"), true);
     Matrix4 world;
     if (const cGameObject* focus = SwimmerFocus())
     {
@@ -190,10 +182,7 @@ bool cLevel::ClickRescue()
     helicopter->UpdateWorld(true, true);
     helicopter->state.visible = true;
     // It holds the first frame of "safe" while it flies.
-    helicopter->motionAnimator->Play("safe");
-    helicopter->motionAnimator->StopIfCurrent("safe");
-    helicopter->modelAnimator->Play("safe");
-    helicopter->modelAnimator->PauseIfCurrent("safe");
+    object_steps::HoldFirstFrameOnBoth(helicopter, "safe");
     rescueState = 1;
     PlaySound("helicopter");
     PlaySound("save_tourist");

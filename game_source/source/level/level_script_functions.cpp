@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
@@ -126,7 +127,7 @@ void cLevel::RegisterScriptFunctions()
     cGameScriptApi* api = cGameScriptApi::Instance();
     for (const auto& [functionName, method] : kFunctions)
     {
-        api->RegisterLevelFunction(functionName, SharedPointer<cDelegate>(NewMethodDelegate(this, method)));
+        api->RegisterLevelFunction(functionName, MakeDelegate(this, method));
     }
 }
 
@@ -281,8 +282,7 @@ int cLevel::LevelComplete(intptr_t)
         completed = true;
         if (cResultsWindow* results = gResultsWindow.load(std::memory_order_acquire))
         {
-            results->SetEventHandler("on_close",
-                                     SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevel::OnLevelCompleteClosed)));
+            results->SetEventHandler("on_close", MakeDelegate(this, &cLevel::OnLevelCompleteClosed));
             results->levelInfo = levelInfo;
             results->medal = medal;
             results->Show();
@@ -326,8 +326,7 @@ int cLevel::StopLevel(intptr_t call)
     {
         if (stop)
         {
-            swimmer->modelAnimator->PauseIfCurrent("build");
-            swimmer->motionAnimator->StopIfCurrent("build");
+            object_steps::HoldOnBoth(swimmer, "build");
         }
         else
         {
@@ -342,8 +341,7 @@ int cLevel::StartAnimation(intptr_t call)
 {
     std::string clip;
     Call(call)->GetString(1, clip);
-    motionAnimator->Play(clip);
-    modelAnimator->Play(clip);
+    object_steps::PlayOnBoth(this, clip);
     return 0;
 }
 

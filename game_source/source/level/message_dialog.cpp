@@ -8,7 +8,7 @@
 cMessageDialog::cMessageDialog(const std::string& sceneName, const std::string& callback, cLevel* owner)
     : cScriptWindow(sceneName, sceneName, cScriptLink(owner->Script()), callback, owner), level(owner)
 {
-    BindChildEvent("back/close", "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cMessageDialog::OnClose)));
+    BindChildEvent("back/close", "on_click", MakeDelegate(this, &cMessageDialog::OnClose));
 }
 
 cMessageDialog::~cMessageDialog()

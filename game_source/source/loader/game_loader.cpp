@@ -7,6 +7,7 @@
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
 #include "engine/source/windows/options_menu/options_menu.h"
@@ -29,16 +30,6 @@ constexpr const char* kSystemCursorSetting = "system_cursor";
 // The fraction of loading done after each step.
 constexpr float kStepTargets[] = {0.1f, 0.1f, 0.2f, 0.4f, 0.5f, 0.6f, 0.7f, 1.0f};
 constexpr int kStepCount = static_cast<int>(sizeof(kStepTargets) / sizeof(kStepTargets[0]));
-
-SharedPointer<cDelegate> GameHandler(cGame* game, int (cGame::*handler)(intptr_t))
-{
-    return SharedPointer<cDelegate>(NewMethodDelegate(game, handler));
-}
-
-SharedPointer<cDelegate> FunctionHandler(int (*handler)(intptr_t))
-{
-    return SharedPointer<cDelegate>(NewEventFunctionDelegate(handler));
-}
 
 cGameObject* DefaultCamera()
 {
@@ -78,10 +69,10 @@ void BuildGamePanel(cGame* game)
     auto* panel = new cGamePanel();
     {
         cSceneGuard guard;
-        panel->BindChildEvent("in_game_options", "on_main_menu", GameHandler(game, &cGame::OnMainMenu));
+        panel->BindChildEvent("in_game_options", "on_main_menu", MakeDelegate(game, &cGame::OnMainMenu));
         if (panel->inGameOptions != nullptr)
         {
-            panel->inGameOptions->BindSystemCursor(FunctionHandler(&OnSystemCursorClick));
+            panel->inGameOptions->BindSystemCursor(MakeDelegate(&OnSystemCursorClick));
         }
     }
     game->gamePanel.store(panel, std::memory_order_release);
@@ -92,10 +83,10 @@ void BuildGlobalPanel(cGame* game)
     auto* panel = new cGlobalPanel("global_panel", DefaultCamera());
     {
         cSceneGuard guard;
-        panel->BindChildEvent("menu", "on_click", GameHandler(game, &cGame::OnMainMenu));
-        MiniGameMenuHandler() = GameHandler(game, &cGame::OnMainMenu);
-        panel->SetEventHandler("on_increase_income", GameHandler(game, &cGame::OnIncreaseIncome));
-        panel->BindChildEvent("line/bonus/research", "on_click", GameHandler(game, &cGame::OnResearchClick));
+        panel->BindChildEvent("menu", "on_click", MakeDelegate(game, &cGame::OnMainMenu));
+        MiniGameMenuHandler() = MakeDelegate(game, &cGame::OnMainMenu);
+        panel->SetEventHandler("on_increase_income", MakeDelegate(game, &cGame::OnIncreaseIncome));
+        panel->BindChildEvent("line/bonus/research", "on_click", MakeDelegate(game, &cGame::OnResearchClick));
         cQuestManager::Instance()->globalPanel = panel;
     }
     game->globalPanel.store(panel, std::memory_order_release);
@@ -123,14 +114,13 @@ void BuildWorldMap(cGame* game)
         cSceneGuard guard;
         if (cResearchLab* lab = game->researchLab.load(std::memory_order_acquire))
         {
-            map->SetEventHandler("on_buy_route",
-                                 SharedPointer<cDelegate>(NewMethodDelegate(lab, &cResearchLab::OnBuyRoute)));
+            map->SetEventHandler("on_buy_route", MakeDelegate(lab, &cResearchLab::OnBuyRoute));
         }
-        map->SetEventHandler("on_level_run", GameHandler(game, &cGame::OnLevelRun));
+        map->SetEventHandler("on_level_run", MakeDelegate(game, &cGame::OnLevelRun));
         map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/buy_house", "on_click",
-                            GameHandler(game, &cGame::OnBuyHouse));
+                            MakeDelegate(game, &cGame::OnBuyHouse));
         map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/try_house", "on_click",
-                            GameHandler(game, &cGame::OnTryHouse));
+                            MakeDelegate(game, &cGame::OnTryHouse));
         map->SetMusic(cGameLoader::kMenuMusic);
         cGlobalPanel* panel = game->globalPanel.load(std::memory_order_acquire);
         if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
@@ -149,13 +139,14 @@ cWindow* BuildMainMenu(cGame* game)
     auto* menu = new cMainMenuWindow();
     {
         cSceneGuard guard;
-        menu->BindChildEvent("main_menu_back/credits", "on_click", FunctionHandler(&ShowCredits));
-        menu->SetEventHandler("on_game", GameHandler(game, &cGame::OnGame));
-        menu->SetEventHandler("on_change_profile", GameHandler(game, &cGame::OnChangeProfile));
+        menu->BindChildEvent("main_menu_back/credits", "on_click", MakeDelegate(&ShowCredits));
+        menu->SetEventHandler("on_game", MakeDelegate(game, &cGame::OnGame));
+        menu->SetEventHandler("on_change_profile", MakeDelegate(game, &cGame::OnChangeProfile));
         menu->SetMusic(cGameLoader::kMenuMusic);
         if (cOptionsMenu* options = menu->GetOptionsMenu())
         {
-            options->BindChildEvent("window_options/systemcursor", "on_click", FunctionHandler(&OnSystemCursorClick));
+            options->BindChildEvent("window_options/systemcursor", "on_click",
+                                    MakeDelegate(&OnSystemCursorClick));
             if (cGameObject* box = options->childList->FindByPath("window_options/systemcursor"))
             {
                 box->state.SetProperty("checked", gSystemCursor ? "true" : "false");
@@ -171,7 +162,7 @@ cWindow* BuildMainMenu(cGame* game)
 
 cGameLoader::cGameLoader(cGame* owner, cLogoScreen* shownFirst) : cLoadingScreen(true, shownFirst), game(owner)
 {
-    SetEventHandler("on_complete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cGameLoader::OnLoaded)));
+    SetEventHandler("on_complete", MakeDelegate(this, &cGameLoader::OnLoaded));
     // The menu music starts with the logos.
     SetMusic(kMenuMusic);
     CompleteLoading();
@@ -239,8 +230,7 @@ void cGameLoader::OnLoadingDone()
 {
     if (cWin32Application::IsAlive())
     {
-        cWin32Application::Instance()->SetCloseHandler(
-            SharedPointer<cDelegate>(NewEventFunctionDelegate(&ConfirmQuit)));
+        cWin32Application::Instance()->SetCloseHandler(MakeDelegate(&ConfirmQuit));
     }
 }
 
@@ -252,9 +242,7 @@ int cGameLoader::OnLoaded(intptr_t)
         return 0;
     }
     menu->Show();
-    menu->motionAnimator->Play("working");
-    menu->modelAnimator->Play("working");
-    menu->motionAnimator->Play("appear");
-    menu->modelAnimator->Play("appear");
+    object_steps::PlayOnBoth(menu, "working");
+    object_steps::PlayOnBoth(menu, "appear");
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/source/directx/texture/texture_resources.h"
 #include "engine/source/math/random.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/application/win32_application.h"
@@ -108,7 +109,7 @@ cLoadingScreen::cLoadingScreen(bool showLogos, cLogoScreen* shownFirst) : cWindo
     {
         shownFirst->SetNext(third == shownFirst ? second : first);
     }
-    const SharedPointer<cDelegate> forget(NewMethodDelegate(this, &cLoadingScreen::OnLogoDeleted));
+    const SharedPointer<cDelegate> forget = MakeDelegate(this, &cLoadingScreen::OnLogoDeleted);
     for (cLogoScreen* logo : {first, second, third})
     {
         if (logo != nullptr)
@@ -167,8 +168,7 @@ void cLoadingScreen::StartLoading()
         cWin32Application::Instance()->SetCloseHandler(QuitHandlerFor(this));
     }
     // The progress, not the clock, moves the animation from now on.
-    motionAnimator->Play(kLoadingClip);
-    modelAnimator->Play(kLoadingClip);
+    object_steps::PlayOnBoth(this, kLoadingClip);
     motionAnimator->Stop();
     modelAnimator->Pause();
     cWindow::Show();

@@ -2,11 +2,16 @@
 
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
 
 namespace
 {
+
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowNow;
 
 constexpr int kLeftButton = 0;
 // The effect and the flying icon stand in front of every window (the GUI
@@ -33,14 +38,6 @@ void SetAlpha(cGameObject* object, float alpha)
     object->transform.SetOwnColor(color);
 }
 
-void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-    }
-}
-
 } // namespace
 
 SharedPointer<cDelegate>& MiniGameMenuHandler()
@@ -65,10 +62,8 @@ cMiniGameWindow::cMiniGameWindow(const std::string& sceneName, const cScriptLink
 
 void cMiniGameWindow::BindButtons()
 {
-    BindChildEvent("back/interface/skip", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cMiniGameWindow::OnSkipClick)));
-    BindChildEvent("back/interface/menu", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cMiniGameWindow::OnMenuClick)));
+    BindChildEvent("back/interface/skip", "on_click", MakeDelegate(this, &cMiniGameWindow::OnSkipClick));
+    BindChildEvent("back/interface/menu", "on_click", MakeDelegate(this, &cMiniGameWindow::OnMenuClick));
 }
 
 void cMiniGameWindow::ChangeState(int32_t newState)
@@ -86,17 +81,6 @@ void cMiniGameWindow::ChangeState(int32_t newState)
     {
         CallBack();
     }
-}
-
-bool cMiniGameWindow::IsPlayingAnywhere(const std::string& clip) const
-{
-    return motionAnimator->IsPlaying(clip) || modelAnimator->IsPlaying(clip);
-}
-
-void cMiniGameWindow::PlayBoth(cGameObject* object, const std::string& clip) const
-{
-    object->motionAnimator->Play(clip);
-    object->modelAnimator->Play(clip);
 }
 
 bool cMiniGameWindow::PressedNow()
@@ -187,11 +171,11 @@ void cIspyGame::Show()
     {
         cGameObject* contour = entries[index]->childList->FindChild("contour");
         cGameObject* item = entries[index]->childList->FindChild("item");
-        SetShown(contour, true);
+        ShowNow(contour, true);
         SetAlpha(contour, 1.0f);
-        SetShown(item, false);
+        ShowNow(item, false);
         item->transform.SetLocalMatrix(homeMatrices[index]);
-        SetShown(hiddenObjects[index], true);
+        ShowNow(hiddenObjects[index], true);
         hiddenObjects[index]->state.SetEnabled(true);
         SetAlpha(hiddenObjects[index], 1.0f);
     }
@@ -217,8 +201,8 @@ bool cIspyGame::HandleInput()
             PlaceAt(item, found);
             const Vector3 start(found.x, found.y, kFrontDepth);
             PlaceAt(effects[index], start);
-            PlayBoth(effects[index], "ispy_sfx");
-            SetShown(item, true);
+            PlayOnBoth(effects[index], "ispy_sfx");
+            ShowNow(item, true);
             flights.push_back({start, Vector3(slot.x, slot.y, kFrontDepth), item, effects[index], 0.0f});
             fades.push_back({0.0f, hidden});
             fades.push_back({0.0f, entries[index]->childList->FindChild("contour")});
@@ -230,7 +214,7 @@ bool cIspyGame::HandleInput()
 
 bool cIspyGame::StepFlight(Flight& flight, float dt)
 {
-    if (flight.effect->motionAnimator->IsPlaying("ispy_sfx") || flight.effect->modelAnimator->IsPlaying("ispy_sfx"))
+    if (PlaysOnEither(flight.effect, "ispy_sfx"))
     {
         return false;
     }
@@ -251,7 +235,7 @@ bool cIspyGame::StepFade(Fade& fade, float dt)
     if (fade.elapsed > kFadeTime)
     {
         SetAlpha(fade.object, 0.0f);
-        SetShown(fade.object, false);
+        ShowNow(fade.object, false);
         return true;
     }
     SetAlpha(fade.object, 1.0f - fade.elapsed / kFadeTime);
@@ -263,7 +247,7 @@ void cIspyGame::Update(float dt)
     cMiniGameWindow::Update(dt);
     if (finished)
     {
-        if (GetState() == kWorking && !IsPlayingAnywhere("win"))
+        if (GetState() == kWorking && !PlaysOnEither(this, "win"))
         {
             Hide();
         }
@@ -283,7 +267,7 @@ void cIspyGame::Update(float dt)
         }
     }
     finished = true;
-    PlayBoth(this, "win");
+    PlayOnBoth(this, "win");
 }
 
 // ---- the card game ----
@@ -333,7 +317,7 @@ std::string cCardGame::FaceOf(cGameObject* card)
 void cCardGame::Show()
 {
     cMiniGameWindow::Show();
-    PlayBoth(this, "start");
+    PlayOnBoth(this, "start");
     for (cGameObject* card : cards)
     {
         card->state.SetEnabled(true);
@@ -374,7 +358,7 @@ bool cCardGame::HandleInput()
                 secondOpen = card;
                 pairOpen = true;
             }
-            PlayBoth(card, "turn_1");
+            PlayOnBoth(card, "turn_1");
         }
     }
     return cMiniGameWindow::HandleInput();
@@ -383,7 +367,7 @@ bool cCardGame::HandleInput()
 void cCardGame::Update(float dt)
 {
     cMiniGameWindow::Update(dt);
-    if (pairOpen && !finished && !IsPlayingAnywhere("turn_1"))
+    if (pairOpen && !finished && !PlaysOnEither(this, "turn_1"))
     {
         const std::string first = FaceOf(firstOpen);
         const std::string second = FaceOf(secondOpen);
@@ -393,7 +377,7 @@ void cCardGame::Update(float dt)
             for (cGameObject* card : {firstOpen, secondOpen})
             {
                 card->state.SetEnabled(false);
-                PlayBoth(card, "hide");
+                PlayOnBoth(card, "hide");
             }
             finished = true;
             for (const cGameObject* card : cards)
@@ -406,19 +390,19 @@ void cCardGame::Update(float dt)
             }
             if (finished)
             {
-                PlayBoth(this, "win");
+                PlayOnBoth(this, "win");
             }
         }
         else
         {
-            PlayBoth(firstOpen, "turn_2");
-            PlayBoth(secondOpen, "turn_2");
+            PlayOnBoth(firstOpen, "turn_2");
+            PlayOnBoth(secondOpen, "turn_2");
         }
         firstOpen = nullptr;
         secondOpen = nullptr;
         pairOpen = false;
     }
-    if (finished && GetState() == kWorking && !IsPlayingAnywhere("win"))
+    if (finished && GetState() == kWorking && !PlaysOnEither(this, "win"))
     {
         Hide();
     }

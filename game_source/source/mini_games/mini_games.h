@@ -51,9 +51,6 @@ protected:
     // Whether the busy flag stays up until the window has closed, or drops
     // already when it starts to hide.
     virtual bool BusyUntilClosed() const { return true; }
-    // "win" on the window and its shown descendants, as motion or model.
-    bool IsPlayingAnywhere(const std::string& clip) const;
-    void PlayBoth(cGameObject* object, const std::string& clip) const;
     // The left button went down in this frame.
     static bool PressedNow();
     void BindButtons();

@@ -1,50 +1,18 @@
 #pragma once
 
-// Small steps on scene objects that many of the game's windows and
-// buildings take; each does nothing on a missing object where it says so.
+// Small steps on scene objects that only the game's windows and buildings
+// take; each does nothing on a missing object where it says so. Showing and
+// playing on both animators are the engine's object_steps, included here.
 
 #include <string>
 
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
-#include "engine/source/scene/animators.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_steps.h"
 
 namespace game_objects
 {
-
-// Shows or hides an object (none: nothing), at once: a shown object does not
-// wait for its first update.
-inline void SetShown(cGameObject* object, bool shown)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = shown;
-        object->state.waitingForFirstUpdate = false;
-    }
-}
-
-// Shows or hides an object (none: nothing) as the scene rules want it: one
-// shown that was never seen waits for its first update, so that it is not
-// drawn before its place is known.
-inline void ShowAtFirstUpdate(cGameObject* object, bool shown)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    if (!shown)
-    {
-        object->state.visible = false;
-        object->state.waitingForFirstUpdate = false;
-        return;
-    }
-    if (!object->state.visible && !object->state.effectivelyVisible)
-    {
-        object->state.waitingForFirstUpdate = true;
-    }
-    object->state.visible = true;
-}
 
 // The object's "text" property (none: nothing).
 inline void SetText(cGameObject* object, const std::string& text)
@@ -67,7 +35,7 @@ inline void SetTimeText(cGameObject* object, float seconds)
     }
     if (!(seconds < kHiddenTime))
     {
-        ShowAtFirstUpdate(object, false);
+        object_steps::ShowAtFirstUpdate(object, false);
         return;
     }
     const int whole = seconds > 0.0f ? static_cast<int>(seconds) : 0;
@@ -79,23 +47,7 @@ inline void SetTimeText(cGameObject* object, float seconds)
     text[3] = static_cast<char>('0' + rest / 10);
     text[4] = static_cast<char>('0' + rest % 10);
     SetText(object, text);
-    ShowAtFirstUpdate(object, true);
-}
-
-// A clip on the object's model and motion animators (none: nothing).
-inline void PlayOnBoth(cGameObject* object, const std::string& clip)
-{
-    if (object != nullptr)
-    {
-        object->modelAnimator->Play(clip);
-        object->motionAnimator->Play(clip);
-    }
-}
-
-// Whether either animator plays the clip (none: false).
-inline bool PlaysOnEither(const cGameObject* object, const std::string& clip)
-{
-    return object != nullptr && (object->modelAnimator->IsPlaying(clip) || object->motionAnimator->IsPlaying(clip));
+    object_steps::ShowAtFirstUpdate(object, true);
 }
 
 // The depth of the modal windows over a level (results, goals): in front

@@ -7,7 +7,7 @@
 namespace
 {
 
-using game_objects::SetShown;
+using object_steps::ShowNow;
 
 bool Ignored(cGameObject* child)
 {
@@ -34,10 +34,9 @@ void cBuildingPage::OnCreated()
     {
         if (buildings != nullptr && buildings->FindConfig(child->GetName()) != nullptr)
         {
-            child->SetEventHandler("on_click",
-                                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cBuildingPage::OnButtonClick)));
+            child->SetEventHandler("on_click", MakeDelegate(this, &cBuildingPage::OnButtonClick));
         }
-        SetShown(child->childList->FindChild("push"), false);
+        ShowNow(child->childList->FindChild("push"), false);
     }
 }
 
@@ -70,24 +69,24 @@ void cBuildingPage::RefreshButtons()
         // A pressed button disables its page and keeps its look.
         if (state.enabled)
         {
-            SetShown(button->childList->FindChild("push"), false);
+            ShowNow(button->childList->FindChild("push"), false);
         }
         const int32_t buildState = owner != nullptr ? owner->GetBuildState(button) : 2;
         if (buildState == 2)
         {
-            SetShown(button, false);
+            ShowNow(button, false);
         }
         else
         {
             hasContent = true;
-            SetShown(button, true);
+            ShowNow(button, true);
             button->state.SetEnabled(buildState == 0);
         }
         if (hints != nullptr)
         {
             hints->EnableHint(button, buildState != 2);
         }
-        SetShown(button->childList->FindChild("lock"), buildState == 2);
+        ShowNow(button->childList->FindChild("lock"), buildState == 2);
     }
 }
 

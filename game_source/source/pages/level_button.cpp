@@ -33,12 +33,10 @@ cLevelButton::cLevelButton(const std::string& objectName, cGameObject* parent)
       onMouseUp(events["on_mouse_up"]), modelNode(new cModelNode(this, true))
 {
     SetGraphicNode(modelNode);
-    state.properties.BindStringDelegates(
-        "click_snd", SharedPointer<cDelegate>(),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::SetClickSound)));
-    state.properties.BindBoolDelegates(
-        "passed", SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::GetPassed)),
-        SharedPointer<cDelegate>(NewMethodDelegate(this, &cLevelButton::SetPassed)));
+    state.properties.BindStringDelegates("click_snd", SharedPointer<cDelegate>(),
+                                         MakeDelegate(this, &cLevelButton::SetClickSound));
+    state.properties.BindBoolDelegates("passed", MakeDelegate(this, &cLevelButton::GetPassed),
+                                       MakeDelegate(this, &cLevelButton::SetPassed));
     clickSound.Assign("button_click");
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/profile/game_profile.h"
@@ -16,7 +17,7 @@ constexpr const char* kClockNames[] = {"build_progress", "clock_big"};
 
 bool PlaysHide(const cGameObject* clock)
 {
-    return clock->modelAnimator->IsPlaying("hide") || clock->motionAnimator->IsPlaying("hide");
+    return object_steps::PlaysOnEither(clock, "hide");
 }
 
 } // namespace
@@ -102,7 +103,7 @@ const SupplyOffer& cMaterialPage::ActiveOffer(size_t index) const
 
 void cMaterialPage::ShowBonusButton()
 {
-    ShowPageObject(bonusButton, IsResearchDone("mat_1"));
+    object_steps::ShowAtFirstUpdate(bonusButton, IsResearchDone("mat_1"));
 }
 
 void cMaterialPage::RefreshOffers()
@@ -120,7 +121,7 @@ void cMaterialPage::RefreshOffers()
     }
     else
     {
-        ShowPageObject(bonusButton, false);
+        object_steps::ShowAtFirstUpdate(bonusButton, false);
     }
     for (size_t index = 0; index < offerButtons.size(); ++index)
     {
@@ -138,8 +139,7 @@ bool cMaterialPage::Land(const SupplyOffer& offer)
     {
         if (clock->modelAnimator->GetCurrent() != "hide" && clock->motionAnimator->GetCurrentName() != "hide")
         {
-            clock->modelAnimator->Play("hide");
-            clock->motionAnimator->Play("hide");
+            object_steps::PlayOnBoth(clock, "hide");
         }
     }
     for (const cGameObject* clock : clocks)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/source/dsound/sound_player.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/level_info/level_info.h"
@@ -21,16 +22,6 @@ bool IsEffectivelyShown(const cGameObject* object)
     return true;
 }
 
-void ShowPageObject(cGameObject* object, bool shown, bool now)
-{
-    if (now && shown && object != nullptr)
-    {
-        object->state.visible = true;
-        return;
-    }
-    game_objects::ShowAtFirstUpdate(object, shown);
-}
-
 bool IsResearchDone(const std::string& name)
 {
     return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
@@ -42,8 +33,7 @@ cSupplyPage::cSupplyPage(const std::string& objectName, cGameObject* parent, con
 {
     completeSound.Assign("delivery_complete");
     startSound.Assign(startSoundName);
-    cScriptServer::Instance()->RegisterFunction(
-        function, SharedPointer<cDelegate>(NewMethodDelegate(this, &cSupplyPage::OnScriptCall)));
+    cScriptServer::Instance()->RegisterFunction(function, MakeDelegate(this, &cSupplyPage::OnScriptCall));
 }
 
 cSupplyPage::~cSupplyPage()
@@ -66,8 +56,7 @@ void cSupplyPage::BindButtons()
 {
     for (cGameObject* button : offerButtons)
     {
-        button->SetEventHandler("on_click",
-                                SharedPointer<cDelegate>(NewMethodDelegate(this, &cSupplyPage::OnOfferClick)));
+        button->SetEventHandler("on_click", MakeDelegate(this, &cSupplyPage::OnOfferClick));
     }
 }
 
@@ -124,7 +113,7 @@ void cSupplyPage::ShowClocks(bool shown)
 {
     for (cGameObject* clock : clocks)
     {
-        ShowPageObject(clock, shown);
+        object_steps::ShowAtFirstUpdate(clock, shown);
     }
 }
 
@@ -132,7 +121,7 @@ void cSupplyPage::ShowButtons(bool shown)
 {
     for (cGameObject* button : offerButtons)
     {
-        ShowPageObject(button, shown);
+        object_steps::ShowAtFirstUpdate(button, shown);
     }
 }
 

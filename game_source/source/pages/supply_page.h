@@ -82,8 +82,5 @@ private:
 
 // The object and every ancestor shown.
 bool IsEffectivelyShown(const cGameObject* object);
-// Shown or hidden as the scene rules want it: an object that was not seen
-// waits for its first update; `now` shows it without that wait.
-void ShowPageObject(cGameObject* object, bool shown, bool now = false);
 // The research rule: no entry for the name, or its flag set.
 bool IsResearchDone(const std::string& name);

@@ -539,8 +539,7 @@ void cQuestManager::AddDialogForm(const std::string& name)
     }
     auto* form = new cMessageBubble(name);
     form->state.visible = false;
-    form->SetEventHandler("on_delete",
-                          SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
+    form->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     forms[name] = form;
     QueueAttach(form, nullptr);
 }
@@ -557,8 +556,7 @@ void cQuestManager::AddScene(const std::string& name)
         BuildFromNamedScene(window, name);
     }
     window->state.visible = false;
-    window->SetEventHandler("on_delete",
-                            SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnFormDeleted)));
+    window->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     scenes[name] = window;
     QueueAttach(window, nullptr);
 }
@@ -712,8 +710,7 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
         return;
     }
     clickCheck = found;
-    clickCheck->SetEventHandler(
-        "on_delete", SharedPointer<cDelegate>(NewMethodDelegate(this, &cQuestManager::OnClickCheckDeleted)));
+    clickCheck->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnClickCheckDeleted));
     HidePanelHint();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/scene/scene_resource.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
@@ -24,7 +25,8 @@ namespace
 
 using game_objects::SetText;
 using game_objects::SetTimeText;
-using game_objects::PlayOnBoth;
+using object_steps::PlayOnBoth;
+using object_steps::ShowAtFirstUpdate;
 
 constexpr const char* kSceneName = "research_lab";
 constexpr const char* kInfoLayouts[] = {"raiting_info", "hotel_info", "bonus_info", "income_info"};
@@ -55,7 +57,7 @@ cGameObject* AddSign(cGameObject* item, const char* name, const std::string& sce
     {
         BuildFromNamedScene(sign, scene);
     }
-    ShowObject(sign, false);
+    ShowAtFirstUpdate(sign, false);
     return sign;
 }
 
@@ -113,7 +115,7 @@ void cResearchPriceBubble::PlaceAt(cGameObject* target)
         money->state.SetProperty("font_id", short_ ? kDearFont : kCheapFont);
         SetText(money, std::to_string(price));
     }
-    ShowObject(childList->FindByPath("research/no_money"), short_);
+    ShowAtFirstUpdate(childList->FindByPath("research/no_money"), short_);
     if (time != nullptr)
     {
         SetTimeText(time, record->time);
@@ -141,14 +143,13 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
     priceBubble->frame = childList->FindByPath("back/panel");
     for (const char* layout : kInfoLayouts)
     {
-        ShowObject(childList->FindChild(layout), false);
+        ShowAtFirstUpdate(childList->FindChild(layout), false);
     }
     BuildItems();
     finishButton = childList->FindChild("buy");
     if (finishButton != nullptr)
     {
-        finishButton->SetEventHandler("on_click",
-                                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnFinishClick)));
+        finishButton->SetEventHandler("on_click", MakeDelegate(this, &cResearchLab::OnFinishClick));
         if (hints != nullptr)
         {
             hints->AttachHint(finishButton, priceBubble, SharedPointer<cDelegate>());
@@ -160,8 +161,7 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) :
             priceBubble->SetHintBox(box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z);
         }
     }
-    BindChildEvent("back/back", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBackClick)));
+    BindChildEvent("back/back", "on_click", MakeDelegate(this, &cResearchLab::OnBackClick));
     if (cGameObject* shown = childList->FindChild("pictures"))
     {
         pictures = shown->GetChildren();
@@ -200,10 +200,10 @@ void cResearchLab::BuildItems()
             continue;
         }
         items.push_back(item);
-        item->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cResearchLab::OnBuyClick)));
+        item->SetEventHandler("on_click", MakeDelegate(this, &cResearchLab::OnBuyClick));
         cGameObject* effect = AddSign(item, "effect", "research_sfx");
         effect->SetSortKey(kEffectSortKey);
-        ShowObject(effect, true);
+        ShowAtFirstUpdate(effect, true);
         const std::string hint = item->state.GetProperty("hint");
         if (hint.empty())
         {
@@ -227,7 +227,7 @@ void cResearchLab::BuildItems()
         if (cPopupWindow* popup = MakePopup(hint, item->GetName(), layout, this))
         {
             popup->anchor = 0;
-            ShowObject(popup, false);
+            ShowAtFirstUpdate(popup, false);
             if (hints != nullptr)
             {
                 hints->AttachHint(item, popup, SharedPointer<cDelegate>());
@@ -260,21 +260,21 @@ void cResearchLab::Refresh()
         }
         cGameObject* noStars = item->childList->FindChild("no_stars");
         cGameObject* avail = item->childList->FindChild("avail");
-        ShowObject(noStars, false);
-        ShowObject(avail, false);
+        ShowAtFirstUpdate(noStars, false);
+        ShowAtFirstUpdate(avail, false);
         if (!ArePrerequisitesDone(*record))
         {
-            ShowObject(item, false);
+            ShowAtFirstUpdate(item, false);
             continue;
         }
-        ShowObject(item, true);
+        ShowAtFirstUpdate(item, true);
         cGameObject* cost = item->childList->FindChild("cost");
         cGameObject* done = item->childList->FindChild("done");
         if (IsResearched(item->GetName()))
         {
             item->state.SetEnabled(false);
-            ShowObject(cost, false);
-            ShowObject(done, true);
+            ShowAtFirstUpdate(cost, false);
+            ShowAtFirstUpdate(done, true);
             if (hints != nullptr)
             {
                 hints->EnableHint(item, false);
@@ -285,15 +285,15 @@ void cResearchLab::Refresh()
         {
             hints->EnableHint(item, true);
         }
-        ShowObject(cost, true);
+        ShowAtFirstUpdate(cost, true);
         SetText(cost, std::to_string(record->moneyTime));
-        ShowObject(done, false);
+        ShowAtFirstUpdate(done, false);
         const bool affordable = record->moneyTime <= Points();
         const bool shortOfPoints = !affordable;
         if (!running)
         {
-            ShowObject(avail, affordable);
-            ShowObject(noStars, shortOfPoints);
+            ShowAtFirstUpdate(avail, affordable);
+            ShowAtFirstUpdate(noStars, shortOfPoints);
             item->state.SetEnabled(affordable);
         }
         else
@@ -301,8 +301,8 @@ void cResearchLab::Refresh()
             // Meanwhile only what completes at once can be bought.
             const bool enabled = record->time <= 0.0f && affordable;
             item->state.SetEnabled(enabled);
-            ShowObject(avail, affordable && enabled);
-            ShowObject(noStars, shortOfPoints);
+            ShowAtFirstUpdate(avail, affordable && enabled);
+            ShowAtFirstUpdate(noStars, shortOfPoints);
         }
     }
 }
@@ -317,22 +317,21 @@ void cResearchLab::Show()
 {
     cModalWindow::Show();
     Refresh();
-    ShowObject(progressSign, false);
-    ShowObject(finishButton, false);
-    ShowObject(leftLabel, false);
+    ShowAtFirstUpdate(progressSign, false);
+    ShowAtFirstUpdate(finishButton, false);
+    ShowAtFirstUpdate(leftLabel, false);
     modelAnimator->Play("income");
     modelAnimator->Pause();
     modelAnimator->SetPosition(0.0f);
     for (cGameObject* picture : pictures)
     {
-        ShowObject(picture, false);
+        ShowAtFirstUpdate(picture, false);
     }
     if (cWindow* fade = FadeWindow())
     {
         fade->Show();
     }
-    modelAnimator->Play("main");
-    motionAnimator->Play("main");
+    PlayOnBoth(this, "main");
 }
 
 void cResearchLab::Hide()
@@ -395,15 +394,15 @@ void cResearchLab::Update(float dt)
     cGameProfile* profile = CurrentGameProfile;
     if (profile != nullptr && profile->researchRunning)
     {
-        ShowObject(progressSign, true);
+        ShowAtFirstUpdate(progressSign, true);
         if (finishButton != nullptr && !finishButton->state.visible)
         {
-            ShowObject(finishButton, true);
+            ShowAtFirstUpdate(finishButton, true);
             priceBubble->researchName = profile->researchItem;
         }
         for (cGameObject* picture : pictures)
         {
-            ShowObject(picture, picture->GetName() == profile->researchItem);
+            ShowAtFirstUpdate(picture, picture->GetName() == profile->researchItem);
         }
         if (shownName != profile->researchItem)
         {
@@ -414,7 +413,7 @@ void cResearchLab::Update(float dt)
             }
         }
         wasRunning = true;
-        ShowObject(leftLabel, true);
+        ShowAtFirstUpdate(leftLabel, true);
         if (const ResearchConfig* record = RecordOf(profile->researchItem))
         {
             if (finishButton != nullptr)
@@ -429,13 +428,13 @@ void cResearchLab::Update(float dt)
     }
     if (wasRunning)
     {
-        ShowObject(progressSign, false);
+        ShowAtFirstUpdate(progressSign, false);
         for (cGameObject* picture : pictures)
         {
-            ShowObject(picture, false);
+            ShowAtFirstUpdate(picture, false);
         }
-        ShowObject(finishButton, false);
-        ShowObject(leftLabel, false);
+        ShowAtFirstUpdate(finishButton, false);
+        ShowAtFirstUpdate(leftLabel, false);
         SetText(timeText, "");
         SetText(nameText, "");
         modelAnimator->SetPositionIfCurrent("income", 0.0f);

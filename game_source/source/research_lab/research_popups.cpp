@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/source/resource/scene/scene_resource.h"
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
@@ -12,6 +13,7 @@ namespace
 {
 
 using game_objects::SetTimeText;
+using object_steps::ShowAtFirstUpdate;
 
 const BuildingConfig* ConfigOf(const std::string& type)
 {
@@ -94,28 +96,28 @@ void cResearchPopup::PlaceAt(cGameObject* target)
     const bool timed = time > 0.0f;
     if (!FollowsRunningResearch())
     {
-        ShowObject(timeText, timed);
-        ShowObject(timeLabel, timed);
-        ShowObject(inProcess, false);
-        ShowObject(anotherResearch, false);
+        ShowAtFirstUpdate(timeText, timed);
+        ShowAtFirstUpdate(timeLabel, timed);
+        ShowAtFirstUpdate(inProcess, false);
+        ShowAtFirstUpdate(anotherResearch, false);
         return;
     }
-    ShowObject(timeText, timed && !running);
-    ShowObject(timeLabel, timed && !running);
+    ShowAtFirstUpdate(timeText, timed && !running);
+    ShowAtFirstUpdate(timeLabel, timed && !running);
     if (!running)
     {
-        ShowObject(inProcess, false);
-        ShowObject(anotherResearch, false);
+        ShowAtFirstUpdate(inProcess, false);
+        ShowAtFirstUpdate(anotherResearch, false);
     }
     else if (profile->researchItem == GetName())
     {
-        ShowObject(inProcess, true);
-        ShowObject(anotherResearch, false);
+        ShowAtFirstUpdate(inProcess, true);
+        ShowAtFirstUpdate(anotherResearch, false);
     }
     else
     {
-        ShowObject(inProcess, false);
-        ShowObject(anotherResearch, timed);
+        ShowAtFirstUpdate(inProcess, false);
+        ShowAtFirstUpdate(anotherResearch, timed);
     }
 }
 

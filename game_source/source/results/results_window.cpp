@@ -33,8 +33,7 @@ cResultsWindow::cResultsWindow(const std::string& objectName, cGameObject* paren
 {
     events["on_close"];
     BuildFromNamedScene(this, "level_done");
-    BindChildEvent("window_results/ok", "on_click",
-                   SharedPointer<cDelegate>(NewMethodDelegate(this, &cResultsWindow::OnOkClick)));
+    BindChildEvent("window_results/ok", "on_click", MakeDelegate(this, &cResultsWindow::OnOkClick));
     SetSortKey(kSortKey);
     Matrix4 inFront;
     inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
@@ -92,18 +91,7 @@ void cResultsWindow::Show()
     SetText(Find("line_5/money_sum"), std::to_string(sum));
     SetText(Find("line_2/bonus"), "+" + std::to_string(sum - base));
     stage = 0;
-    Play("start");
-}
-
-void cResultsWindow::Play(const std::string& clip)
-{
-    motionAnimator->Play(clip);
-    modelAnimator->Play(clip);
-}
-
-bool cResultsWindow::Ended(const std::string& clip) const
-{
-    return !motionAnimator->IsPlaying(clip) && !modelAnimator->IsPlaying(clip);
+    object_steps::PlayOnBoth(this, "start");
 }
 
 void cResultsWindow::Update(float dt)
@@ -113,7 +101,7 @@ void cResultsWindow::Update(float dt)
     {
         if (GetState() == kWorking)
         {
-            Play("show_1");
+            object_steps::PlayOnBoth(this, "show_1");
             stage = 1;
         }
         return;
@@ -123,9 +111,10 @@ void cResultsWindow::Update(float dt)
         return;
     }
     const std::string current = "show_" + std::to_string(stage);
-    if (Ended(current))
+    if (!object_steps::PlaysOnEither(this, current))
     {
-        Play(stage == 5 ? std::string("show_all") : "show_" + std::to_string(stage + 1));
+        object_steps::PlayOnBoth(this,
+                                 stage == 5 ? std::string("show_all") : "show_" + std::to_string(stage + 1));
         ++stage;
     }
 }
@@ -135,7 +124,7 @@ bool cResultsWindow::HandleInput()
     if (GetState() == kWorking && cInputManager::IsAlive() &&
         cInputManager::Instance()->mouseButtons.WentDown(0))
     {
-        Play("show_all");
+        object_steps::PlayOnBoth(this, "show_all");
         stage = kLastStage;
     }
     if (GetState() != kWorking)

@@ -42,8 +42,6 @@ public:
 
 private:
     int OnOkClick(intptr_t);
-    void Play(const std::string& clip);
-    bool Ended(const std::string& clip) const;
     cGameObject* Find(const char* path) const;
 };
 

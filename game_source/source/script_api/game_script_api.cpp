@@ -300,6 +300,6 @@ int BetaWindow(cScriptCall*)
 {
     const cTextManager* texts = cTextManager::Instance();
     ShowOkMessage(nullptr, texts->GetText("exit_title"), texts->GetText("beta_test"),
-                  SharedPointer<cDelegate>(NewEventFunctionDelegate(&QuitGame)));
+                  MakeDelegate(&QuitGame));
     return 0;
 }

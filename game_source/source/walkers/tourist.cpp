@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/source/math/random.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/map_grid/map_grid.h"
@@ -170,8 +171,7 @@ void cTourist::ShowDirection(int index)
     }
     if (shown != nullptr && !shown->motionAnimator->IsAnyPlaying() && !shown->modelAnimator->IsAnyPlaying())
     {
-        shown->motionAnimator->Play("move");
-        shown->modelAnimator->Play("move");
+        object_steps::PlayOnBoth(shown, "move");
     }
 }
 
@@ -238,7 +238,7 @@ void cTourist::Steer(float dt)
 
 void cTourist::Update(float dt)
 {
-    if (!motionAnimator->IsPlaying("move") && !modelAnimator->IsPlaying("move"))
+    if (!object_steps::PlaysOnEither(this, "move"))
     {
         ChooseStep();
     }

@@ -16,10 +16,7 @@ constexpr float kDepartureGap = 0.25f;
 
 } // namespace
 
-cWorkerCrew::cWorkerCrew()
-    : deletedHandler(SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorkerCrew::OnWorkerDeleted)))
-{
-}
+cWorkerCrew::cWorkerCrew() : deletedHandler(MakeDelegate(this, &cWorkerCrew::OnWorkerDeleted)) {}
 
 cWorkerCrew::~cWorkerCrew()
 {

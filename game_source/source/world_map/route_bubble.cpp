@@ -44,6 +44,6 @@ void cMoneyPriceBubble::PlaceAt(cGameObject* target)
         return;
     }
     const int32_t points = CurrentGameProfile != nullptr ? CurrentGameProfile->researchPoints : 0;
-    game_objects::SetShown(childList->FindByPath("window/no_money"), points < record->moneyFast);
+    object_steps::ShowNow(childList->FindByPath("window/no_money"), points < record->moneyFast);
     game_objects::SetText(childList->FindByPath("window/money"), std::to_string(record->moneyFast));
 }

@@ -8,6 +8,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -25,8 +26,9 @@
 namespace
 {
 
-using game_objects::PlayOnBoth;
-using game_objects::PlaysOnEither;
+using object_steps::PlayOnBoth;
+using object_steps::PlaysOnEither;
+using object_steps::ShowNow;
 
 // Who explains a locked location, and the section of the explanations.
 constexpr const char* kAssistant = "assistant";
@@ -85,14 +87,6 @@ int32_t ResultIndex(const cGameProfile& profile, const std::string& name, int32_
     return std::clamp(result->second.medal, 0, LevelInfo::kResultCount - 1);
 }
 
-void SetVisible(cGameObject* object, bool on)
-{
-    if (object != nullptr)
-    {
-        object->state.visible = on;
-    }
-}
-
 // The profile's list of applied bonuses gains or loses the script's
 // argument; the map is refreshed only when the list changed.
 void SetBonusApplied(cScriptCall* call, bool applied)
@@ -148,8 +142,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
                 auto* bubble = new cMoneyPriceBubble("route_bubble", route->GetName(), this);
                 bubble->anchor = cPopupWindow::kAnchorBelow;
                 bubbles.emplace_back(buy, bubble);
-                buy->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(
-                                                     this, &cWorldMap::OnRouteBubbleClick)));
+                buy->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnRouteBubbleClick));
             }
         }
         const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
@@ -160,8 +153,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
         std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
         for (cGameObject* location : locations)
         {
-            location->SetEventHandler(
-                "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnCupClick)));
+            location->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnCupClick));
             auto* cups = new cGameObject("cups", location);
             BuildFromNamedScene(cups, "cup");
             auto* sfx = new cGameObject("sfx", location);
@@ -199,9 +191,8 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
             {
                 bonusObjects = bonus->GetChildren();
-                bonus->BindChildEvent(
-                    "fake_final", "on_click",
-                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cWorldMap::OnFakeFinalClick)));
+                bonus->BindChildEvent("fake_final", "on_click",
+                                      MakeDelegate(this, &cWorldMap::OnFakeFinalClick));
             }
         }
     }
@@ -515,18 +506,18 @@ void cWorldMap::RefreshLocations()
         {
             for (int32_t cup = 1; cup < LevelInfo::kResultCount; ++cup)
             {
-                SetVisible(cups->childList->FindChild(kCups[cup - 1]), cup == index);
+                ShowNow(cups->childList->FindChild(kCups[cup - 1]), cup == index);
             }
         }
-        SetVisible(location->childList->FindChild("sfx"), reachable && index == 0);
+        ShowNow(location->childList->FindChild("sfx"), reachable && index == 0);
         location->state.SetProperty("passed", index > 0 ? "true" : "false");
         if (cGameObject* route = location->childList->FindChild("route"))
         {
             route->state.visible = reachable;
             if (reachable)
             {
-                SetVisible(route->childList->FindChild("available"), index == 0);
-                SetVisible(route->childList->FindChild("complete"), index > 0);
+                ShowNow(route->childList->FindChild("available"), index == 0);
+                ShowNow(route->childList->FindChild("complete"), index > 0);
             }
         }
     }

@@ -81,7 +81,7 @@ struct Calls
         }
         return 0;
     }
-    SharedPointer<cDelegate> Handler() { return SharedPointer<cDelegate>(NewMethodDelegate(this, &Calls::Note)); }
+    SharedPointer<cDelegate> Handler() { return MakeDelegate(this, &Calls::Note); }
 
     std::vector<intptr_t> arguments;
     const cWindow* watched = nullptr;

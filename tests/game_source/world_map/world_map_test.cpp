@@ -173,8 +173,7 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
         cGame* game = nullptr;
         int fadeState = -1;
     } watch{game.get()};
-    Map()->SetEventHandler("on_level_run",
-                           SharedPointer<cDelegate>(NewMethodDelegate(&watch, &FadeWatch::OnLevelRun)));
+    Map()->SetEventHandler("on_level_run", MakeDelegate(&watch, &FadeWatch::OnLevelRun));
     bool zoomed = false;
     ASSERT_TRUE(Until(
         [&]
@@ -367,10 +366,8 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
     ASSERT_TRUE(ScreenPoint(button, x, y));
     Counter downs;
     Counter ups;
-    button->SetEventHandler("on_mouse_down",
-                            SharedPointer<cDelegate>(NewMethodDelegate(&downs, &Counter::Count)));
-    button->SetEventHandler("on_mouse_up",
-                            SharedPointer<cDelegate>(NewMethodDelegate(&ups, &Counter::Count)));
+    button->SetEventHandler("on_mouse_down", MakeDelegate(&downs, &Counter::Count));
+    button->SetEventHandler("on_mouse_up", MakeDelegate(&ups, &Counter::Count));
 
     // Over, pressed, then dragged off and released (no click): the look
     // after the first two steps.
@@ -442,8 +439,7 @@ protected:
         cResultsWindow* results = Results();
         results->levelInfo = Map()->levels["location1"];
         results->medal = medal;
-        results->SetEventHandler("on_close",
-                                 SharedPointer<cDelegate>(NewMethodDelegate(&closes, &Counter::Count)));
+        results->SetEventHandler("on_close", MakeDelegate(&closes, &Counter::Count));
         results->Show();
     }
     std::string Text(const char* path) const

@@ -90,10 +90,8 @@ protected:
 
     void Watching()
     {
-        edit->SetEventHandler("on_change",
-                              SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnChange)));
-        edit->SetEventHandler("on_enter",
-                              SharedPointer<cDelegate>(NewMethodDelegate(&watch, &Watch::OnEnter)));
+        edit->SetEventHandler("on_change", MakeDelegate(&watch, &Watch::OnChange));
+        edit->SetEventHandler("on_enter", MakeDelegate(&watch, &Watch::OnEnter));
     }
 
     // The node's text without the blinking caret after it.

@@ -158,7 +158,7 @@ cDirectXGraphics::cDirectXGraphics()
     settings->DeclareSaved("video.bpp", &requestedSettings.bpp);
     settings->DeclareSaved("video.window", &requestedSettings.window);
 
-    activationListener = SharedPointer<cDelegate>(NewMethodDelegate(this, &cDirectXGraphics::OnActivate));
+    activationListener = MakeDelegate(this, &cDirectXGraphics::OnActivate);
     cWin32Application::Instance()->AddListener(activationListener);
 }
 

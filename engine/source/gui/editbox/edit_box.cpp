@@ -19,11 +19,6 @@ namespace
 // this part of the object.
 const char* const kEditBoxProperties[] = {"max_length", "sound", "alignment", "text_id", "font_id", "text"};
 
-SharedPointer<cDelegate> Delegate(cDelegate* raw)
-{
-    return SharedPointer<cDelegate>(raw);
-}
-
 } // namespace
 
 cEditBox::cEditBox(const std::string& objectName, cGameObject* parent)
@@ -34,15 +29,14 @@ cEditBox::cEditBox(const std::string& objectName, cGameObject* parent)
     cPropertyTable& table = state.properties;
     const SharedPointer<cDelegate> none;
     table.BindInt("max_length", &maxLength);
-    table.BindStringDelegates("sound", none, Delegate(NewMethodDelegate(this, &cEditBox::SetSoundText)));
-    table.BindStringDelegates("alignment", none,
-                              Delegate(NewMethodDelegate(this, &cEditBox::SetAlignmentText)));
-    table.BindStringDelegates("text_id", none, Delegate(NewMethodDelegate(this, &cEditBox::SetTextIdText)));
+    table.BindStringDelegates("sound", none, MakeDelegate(this, &cEditBox::SetSoundText));
+    table.BindStringDelegates("alignment", none, MakeDelegate(this, &cEditBox::SetAlignmentText));
+    table.BindStringDelegates("text_id", none, MakeDelegate(this, &cEditBox::SetTextIdText));
     // Write-only like the other text properties: a string kind without a
     // getter reads as empty text, an integer kind would read as "0".
-    table.BindStringDelegates("font_id", none, Delegate(NewMethodDelegate(this, &cEditBox::SetFontIdText)));
-    table.BindStringDelegates("text", Delegate(NewMethodDelegate(this, &cEditBox::GetTextText)),
-                              Delegate(NewMethodDelegate(this, &cEditBox::SetTextText)));
+    table.BindStringDelegates("font_id", none, MakeDelegate(this, &cEditBox::SetFontIdText));
+    table.BindStringDelegates("text", MakeDelegate(this, &cEditBox::GetTextText),
+                              MakeDelegate(this, &cEditBox::SetTextText));
 }
 
 cEditBox::~cEditBox()

@@ -5,18 +5,14 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/input/input_manager.h"
-#include "engine/source/scene/animators.h"
+#include "engine/source/scene/object_steps.h"
 
 namespace
 {
 
-const char* const kFocusProperties[] = {"focus", "loop", "vertical", "free_control", "max_dist"};
+using object_steps::PlayOnBoth;
 
-void PlayState(cGameObject* object, const char* stateName)
-{
-    object->modelAnimator->Play(stateName);
-    object->motionAnimator->Play(stateName);
-}
+const char* const kFocusProperties[] = {"focus", "loop", "vertical", "free_control", "max_dist"};
 
 // The world box, refreshed when the transform flags it.
 const BoundingBox& WorldBox(cGameObject* object)
@@ -64,7 +60,7 @@ cFocusGroup::cFocusGroup(const std::string& objectName, cGameObject* parent)
 {
     cPropertyTable& table = state.properties;
     table.BindStringDelegates("focus", SharedPointer<cDelegate>(),
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cFocusGroup::SetFocusText)));
+                              MakeDelegate(this, &cFocusGroup::SetFocusText));
     table.BindBool("loop", &loop);
     table.BindBool("vertical", &vertical);
     table.BindBool("free_control", &freeControl);
@@ -116,11 +112,11 @@ bool cFocusGroup::SetFocus(cGameObject* child)
     }
     if (cGameObject* previous = GetFocused())
     {
-        PlayState(previous, "normal");
+        PlayOnBoth(previous, "normal");
     }
     focused = child;
     checkedChanges = childList->ChangeCount();
-    PlayState(child, "focused");
+    PlayOnBoth(child, "focused");
     if (onSetFocus)
     {
         SharedPointer<cDelegate> handler = onSetFocus;
@@ -292,7 +288,7 @@ bool cFocusGroup::HandleInput()
     {
         if (cGameObject* current = GetFocused())
         {
-            PlayState(current, "pushed");
+            PlayOnBoth(current, "pushed");
             current->FireEvent("on_click");
         }
     }
@@ -309,7 +305,7 @@ void cFocusGroup::Update(float dt)
 
 void cFocusGroup::OnCreated()
 {
-    PlayState(this, "normal");
+    PlayOnBoth(this, "normal");
     if (!focusName.empty())
     {
         SetFocus(childList->FindChild(focusName));

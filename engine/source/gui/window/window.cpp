@@ -7,6 +7,7 @@
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 namespace
 {
@@ -83,8 +84,7 @@ void cWindow::Update(float dt)
 
 bool cWindow::IsAppearDone(float)
 {
-    return !waitingForAnimation ||
-           (!modelAnimator->IsPlaying("appear") && !motionAnimator->IsPlaying("appear"));
+    return !waitingForAnimation || !object_steps::PlaysOnEither(this, "appear");
 }
 
 bool cWindow::IsWorkDone(float)
@@ -94,8 +94,7 @@ bool cWindow::IsWorkDone(float)
 
 bool cWindow::IsDisappearDone(float)
 {
-    return !waitingForAnimation ||
-           (!modelAnimator->IsPlaying("disappear") && !motionAnimator->IsPlaying("disappear"));
+    return !waitingForAnimation || !object_steps::PlaysOnEither(this, "disappear");
 }
 
 void cWindow::OnClosed() {}
@@ -105,20 +104,10 @@ void cWindow::SetState(int32_t newState)
     windowState = newState;
 }
 
-void cWindow::MakeVisible()
-{
-    if (!state.visible && !state.effectivelyVisible)
-    {
-        state.waitingForFirstUpdate = true;
-    }
-    state.visible = true;
-}
-
 bool cWindow::StartAnimation(const std::string& clipName)
 {
-    modelAnimator->Play(clipName);
-    motionAnimator->Play(clipName);
-    return modelAnimator->IsPlaying(clipName) || motionAnimator->IsPlaying(clipName);
+    object_steps::PlayOnBoth(this, clipName);
+    return object_steps::PlaysOnEither(this, clipName);
 }
 
 void cWindow::DropDescendantModals()
@@ -145,15 +134,15 @@ void cWindow::ChangeState(int32_t newState)
         state.waitingForFirstUpdate = false;
         break;
     case kAppearing:
-        MakeVisible();
+        object_steps::ShowAtFirstUpdate(this);
         waitingForAnimation = StartAnimation("appear");
         break;
     case kWorking:
-        MakeVisible();
+        object_steps::ShowAtFirstUpdate(this);
         waitingForAnimation = StartAnimation("working") && !stayWorking;
         break;
     case kDisappearing:
-        MakeVisible();
+        object_steps::ShowAtFirstUpdate(this);
         waitingForAnimation = StartAnimation("disappear");
         break;
     case kClosed:

@@ -54,8 +54,6 @@ public:
     SoundResourceHandle music;
 
 private:
-    // Shown; an object that was not shown at all waits for its next update.
-    void MakeVisible();
     // Starts the state's animation on both animators; true when one plays it.
     bool StartAnimation(const std::string& clipName);
     // Controls below that made themselves modal (a hovered slider knob)

@@ -11,6 +11,7 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
@@ -40,27 +41,6 @@ bool SettingIsTrue(const char* name)
     return IsTrueString(cSettings::Instance()->Get(name));
 }
 
-// A newly shown object is neither drawn nor clicked before its next update.
-void SetVisibleByShowRule(cGameObject* object, bool visible)
-{
-    cObjectState& objectState = object->state;
-    objectState.waitingForFirstUpdate = !objectState.visible && visible && !objectState.effectivelyVisible;
-    objectState.visible = visible;
-}
-
-// Both animators, so model clips and motion clips of one name run together.
-void PlayBoth(cGameObject* object, const std::string& clipName)
-{
-    object->motionAnimator->Play(clipName);
-    object->modelAnimator->Play(clipName);
-}
-
-template <class Method>
-SharedPointer<cDelegate> Bound(cGameMainMenu* menu, Method method)
-{
-    return SharedPointer<cDelegate>(NewMethodDelegate(menu, method));
-}
-
 bool OpenLinkThroughWindowLayer(const std::string& url)
 {
     return plat::OpenUrl(url);
@@ -87,11 +67,11 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     modelAnimator->SetMode("working", 1);
 
     optionsMenu = new cOptionsMenu("options");
-    optionsMenu->onDeleteHandler = Bound(this, &cGameMainMenu::OnOwnedWindowDeleted);
+    optionsMenu->onDeleteHandler = MakeDelegate(this, &cGameMainMenu::OnOwnedWindowDeleted);
     if (SceneExists(kProfileMenuScene))
     {
         profileMenu = new cProfileMenu;
-        profileMenu->onDeleteHandler = Bound(this, &cGameMainMenu::OnOwnedWindowDeleted);
+        profileMenu->onDeleteHandler = MakeDelegate(this, &cGameMainMenu::OnOwnedWindowDeleted);
     }
     else
     {
@@ -105,7 +85,7 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     console->state.waitingForFirstUpdate = false;
     console->state.SetProperty("max_length", "16");
     console->state.SetProperty("font_id", "0");
-    console->SetEventHandler("on_enter", Bound(this, &cGameMainMenu::OnConsoleEnter));
+    console->SetEventHandler("on_enter", MakeDelegate(this, &cGameMainMenu::OnConsoleEnter));
 
     welcomeText = textParent->childList->FindByPath("text_profile_welcome");
     if (welcomeText == nullptr)
@@ -114,22 +94,23 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     }
     if (cGameObject* select = textParent->childList->FindChild("text_profile_select"))
     {
-        select->SetEventHandler("on_click", Bound(this, &cGameMainMenu::OnProfileSelect));
+        select->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnProfileSelect));
     }
 
     if (cGameObject* store = childList->FindChild("appstore"))
     {
-        SetVisibleByShowRule(store, SettingIsTrue("app_visible"));
+        object_steps::ShowAtFirstUpdate(store, SettingIsTrue("app_visible"));
         store->state.SetEnabled(SettingIsTrue("app_enabled"));
-        store->SetEventHandler("on_click", Bound(this, &cGameMainMenu::OnAppstoreClick));
+        store->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnAppstoreClick));
     }
 
-    BindDescendantEvent("start", "on_click", Bound(this, &cGameMainMenu::OnStartClick));
-    BindChildEvent("text_parent/text_profile_select", "on_click", Bound(this, &cGameMainMenu::OnProfileSelect));
-    BindDescendantEvent("options", "on_click", Bound(this, &cGameMainMenu::OnOptions));
-    BindDescendantEvent("quit", "on_click", Bound(this, &cGameMainMenu::OnQuitClick));
-    BindDescendantEvent("high_score", "on_click", Bound(this, &cGameMainMenu::OnHighScore));
-    BindDescendantEvent("help", "on_click", Bound(this, &cGameMainMenu::OnHelp));
+    BindDescendantEvent("start", "on_click", MakeDelegate(this, &cGameMainMenu::OnStartClick));
+    BindChildEvent("text_parent/text_profile_select", "on_click",
+                   MakeDelegate(this, &cGameMainMenu::OnProfileSelect));
+    BindDescendantEvent("options", "on_click", MakeDelegate(this, &cGameMainMenu::OnOptions));
+    BindDescendantEvent("quit", "on_click", MakeDelegate(this, &cGameMainMenu::OnQuitClick));
+    BindDescendantEvent("high_score", "on_click", MakeDelegate(this, &cGameMainMenu::OnHighScore));
+    BindDescendantEvent("help", "on_click", MakeDelegate(this, &cGameMainMenu::OnHelp));
 
     greetingPrefix = Text("profile_welcome_0");
     greetingSuffix = Text("profile_welcome_1");
@@ -186,7 +167,7 @@ cGameObject* cGameMainMenu::FindTextParent()
 
 void cGameMainMenu::Show()
 {
-    PlayBoth(this, kStartClip);
+    object_steps::PlayOnBoth(this, kStartClip);
     HideMessageBoxes();
     cModalWindow::Show();
     startPending = false;
@@ -217,7 +198,7 @@ void cGameMainMenu::Update(float dt)
     const cInputManager* input = cInputManager::IsAlive() ? cInputManager::Instance() : nullptr;
     if (input != nullptr && input->keyboard.WentDown(plat::kKeyF1))
     {
-        SetVisibleByShowRule(console, !console->state.visible);
+        object_steps::ShowAtFirstUpdate(console, !console->state.visible);
         console->state.SetProperty("text", "");
     }
 
@@ -228,7 +209,7 @@ void cGameMainMenu::Update(float dt)
         AskProfileName();
     }
 
-    if (startPending && !motionAnimator->IsPlaying(kGameStartClip) && !modelAnimator->IsPlaying(kGameStartClip))
+    if (startPending && !object_steps::PlaysOnEither(this, kGameStartClip))
     {
         state.SetEnabled(true);
         startPending = false;
@@ -258,7 +239,7 @@ int cGameMainMenu::OnStartClick(intptr_t)
 {
     state.SetEnabled(false);
     startPending = true;
-    PlayBoth(this, kGameStartClip);
+    object_steps::PlayOnBoth(this, kGameStartClip);
     return 0;
 }
 
@@ -300,8 +281,8 @@ int cGameMainMenu::OnQuitClick(intptr_t button)
 {
     if (button != 0)
     {
-        ShowYesNoMessage(this, Text("exit_title"), Text("quit_game"), Bound(this, &cGameMainMenu::OnQuitClick),
-                         SharedPointer<cDelegate>());
+        ShowYesNoMessage(this, Text("exit_title"), Text("quit_game"),
+                         MakeDelegate(this, &cGameMainMenu::OnQuitClick), SharedPointer<cDelegate>());
         return 0;
     }
     cWin32Application::Instance()->Quit();
@@ -363,8 +344,8 @@ void cGameMainMenu::AskProfileName()
         return;
     }
     ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"), std::string(),
-                    Bound(this, &cGameMainMenu::CreateProfileFromEditBox),
-                    Bound(this, &cGameMainMenu::CancelProfileName), SharedPointer<cDelegate>());
+                    MakeDelegate(this, &cGameMainMenu::CreateProfileFromEditBox),
+                    MakeDelegate(this, &cGameMainMenu::CancelProfileName), SharedPointer<cDelegate>());
 }
 
 int cGameMainMenu::AskProfileNameAgain(intptr_t)
@@ -387,8 +368,9 @@ int cGameMainMenu::CreateProfileFromEditBox(intptr_t)
 
 int cGameMainMenu::CancelProfileName(intptr_t)
 {
-    ShowYesNoMessage(this, Text("exit_title"), Text("quit_game"), Bound(this, &cGameMainMenu::OnQuitClick),
-                     Bound(this, &cGameMainMenu::AskProfileNameAgain));
+    ShowYesNoMessage(this, Text("exit_title"), Text("quit_game"),
+                     MakeDelegate(this, &cGameMainMenu::OnQuitClick),
+                     MakeDelegate(this, &cGameMainMenu::AskProfileNameAgain));
     return 0;
 }
 

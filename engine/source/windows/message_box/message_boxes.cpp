@@ -139,13 +139,11 @@ cMessageBox::cMessageBox(const Layout& boxLayout) : cModalWindow(boxLayout.windo
     modelAnimator->SetMode("working", 1);
     if (Child(layout.firstButton) != nullptr)
     {
-        BindChildEvent(layout.firstButton, "on_click",
-                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cMessageBox::OnMessageBoxAccept)));
+        BindChildEvent(layout.firstButton, "on_click", MakeDelegate(this, &cMessageBox::OnMessageBoxAccept));
     }
     if (layout.secondButton != nullptr && Child(layout.secondButton) != nullptr)
     {
-        BindChildEvent(layout.secondButton, "on_click",
-                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cMessageBox::OnMessageBoxCancel)));
+        BindChildEvent(layout.secondButton, "on_click", MakeDelegate(this, &cMessageBox::OnMessageBoxCancel));
     }
     SetSortKey(kBoxSortKey);
     scene.Release();
@@ -264,8 +262,7 @@ cEditMessageBox::cEditMessageBox() : cMessageBox(kEditLayout)
 {
     if (Child(kEditField) != nullptr)
     {
-        BindChildEvent(kEditField, "on_change",
-                       SharedPointer<cDelegate>(NewMethodDelegate(this, &cEditMessageBox::OnEdit)));
+        BindChildEvent(kEditField, "on_change", MakeDelegate(this, &cEditMessageBox::OnEdit));
     }
     // Nothing typed yet.
     if (cGameObject* ok = Child(layout.firstButton))

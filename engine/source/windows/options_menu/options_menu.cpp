@@ -104,7 +104,7 @@ cOptionsMenu::cOptionsMenu(const std::string& sceneName) : cModalWindow("Options
     };
     for (const auto& binding : bindings)
     {
-        BindChildEvent(binding.path, binding.event, SharedPointer<cDelegate>(NewMethodDelegate(this, binding.method)));
+        BindChildEvent(binding.path, binding.event, MakeDelegate(this, binding.method));
     }
 
     QueueAttach(this, nullptr);

@@ -35,11 +35,6 @@ cProfileManager* Profiles()
     return cProfileManager::Instance();
 }
 
-SharedPointer<cDelegate> Function(int (*function)(intptr_t))
-{
-    return SharedPointer<cDelegate>(NewEventFunctionDelegate(function));
-}
-
 } // namespace
 
 int FindProfileNameIndex(const std::vector<std::u16string>& names, const std::u16string& name)
@@ -68,8 +63,8 @@ int AskNewProfileName(intptr_t)
         return 0;
     }
     ShowEditMessage(menu, Text("enter_title"), Text("enter_your_name"), GetEditBoxText(),
-                    SharedPointer<cDelegate>(NewMethodDelegate(menu, &cProfileMenu::OnCreateAccept)),
-                    Function(&OnProfileQuitCancel), SharedPointer<cDelegate>());
+                    MakeDelegate(menu, &cProfileMenu::OnCreateAccept), MakeDelegate(&OnProfileQuitCancel),
+                    SharedPointer<cDelegate>());
     return 0;
 }
 
@@ -78,8 +73,8 @@ int OnProfileQuitCancel(intptr_t)
     std::vector<std::u16string> names;
     if (!Profiles()->GetNames(names))
     {
-        ShowYesNoMessage(nullptr, Text("exit_title"), Text("quit_game"), Function(&QuitFromProfileMenu),
-                         Function(&AskNewProfileName));
+        ShowYesNoMessage(nullptr, Text("exit_title"), Text("quit_game"), MakeDelegate(&QuitFromProfileMenu),
+                         MakeDelegate(&AskNewProfileName));
     }
     return 0;
 }
@@ -106,7 +101,7 @@ cProfileMenu::cProfileMenu() : cModalWindow("Profile Menu", nullptr, false)
     }
     for (cGameObject* row : rows)
     {
-        row->SetEventHandler("on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnRowClick)));
+        row->SetEventHandler("on_click", MakeDelegate(this, &cProfileMenu::OnRowClick));
     }
     const struct
     {
@@ -125,7 +120,7 @@ cProfileMenu::cProfileMenu() : cModalWindow("Profile Menu", nullptr, false)
             LOGF(2, "profile menu: the child \"%s\" is missing", button.path);
             continue;
         }
-        BindChildEvent(button.path, "on_click", SharedPointer<cDelegate>(NewMethodDelegate(this, button.method)));
+        BindChildEvent(button.path, "on_click", MakeDelegate(this, button.method));
     }
     scene.Release();
     if (!cObjectManager::IsAlive())
@@ -202,8 +197,8 @@ int cProfileMenu::OnCreateAccept(intptr_t button)
     if (button != 0)
     {
         ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"), std::string(),
-                        SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnCreateAccept)),
-                        Function(&OnProfileQuitCancel), SharedPointer<cDelegate>());
+                        MakeDelegate(this, &cProfileMenu::OnCreateAccept), MakeDelegate(&OnProfileQuitCancel),
+                        SharedPointer<cDelegate>());
         return 0;
     }
     const std::u16string newName = Utf8ToWide(GetEditBoxText());
@@ -215,7 +210,8 @@ int cProfileMenu::OnCreateAccept(intptr_t button)
     }
     else
     {
-        ShowOkMessage(this, Text("name_conflict_title"), Text("name_conflict_text"), Function(&AskNewProfileName));
+        ShowOkMessage(this, Text("name_conflict_title"), Text("name_conflict_text"),
+                      MakeDelegate(&AskNewProfileName));
     }
     return 0;
 }
@@ -226,8 +222,8 @@ int cProfileMenu::OnRenameAccept(intptr_t button)
     {
         ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"),
                         WideToUtf8(Profiles()->CurrentProfileName()),
-                        SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnRenameAccept)),
-                        SharedPointer<cDelegate>(), SharedPointer<cDelegate>());
+                        MakeDelegate(this, &cProfileMenu::OnRenameAccept), SharedPointer<cDelegate>(),
+                        SharedPointer<cDelegate>());
         return 0;
     }
     const std::u16string newName = Utf8ToWide(GetEditBoxText());
@@ -244,7 +240,7 @@ int cProfileMenu::OnRenameAccept(intptr_t button)
     else
     {
         ShowOkMessage(this, Text("name_conflict_title"), Text("name_conflict_text"),
-                      SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::AskRenameAgain)));
+                      MakeDelegate(this, &cProfileMenu::AskRenameAgain));
     }
     return 0;
 }
@@ -252,8 +248,8 @@ int cProfileMenu::OnRenameAccept(intptr_t button)
 int cProfileMenu::AskRenameAgain(intptr_t)
 {
     ShowEditMessage(this, Text("enter_title"), Text("enter_your_name"), GetEditBoxText(),
-                    SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnRenameAccept)),
-                    SharedPointer<cDelegate>(), SharedPointer<cDelegate>());
+                    MakeDelegate(this, &cProfileMenu::OnRenameAccept), SharedPointer<cDelegate>(),
+                    SharedPointer<cDelegate>());
     return 0;
 }
 
@@ -263,9 +259,9 @@ int cProfileMenu::OnDelete(intptr_t button)
     if (button != 0)
     {
         ShowYesNoMessage(this, Text("delete_profile_title"),
-                         Text("delete_profile_text_0") + ReorderRightToLeft(current) + Text("delete_profile_text_1"),
-                         SharedPointer<cDelegate>(NewMethodDelegate(this, &cProfileMenu::OnDelete)),
-                         SharedPointer<cDelegate>());
+                         Text("delete_profile_text_0") + ReorderRightToLeft(current) +
+                             Text("delete_profile_text_1"),
+                         MakeDelegate(this, &cProfileMenu::OnDelete), SharedPointer<cDelegate>());
         return 0;
     }
     std::vector<std::u16string> names;

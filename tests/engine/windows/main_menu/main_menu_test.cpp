@@ -363,7 +363,7 @@ TEST_F(MainMenuTest, CreditsSwallowClicksWhileAppearingAndHideOnAClickOnceWorkin
 {
     EnterFirstName("Ann");
     menuEvents.Clear();
-    menu->BindChildEvent("main_menu_back/credits", "on_click", SharedPointer<cDelegate>(NewEventFunctionDelegate(&ShowCredits)));
+    menu->BindChildEvent("main_menu_back/credits", "on_click", MakeDelegate(&ShowCredits));
     ClickOn(Find("main_menu_back/credits"));
     cCreditsWindow* credits = creditsWindow;
     ASSERT_NE(credits, nullptr);

@@ -203,7 +203,7 @@ TEST_F(MessageBoxTest, AShowDuringTheDisappearShowsTheBoxAgain)
         }
     } again{&answers};
     ShowYesNoMessage(nullptr, u"Quit", u"Really?", answers.Handler("on_yes"),
-                     SharedPointer<cDelegate>(NewMethodDelegate(&again, &Again::OnNo)));
+                     MakeDelegate(&again, &Again::OnNo));
     UntilWorking(yesNoMessageBox);
     Press(plat::kKeyEscape);
     ASSERT_EQ(yesNoMessageBox->GetState(), cWindow::kDisappearing);
@@ -225,7 +225,7 @@ TEST_F(MessageBoxTest, NoAfterCancellingTheNameEntryReopensIt)
         {
             answers->Record("cancel");
             ShowYesNoMessage(nullptr, u"Quit", u"Quit the game?", SharedPointer<cDelegate>(),
-                             SharedPointer<cDelegate>(NewMethodDelegate(this, &Flow::OnNo)));
+                             MakeDelegate(this, &Flow::OnNo));
             return 0;
         }
         int OnNo(intptr_t)
@@ -237,7 +237,7 @@ TEST_F(MessageBoxTest, NoAfterCancellingTheNameEntryReopensIt)
         }
     } flow{&answers};
     ShowEditMessage(nullptr, u"Name", u"Who plays?", "", SharedPointer<cDelegate>(),
-                    SharedPointer<cDelegate>(NewMethodDelegate(&flow, &Flow::OnCancel)), SharedPointer<cDelegate>());
+                    MakeDelegate(&flow, &Flow::OnCancel), SharedPointer<cDelegate>());
     UntilWorking(editMessageBox);
     Press(plat::kKeyEscape);
     ASSERT_EQ(editMessageBox->GetState(), cWindow::kDisappearing);

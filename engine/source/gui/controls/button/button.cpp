@@ -193,17 +193,15 @@ cTextControl::cTextControl(const std::string& objectName, cGameObject* parent)
     const SharedPointer<cDelegate> none;
     table.BindInt("fontid_s", &fontHovered);
     table.BindInt("fontid_n", &fontNormal);
-    table.BindStringDelegates("color_s", gui::Own(NewMethodDelegate(this, &cTextControl::GetColorHovered)),
-                              gui::Own(NewMethodDelegate(this, &cTextControl::SetColorHovered)));
-    table.BindStringDelegates("color_n", gui::Own(NewMethodDelegate(this, &cTextControl::GetColorNormal)),
-                              gui::Own(NewMethodDelegate(this, &cTextControl::SetColorNormal)));
-    table.BindStringDelegates("alignment", none,
-                              gui::Own(NewMethodDelegate(this, &cTextControl::SetAlignmentText)));
-    table.BindStringDelegates("text_id", none,
-                              gui::Own(NewMethodDelegate(this, &cTextControl::SetTextIdText)));
-    table.BindIntDelegates("font_id", gui::Own(NewMethodDelegate(this, &cTextControl::GetFontId)),
-                           gui::Own(NewMethodDelegate(this, &cTextControl::SetFontId)));
-    table.BindStringDelegates("text", none, gui::Own(NewMethodDelegate(this, &cTextControl::SetTextText)));
+    table.BindStringDelegates("color_s", MakeDelegate(this, &cTextControl::GetColorHovered),
+                              MakeDelegate(this, &cTextControl::SetColorHovered));
+    table.BindStringDelegates("color_n", MakeDelegate(this, &cTextControl::GetColorNormal),
+                              MakeDelegate(this, &cTextControl::SetColorNormal));
+    table.BindStringDelegates("alignment", none, MakeDelegate(this, &cTextControl::SetAlignmentText));
+    table.BindStringDelegates("text_id", none, MakeDelegate(this, &cTextControl::SetTextIdText));
+    table.BindIntDelegates("font_id", MakeDelegate(this, &cTextControl::GetFontId),
+                           MakeDelegate(this, &cTextControl::SetFontId));
+    table.BindStringDelegates("text", none, MakeDelegate(this, &cTextControl::SetTextText));
 }
 
 void cTextControl::RefreshTextLook()
@@ -325,9 +323,8 @@ cMenuItem::cMenuItem(const std::string& objectName, cGameObject* parent) : cText
 {
     for (const char* property : {"menu_select", "checked"})
     {
-        state.properties.BindBoolDelegates(property,
-                                           gui::Own(NewMethodDelegate(this, &cMenuItem::GetSelected)),
-                                           gui::Own(NewMethodDelegate(this, &cMenuItem::SetSelected)));
+        state.properties.BindBoolDelegates(property, MakeDelegate(this, &cMenuItem::GetSelected),
+                                           MakeDelegate(this, &cMenuItem::SetSelected));
     }
 }
 

@@ -83,8 +83,8 @@ int cCheckControl::GetChecked(intptr_t value)
 
 cCheckbox::cCheckbox(const std::string& objectName, cGameObject* parent) : cCheckControl(objectName, parent)
 {
-    state.properties.BindBoolDelegates("checked", gui::Own(NewMethodDelegate(this, &cCheckbox::GetChecked)),
-                                       gui::Own(NewMethodDelegate(this, &cCheckbox::SetCheckedValue)));
+    state.properties.BindBoolDelegates("checked", MakeDelegate(this, &cCheckbox::GetChecked),
+                                       MakeDelegate(this, &cCheckbox::SetCheckedValue));
 }
 
 bool cCheckbox::HandleInput()
@@ -138,8 +138,8 @@ cRadio::cRadio(const std::string& objectName, cGameObject* parent) : cCheckContr
 {
     for (const char* property : {"checked", "radio"})
     {
-        state.properties.BindBoolDelegates(property, gui::Own(NewMethodDelegate(this, &cRadio::GetChecked)),
-                                           gui::Own(NewMethodDelegate(this, &cRadio::SetCheckedValue)));
+        state.properties.BindBoolDelegates(property, MakeDelegate(this, &cRadio::GetChecked),
+                                           MakeDelegate(this, &cRadio::SetCheckedValue));
     }
 }
 

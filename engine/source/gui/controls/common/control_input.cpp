@@ -96,10 +96,8 @@ cControlSounds::cControlSounds(cPropertyTable& table)
 {
     click.Set("button_click");
     const SharedPointer<cDelegate> none;
-    table.BindStringDelegates("click_snd", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cControlSounds::SetClick)));
-    table.BindStringDelegates("select_snd", none,
-                              SharedPointer<cDelegate>(NewMethodDelegate(this, &cControlSounds::SetSelect)));
+    table.BindStringDelegates("click_snd", none, MakeDelegate(this, &cControlSounds::SetClick));
+    table.BindStringDelegates("select_snd", none, MakeDelegate(this, &cControlSounds::SetSelect));
 }
 
 cControlSounds::~cControlSounds()

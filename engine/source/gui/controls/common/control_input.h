@@ -22,11 +22,6 @@ bool HoverTest(cGameObject& object);
 bool LeftWentDown();
 bool LeftWentUp();
 bool LeftIsDown();
-// A shared holder for a delegate made for a property or an event.
-inline SharedPointer<cDelegate> Own(cDelegate* delegate)
-{
-    return SharedPointer<cDelegate>(delegate);
-}
 // Invokes the slot's delegate, if any, with the object.
 void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object);
 // Writes the property on every other child of the object's parent.

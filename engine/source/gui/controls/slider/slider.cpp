@@ -6,6 +6,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 
 cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     : cGameObject(objectName, parent), onChange(events["on_change"]), modelNode(new cModelNode(this, true))
@@ -14,10 +15,10 @@ cSlider::cSlider(const std::string& objectName, cGameObject* parent)
     cPropertyTable& table = state.properties;
     const SharedPointer<cDelegate> none;
     table.BindBool("vertical", &vertical);
-    table.BindIntDelegates("min", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMinValue)));
-    table.BindIntDelegates("max", none, gui::Own(NewMethodDelegate(this, &cSlider::SetMaxValue)));
-    table.BindIntDelegates("cur", gui::Own(NewMethodDelegate(this, &cSlider::GetCurValue)),
-                           gui::Own(NewMethodDelegate(this, &cSlider::SetCurValue)));
+    table.BindIntDelegates("min", none, MakeDelegate(this, &cSlider::SetMinValue));
+    table.BindIntDelegates("max", none, MakeDelegate(this, &cSlider::SetMaxValue));
+    table.BindIntDelegates("cur", MakeDelegate(this, &cSlider::GetCurValue),
+                           MakeDelegate(this, &cSlider::SetCurValue));
 }
 
 void cSlider::OnCreated()
@@ -34,10 +35,7 @@ void cSlider::OnCreated()
         travel.y = (trackBox.max.y - trackBox.min.y) - (knobBox.max.y - knobBox.min.y) / 2.0f;
         travel.z = trackBox.max.z - trackBox.min.z;
     }
-    motionAnimator->Play("fill");
-    motionAnimator->StopIfCurrent("fill");
-    modelAnimator->Play("fill");
-    modelAnimator->PauseIfCurrent("fill");
+    object_steps::HoldFirstFrameOnBoth(this, "fill");
 }
 
 bool cSlider::HandleInput()
