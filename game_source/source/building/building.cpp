@@ -76,11 +76,6 @@ bool AnyMessageBoxShown()
                        [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
 }
 
-cMapGrid* RunningGrid()
-{
-    return RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
-}
-
 void PlayLevelSound(const std::string& key)
 {
     if (RunningLevelLink != nullptr)
@@ -517,13 +512,9 @@ void cBuilding::FinishDemolition()
 {
     CallScript("OnDemolishComplete");
     state.visible = false;
-    if (cMapGrid* grid = RunningGrid())
+    if (RunningLevelLink != nullptr)
     {
-        grid->RemoveBuilding(this);
-    }
-    if (RunningLevelLink != nullptr && RunningLevelLink->Jobs() != nullptr)
-    {
-        RunningLevelLink->Jobs()->Remove(this);
+        RunningLevelLink->FreeCells(this);
     }
     if (CurrentGameProfile != nullptr)
     {

@@ -7,6 +7,7 @@
 #include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_server.h"
 #include "game_source/source/building/building_links.h"
+#include "game_source/source/level_info/level_info.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
@@ -103,7 +104,7 @@ const SupplyOffer& cMaterialPage::ActiveOffer(size_t index) const
 
 void cMaterialPage::ShowBonusButton()
 {
-    object_steps::ShowAtFirstUpdate(bonusButton, IsResearchDone("mat_1"));
+    object_steps::ShowAtFirstUpdate(bonusButton, IsResearched("mat_1"));
 }
 
 void cMaterialPage::RefreshOffers()
@@ -112,8 +113,8 @@ void cMaterialPage::RefreshOffers()
     {
         FindClocks();
     }
-    timeFactor = IsResearchDone("mat_2") ? kQuickDelivery : 1.0f;
-    bonusTable = IsResearchDone("mat_3");
+    timeFactor = IsResearched("mat_2") ? kQuickDelivery : 1.0f;
+    bonusTable = IsResearched("mat_3");
     if (deliveryIndex < 0)
     {
         ShowClocks(false);

@@ -22,11 +22,6 @@ bool IsEffectivelyShown(const cGameObject* object)
     return true;
 }
 
-bool IsResearchDone(const std::string& name)
-{
-    return CurrentGameProfile == nullptr || IsResearched(CurrentGameProfile->research, name);
-}
-
 cSupplyPage::cSupplyPage(const std::string& objectName, cGameObject* parent, const char* functionName,
                          const char* startSoundName)
     : cPanelPage(objectName, parent), function(functionName)

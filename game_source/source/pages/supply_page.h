@@ -82,5 +82,3 @@ private:
 
 // The object and every ancestor shown.
 bool IsEffectivelyShown(const cGameObject* object);
-// The research rule: no entry for the name, or its flag set.
-bool IsResearchDone(const std::string& name);
