@@ -15,6 +15,7 @@
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/particles/emitter/emitter_particle.h"
+#include "engine/source/particles/emitter/emitter_particles.h"
 
 struct EmitterDefinition;
 
@@ -100,8 +101,8 @@ public:
     // The step this frame's modifiers see.
     float frameStep = 0.0f;
     EmitterParticle channelValues;
-    // Owned; each particle is a heap object of its own.
-    std::vector<std::unique_ptr<EmitterParticle>> particles;
+    // In draw order from outside.
+    cEmitterParticles particles;
     // Particles owed and not yet spawned.
     float accumulator = 0.0f;
     const EmitterDefinition* definition = nullptr;
@@ -112,7 +113,7 @@ private:
     struct DepthEntry
     {
         float key;
-        uint32_t index;
+        uint32_t slot;
     };
 
     // Lists the particle list's modifiers that write particles; false when
@@ -123,10 +124,12 @@ private:
     void UpdateParticlesInOnePass(const BillboardFrame& frame, float dt);
     // The particle list applied modifier by modifier, then the step.
     void UpdateParticlesByModifier(const BillboardFrame& frame, float dt);
+    // The step of the slots [first, first + count); the dead are listed.
+    void StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis, float dt);
     void SortByDepth();
 
     // Scratch kept between frames so a frame allocates nothing.
     std::vector<const cParticleModifier*> particleWriters;
     std::vector<DepthEntry> depthOrder;
-    std::vector<std::unique_ptr<EmitterParticle>> sorted;
+    std::vector<uint32_t> dead;
 };

@@ -164,6 +164,60 @@ void WriteChannelValue(EmitterParticle& target, const typename ChannelKey<C>::Va
     }
 }
 
+// The first of the particle arrays a channel writes; -1 for the channels
+// only the emitter has.
+constexpr int32_t ParticleColumnOf(ParticleChannel channel)
+{
+    switch (channel)
+    {
+    case ParticleChannel::Offset: return kColumnOffsetX;
+    case ParticleChannel::Velocity: return kColumnVelocityX;
+    case ParticleChannel::Acceleration: return kColumnAccelerationX;
+    case ParticleChannel::Angle: return kColumnAngle;
+    case ParticleChannel::Spin: return kColumnSpin;
+    case ParticleChannel::SpinAcceleration: return kColumnSpinAcceleration;
+    case ParticleChannel::AccelerationFactor: return kColumnAccelerationFactor;
+    case ParticleChannel::Size: return kColumnSize;
+    case ParticleChannel::Color: return kColumnRed;
+    case ParticleChannel::OffsetX: return kColumnOffsetX;
+    case ParticleChannel::OffsetY: return kColumnOffsetY;
+    case ParticleChannel::OffsetZ: return kColumnOffsetZ;
+    case ParticleChannel::VelocityX: return kColumnVelocityX;
+    case ParticleChannel::VelocityY: return kColumnVelocityY;
+    case ParticleChannel::VelocityZ: return kColumnVelocityZ;
+    case ParticleChannel::AccelerationX: return kColumnAccelerationX;
+    case ParticleChannel::AccelerationY: return kColumnAccelerationY;
+    case ParticleChannel::AccelerationZ: return kColumnAccelerationZ;
+    default: return -1;
+    }
+}
+
+// The channel's write into one slot of the particle arrays, as
+// WriteChannelValue writes a record.
+template <ParticleChannel C>
+void WriteParticleColumns(cEmitterParticles& particles, size_t slot, const typename ChannelKey<C>::Value& value)
+{
+    constexpr ChannelInfo info = ChannelInfoOf(C);
+    constexpr int32_t column = ParticleColumnOf(C);
+    if constexpr (info.write == ChannelWrite::AddScalar || info.write == ChannelWrite::AddComponent)
+    {
+        particles.Column(column)[slot] += value;
+    }
+    else if constexpr (info.write == ChannelWrite::AddVector)
+    {
+        particles.Column(column)[slot] += value.x;
+        particles.Column(column + 1)[slot] += value.y;
+        particles.Column(column + 2)[slot] += value.z;
+    }
+    else if constexpr (info.write == ChannelWrite::SetColor)
+    {
+        particles.Column(kColumnRed)[slot] = value.red;
+        particles.Column(kColumnGreen)[slot] = value.green;
+        particles.Column(kColumnBlue)[slot] = value.blue;
+        particles.Column(kColumnAlpha)[slot] = value.alpha;
+    }
+}
+
 template <ParticleChannel C, ModifierKind K>
 void WriteEmitterValue(cParticleEmitter& emitter, const typename ChannelKey<C>::Value& value)
 {
@@ -287,57 +341,109 @@ public:
         }
     }
 
-    void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const override
+    void ApplyToParticles(cEmitterParticles& particles, size_t first, size_t count) const override
     {
         if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
-            constexpr int channel = static_cast<int>(C);
-            const auto selected = [&](const EmitterParticle& particle)
-            { return particle.life > 0.0f && particle.channelChoices[channel] == alternativeIndex; };
-            if constexpr (K == ModifierKind::ParticleJitterCurve)
+            const int32_t* choice = particles.ChoiceColumn(static_cast<int32_t>(C));
+            if (choice == nullptr && alternativeIndex != -1)
             {
-                // The draws of a run of particles taken at once, in particle
-                // order: the numbers one draw per particle gave.
-                constexpr size_t kRun = 64;
-                float blends[kRun];
-                for (size_t start = 0; start < count; start += kRun)
+                return;
+            }
+            const float* life = particles.Column(kColumnLife);
+            const float* age = particles.Column(kColumnAge);
+            const float* stored = particles.RandomColumn(randomSlot);
+            const float* blend = particles.Column(kColumnBlend);
+            for (size_t i = first; i < first + count; ++i)
+            {
+                if (!(life[i] > 0.0f) || (choice != nullptr && choice[i] != alternativeIndex))
                 {
-                    const size_t end = std::min(count, start + kRun);
-                    int drawn = 0;
-                    for (size_t i = start; i < end; ++i)
-                    {
-                        drawn += selected(*first[i]) ? 1 : 0;
-                    }
-                    RandomUnits(blends, drawn);
-                    int next = 0;
-                    for (size_t i = start; i < end; ++i)
-                    {
-                        EmitterParticle& particle = *first[i];
-                        if (selected(particle))
-                        {
-                            WriteChannelValue<C>(
-                                particle, modifier_curves::EvalRangeCurve(keys, particle.age / particle.life,
-                                                                          blends[next++]));
-                        }
-                    }
+                    continue;
+                }
+                const float t = age[i] / life[i];
+                if constexpr (K == ModifierKind::ParticleCurve)
+                {
+                    WriteParticleColumns<C>(particles, i, modifier_curves::EvalCurve(keys, t));
+                }
+                else if constexpr (K == ModifierKind::ParticleRandomCurve)
+                {
+                    WriteParticleColumns<C>(particles, i,
+                                            modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
+                }
+                else
+                {
+                    WriteParticleColumns<C>(particles, i, modifier_curves::EvalRangeCurve(keys, t, blend[i]));
                 }
             }
-            else
+        }
+        else
+        {
+            (void)particles;
+            (void)first;
+            (void)count;
+        }
+    }
+
+    uint32_t ParticleColumns() const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            constexpr ChannelWrite write = kChannel.write;
+            constexpr uint32_t width = write == ChannelWrite::AddVector ? 3u
+                                       : write == ChannelWrite::SetColor ? 4u
+                                                                         : 1u;
+            return ((1u << width) - 1u) << ParticleColumnOf(C);
+        }
+        else
+        {
+            return 0;
+        }
+    }
+
+    void DrawParticleBlends(cEmitterParticles& particles) const override
+    {
+        if constexpr (K == ModifierKind::ParticleJitterCurve && HasParticleValue(C))
+        {
+            if (!CanEvaluate())
             {
-                for (size_t i = 0; i < count; ++i)
+                return;
+            }
+            const int32_t* choice = particles.ChoiceColumn(static_cast<int32_t>(C));
+            if (choice == nullptr && alternativeIndex != -1)
+            {
+                return;
+            }
+            const float* life = particles.Column(kColumnLife);
+            float* blend = particles.Column(kColumnBlend);
+            const std::vector<uint32_t>& order = particles.DrawOrder();
+            const auto selected = [&](uint32_t slot)
+            { return life[slot] > 0.0f && (choice == nullptr || choice[slot] == alternativeIndex); };
+            // The draws of a run of particles taken at once, in draw order:
+            // the numbers one draw per particle gave.
+            constexpr size_t kRun = 64;
+            float drawn[kRun];
+            for (size_t start = 0; start < order.size(); start += kRun)
+            {
+                const size_t end = std::min(order.size(), start + kRun);
+                int count = 0;
+                for (size_t i = start; i < end; ++i)
                 {
-                    EmitterParticle& particle = *first[i];
-                    if (selected(particle))
+                    count += selected(order[i]) ? 1 : 0;
+                }
+                RandomUnits(drawn, count);
+                int next = 0;
+                for (size_t i = start; i < end; ++i)
+                {
+                    if (selected(order[i]))
                     {
-                        WriteParticle(particle);
+                        blend[order[i]] = drawn[next++];
                     }
                 }
             }
         }
         else
         {
-            (void)first;
-            (void)count;
+            (void)particles;
         }
     }
 
@@ -409,33 +515,8 @@ private:
         {
             return;
         }
-        ApplyToParticles(emitter.particles.data(), emitter.particles.size());
-    }
-
-    // At the particle's normalised age.
-    void WriteParticle(EmitterParticle& particle) const
-    {
-        if constexpr (IsParticleKind(K) && HasParticleValue(C))
-        {
-            const float t = particle.age / particle.life;
-            if constexpr (K == ModifierKind::ParticleCurve)
-            {
-                WriteChannelValue<C>(particle, modifier_curves::EvalCurve(keys, t));
-            }
-            else if constexpr (K == ModifierKind::ParticleRandomCurve)
-            {
-                WriteChannelValue<C>(
-                    particle, modifier_curves::EvalRangeCurve(keys, t, particle.randomValues[randomSlot]));
-            }
-            else
-            {
-                WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(keys, t, RandomUnit()));
-            }
-        }
-        else
-        {
-            (void)particle;
-        }
+        DrawParticleBlends(emitter.particles);
+        ApplyToParticles(emitter.particles, 0, emitter.particles.size());
     }
 };
 
