@@ -242,6 +242,9 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
         written |= modifier->ParticleColumns();
     }
     const uint32_t reset = written | particles.DirtyFrameColumns();
+    constexpr uint32_t kRareColumns = 7u << kColumnOffsetX | 7u << kColumnAccelerationX | 1u << kColumnAngle |
+                                      1u << kColumnSpinAcceleration | 1u << kColumnAccelerationFactor;
+    const bool rare = (written & kRareColumns) != 0;
     const size_t slots = particles.size();
     for (size_t start = 0; start < slots; start += kBlock)
     {
@@ -251,7 +254,14 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
         {
             modifier->ApplyToParticles(particles, start, count);
         }
-        StepSlots(start, count, frame, axis, dt);
+        if (rare)
+        {
+            StepSlots<true>(start, count, frame, axis, dt);
+        }
+        else
+        {
+            StepSlots<false>(start, count, frame, axis, dt);
+        }
     }
     particles.SetDirtyFrameColumns(written);
     particles.RemoveSlots(dead);
@@ -271,10 +281,11 @@ void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, fl
     }
     particles.SetDirtyFrameColumns(kAllFrameColumns);
     dead.clear();
-    StepSlots(0, particles.size(), frame, axis, dt);
+    StepSlots<true>(0, particles.size(), frame, axis, dt);
     particles.RemoveSlots(dead);
 }
 
+template <bool Rare>
 void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis,
                                  float dt)
 {
@@ -307,11 +318,14 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
     {
         const float a = age[i] + dt;
         age[i] = a;
-        depth[i] = WriteParticleQuad(a, Vector3(offsetX[i], offsetY[i], offsetZ[i]),
-                                     Vector3(velocityX[i], velocityY[i], velocityZ[i]),
-                                     Vector3(accelerationX[i], accelerationY[i], accelerationZ[i]),
-                                     Vector3(spawnX[i], spawnY[i], spawnZ[i]), angle[i], spin[i],
-                                     spinAcceleration[i], size[i], accelerationFactor[i],
+        // Without Rare the same zeros the arrays hold, so the same bits.
+        const Vector3 offset = Rare ? Vector3(offsetX[i], offsetY[i], offsetZ[i]) : Vector3();
+        const Vector3 acceleration =
+            Rare ? Vector3(accelerationX[i], accelerationY[i], accelerationZ[i]) : Vector3();
+        depth[i] = WriteParticleQuad(a, offset, Vector3(velocityX[i], velocityY[i], velocityZ[i]), acceleration,
+                                     Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
+                                     Rare ? spinAcceleration[i] : 0.0f, size[i],
+                                     Rare ? accelerationFactor[i] : 0.0f,
                                      ParticleColor{red[i], green[i], blue[i], alpha[i]}, channelValues, frame, axis,
                                      s.Quad(i));
         if (!(life[i] > a))

@@ -125,6 +125,9 @@ private:
     // The particle list applied modifier by modifier, then the step.
     void UpdateParticlesByModifier(const BillboardFrame& frame, float dt);
     // The step of the slots [first, first + count); the dead are listed.
+    // Without Rare, the particles' own offset, acceleration, angle, spin
+    // acceleration and acceleration factor are all 0 and not read.
+    template <bool Rare>
     void StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis, float dt);
     void SortByDepth();
 

@@ -140,6 +140,21 @@ PARTICLE_INLINE typename Key::Value EvalCurve(const std::vector<Key>& keys, floa
     {
         return keys.front().value;
     }
+    if (keys.size() == 2)
+    {
+        // What the search below gives for two keys, without the search.
+        const Key& k0 = keys[0];
+        const Key& k1 = keys[1];
+        if (!(t < k1.time))
+        {
+            return k1.value;
+        }
+        if (t < k0.time)
+        {
+            return k0.value;
+        }
+        return Blend(k0.value, k1.value, (t - k0.time) / (k1.time - k0.time));
+    }
     const size_t p = UpperBound(keys, t);
     if (p == keys.size())
     {
