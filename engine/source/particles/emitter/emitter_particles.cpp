@@ -156,7 +156,8 @@ size_t cEmitterParticles::AddSlots(size_t count, float life)
         const float value = column >= kColumnRed && column <= kColumnAlpha ? 1.0f : 0.0f;
         std::fill(columns[column].begin() + static_cast<std::ptrdiff_t>(first), columns[column].end(), value);
     }
-    for (const int32_t column : {kColumnSpawnX, kColumnSpawnY, kColumnSpawnZ, kColumnAge, kColumnDepth, kColumnBlend})
+    for (const int32_t column : {kColumnSpawnX, kColumnSpawnY, kColumnSpawnZ, kColumnAge, kColumnDepth, kColumnBlend,
+                                 kColumnNormalisedAge})
     {
         std::fill(columns[column].begin() + static_cast<std::ptrdiff_t>(first), columns[column].end(), 0.0f);
     }
@@ -211,6 +212,17 @@ void cEmitterParticles::ResetFrameValues(size_t first, size_t count, uint32_t co
             const float value = column >= kColumnRed && column <= kColumnAlpha ? 1.0f : 0.0f;
             std::fill_n(columns[column].data() + first, count, value);
         }
+    }
+}
+
+void cEmitterParticles::ComputeNormalisedAges(size_t first, size_t count)
+{
+    const float* age = columns[kColumnAge].data();
+    const float* life = columns[kColumnLife].data();
+    float* t = columns[kColumnNormalisedAge].data();
+    for (size_t i = first; i < first + count; ++i)
+    {
+        t[i] = age[i] / life[i];
     }
 }
 

@@ -44,6 +44,8 @@ enum ParticleColumn : int32_t
     kColumnDepth,
     // This frame's random draw of the particle jitter modifier running.
     kColumnBlend,
+    // Age over life, for the modifiers' curves of the frame.
+    kColumnNormalisedAge,
     kParticleColumnCount,
 };
 
@@ -107,6 +109,8 @@ public:
     // last frame's modifiers wrote and those written from outside since.
     uint32_t DirtyFrameColumns() const { return dirtyFrameColumns; }
     void SetDirtyFrameColumns(uint32_t columnMask) { dirtyFrameColumns = columnMask; }
+    // The normalised ages of the slots [first, first + count).
+    void ComputeNormalisedAges(size_t first, size_t count);
     // Removes the listed slots (ascending); the others keep their draw order.
     void RemoveSlots(const std::vector<uint32_t>& dead);
 

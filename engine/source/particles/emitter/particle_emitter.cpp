@@ -250,6 +250,7 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
     {
         const size_t count = std::min(kBlock, slots - start);
         particles.ResetFrameValues(start, count, reset);
+        particles.ComputeNormalisedAges(start, count);
         for (const cParticleModifier* modifier : particleWriters)
         {
             modifier->ApplyToParticles(particles, start, count);
@@ -289,7 +290,12 @@ template <bool Rare>
 void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis,
                                  float dt)
 {
+    // Copies the quads' stores cannot alias, so they stay in registers.
+    const BillboardFrame camera = frame;
+    const BillboardAxis turn = axis;
+    const EmitterParticle e = channelValues;
     cEmitterParticles& s = particles;
+    EmitterVertex* const quads = s.Quad(0);
     const float* offsetX = s.Column(kColumnOffsetX);
     const float* offsetY = s.Column(kColumnOffsetY);
     const float* offsetZ = s.Column(kColumnOffsetZ);
@@ -326,8 +332,8 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
                                      Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
                                      Rare ? spinAcceleration[i] : 0.0f, size[i],
                                      Rare ? accelerationFactor[i] : 0.0f,
-                                     ParticleColor{red[i], green[i], blue[i], alpha[i]}, channelValues, frame, axis,
-                                     s.Quad(i));
+                                     ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera, turn,
+                                     quads + i * 4);
         if (!(life[i] > a))
         {
             dead.push_back(static_cast<uint32_t>(i));
@@ -337,23 +343,12 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
 
 void cParticleEmitter::SortByDepth()
 {
-    // The keys sit beside the slots, so the sort reads no particle; it makes
-    // the same comparisons as sorting the particles themselves in draw
-    // order, so the order (also among equal keys) is the same.
+    // The draw order itself, by the slots' keys: the same comparisons as
+    // sorting the particles themselves in draw order, so the order (also
+    // among equal keys) is the same.
     std::vector<uint32_t>& order = particles.DrawOrder();
     const float* depth = particles.Column(kColumnDepth);
-    depthOrder.clear();
-    depthOrder.reserve(order.size());
-    for (const uint32_t slot : order)
-    {
-        depthOrder.push_back(DepthEntry{depth[slot], slot});
-    }
-    std::sort(depthOrder.begin(), depthOrder.end(),
-              [](const DepthEntry& a, const DepthEntry& b) { return a.key < b.key; });
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        order[i] = depthOrder[i].slot;
-    }
+    std::sort(order.begin(), order.end(), [depth](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
 }
 
 void cParticleEmitter::Spawn(const Vector3& point)

@@ -110,12 +110,6 @@ public:
     Vector3 boxHalfExtents;
 
 private:
-    struct DepthEntry
-    {
-        float key;
-        uint32_t slot;
-    };
-
     // Lists the particle list's modifiers that write particles; false when
     // one pass would not give what the passes modifier by modifier give.
     bool CollectParticleWriters();
@@ -133,6 +127,5 @@ private:
 
     // Scratch kept between frames so a frame allocates nothing.
     std::vector<const cParticleModifier*> particleWriters;
-    std::vector<DepthEntry> depthOrder;
     std::vector<uint32_t> dead;
 };

@@ -10,6 +10,7 @@
 // one pair: below that the result is the key type's default value (the
 // readers refuse such lists, so the modifiers never ask).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,7 +53,7 @@ inline constexpr ByteFractions kByteFractions;
 // One channel as PackColor packs it: NaN counts as 0.
 PARTICLE_INLINE uint32_t PackChannel(float value)
 {
-    const float clamped = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+    const float clamped = std::min(std::max(0.0f, value), 1.0f);
     return static_cast<uint32_t>(clamped * 255.0f);
 }
 

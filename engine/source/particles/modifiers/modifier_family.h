@@ -192,31 +192,45 @@ constexpr int32_t ParticleColumnOf(ParticleChannel channel)
     }
 }
 
-// The channel's write into one slot of the particle arrays, as
-// WriteChannelValue writes a record.
+// The arrays a channel writes (one, three for a vector, four for a colour).
 template <ParticleChannel C>
-void WriteParticleColumns(cEmitterParticles& particles, size_t slot, const typename ChannelKey<C>::Value& value)
+struct ParticleColumnsOf
 {
-    constexpr ChannelInfo info = ChannelInfoOf(C);
-    constexpr int32_t column = ParticleColumnOf(C);
-    if constexpr (info.write == ChannelWrite::AddScalar || info.write == ChannelWrite::AddComponent)
+    static constexpr ChannelWrite kWrite = ChannelInfoOf(C).write;
+    static constexpr int32_t kWidth = kWrite == ChannelWrite::AddVector ? 3 : kWrite == ChannelWrite::SetColor ? 4 : 1;
+
+    explicit ParticleColumnsOf(cEmitterParticles& particles)
     {
-        particles.Column(column)[slot] += value;
+        for (int32_t k = 0; k < kWidth; ++k)
+        {
+            out[k] = particles.Column(ParticleColumnOf(C) + k);
+        }
     }
-    else if constexpr (info.write == ChannelWrite::AddVector)
+
+    // The channel's write into one slot, as WriteChannelValue writes a record.
+    void Write(size_t slot, const typename ChannelKey<C>::Value& value) const
     {
-        particles.Column(column)[slot] += value.x;
-        particles.Column(column + 1)[slot] += value.y;
-        particles.Column(column + 2)[slot] += value.z;
+        if constexpr (kWrite == ChannelWrite::AddScalar || kWrite == ChannelWrite::AddComponent)
+        {
+            out[0][slot] += value;
+        }
+        else if constexpr (kWrite == ChannelWrite::AddVector)
+        {
+            out[0][slot] += value.x;
+            out[1][slot] += value.y;
+            out[2][slot] += value.z;
+        }
+        else if constexpr (kWrite == ChannelWrite::SetColor)
+        {
+            out[0][slot] = value.red;
+            out[1][slot] = value.green;
+            out[2][slot] = value.blue;
+            out[3][slot] = value.alpha;
+        }
     }
-    else if constexpr (info.write == ChannelWrite::SetColor)
-    {
-        particles.Column(kColumnRed)[slot] = value.red;
-        particles.Column(kColumnGreen)[slot] = value.green;
-        particles.Column(kColumnBlue)[slot] = value.blue;
-        particles.Column(kColumnAlpha)[slot] = value.alpha;
-    }
-}
+
+    float* out[kWidth];
+};
 
 template <ParticleChannel C, ModifierKind K>
 void WriteEmitterValue(cParticleEmitter& emitter, const typename ChannelKey<C>::Value& value)
@@ -351,28 +365,28 @@ public:
                 return;
             }
             const float* life = particles.Column(kColumnLife);
-            const float* age = particles.Column(kColumnAge);
+            const float* normalisedAge = particles.Column(kColumnNormalisedAge);
             const float* stored = particles.RandomColumn(randomSlot);
             const float* blend = particles.Column(kColumnBlend);
+            const ParticleColumnsOf<C> columns(particles);
             for (size_t i = first; i < first + count; ++i)
             {
                 if (!(life[i] > 0.0f) || (choice != nullptr && choice[i] != alternativeIndex))
                 {
                     continue;
                 }
-                const float t = age[i] / life[i];
+                const float t = normalisedAge[i];
                 if constexpr (K == ModifierKind::ParticleCurve)
                 {
-                    WriteParticleColumns<C>(particles, i, modifier_curves::EvalCurve(keys, t));
+                    columns.Write(i, modifier_curves::EvalCurve(keys, t));
                 }
                 else if constexpr (K == ModifierKind::ParticleRandomCurve)
                 {
-                    WriteParticleColumns<C>(particles, i,
-                                            modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
+                    columns.Write(i, modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
                 }
                 else
                 {
-                    WriteParticleColumns<C>(particles, i, modifier_curves::EvalRangeCurve(keys, t, blend[i]));
+                    columns.Write(i, modifier_curves::EvalRangeCurve(keys, t, blend[i]));
                 }
             }
         }
@@ -388,11 +402,7 @@ public:
     {
         if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
-            constexpr ChannelWrite write = kChannel.write;
-            constexpr uint32_t width = write == ChannelWrite::AddVector ? 3u
-                                       : write == ChannelWrite::SetColor ? 4u
-                                                                         : 1u;
-            return ((1u << width) - 1u) << ParticleColumnOf(C);
+            return ((1u << ParticleColumnsOf<C>::kWidth) - 1u) << ParticleColumnOf(C);
         }
         else
         {
@@ -516,6 +526,7 @@ private:
             return;
         }
         DrawParticleBlends(emitter.particles);
+        emitter.particles.ComputeNormalisedAges(0, emitter.particles.size());
         ApplyToParticles(emitter.particles, 0, emitter.particles.size());
     }
 };

@@ -176,7 +176,7 @@ public:
     virtual bool WritesParticles() const { return false; }
     // This modifier's write into each selected particle (life above 0, the
     // choice of this modifier's channel is its index) of the slots
-    // [first, first + count).
+    // [first, first + count), at the normalised ages computed for them.
     virtual void ApplyToParticles(cEmitterParticles& particles, size_t first, size_t count) const
     {
         (void)particles;
