@@ -1,6 +1,7 @@
 #include "engine/source/particles/emitter/emitter_particles.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/source/math/billboard.h"
 
@@ -100,7 +101,8 @@ void cEmitterParticles::Set(size_t index, const EmitterParticle& particle)
         columns[column][slot] = FieldOf(p, column);
     }
     int32_t drawn = kStoredRandomValues;
-    while (drawn > randomWidth && p.randomValues[drawn - 1] == 0.0f)
+    // Trailing values of +0 (all bits clear) are what a missing array gives.
+    while (drawn > randomWidth && std::bit_cast<uint32_t>(p.randomValues[drawn - 1]) == 0u)
     {
         --drawn;
     }
