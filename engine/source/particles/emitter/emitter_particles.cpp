@@ -53,9 +53,9 @@ void cEmitterParticles::clear()
 
 void cEmitterParticles::reserve(size_t count)
 {
-    for (std::vector<float>& column : columns)
+    if (count > capacity)
     {
-        column.reserve(count);
+        Regrow(count);
     }
     for (int32_t i = 0; i < randomWidth; ++i)
     {
@@ -78,7 +78,7 @@ EmitterParticle cEmitterParticles::operator[](size_t index) const
     EmitterParticle p;
     for (int32_t column = 0; column < kRecordColumns; ++column)
     {
-        FieldOf(p, column) = columns[column][slot];
+        FieldOf(p, column) = Column(column)[slot];
     }
     for (int32_t i = 0; i < kStoredRandomValues; ++i)
     {
@@ -98,7 +98,7 @@ void cEmitterParticles::Set(size_t index, const EmitterParticle& particle)
     EmitterParticle p = particle;
     for (int32_t column = 0; column < kRecordColumns; ++column)
     {
-        columns[column][slot] = FieldOf(p, column);
+        Column(column)[slot] = FieldOf(p, column);
     }
     int32_t drawn = kStoredRandomValues;
     // Trailing values of +0 (all bits clear) are what a missing array gives.
@@ -156,14 +156,14 @@ size_t cEmitterParticles::AddSlots(size_t count, float life)
     for (int32_t column = kFirstFrameColumn; column < kFrameColumnEnd; ++column)
     {
         const float value = column >= kColumnRed && column <= kColumnAlpha ? 1.0f : 0.0f;
-        std::fill(columns[column].begin() + static_cast<std::ptrdiff_t>(first), columns[column].end(), value);
+        std::fill(Column(column) + first, Column(column) + end, value);
     }
     for (const int32_t column : {kColumnSpawnX, kColumnSpawnY, kColumnSpawnZ, kColumnAge, kColumnDepth, kColumnBlend,
                                  kColumnNormalisedAge})
     {
-        std::fill(columns[column].begin() + static_cast<std::ptrdiff_t>(first), columns[column].end(), 0.0f);
+        std::fill(Column(column) + first, Column(column) + end, 0.0f);
     }
-    std::fill(columns[kColumnLife].begin() + static_cast<std::ptrdiff_t>(first), columns[kColumnLife].end(), life);
+    std::fill(Column(kColumnLife) + first, Column(kColumnLife) + end, life);
     for (int32_t i = 0; i < randomWidth; ++i)
     {
         std::fill(random[i].begin() + static_cast<std::ptrdiff_t>(first), random[i].end(), 0.0f);
@@ -212,16 +212,16 @@ void cEmitterParticles::ResetFrameValues(size_t first, size_t count, uint32_t co
         if ((columnMask >> column & 1u) != 0)
         {
             const float value = column >= kColumnRed && column <= kColumnAlpha ? 1.0f : 0.0f;
-            std::fill_n(columns[column].data() + first, count, value);
+            std::fill_n(Column(column) + first, count, value);
         }
     }
 }
 
 void cEmitterParticles::ComputeNormalisedAges(size_t first, size_t count)
 {
-    const float* age = columns[kColumnAge].data();
-    const float* life = columns[kColumnLife].data();
-    float* t = columns[kColumnNormalisedAge].data();
+    const float* age = Column(kColumnAge);
+    const float* life = Column(kColumnLife);
+    float* t = Column(kColumnNormalisedAge);
     for (size_t i = first; i < first + count; ++i)
     {
         t[i] = age[i] / life[i];
@@ -271,12 +271,27 @@ void cEmitterParticles::RemoveSlots(const std::vector<uint32_t>& dead)
     Resize(kept);
 }
 
+void cEmitterParticles::Regrow(size_t slots)
+{
+    const size_t grownStride = slots + 16;
+    std::vector<float> grown(static_cast<size_t>(kParticleColumnCount) * grownStride);
+    const size_t kept = std::min(slotCount, slots);
+    for (int32_t column = 0; column < kParticleColumnCount; ++column)
+    {
+        std::copy_n(Column(column), kept, grown.data() + static_cast<size_t>(column) * grownStride);
+    }
+    block.swap(grown);
+    capacity = slots;
+    stride = grownStride;
+}
+
 void cEmitterParticles::Resize(size_t slots)
 {
-    for (std::vector<float>& column : columns)
+    if (slots > capacity)
     {
-        column.resize(slots);
+        Regrow(std::max<size_t>({slots, capacity * 2, 64}));
     }
+    slotCount = slots;
     for (int32_t i = 0; i < randomWidth; ++i)
     {
         random[i].resize(slots);
@@ -293,9 +308,9 @@ void cEmitterParticles::Resize(size_t slots)
 
 void cEmitterParticles::MoveSlot(size_t from, size_t to)
 {
-    for (std::vector<float>& column : columns)
+    for (int32_t column = 0; column < kParticleColumnCount; ++column)
     {
-        column[to] = column[from];
+        Column(column)[to] = Column(column)[from];
     }
     for (int32_t i = 0; i < randomWidth; ++i)
     {

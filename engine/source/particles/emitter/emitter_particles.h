@@ -76,8 +76,8 @@ public:
     // choices. The caller writes those it has. Returns the first.
     size_t AddSlots(size_t count, float life);
 
-    float* Column(int32_t column) { return columns[column].data(); }
-    const float* Column(int32_t column) const { return columns[column].data(); }
+    float* Column(int32_t column) { return block.data() + static_cast<size_t>(column) * stride; }
+    const float* Column(int32_t column) const { return block.data() + static_cast<size_t>(column) * stride; }
     // The stored random value's array, or null when no particle has one
     // there (the value is then 0 for all).
     float* RandomColumn(int32_t index) { return index < randomWidth ? random[index].data() : nullptr; }
@@ -116,9 +116,17 @@ public:
 
 private:
     void Resize(size_t slots);
+    // Room for the slots in every float column, the live ones kept.
+    void Regrow(size_t slots);
     void MoveSlot(size_t from, size_t to);
 
-    std::vector<float> columns[kParticleColumnCount];
+    // The float columns one after another, capacity slots each, stride
+    // apart: a cache line more than the capacity, so the columns a loop
+    // walks together do not fall on the same cache sets.
+    std::vector<float> block;
+    size_t capacity = 0;
+    size_t stride = 0;
+    size_t slotCount = 0;
     std::vector<float> random[kStoredRandomValues];
     int32_t randomWidth = 0;
     uint32_t dirtyFrameColumns = 0;
