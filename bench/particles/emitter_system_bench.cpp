@@ -16,7 +16,8 @@
 #include "engine/platform/gfx/adapter.h"
 #include "engine/source/directx/device/directx_graphics.h"
 #include "engine/source/directx/device/view_camera.h"
-#include "engine/source/math/packed_color.h"
+#include "engine/source/particles/modifiers/modifier_curves.h"
+#include "engine/source/particles/modifiers/modifier_key_io.h"
 #include "engine/source/particles/system/emitter_system.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
@@ -134,8 +135,9 @@ void BM_EmitterSystemUpdateAndDraw(benchmark::State& state)
 }
 
 // The same effect written as a struct-of-arrays loop: the same spawning,
-// curves, step, quads, removal of the dead and depth order, with the curves
-// of the effect's text above written out by hand and a generator of the same
+// curves (the colour quantised as the emitter's colour curves are), step,
+// quads, removal of the dead and depth order, with the curves of the
+// effect's text above written out by hand and a generator of the same
 // sequence without a lock. The measure the emitter system is held to.
 class cSoaEmitterLoop
 {
@@ -153,6 +155,8 @@ public:
         Spawn();
         accumulator += 1250.0f * step;
 
+        // The camera's forward axis normalised once for all the quads.
+        const BillboardAxis axis(frame.forward);
         size_t kept = 0;
         for (size_t i = 0; i < age.size(); ++i)
         {
@@ -162,16 +166,20 @@ public:
             const float vx = (1.0f - b) * -60.0f + b * 60.0f;
             const float vy = (1.0f - b) * 40.0f + b * 120.0f;
             const float f = std::clamp(t, 0.0f, 1.0f);
-            const uint32_t packed = PackColor(1.0f + f * (0.0f - 1.0f), 1.0f + f * (1.0f - 1.0f),
-                                              0.9f + f * (0.5f - 0.9f), 0.5f + f * (0.0f - 0.5f));
+            // The colour curve's value is quantised to bytes and read back,
+            // then packed for the quad, as the emitter's colour curves are.
+            const ParticleColor color =
+                UnpackArgb(PackParticleColor(1.0f + f * (0.0f - 1.0f), 1.0f + f * (1.0f - 1.0f),
+                                             0.9f + f * (0.5f - 0.9f), 0.5f + f * (0.0f - 0.5f)));
+            const uint32_t packed = PackParticleColor(color.alpha, color.red, color.green, color.blue);
             const float size = (1.0f - f) * 12.0f + f * 3.0f;
-            const float spin = 1.0f;
+            // One degree a second, as the effect's text gives it.
+            const float spin = 1.0f * kDegreesToRadians;
 
             const float a = age[i] + dt;
             const Vector3 position(vx * a + spawnX[i], vy * a + spawnY[i], spawnZ[i]);
             const float half = size * 0.5f;
-            Matrix4 rotation;
-            rotation.SetRotationAxis(frame.forward, spin * a);
+            const Matrix4 rotation = axis.Rotation(spin * a);
             if (!(life[i] > a))
             {
                 continue;

@@ -90,34 +90,32 @@ void ApplyModifiers(benchmark::State& state)
     const int64_t count = state.range(0);
     for (int64_t i = 0; i < count; ++i)
     {
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        emitter.particles.back()->Init(Vector3(), kStoredRandomValues, 0.8f);
-        emitter.particles.back()->age = 0.8f * static_cast<float>(i) / static_cast<float>(count);
+        EmitterParticle particle;
+        particle.Init(Vector3(), kStoredRandomValues, 0.8f);
+        particle.age = 0.8f * static_cast<float>(i) / static_cast<float>(count);
+        emitter.particles.push_back(particle);
     }
     const float dt = 1.0f / 60.0f;
     for (auto _ : state)
     {
         emitter.frameStep = dt;
         emitter.elapsed += dt;
-        for (const std::unique_ptr<EmitterParticle>& particle : emitter.particles)
+        emitter.particles.ResetFrameValues(0, emitter.particles.size());
+        float* age = emitter.particles.Column(kColumnAge);
+        const float* life = emitter.particles.Column(kColumnLife);
+        for (size_t i = 0; i < emitter.particles.size(); ++i)
         {
-            particle->offset = Vector3();
-            particle->velocity = Vector3();
-            particle->acceleration = Vector3();
-            particle->angle = particle->spin = particle->spinAcceleration = 0.0f;
-            particle->size = particle->accelerationFactor = 0.0f;
-            particle->color = ParticleColor();
-            particle->age += dt;
-            if (particle->age > particle->life)
+            age[i] += dt;
+            if (age[i] > life[i])
             {
-                particle->age -= particle->life;
+                age[i] -= life[i];
             }
         }
         for (const std::unique_ptr<cParticleModifier>& modifier : modifiers)
         {
             modifier->Apply(emitter);
         }
-        benchmark::DoNotOptimize(emitter.particles.front()->size);
+        benchmark::DoNotOptimize(emitter.particles.Column(kColumnSize)[0]);
         benchmark::ClobberMemory();
     }
     state.counters["particles"] = static_cast<double>(count);

@@ -67,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     emitter.frameStep = 0.25f;
     for (int i = 0; i < 3; ++i)
     {
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        emitter.particles.back()->Init(Vector3(), kStoredRandomValues, 1.0f);
-        emitter.particles.back()->age = 0.3f * static_cast<float>(i);
+        EmitterParticle particle;
+        particle.Init(Vector3(), kStoredRandomValues, 1.0f);
+        particle.age = 0.3f * static_cast<float>(i);
+        emitter.particles.push_back(particle);
     }
     modifier->Apply(emitter);
     (void)modifier->GetDuration();

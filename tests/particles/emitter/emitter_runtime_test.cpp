@@ -68,9 +68,9 @@ TEST_F(EmitterRuntime, OnlyWholeParticlesSpawnAndTheFractionIsKept)
         emitter.Spawn(Vector3(1.0f, 2.0f, 3.0f));
         EXPECT_EQ(emitter.particles.size(), c.spawned) << c.owed;
         EXPECT_NEAR(emitter.accumulator, c.kept, 1e-6f) << c.owed;
-        for (const auto& particle : emitter.particles)
+        for (const EmitterParticle& particle : Records(emitter.particles))
         {
-            EXPECT_EQ(particle->spawnPoint, Vector3(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(particle.spawnPoint, Vector3(1.0f, 2.0f, 3.0f));
         }
     }
 }
@@ -136,14 +136,14 @@ TEST_F(EmitterRuntime, ChoicesPickAmongTheFlaggedAlternativesOnly)
     emitter.accumulator = 60.0f;
     emitter.Spawn(Vector3());
     std::set<int32_t> seen;
-    for (const auto& particle : emitter.particles)
+    for (const EmitterParticle& particle : Records(emitter.particles))
     {
-        seen.insert(particle->channelChoices[static_cast<int>(ParticleChannel::Size)]);
+        seen.insert(particle.channelChoices[static_cast<int>(ParticleChannel::Size)]);
         for (int channel = 0; channel < kParticleChannelCount; ++channel)
         {
             if (channel != static_cast<int>(ParticleChannel::Size))
             {
-                EXPECT_EQ(particle->channelChoices[channel], -1);
+                EXPECT_EQ(particle.channelChoices[channel], -1);
             }
         }
     }
@@ -164,7 +164,7 @@ TEST_F(EmitterRuntime, ABoxSpawnDrawsOnlyItsNonFlatAxesInZYXOrder)
     emitter.definition = nullptr;
     emitter.Spawn(Vector3(10.0f, 20.0f, 30.0f));
     ASSERT_EQ(emitter.particles.size(), 1u);
-    const EmitterParticle& particle = *emitter.particles[0];
+    const EmitterParticle particle = emitter.particles[0];
     EXPECT_FLOAT_EQ(particle.spawnPoint.z, 28.0f + z * 4.0f);
     EXPECT_FLOAT_EQ(particle.spawnPoint.x, 9.0f + x * 2.0f);
     EXPECT_EQ(particle.spawnPoint.y, 20.0f);
@@ -220,15 +220,17 @@ TEST_F(EmitterRuntime, ParticlesAreSortedNearestFirstAndKeepTheirModifierValues)
                                      "  particle Size ParticleCurve 0 8 | 1 8\n"));
     emitter.accumulator = 3.0f;
     emitter.Spawn(Vector3(0.0f, 0.0f, 5.0f));
-    emitter.particles[1]->spawnPoint.z = 1.0f;
-    emitter.particles[2]->spawnPoint.z = 3.0f;
+    std::vector<EmitterParticle> spawned = Records(emitter.particles);
+    spawned[1].spawnPoint.z = 1.0f;
+    spawned[2].spawnPoint.z = 3.0f;
+    Assign(emitter.particles, spawned);
     emitter.accumulator = -100.0f;
     Update(emitter, 0.1f);
     ASSERT_EQ(emitter.particles.size(), 3u);
-    EXPECT_EQ(emitter.particles[0]->spawnPoint.z, 1.0f);
-    EXPECT_EQ(emitter.particles[1]->spawnPoint.z, 3.0f);
-    EXPECT_EQ(emitter.particles[2]->spawnPoint.z, 5.0f);
-    EXPECT_EQ(emitter.particles[0]->size, 8.0f);
+    EXPECT_EQ(emitter.particles[0].spawnPoint.z, 1.0f);
+    EXPECT_EQ(emitter.particles[1].spawnPoint.z, 3.0f);
+    EXPECT_EQ(emitter.particles[2].spawnPoint.z, 5.0f);
+    EXPECT_EQ(emitter.particles[0].size, 8.0f);
     EXPECT_EQ(emitter.channelValues.size, 0.0f) << "a written channel starts every frame from 0";
 }
 
@@ -270,10 +272,12 @@ void UpdateModifierByModifier(cParticleEmitter& emitter, const BillboardFrame& f
     }
     emitter.Spawn(Vector3());
     emitter.definition->ResetChannels(emitter.channelValues, emitter.accumulator, emitter.frameStep, kWhite);
-    for (const auto& particle : emitter.particles)
+    std::vector<EmitterParticle> records = Records(emitter.particles);
+    for (EmitterParticle& particle : records)
     {
-        ResetParticleValues(*particle);
+        ResetParticleValues(particle);
     }
+    Assign(emitter.particles, records);
     for (const auto& modifier : emitter.definition->emitterModifiers)
     {
         modifier->Apply(emitter);
@@ -282,10 +286,12 @@ void UpdateModifierByModifier(cParticleEmitter& emitter, const BillboardFrame& f
     {
         modifier->Apply(emitter);
     }
-    std::erase_if(emitter.particles, [&](const std::unique_ptr<EmitterParticle>& particle)
-                  { return !StepEmitterParticle(*particle, emitter.channelValues, frame, dt); });
-    std::sort(emitter.particles.begin(), emitter.particles.end(),
-              [](const auto& a, const auto& b) { return a->depthKey < b->depthKey; });
+    records = Records(emitter.particles);
+    std::erase_if(records, [&](EmitterParticle& particle)
+                  { return !StepEmitterParticle(particle, emitter.channelValues, frame, dt); });
+    std::sort(records.begin(), records.end(),
+              [](const EmitterParticle& a, const EmitterParticle& b) { return a.depthKey < b.depthKey; });
+    Assign(emitter.particles, records);
 }
 
 TEST_F(EmitterRuntime, OnePassGivesWhatModifierByModifierGave)
@@ -350,9 +356,9 @@ TEST_F(EmitterRuntime, OnePassGivesWhatModifierByModifierGave)
                 << c.name << ", frame " << frameIndex;
             for (size_t i = 0; i < ours.particles.size(); ++i)
             {
-                ASSERT_EQ(std::memcmp(ours.particles[i].get(), expected.particles[i].get(),
-                                      sizeof(EmitterParticle)),
-                          0)
+                const EmitterParticle own = ours.particles[i];
+                const EmitterParticle reference = expected.particles[i];
+                ASSERT_EQ(std::memcmp(&own, &reference, sizeof(EmitterParticle)), 0)
                     << c.name << ", frame " << frameIndex << ", particle " << i;
             }
         }

@@ -1,8 +1,13 @@
 #include "engine/source/particles/modifiers/modifier_curves.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/source/math/packed_color.h"
 
 namespace
 {
@@ -158,6 +163,60 @@ TEST(KeyUpperBound, FindsTheFirstKeyAfterTheTime)
     EXPECT_EQ(ScalarKeyUpperBound(keys, 0.0f), 1u);
     EXPECT_EQ(ScalarKeyUpperBound(keys, 1.0f), 3u);
     EXPECT_EQ(ScalarKeyUpperBound(keys, 2.0f), 4u);
+}
+
+// Two keys take a path of their own: it must give what the search gives.
+TEST(PlainCurve, TwoKeysGiveTheEndsOutsideThemAndTheBlendBetween)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<ScalarKey> two = {{10.0f, 1.0f}, {20.0f, 3.0f}};
+    const std::vector<ScalarKey> sameTime = {{10.0f, 1.0f}, {20.0f, 1.0f}};
+    const CurveCase cases[] = {CurveCase{"before the first key", two, 0.0f, 10.0f},
+                               CurveCase{"at the first key", two, 1.0f, 10.0f},
+                               CurveCase{"between them", two, 1.5f, LerpScalar(10.0f, 20.0f, 0.25f)},
+                               CurveCase{"at the last key", two, 3.0f, 20.0f},
+                               CurveCase{"after the last key", two, 7.0f, 20.0f},
+                               CurveCase{"no time at all", two, nan, 20.0f},
+                               CurveCase{"keys at one time, before it", sameTime, 0.5f, 10.0f},
+                               CurveCase{"keys at one time, at it", sameTime, 1.0f, 20.0f}};
+    for (const CurveCase& c : cases)
+    {
+        EXPECT_EQ(EvalScalarCurve(c.keys, c.t), c.expected) << c.what;
+    }
+    const std::vector<ColorKey> colors = {{{1.0f, 0.0f, 0.5f, 1.0f}, 0.0f}, {{0.0f, 1.0f, 0.5f, 0.0f}, 2.0f}};
+    EXPECT_EQ(EvalColorCurve(colors, 0.5f),
+              LerpColorQuantized(colors[0].value, colors[1].value, 0.25f))
+        << "a colour between two keys is quantised";
+    EXPECT_EQ(EvalColorCurve(colors, 2.0f), colors[1].value) << "a key's own colour is not";
+}
+
+// The inline packing of the particle loops and PackColor, bit for bit.
+TEST(ParticleColorPacking, PacksEveryValueAsPackColorDoes)
+{
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 -1.0f,
+                                 1.0f,
+                                 1.5f,
+                                 0.5f,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::nextafter(1.0f, 0.0f)};
+    for (int b = 0; b < 256; ++b)
+    {
+        values.push_back(static_cast<float>(b) / 255.0f);
+        values.push_back(std::nextafter(static_cast<float>(b) / 255.0f, 2.0f));
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const float a = values[i];
+        const float r = values[(i * 7 + 3) % values.size()];
+        const float g = values[(i * 13 + 5) % values.size()];
+        const float b = values[(i * 29 + 11) % values.size()];
+        ASSERT_EQ(PackParticleColor(a, r, g, b), PackColor(a, r, g, b)) << a << " " << r << " " << g << " " << b;
+    }
 }
 
 } // namespace

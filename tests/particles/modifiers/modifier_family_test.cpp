@@ -89,9 +89,9 @@ TEST_F(Registry, AModifierWithoutKeysWritesNothing)
     cParticleEmitter emitter;
     emitter.elapsed = 0.5f;
     emitter.frameStep = 0.5f;
-    emitter.particles.push_back(std::make_unique<EmitterParticle>());
-    emitter.particles.back()->Init(Vector3(), 32, 1.0f);
-    const EmitterParticle particleBefore = *emitter.particles.back();
+    EmitterParticle particleBefore;
+    particleBefore.Init(Vector3(), 32, 1.0f);
+    emitter.particles.push_back(particleBefore);
     cParticleEmitter before;
     before.channelValues = emitter.channelValues;
     for (int32_t kind = 0; kind < kModifierKindCount; ++kind)
@@ -102,7 +102,8 @@ TEST_F(Registry, AModifierWithoutKeysWritesNothing)
         }
     }
     EXPECT_TRUE(SameEmitter(emitter, before));
-    EXPECT_EQ(std::memcmp(emitter.particles.back().get(), &particleBefore, sizeof(EmitterParticle)), 0);
+    const EmitterParticle particleAfter = emitter.particles[0];
+    EXPECT_EQ(std::memcmp(&particleAfter, &particleBefore, sizeof(EmitterParticle)), 0);
 }
 
 class ChannelWrites : public ModifierTest
@@ -113,12 +114,13 @@ protected:
         ModifierTest::SetUp();
         emitter.elapsed = 1.0f;
         emitter.frameStep = 0.1f;
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        particle().Init(Vector3(), 32, 2.0f);
-        particle().age = 1.0f;
+        EmitterParticle added;
+        added.Init(Vector3(), 32, 2.0f);
+        added.age = 1.0f;
+        emitter.particles.push_back(added);
     }
 
-    EmitterParticle& particle() { return *emitter.particles.front(); }
+    EmitterParticle particle() const { return emitter.particles[0]; }
 
     cParticleEmitter emitter;
 };
@@ -152,7 +154,9 @@ TEST_F(ChannelWrites, ScalarAndComponentChannelsAddToTheirField)
     {
         const int code = static_cast<int>(c.channel);
         c.field(emitter.channelValues) = 0.5f;
-        c.field(particle()) = 0.25f;
+        EmitterParticle own = particle();
+        c.field(own) = 0.25f;
+        emitter.particles.Set(0, own);
         for (const ModifierKind kind : {ModifierKind::Curve, ModifierKind::ParticleCurve})
         {
             const auto modifier = WithKeys(c.channel, kind, ScalarList({{0.0f, 2.0f}}));
@@ -160,7 +164,8 @@ TEST_F(ChannelWrites, ScalarAndComponentChannelsAddToTheirField)
             modifier->Apply(emitter);
         }
         EXPECT_FLOAT_EQ(c.field(emitter.channelValues), 4.5f) << code;
-        EXPECT_FLOAT_EQ(c.field(particle()), 4.25f) << code;
+        own = particle();
+        EXPECT_FLOAT_EQ(c.field(own), 4.25f) << code;
     }
 }
 
@@ -248,7 +253,8 @@ TEST_F(ChannelWrites, EmitterOnlyChannelsOfParticleKindsChangeNothingButStillHav
         WithKeys(ParticleChannel::SpawnBox, kind, boxPairs)->Apply(emitter);
     }
     EXPECT_TRUE(SameEmitter(emitter, before));
-    EXPECT_EQ(std::memcmp(&particle(), &particleBefore, sizeof(EmitterParticle)), 0);
+    const EmitterParticle particleAfter = particle();
+    EXPECT_EQ(std::memcmp(&particleAfter, &particleBefore, sizeof(EmitterParticle)), 0);
 }
 
 class Kinds : public ChannelWrites
@@ -314,12 +320,12 @@ TEST_F(Kinds, ParticleKindsActOnTheLiveParticlesThatChoseThem)
     } particles[] = {{1, 2.0f, 1.0f}, {0, 2.0f, 1.0f}, {1, 0.0f, 0.0f}, {-1, 4.0f, 1.0f}, {1, 4.0f, 1.0f}};
     for (const auto& p : particles)
     {
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        EmitterParticle& added = *emitter.particles.back();
+        EmitterParticle added;
         added.Init(Vector3(), 32, p.life);
         added.age = p.age;
         added.channelChoices[static_cast<int>(ParticleChannel::Size)] = p.choice;
         added.randomValues[0] = 1.0f;
+        emitter.particles.push_back(added);
     }
     const auto chosen = WithKeys(ParticleChannel::Size, ModifierKind::ParticleRandomCurve, kSizePairs);
     chosen->SetAlternativeIndex(1);
@@ -329,11 +335,11 @@ TEST_F(Kinds, ParticleKindsActOnTheLiveParticlesThatChoseThem)
     unflagged->Apply(emitter);
 
     // At normalised age 0.5 the maximum curve is 15; at 0.25 it is 12.5.
-    EXPECT_FLOAT_EQ(emitter.particles[0]->size, 15.0f);
-    EXPECT_FLOAT_EQ(emitter.particles[1]->size, 0.0f);
-    EXPECT_FLOAT_EQ(emitter.particles[2]->size, 0.0f);
-    EXPECT_FLOAT_EQ(emitter.particles[3]->size, 125.0f);
-    EXPECT_FLOAT_EQ(emitter.particles[4]->size, 12.5f);
+    EXPECT_FLOAT_EQ(emitter.particles[0].size, 15.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[1].size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[2].size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[3].size, 125.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[4].size, 12.5f);
     EXPECT_EQ(emitter.channelValues.size, 0.0f);
 }
 
@@ -342,17 +348,18 @@ TEST_F(Kinds, ParticleJitterDrawsOneNumberPerSelectedParticle)
     emitter.particles.clear();
     for (int i = 0; i < 3; ++i)
     {
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        emitter.particles.back()->Init(Vector3(), 0, i == 1 ? 0.0f : 1.0f);
+        EmitterParticle added;
+        added.Init(Vector3(), 0, i == 1 ? 0.0f : 1.0f);
+        emitter.particles.push_back(added);
     }
     SetRandomSeed(3);
     const float first = RandomUnit();
     const float second = RandomUnit();
     SetRandomSeed(3);
     WithKeys(ParticleChannel::Size, ModifierKind::ParticleJitterCurve, kSizePairs)->Apply(emitter);
-    EXPECT_FLOAT_EQ(emitter.particles[0]->size, 10.0f * first);
-    EXPECT_FLOAT_EQ(emitter.particles[1]->size, 0.0f);
-    EXPECT_FLOAT_EQ(emitter.particles[2]->size, 10.0f * second);
+    EXPECT_FLOAT_EQ(emitter.particles[0].size, 10.0f * first);
+    EXPECT_FLOAT_EQ(emitter.particles[1].size, 0.0f);
+    EXPECT_FLOAT_EQ(emitter.particles[2].size, 10.0f * second);
 }
 
 TEST_F(Kinds, ParticleJitterOverManyParticlesDrawsTheNumbersOneCallEachWouldGive)
@@ -362,8 +369,9 @@ TEST_F(Kinds, ParticleJitterOverManyParticlesDrawsTheNumbersOneCallEachWouldGive
     const int count = 200;
     for (int i = 0; i < count; ++i)
     {
-        emitter.particles.push_back(std::make_unique<EmitterParticle>());
-        emitter.particles.back()->Init(Vector3(), 0, i % 3 == 1 ? 0.0f : 1.0f);
+        EmitterParticle added;
+        added.Init(Vector3(), 0, i % 3 == 1 ? 0.0f : 1.0f);
+        emitter.particles.push_back(added);
     }
     SetRandomSeed(5);
     std::vector<float> expected;
@@ -376,7 +384,7 @@ TEST_F(Kinds, ParticleJitterOverManyParticlesDrawsTheNumbersOneCallEachWouldGive
     WithKeys(ParticleChannel::Size, ModifierKind::ParticleJitterCurve, kSizePairs)->Apply(emitter);
     for (int i = 0; i < count; ++i)
     {
-        ASSERT_FLOAT_EQ(emitter.particles[static_cast<size_t>(i)]->size, expected[static_cast<size_t>(i)])
+        ASSERT_FLOAT_EQ(emitter.particles[static_cast<size_t>(i)].size, expected[static_cast<size_t>(i)])
             << i;
     }
     EXPECT_EQ(Random(), next);

@@ -11,9 +11,31 @@
 
 #include "engine/source/core/singleton.h"
 #include "engine/source/particles/emitter/emitter_data.h"
+#include "engine/source/particles/emitter/emitter_particles.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/support/log_capture.h"
 #include "tools/emitter_compiler/emitter_source.h"
+
+// The particles as records, in draw order.
+inline std::vector<EmitterParticle> Records(const cEmitterParticles& particles)
+{
+    std::vector<EmitterParticle> records;
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        records.push_back(particles[i]);
+    }
+    return records;
+}
+
+// The particles replaced by the records, in their order.
+inline void Assign(cEmitterParticles& particles, const std::vector<EmitterParticle>& records)
+{
+    particles.clear();
+    for (const EmitterParticle& record : records)
+    {
+        particles.push_back(record);
+    }
+}
 
 class ParticleTest : public testing::Test
 {

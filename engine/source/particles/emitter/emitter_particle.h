@@ -3,7 +3,8 @@
 // One particle of an emitter, and the shape of the emitter's own channel
 // values. The channel fields of a particle hold its own contribution, which
 // the step combines with the emitter's; life, age, spawn point, random values
-// and channel choices are the particle's own.
+// and channel choices are the particle's own. An emitter keeps its particles
+// in arrays (emitter_particles.h); this record is their form one by one.
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/source/math/packed_color.h"
 #include "engine/source/math/random.h"
 #include "engine/source/particles/emitter/emitter_definition.h"
+#include "engine/source/particles/modifiers/modifier_curves.h"
 #include "engine/source/particles/modifiers/particle_modifier.h"
 
 namespace
@@ -14,10 +14,42 @@ namespace
 constexpr float kInitialLife = 3.0f;
 constexpr float kZeroDuration = 0.00001f;
 
-// One coordinate of a box spawn; no random number is drawn for a flat axis.
-float BoxCoordinate(float low, float high)
+// One coordinate of a box spawn from the next drawn value; no value is used
+// for a flat axis.
+float BoxCoordinate(float low, float high, const float*& next)
 {
-    return high > low ? low + RandomUnit() * (high - low) : low;
+    return high > low ? low + *next++ * (high - low) : low;
+}
+
+// The particle at its age under the emitter's values: its camera-facing quad
+// (positions and colour) written, its depth key returned. The record step and
+// the pass over the arrays share it, so both give the same bits.
+PARTICLE_INLINE float WriteParticleQuad(float a, const Vector3& offset, const Vector3& velocity, const Vector3& acceleration,
+                               const Vector3& spawnPoint, float angle, float spin, float spinAcceleration,
+                               float size, float accelerationFactor, const ParticleColor& ownColor,
+                               const EmitterParticle& e, const BillboardFrame& frame, const BillboardAxis& axis,
+                               EmitterVertex* quad)
+{
+    const float h = a * a * 0.5f;
+    const uint32_t color =
+        PackParticleColor(std::min(ownColor.alpha, e.color.alpha), std::min(ownColor.red, e.color.red),
+                  std::min(ownColor.green, e.color.green), std::min(ownColor.blue, e.color.blue));
+    const float half = (e.size + size) * 0.5f;
+    const float turned = (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
+    const float factor = e.accelerationFactor + accelerationFactor;
+    const Vector3 position = (e.offset + offset) + (e.velocity + velocity) * a +
+                             (e.acceleration + acceleration) * (factor * h) + spawnPoint;
+    const Matrix4 rotation = axis.Rotation(turned);
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
+        EmitterVertex& vertex = quad[corner];
+        vertex.x = placed.x;
+        vertex.y = placed.y;
+        vertex.z = placed.z;
+        vertex.color = color;
+    }
+    return Dot(position - frame.origin, frame.forward);
 }
 
 } // namespace
@@ -42,33 +74,11 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
 bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitterValues,
                          const BillboardFrame& frame, const BillboardAxis& axis, float dt)
 {
-    const EmitterParticle& e = emitterValues;
     EmitterParticle& p = particle;
     p.age += dt;
-    const float a = p.age;
-    const float h = a * a * 0.5f;
-
-    const uint32_t color =
-        PackColor(std::min(p.color.alpha, e.color.alpha), std::min(p.color.red, e.color.red),
-                  std::min(p.color.green, e.color.green), std::min(p.color.blue, e.color.blue));
-    const float half = (e.size + p.size) * 0.5f;
-    const float angle =
-        (e.spin + p.spin) * a + (e.angle + p.angle) + (e.spinAcceleration + p.spinAcceleration) * h;
-    const float factor = e.accelerationFactor + p.accelerationFactor;
-    const Vector3 position = (e.offset + p.offset) + (e.velocity + p.velocity) * a +
-                             (e.acceleration + p.acceleration) * (factor * h) + p.spawnPoint;
-    p.depthKey = Dot(position - frame.origin, frame.forward);
-
-    const Matrix4 rotation = axis.Rotation(angle);
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
-        EmitterVertex& vertex = p.vertices[corner];
-        vertex.x = placed.x;
-        vertex.y = placed.y;
-        vertex.z = placed.z;
-        vertex.color = color;
-    }
+    p.depthKey = WriteParticleQuad(p.age, p.offset, p.velocity, p.acceleration, p.spawnPoint, p.angle, p.spin,
+                                   p.spinAcceleration, p.size, p.accelerationFactor, p.color, emitterValues, frame,
+                                   axis, p.vertices);
     return p.life > p.age;
 }
 
@@ -214,51 +224,54 @@ bool cParticleEmitter::CollectParticleWriters()
 
 void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, float dt)
 {
+    // At most one of the writers draws: its draws, in draw order, come
+    // before the pass as they came before its writes.
+    for (const cParticleModifier* modifier : particleWriters)
+    {
+        modifier->DrawParticleBlends(particles);
+    }
     // Blocks small enough to stay in the cache while every modifier writes
     // them, so the pass reads each particle from memory once.
     constexpr size_t kBlock = 64;
     const BillboardAxis axis(frame.forward);
-    size_t kept = 0;
-    for (size_t start = 0; start < particles.size(); start += kBlock)
+    dead.clear();
+    // Values no writer touches stay at their reset from the frame before.
+    uint32_t written = 0;
+    for (const cParticleModifier* modifier : particleWriters)
     {
-        const size_t count = std::min(kBlock, particles.size() - start);
-        const std::unique_ptr<EmitterParticle>* block = particles.data() + start;
-        for (size_t i = 0; i < count; ++i)
-        {
-            EmitterParticle& p = *block[i];
-            ResetParticleValues(p);
-            // The quad is written only by the step, after the modifiers: ask
-            // for its lines now so the step does not wait on them.
-            __builtin_prefetch(&p.vertices[0], 1);
-            __builtin_prefetch(&p.vertices[2], 1);
-            __builtin_prefetch(&p.depthKey, 1);
-        }
+        written |= modifier->ParticleColumns();
+    }
+    const uint32_t reset = written | particles.DirtyFrameColumns();
+    constexpr uint32_t kRareColumns = 7u << kColumnOffsetX | 7u << kColumnAccelerationX | 1u << kColumnAngle |
+                                      1u << kColumnSpinAcceleration | 1u << kColumnAccelerationFactor;
+    const bool rare = (written & kRareColumns) != 0;
+    const size_t slots = particles.size();
+    for (size_t start = 0; start < slots; start += kBlock)
+    {
+        const size_t count = std::min(kBlock, slots - start);
+        particles.ResetFrameValues(start, count, reset);
+        particles.ComputeNormalisedAges(start, count);
         for (const cParticleModifier* modifier : particleWriters)
         {
-            modifier->ApplyToParticles(block, count);
+            modifier->ApplyToParticles(particles, start, count);
         }
-        for (size_t i = start; i < start + count; ++i)
+        if (rare)
         {
-            if (StepEmitterParticle(*particles[i], channelValues, frame, axis, dt))
-            {
-                if (kept != i)
-                {
-                    particles[kept] = std::move(particles[i]);
-                }
-                ++kept;
-            }
+            StepSlots<true>(start, count, frame, axis, dt);
+        }
+        else
+        {
+            StepSlots<false>(start, count, frame, axis, dt);
         }
     }
-    particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(kept), particles.end());
+    particles.SetDirtyFrameColumns(written);
+    particles.RemoveSlots(dead);
 }
 
 void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, float dt)
 {
     const BillboardAxis axis(frame.forward);
-    for (const std::unique_ptr<EmitterParticle>& particle : particles)
-    {
-        ResetParticleValues(*particle);
-    }
+    particles.ResetFrameValues(0, particles.size());
     for (const std::unique_ptr<cParticleModifier>& modifier : definition->emitterModifiers)
     {
         modifier->Apply(*this);
@@ -267,34 +280,75 @@ void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, fl
     {
         modifier->Apply(*this);
     }
-    const auto dead =
-        std::remove_if(particles.begin(), particles.end(),
-                       [&](const std::unique_ptr<EmitterParticle>& particle)
-                       { return !StepEmitterParticle(*particle, channelValues, frame, axis, dt); });
-    particles.erase(dead, particles.end());
+    particles.SetDirtyFrameColumns(kAllFrameColumns);
+    dead.clear();
+    StepSlots<true>(0, particles.size(), frame, axis, dt);
+    particles.RemoveSlots(dead);
+}
+
+template <bool Rare>
+void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis,
+                                 float dt)
+{
+    // Copies the quads' stores cannot alias, so they stay in registers.
+    const BillboardFrame camera = frame;
+    const BillboardAxis turn = axis;
+    const EmitterParticle e = channelValues;
+    cEmitterParticles& s = particles;
+    EmitterVertex* const quads = s.Quad(0);
+    const float* offsetX = s.Column(kColumnOffsetX);
+    const float* offsetY = s.Column(kColumnOffsetY);
+    const float* offsetZ = s.Column(kColumnOffsetZ);
+    const float* velocityX = s.Column(kColumnVelocityX);
+    const float* velocityY = s.Column(kColumnVelocityY);
+    const float* velocityZ = s.Column(kColumnVelocityZ);
+    const float* accelerationX = s.Column(kColumnAccelerationX);
+    const float* accelerationY = s.Column(kColumnAccelerationY);
+    const float* accelerationZ = s.Column(kColumnAccelerationZ);
+    const float* spawnX = s.Column(kColumnSpawnX);
+    const float* spawnY = s.Column(kColumnSpawnY);
+    const float* spawnZ = s.Column(kColumnSpawnZ);
+    const float* angle = s.Column(kColumnAngle);
+    const float* spin = s.Column(kColumnSpin);
+    const float* spinAcceleration = s.Column(kColumnSpinAcceleration);
+    const float* size = s.Column(kColumnSize);
+    const float* accelerationFactor = s.Column(kColumnAccelerationFactor);
+    const float* red = s.Column(kColumnRed);
+    const float* green = s.Column(kColumnGreen);
+    const float* blue = s.Column(kColumnBlue);
+    const float* alpha = s.Column(kColumnAlpha);
+    const float* life = s.Column(kColumnLife);
+    float* age = s.Column(kColumnAge);
+    float* depth = s.Column(kColumnDepth);
+    for (size_t i = first; i < first + count; ++i)
+    {
+        const float a = age[i] + dt;
+        age[i] = a;
+        // Without Rare the same zeros the arrays hold, so the same bits.
+        const Vector3 offset = Rare ? Vector3(offsetX[i], offsetY[i], offsetZ[i]) : Vector3();
+        const Vector3 acceleration =
+            Rare ? Vector3(accelerationX[i], accelerationY[i], accelerationZ[i]) : Vector3();
+        depth[i] = WriteParticleQuad(a, offset, Vector3(velocityX[i], velocityY[i], velocityZ[i]), acceleration,
+                                     Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
+                                     Rare ? spinAcceleration[i] : 0.0f, size[i],
+                                     Rare ? accelerationFactor[i] : 0.0f,
+                                     ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera, turn,
+                                     quads + i * 4);
+        if (!(life[i] > a))
+        {
+            dead.push_back(static_cast<uint32_t>(i));
+        }
+    }
 }
 
 void cParticleEmitter::SortByDepth()
 {
-    // The keys sit beside the indices, so the sort reads no particle; it
-    // makes the same comparisons as sorting the particles themselves, so the
-    // order (also among equal keys) is the same.
-    depthOrder.clear();
-    depthOrder.reserve(particles.size());
-    for (size_t i = 0; i < particles.size(); ++i)
-    {
-        depthOrder.push_back(DepthEntry{particles[i]->depthKey, static_cast<uint32_t>(i)});
-    }
-    std::sort(depthOrder.begin(), depthOrder.end(),
-              [](const DepthEntry& a, const DepthEntry& b) { return a.key < b.key; });
-    sorted.clear();
-    sorted.reserve(particles.size());
-    for (const DepthEntry& entry : depthOrder)
-    {
-        sorted.push_back(std::move(particles[entry.index]));
-    }
-    particles.swap(sorted);
-    sorted.clear();
+    // The draw order itself, by the slots' keys: the same comparisons as
+    // sorting the particles themselves in draw order, so the order (also
+    // among equal keys) is the same.
+    std::vector<uint32_t>& order = particles.DrawOrder();
+    const float* depth = particles.Column(kColumnDepth);
+    std::sort(order.begin(), order.end(), [depth](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
 }
 
 void cParticleEmitter::Spawn(const Vector3& point)
@@ -321,24 +375,42 @@ void cParticleEmitter::Spawn(const Vector3& point)
     const int32_t count = static_cast<int32_t>(std::min<size_t>(kStoredRandomValues, listed));
     const Vector3 low = point - boxHalfExtents;
     const Vector3 high = point + boxHalfExtents;
-    particles.reserve(particles.size() + static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
+    particles.WidenRandom(count);
+    const size_t first = particles.AddSlots(static_cast<size_t>(n), channelValues.life);
+    float* spawnX = particles.Column(kColumnSpawnX);
+    float* spawnY = particles.Column(kColumnSpawnY);
+    float* spawnZ = particles.Column(kColumnSpawnZ);
+    // A spawn's box coordinates (z, y, x, the flat axes skipped) and its
+    // random values in one draw: the numbers drawing them one by one gave.
+    const bool box = spawnMode == kSpawnInBox;
+    const int32_t boxDraws = box ? (high.z > low.z) + (high.y > low.y) + (high.x > low.x) : 0;
+    float drawn[3 + kStoredRandomValues];
+    for (size_t slot = first; slot < first + static_cast<size_t>(n); ++slot)
     {
+        RandomUnits(drawn, boxDraws + count);
         Vector3 spawnAt = point;
-        if (spawnMode == kSpawnInBox)
+        if (box)
         {
-            spawnAt.z = BoxCoordinate(low.z, high.z);
-            spawnAt.y = BoxCoordinate(low.y, high.y);
-            spawnAt.x = BoxCoordinate(low.x, high.x);
+            const float* next = drawn;
+            spawnAt.z = BoxCoordinate(low.z, high.z, next);
+            spawnAt.y = BoxCoordinate(low.y, high.y, next);
+            spawnAt.x = BoxCoordinate(low.x, high.x, next);
         }
-        auto particle = std::make_unique<EmitterParticle>();
-        particle->Init(spawnAt, count, channelValues.life);
+        spawnX[slot] = spawnAt.x;
+        spawnY[slot] = spawnAt.y;
+        spawnZ[slot] = spawnAt.z;
+        for (int32_t value = 0; value < count; ++value)
+        {
+            particles.RandomColumn(value)[slot] = drawn[boxDraws + value];
+        }
         for (int32_t channel = 0; channel < kParticleChannelCount; ++channel)
         {
             const size_t alternatives = definition != nullptr ? definition->channelLists[channel].size() : 0;
-            particle->channelChoices[channel] =
-                alternatives > 0 ? static_cast<int32_t>(static_cast<size_t>(Random()) % alternatives) : -1;
+            if (alternatives > 0)
+            {
+                particles.MakeChoiceColumn(channel)[slot] =
+                    static_cast<int32_t>(static_cast<size_t>(Random()) % alternatives);
+            }
         }
-        particles.push_back(std::move(particle));
     }
 }

@@ -8,13 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/source/math/billboard.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/particles/emitter/emitter_particle.h"
+#include "engine/source/particles/emitter/emitter_particles.h"
 
 struct EmitterDefinition;
 
@@ -100,8 +100,8 @@ public:
     // The step this frame's modifiers see.
     float frameStep = 0.0f;
     EmitterParticle channelValues;
-    // Owned; each particle is a heap object of its own.
-    std::vector<std::unique_ptr<EmitterParticle>> particles;
+    // In draw order from outside.
+    cEmitterParticles particles;
     // Particles owed and not yet spawned.
     float accumulator = 0.0f;
     const EmitterDefinition* definition = nullptr;
@@ -109,12 +109,6 @@ public:
     Vector3 boxHalfExtents;
 
 private:
-    struct DepthEntry
-    {
-        float key;
-        uint32_t index;
-    };
-
     // Lists the particle list's modifiers that write particles; false when
     // one pass would not give what the passes modifier by modifier give.
     bool CollectParticleWriters();
@@ -123,10 +117,14 @@ private:
     void UpdateParticlesInOnePass(const BillboardFrame& frame, float dt);
     // The particle list applied modifier by modifier, then the step.
     void UpdateParticlesByModifier(const BillboardFrame& frame, float dt);
+    // The step of the slots [first, first + count); the dead are listed.
+    // Without Rare, the particles' own offset, acceleration, angle, spin
+    // acceleration and acceleration factor are all 0 and not read.
+    template <bool Rare>
+    void StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis, float dt);
     void SortByDepth();
 
     // Scratch kept between frames so a frame allocates nothing.
     std::vector<const cParticleModifier*> particleWriters;
-    std::vector<DepthEntry> depthOrder;
-    std::vector<std::unique_ptr<EmitterParticle>> sorted;
+    std::vector<uint32_t> dead;
 };

@@ -10,49 +10,106 @@
 // one pair: below that the result is the key type's default value (the
 // readers refuse such lists, so the modifiers never ask).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/source/particles/modifiers/particle_modifier.h"
 
-inline float LerpScalar(float from, float to, float f)
+// Inlined into the loops over every particle: one call per particle and
+// curve costs more than the curve.
+#define PARTICLE_INLINE [[gnu::always_inline]] inline
+
+PARTICLE_INLINE float LerpScalar(float from, float to, float f)
 {
     return (1.0f - f) * from + f * to;
 }
 
-inline Vector3 LerpVector(const Vector3& from, const Vector3& to, float f)
+PARTICLE_INLINE Vector3 LerpVector(const Vector3& from, const Vector3& to, float f)
 {
     return Vector3(LerpScalar(from.x, to.x, f), LerpScalar(from.y, to.y, f), LerpScalar(from.z, to.z, f));
 }
 
-// from + f x (to - from) per component, then packed to ARGB bytes and
-// unpacked again.
-ParticleColor LerpColorQuantized(const ParticleColor& from, const ParticleColor& to, float f);
+namespace modifier_curves
+{
+
+// Byte b / 255, the same quotient the division gives, read from a table
+// built at compile time (so usable from any static constructor).
+struct ByteFractions
+{
+    float values[256] = {};
+    constexpr ByteFractions()
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            values[b] = static_cast<float>(b) / 255.0f;
+        }
+    }
+};
+
+inline constexpr ByteFractions kByteFractions;
+
+// One channel as PackColor packs it: NaN counts as 0.
+PARTICLE_INLINE uint32_t PackChannel(float value)
+{
+    const float clamped = std::min(std::max(0.0f, value), 1.0f);
+    return static_cast<uint32_t>(clamped * 255.0f);
+}
+
+} // namespace modifier_curves
+
+// PackColor's packing (the same bits), inline for the loops over particles.
+PARTICLE_INLINE uint32_t PackParticleColor(float alpha, float red, float green, float blue)
+{
+    using modifier_curves::PackChannel;
+    return (PackChannel(alpha) << 24) | (PackChannel(red) << 16) | (PackChannel(green) << 8) | PackChannel(blue);
+}
 
 // Each byte of a packed ARGB colour (alpha highest) divided by 255.
-ParticleColor UnpackArgb(uint32_t argb);
+PARTICLE_INLINE ParticleColor UnpackArgb(uint32_t argb)
+{
+    const float* fractions = modifier_curves::kByteFractions.values;
+    ParticleColor color;
+    color.alpha = fractions[(argb >> 24) & 0xFF];
+    color.red = fractions[(argb >> 16) & 0xFF];
+    color.green = fractions[(argb >> 8) & 0xFF];
+    color.blue = fractions[argb & 0xFF];
+    return color;
+}
+
+// from + f x (to - from) per component, then packed to ARGB bytes and
+// unpacked again.
+PARTICLE_INLINE ParticleColor LerpColorQuantized(const ParticleColor& from, const ParticleColor& to, float f)
+{
+    const float red = from.red + f * (to.red - from.red);
+    const float green = from.green + f * (to.green - from.green);
+    const float blue = from.blue + f * (to.blue - from.blue);
+    const float alpha = from.alpha + f * (to.alpha - from.alpha);
+    return UnpackArgb(PackParticleColor(alpha, red, green, blue));
+}
 
 namespace modifier_curves
 {
 
-inline float Blend(float from, float to, float f)
+PARTICLE_INLINE float Blend(float from, float to, float f)
 {
     return LerpScalar(from, to, f);
 }
 
-inline Vector3 Blend(const Vector3& from, const Vector3& to, float f)
+PARTICLE_INLINE Vector3 Blend(const Vector3& from, const Vector3& to, float f)
 {
     return LerpVector(from, to, f);
 }
 
-inline ParticleColor Blend(const ParticleColor& from, const ParticleColor& to, float f)
+PARTICLE_INLINE ParticleColor Blend(const ParticleColor& from, const ParticleColor& to, float f)
 {
     return LerpColorQuantized(from, to, f);
 }
 
 // The first key whose time is greater than t, or the end.
 template <class Key>
-size_t UpperBound(const std::vector<Key>& keys, float t)
+PARTICLE_INLINE size_t UpperBound(const std::vector<Key>& keys, float t)
 {
     size_t first = 0;
     size_t count = keys.size();
@@ -74,7 +131,7 @@ size_t UpperBound(const std::vector<Key>& keys, float t)
 }
 
 template <class Key>
-typename Key::Value EvalCurve(const std::vector<Key>& keys, float t)
+PARTICLE_INLINE typename Key::Value EvalCurve(const std::vector<Key>& keys, float t)
 {
     if (keys.empty())
     {
@@ -83,6 +140,21 @@ typename Key::Value EvalCurve(const std::vector<Key>& keys, float t)
     if (keys.size() == 1)
     {
         return keys.front().value;
+    }
+    if (keys.size() == 2)
+    {
+        // What the search below gives for two keys, without the search.
+        const Key& k0 = keys[0];
+        const Key& k1 = keys[1];
+        if (!(t < k1.time))
+        {
+            return k1.value;
+        }
+        if (t < k0.time)
+        {
+            return k0.value;
+        }
+        return Blend(k0.value, k1.value, (t - k0.time) / (k1.time - k0.time));
     }
     const size_t p = UpperBound(keys, t);
     if (p == keys.size())
@@ -100,7 +172,7 @@ typename Key::Value EvalCurve(const std::vector<Key>& keys, float t)
 }
 
 template <class Key>
-typename Key::Value EvalRangeCurve(const std::vector<Key>& keys, float t, float b)
+PARTICLE_INLINE typename Key::Value EvalRangeCurve(const std::vector<Key>& keys, float t, float b)
 {
     const size_t n = keys.size();
     if (n < 2)

@@ -164,6 +164,74 @@ void WriteChannelValue(EmitterParticle& target, const typename ChannelKey<C>::Va
     }
 }
 
+// The first of the particle arrays a channel writes; -1 for the channels
+// only the emitter has.
+constexpr int32_t ParticleColumnOf(ParticleChannel channel)
+{
+    switch (channel)
+    {
+    case ParticleChannel::Offset: return kColumnOffsetX;
+    case ParticleChannel::Velocity: return kColumnVelocityX;
+    case ParticleChannel::Acceleration: return kColumnAccelerationX;
+    case ParticleChannel::Angle: return kColumnAngle;
+    case ParticleChannel::Spin: return kColumnSpin;
+    case ParticleChannel::SpinAcceleration: return kColumnSpinAcceleration;
+    case ParticleChannel::AccelerationFactor: return kColumnAccelerationFactor;
+    case ParticleChannel::Size: return kColumnSize;
+    case ParticleChannel::Color: return kColumnRed;
+    case ParticleChannel::OffsetX: return kColumnOffsetX;
+    case ParticleChannel::OffsetY: return kColumnOffsetY;
+    case ParticleChannel::OffsetZ: return kColumnOffsetZ;
+    case ParticleChannel::VelocityX: return kColumnVelocityX;
+    case ParticleChannel::VelocityY: return kColumnVelocityY;
+    case ParticleChannel::VelocityZ: return kColumnVelocityZ;
+    case ParticleChannel::AccelerationX: return kColumnAccelerationX;
+    case ParticleChannel::AccelerationY: return kColumnAccelerationY;
+    case ParticleChannel::AccelerationZ: return kColumnAccelerationZ;
+    default: return -1;
+    }
+}
+
+// The arrays a channel writes (one, three for a vector, four for a colour).
+template <ParticleChannel C>
+struct ParticleColumnsOf
+{
+    static constexpr ChannelWrite kWrite = ChannelInfoOf(C).write;
+    static constexpr int32_t kWidth = kWrite == ChannelWrite::AddVector ? 3 : kWrite == ChannelWrite::SetColor ? 4 : 1;
+
+    explicit ParticleColumnsOf(cEmitterParticles& particles)
+    {
+        for (int32_t k = 0; k < kWidth; ++k)
+        {
+            out[k] = particles.Column(ParticleColumnOf(C) + k);
+        }
+    }
+
+    // The channel's write into one slot, as WriteChannelValue writes a record.
+    void Write(size_t slot, const typename ChannelKey<C>::Value& value) const
+    {
+        if constexpr (kWrite == ChannelWrite::AddScalar || kWrite == ChannelWrite::AddComponent)
+        {
+            out[0][slot] += value;
+        }
+        else if constexpr (kWrite == ChannelWrite::AddVector)
+        {
+            out[0][slot] += value.x;
+            out[1][slot] += value.y;
+            out[2][slot] += value.z;
+        }
+        else if constexpr (kWrite == ChannelWrite::SetColor)
+        {
+            out[0][slot] = value.red;
+            out[1][slot] = value.green;
+            out[2][slot] = value.blue;
+            out[3][slot] = value.alpha;
+        }
+    }
+
+    float* out[kWidth];
+};
+
 template <ParticleChannel C, ModifierKind K>
 void WriteEmitterValue(cParticleEmitter& emitter, const typename ChannelKey<C>::Value& value)
 {
@@ -287,57 +355,105 @@ public:
         }
     }
 
-    void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const override
+    void ApplyToParticles(cEmitterParticles& particles, size_t first, size_t count) const override
     {
         if constexpr (IsParticleKind(K) && HasParticleValue(C))
         {
-            constexpr int channel = static_cast<int>(C);
-            const auto selected = [&](const EmitterParticle& particle)
-            { return particle.life > 0.0f && particle.channelChoices[channel] == alternativeIndex; };
-            if constexpr (K == ModifierKind::ParticleJitterCurve)
+            const int32_t* choice = particles.ChoiceColumn(static_cast<int32_t>(C));
+            if (choice == nullptr && alternativeIndex != -1)
             {
-                // The draws of a run of particles taken at once, in particle
-                // order: the numbers one draw per particle gave.
-                constexpr size_t kRun = 64;
-                float blends[kRun];
-                for (size_t start = 0; start < count; start += kRun)
+                return;
+            }
+            const float* life = particles.Column(kColumnLife);
+            const float* normalisedAge = particles.Column(kColumnNormalisedAge);
+            const float* stored = particles.RandomColumn(randomSlot);
+            const float* blend = particles.Column(kColumnBlend);
+            const ParticleColumnsOf<C> columns(particles);
+            for (size_t i = first; i < first + count; ++i)
+            {
+                if (!(life[i] > 0.0f) || (choice != nullptr && choice[i] != alternativeIndex))
                 {
-                    const size_t end = std::min(count, start + kRun);
-                    int drawn = 0;
-                    for (size_t i = start; i < end; ++i)
-                    {
-                        drawn += selected(*first[i]) ? 1 : 0;
-                    }
-                    RandomUnits(blends, drawn);
-                    int next = 0;
-                    for (size_t i = start; i < end; ++i)
-                    {
-                        EmitterParticle& particle = *first[i];
-                        if (selected(particle))
-                        {
-                            WriteChannelValue<C>(
-                                particle, modifier_curves::EvalRangeCurve(keys, particle.age / particle.life,
-                                                                          blends[next++]));
-                        }
-                    }
+                    continue;
+                }
+                const float t = normalisedAge[i];
+                if constexpr (K == ModifierKind::ParticleCurve)
+                {
+                    columns.Write(i, modifier_curves::EvalCurve(keys, t));
+                }
+                else if constexpr (K == ModifierKind::ParticleRandomCurve)
+                {
+                    columns.Write(i, modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
+                }
+                else
+                {
+                    columns.Write(i, modifier_curves::EvalRangeCurve(keys, t, blend[i]));
                 }
             }
-            else
+        }
+        else
+        {
+            (void)particles;
+            (void)first;
+            (void)count;
+        }
+    }
+
+    uint32_t ParticleColumns() const override
+    {
+        if constexpr (IsParticleKind(K) && HasParticleValue(C))
+        {
+            return ((1u << ParticleColumnsOf<C>::kWidth) - 1u) << ParticleColumnOf(C);
+        }
+        else
+        {
+            return 0;
+        }
+    }
+
+    void DrawParticleBlends(cEmitterParticles& particles) const override
+    {
+        if constexpr (K == ModifierKind::ParticleJitterCurve && HasParticleValue(C))
+        {
+            if (!CanEvaluate())
             {
-                for (size_t i = 0; i < count; ++i)
+                return;
+            }
+            const int32_t* choice = particles.ChoiceColumn(static_cast<int32_t>(C));
+            if (choice == nullptr && alternativeIndex != -1)
+            {
+                return;
+            }
+            const float* life = particles.Column(kColumnLife);
+            float* blend = particles.Column(kColumnBlend);
+            const std::vector<uint32_t>& order = particles.DrawOrder();
+            const auto selected = [&](uint32_t slot)
+            { return life[slot] > 0.0f && (choice == nullptr || choice[slot] == alternativeIndex); };
+            // The draws of a run of particles taken at once, in draw order:
+            // the numbers one draw per particle gave.
+            constexpr size_t kRun = 64;
+            float drawn[kRun];
+            for (size_t start = 0; start < order.size(); start += kRun)
+            {
+                const size_t end = std::min(order.size(), start + kRun);
+                int count = 0;
+                for (size_t i = start; i < end; ++i)
                 {
-                    EmitterParticle& particle = *first[i];
-                    if (selected(particle))
+                    count += selected(order[i]) ? 1 : 0;
+                }
+                RandomUnits(drawn, count);
+                int next = 0;
+                for (size_t i = start; i < end; ++i)
+                {
+                    if (selected(order[i]))
                     {
-                        WriteParticle(particle);
+                        blend[order[i]] = drawn[next++];
                     }
                 }
             }
         }
         else
         {
-            (void)first;
-            (void)count;
+            (void)particles;
         }
     }
 
@@ -409,33 +525,9 @@ private:
         {
             return;
         }
-        ApplyToParticles(emitter.particles.data(), emitter.particles.size());
-    }
-
-    // At the particle's normalised age.
-    void WriteParticle(EmitterParticle& particle) const
-    {
-        if constexpr (IsParticleKind(K) && HasParticleValue(C))
-        {
-            const float t = particle.age / particle.life;
-            if constexpr (K == ModifierKind::ParticleCurve)
-            {
-                WriteChannelValue<C>(particle, modifier_curves::EvalCurve(keys, t));
-            }
-            else if constexpr (K == ModifierKind::ParticleRandomCurve)
-            {
-                WriteChannelValue<C>(
-                    particle, modifier_curves::EvalRangeCurve(keys, t, particle.randomValues[randomSlot]));
-            }
-            else
-            {
-                WriteChannelValue<C>(particle, modifier_curves::EvalRangeCurve(keys, t, RandomUnit()));
-            }
-        }
-        else
-        {
-            (void)particle;
-        }
+        DrawParticleBlends(emitter.particles);
+        emitter.particles.ComputeNormalisedAges(0, emitter.particles.size());
+        ApplyToParticles(emitter.particles, 0, emitter.particles.size());
     }
 };
 

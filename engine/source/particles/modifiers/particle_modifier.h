@@ -15,6 +15,7 @@
 
 class cStream;
 class cParticleEmitter;
+class cEmitterParticles;
 
 enum class ParticleChannel : int32_t
 {
@@ -173,13 +174,20 @@ public:
     // ApplyToParticles over all the emitter's particles, which lets the
     // emitter run all such modifiers block by block in its one pass.
     virtual bool WritesParticles() const { return false; }
-    // This modifier's write into each selected particle of the range (life
-    // above 0, the choice of this modifier's channel is its index), in order.
-    virtual void ApplyToParticles(const std::unique_ptr<EmitterParticle>* first, size_t count) const
+    // This modifier's write into each selected particle (life above 0, the
+    // choice of this modifier's channel is its index) of the slots
+    // [first, first + count), at the normalised ages computed for them.
+    virtual void ApplyToParticles(cEmitterParticles& particles, size_t first, size_t count) const
     {
+        (void)particles;
         (void)first;
         (void)count;
     }
+    // The particle arrays ApplyToParticles writes, one bit per column.
+    virtual uint32_t ParticleColumns() const { return 0; }
+    // For a kind that draws for each particle: this frame's draw of every
+    // particle it selects, in draw order, kept for ApplyToParticles.
+    virtual void DrawParticleBlends(cEmitterParticles& particles) const { (void)particles; }
     // Whether Apply may draw from the shared random generator.
     bool DrawsRandom() const
     {

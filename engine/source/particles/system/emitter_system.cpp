@@ -94,9 +94,10 @@ void cEmitterSystem::Render()
     quads.clear();
     for (const std::unique_ptr<cParticleEmitter>& emitter : emitters)
     {
-        for (const std::unique_ptr<EmitterParticle>& particle : emitter->particles)
+        const cEmitterParticles& particles = emitter->particles;
+        for (const uint32_t slot : particles.DrawOrder())
         {
-            quads.push_back(particle->vertices);
+            quads.push_back(particles.Quad(slot));
         }
     }
     cDirectXShaderEffect* shader = nullptr;
