@@ -1,8 +1,13 @@
 // location1 being played, frame by frame as the game runs it: the level
 // with 15 tourists on its roads, 8 buildings (one under construction, the
 // kiosk broken) and the in-level panel,
-// updated and drawn by the game object at 1024 x 768. The GL run draws on
-// the real device under the offscreen driver; the recording run draws the
+// updated and drawn by the game object at 1024 x 768. The GL runs draw on
+// the real device under the offscreen driver, once with every draw as its
+// states say (the device's trimming off: "before") and once with the work
+// that cannot change a pixel left out ("after"), in turns, so both meet the
+// same machine. Each frame is timed on the wall clock and on the process's
+// processor clock, which counts the driver's raster threads too and so is
+// the steadier figure on a loaded machine. The recording run draws the
 // same frames on the recording device, which hands nothing to a driver, so
 // its draw time over the GL draw time is the share of the draw spent
 // outside the driver (in the engine's own collecting, sorting and state
@@ -10,9 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/source/scene/object_manager.h"
 #include "game_source/source/building/building.h"
@@ -32,15 +40,27 @@ constexpr int kTourists = 15;
 constexpr int kBuildings = 8;
 constexpr int kWarmFrames = 60;
 constexpr int kFrames = 600;
+// Turns of before and after.
+constexpr int kRounds = 2;
 // location1's income building.
 constexpr int32_t kKioskCell = 114;
 
-const gfx::DeviceDesc* GlDevice()
+const gfx::DeviceDesc* GlDevice(bool trimmed)
 {
-    static gfx::DeviceDesc description;
+    static gfx::DeviceDesc descriptions[2];
+    gfx::DeviceDesc& description = descriptions[trimmed ? 1 : 0];
     description.backend = gfx::BackendKind::OpenGL;
     description.context = gfx::test::SharedGlContext();
+    description.trimDraws = trimmed;
     return description.context != nullptr ? &description : nullptr;
+}
+
+// Milliseconds of processor time the whole process has used.
+double ProcessMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The recording device keeping no calls: what is left of a draw is the
@@ -123,15 +143,17 @@ public:
     }
 
     // One frame of the game's loop, its update and its draw timed apart.
-    void TimedFrame(double& update, double& draw)
+    void TimedFrame(double& update, double& draw, double& processor)
     {
         harness.clock.Advance(GameHarness::kStep);
         harness.PumpEvents();
+        const double processorStart = ProcessMs();
         const Clock::time_point start = Clock::now();
         game->Update(GameHarness::kStep);
         const Clock::time_point updated = Clock::now();
         game->Render();
         const Clock::time_point drawn = Clock::now();
+        processor += ProcessMs() - processorStart;
         update += std::chrono::duration<double, std::milli>(updated - start).count();
         draw += std::chrono::duration<double, std::milli>(drawn - updated).count();
     }
@@ -143,6 +165,7 @@ struct Figures
 {
     double update = 0.0;
     double draw = 0.0;
+    double processor = 0.0; // update and draw, every thread of the process
     int tourists = 0;
     size_t buildings = 0;
     size_t objects = 0;
@@ -167,12 +190,14 @@ Figures Measure(const gfx::DeviceDesc* device)
     {
         double update = 0.0;
         double draw = 0.0;
+        double processor = 0.0;
         for (int i = 0; i < kFrames; ++i)
         {
-            run->TimedFrame(update, draw);
+            run->TimedFrame(update, draw, processor);
         }
         figures.update = update / kFrames;
         figures.draw = draw / kFrames;
+        figures.processor = processor / kFrames;
         figures.tourists = cTourist::LiveCount();
         figures.buildings = run->level->grid.buildings.size();
         figures.objects = CountObjects(run->harness.manager->camera);
@@ -182,35 +207,87 @@ Figures Measure(const gfx::DeviceDesc* device)
     return figures;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+}
+
 void BM_Location1Frame(benchmark::State& state)
 {
-    if (GlDevice() == nullptr)
+    if (GlDevice(true) == nullptr)
     {
         state.SkipWithError("no GL context");
         return;
     }
-    Figures gl;
+    std::vector<Figures> before;
+    std::vector<Figures> after;
     Figures recorded;
     for (auto _ : state)
     {
-        gl = Measure(GlDevice());
+        for (int round = 0; round < kRounds; ++round)
+        {
+            before.push_back(Measure(GlDevice(false)));
+            after.push_back(Measure(GlDevice(true)));
+        }
         recorded = Measure(QuietDevice());
-        if (!gl.ok || !recorded.ok)
+        for (const std::vector<Figures>* runs : {&before, &after})
+        {
+            for (const Figures& run : *runs)
+            {
+                if (!run.ok)
+                {
+                    state.SkipWithError("location1 was not reached");
+                    return;
+                }
+            }
+        }
+        if (!recorded.ok)
         {
             state.SkipWithError("location1 was not reached");
             return;
         }
-        state.SetIterationTime((gl.update + gl.draw) / 1000.0);
+        state.SetIterationTime((after.back().update + after.back().draw) / 1000.0);
     }
-    const double outside = gl.draw > 0.0 ? recorded.draw / gl.draw : 0.0;
-    std::printf("location1, %d tourists, %zu buildings on the grid, %zu scene objects, %d frames at 1024 x 768:\n"
-                "  GL device:        update %.3f ms, draw %.3f ms per frame\n"
-                "  recording device: update %.3f ms, draw %.3f ms per frame (%d tourists, %zu objects)\n"
-                "  draw outside the driver: %.1f %%\n",
-                gl.tourists, gl.buildings, gl.objects, kFrames, gl.update, gl.draw, recorded.update, recorded.draw,
-                recorded.tourists, recorded.objects, outside * 100.0);
+    auto median = [](const std::vector<Figures>& runs, double Figures::*field)
+    {
+        std::vector<double> values;
+        for (const Figures& run : runs)
+        {
+            values.push_back(run.*field);
+        }
+        return Median(values);
+    };
+    const double beforeDraw = median(before, &Figures::draw);
+    const double afterDraw = median(after, &Figures::draw);
+    const double beforeProcessor = median(before, &Figures::processor);
+    const double afterProcessor = median(after, &Figures::processor);
+    const Figures& gl = after.front();
+    std::printf("location1, %d tourists, %zu buildings on the grid, %zu scene objects, %d frames at 1024 x 768, "
+                "%d turns:\n",
+                gl.tourists, gl.buildings, gl.objects, kFrames, kRounds);
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        std::printf("  turn %zu  before: update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n"
+                    "          after:  update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n",
+                    i + 1, before[i].update, before[i].draw, before[i].processor, after[i].update, after[i].draw,
+                    after[i].processor);
+    }
+    std::printf("  medians: draw %.3f -> %.3f ms (after / before %.2f), processor %.3f -> %.3f ms (%.2f)\n",
+                beforeDraw, afterDraw, beforeDraw > 0.0 ? afterDraw / beforeDraw : 0.0, beforeProcessor,
+                afterProcessor, beforeProcessor > 0.0 ? afterProcessor / beforeProcessor : 0.0);
+    const double outside = afterDraw > 0.0 ? recorded.draw / afterDraw : 0.0;
+    std::printf("  recording device: update %.3f ms, draw %.3f ms per frame (%d tourists, %zu objects)\n"
+                "  draw outside the driver (after): %.1f %%\n",
+                recorded.update, recorded.draw, recorded.tourists, recorded.objects, outside * 100.0);
     state.counters["update_ms"] = gl.update;
-    state.counters["draw_ms"] = gl.draw;
+    state.counters["draw_before_ms"] = beforeDraw;
+    state.counters["draw_after_ms"] = afterDraw;
+    state.counters["draw_ratio"] = beforeDraw > 0.0 ? afterDraw / beforeDraw : 0.0;
+    state.counters["processor_before_ms"] = beforeProcessor;
+    state.counters["processor_after_ms"] = afterProcessor;
+    state.counters["processor_ratio"] = beforeProcessor > 0.0 ? afterProcessor / beforeProcessor : 0.0;
     state.counters["draw_outside_driver"] = outside;
 }
 BENCHMARK(BM_Location1Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -82,6 +82,11 @@ struct DrawCall
     const StateBlock* state = nullptr;
     uint64_t uniformSerial = 0; // changes whenever a uniform input changes
     const UserProgram* userProgram = nullptr; // null: fixed-function emulation
+    // The alpha test built into the effect program: 0 for the general one,
+    // which reads the function from a uniform; else the compare function.
+    uint8_t fxAlphaFunc = 0;
+    // The blend state gives the source itself: draw without blending.
+    bool unblended = false;
 };
 
 class Backend
@@ -106,8 +111,12 @@ public:
     virtual uint32_t ProgramsBuilt() const { return 0; }
     // Builds an effect program now rather than at its first draw; false with
     // the compiler's and linker's log in `errors` when it does not build. A
-    // back-end without shaders has nothing to build.
-    virtual bool BuildUserProgram(const UserProgram& /*program*/, std::string& /*errors*/) { return true; }
+    // back-end without shaders has nothing to build. `plainToo` builds the
+    // variant most draws use as well (no clip plane, no alpha test).
+    virtual bool BuildUserProgram(const UserProgram& /*program*/, bool /*plainToo*/, std::string& /*errors*/)
+    {
+        return true;
+    }
 };
 
 } // namespace gfx

@@ -1,4 +1,5 @@
 #include "engine/platform/gfx/device.h"
+#include "engine/platform/gfx/draw_trim.h"
 
 #include "engine/platform/gfx/gl_backend.h"
 #include "engine/platform/gfx/recording_backend.h"
@@ -985,7 +986,7 @@ Result Device::BuildUserProgram(const UserProgram& program, std::string& errors)
     {
         return Result::NotAvailable;
     }
-    return backend->BuildUserProgram(program, errors) ? Result::Ok : Result::InvalidData;
+    return backend->BuildUserProgram(program, desc.trimDraws, errors) ? Result::Ok : Result::InvalidData;
 }
 
 UserProgram::UserProgram() : id([] {
@@ -1158,6 +1159,7 @@ Result Device::Draw(DrawCall& draw)
     // Every vertex the draw reads must lie inside the buffer: the GPU would
     // read out of bounds otherwise.
     uint64_t vbSize = state.stream->GetDesc().size;
+    uint64_t lowest = 0;
     uint64_t highest = 0;
     if (draw.indexed)
     {
@@ -1170,28 +1172,25 @@ Result Device::Draw(DrawCall& draw)
         }
         const auto* indices = reinterpret_cast<const uint8_t*>(state.indices->Data()) + draw.startIndex * 2;
         uint32_t maxIndex = 0;
+        uint32_t minIndex = 0xFFFF;
         for (uint32_t i = 0; i < draw.vertexCount; ++i)
         {
-            maxIndex = std::max<uint32_t>(maxIndex, indices[2 * i] | (indices[2 * i + 1] << 8));
+            const uint32_t index = indices[2 * i] | (indices[2 * i + 1] << 8);
+            maxIndex = std::max(maxIndex, index);
+            minIndex = std::min(minIndex, index);
         }
         int64_t top = int64_t(draw.baseVertex) + maxIndex;
-        if (draw.baseVertex < 0)
+        // A negative base vertex is legal while every fetched index stays >= 0.
+        if (int64_t(draw.baseVertex) + minIndex < 0)
         {
-            // A negative base vertex is legal while every fetched index stays >= 0.
-            uint32_t minSeen = 0xFFFF;
-            for (uint32_t i = 0; i < draw.vertexCount; ++i)
-            {
-                minSeen = std::min<uint32_t>(minSeen, indices[2 * i] | (indices[2 * i + 1] << 8));
-            }
-            if (int64_t(draw.baseVertex) + minSeen < 0)
-            {
-                return Result::InvalidCall;
-            }
+            return Result::InvalidCall;
         }
+        lowest = static_cast<uint64_t>(int64_t(draw.baseVertex) + minIndex);
         highest = static_cast<uint64_t>(std::max<int64_t>(top, 0));
     }
     else
     {
+        lowest = draw.startVertex;
         highest = uint64_t(draw.startVertex) + draw.vertexCount - 1;
     }
     uint32_t need = state.layout->Stride();
@@ -1231,13 +1230,173 @@ Result Device::Draw(DrawCall& draw)
             in.lightTypes[in.lightCount++] = static_cast<uint8_t>(state.lights[i].type);
         }
     }
+    in.allClipPlanes = !desc.trimDraws;
     draw.key = BuildFfKey(in);
     draw.state = &state;
     draw.uniformSerial = uniformSerial;
     draw.userProgram = userProgram.Get();
+    if (draw.userProgram != nullptr && desc.trimDraws)
+    {
+        // A test that keeps everything leaves no discard in the program:
+        // on llvmpipe a discard that a uniform decides makes each draw
+        // whose values differ from the last one's cost a tenth of a
+        // millisecond or more.
+        draw.fxAlphaFunc = draw.key.alphaFunc;
+    }
+    // The recording device keeps every draw its caller made.
+    if (draw.userProgram == nullptr && desc.trimDraws && desc.backend == BackendKind::OpenGL &&
+        state.renderStates[static_cast<uint32_t>(RS::AlphaBlendEnable)] != 0)
+    {
+        bool drop = false;
+        TrimBlending(draw, static_cast<uint32_t>(lowest), static_cast<uint32_t>(highest), drop);
+        if (drop)
+        {
+            ++stats.dropped;
+            return Result::Ok;
+        }
+        stats.unblended += draw.unblended ? 1 : 0;
+    }
     backend->Draw(draw);
     ++stats.draws;
     return Result::Ok;
+}
+
+uint8_t Device::TextureAlpha(Texture& texture, uint32_t stage)
+{
+    const SurfaceDesc d = texture.GetLevelDesc(0);
+    AlphaClass alpha = AlphaClass::Other;
+    switch (d.format)
+    {
+    case Format::X8R8G8B8:
+    case Format::R8G8B8:
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::V8U8:
+        alpha = AlphaClass::One; // formats without alpha read 1
+        break;
+    default:
+        if (texture.IsRenderTarget() || texture.Busy())
+        {
+            break; // drawn by the GPU, or being written
+        }
+        if (!texture.alphaKnown)
+        {
+            std::vector<uint32_t> argb;
+            AlphaClass seen = AlphaClass::Other;
+            if (texture.ReadLevel0Argb(argb) && !argb.empty())
+            {
+                seen = AlphaClassOfByte(argb[0] >> 24);
+                for (uint32_t texel : argb)
+                {
+                    if (AlphaClassOfByte(texel >> 24) != seen)
+                    {
+                        seen = AlphaClass::Other;
+                        break;
+                    }
+                }
+            }
+            texture.alphaClass = static_cast<uint8_t>(seen);
+            texture.alphaKnown = true;
+        }
+        alpha = static_cast<AlphaClass>(texture.alphaClass);
+        break;
+    }
+    // A border outside the texture brings its own alpha in.
+    const uint32_t* ss = state.samplerStates[stage];
+    if (ss[static_cast<uint32_t>(SAMP::AddressU)] == kAddressBorder ||
+        ss[static_cast<uint32_t>(SAMP::AddressV)] == kAddressBorder)
+    {
+        alpha = MergeAlpha(alpha, AlphaClassOfByte(ss[static_cast<uint32_t>(SAMP::BorderColor)] >> 24));
+    }
+    return static_cast<uint8_t>(alpha);
+}
+
+void Device::TrimBlending(DrawCall& draw, uint32_t firstVertex, uint32_t lastVertex, bool& drop)
+{
+    const FfKey& key = draw.key;
+    const uint32_t* rs = state.renderStates;
+    FfAlphaInputs in;
+    in.tfactor = AlphaClassOfByte(rs[static_cast<uint32_t>(RS::TextureFactor)] >> 24);
+    for (uint32_t s = 0; s < key.stageCount; ++s)
+    {
+        if (key.stages[s].textured)
+        {
+            in.texture[s] = static_cast<AlphaClass>(TextureAlpha(*state.textures[s], s));
+        }
+    }
+    // The vertex colours' alpha over the vertices the draw reads.
+    auto vertexAlpha = [&]() -> AlphaClass
+    {
+        const VertexAttribute* colour = nullptr;
+        for (const VertexAttribute& a : state.layout->Attributes())
+        {
+            if (a.location == kLocColor0)
+            {
+                colour = &a;
+            }
+        }
+        if (colour == nullptr || colour->type != kDeclD3dColor)
+        {
+            return AlphaClass::Other;
+        }
+        const uint8_t* base = state.stream->Data() + state.streamOffset + colour->offset + 3;
+        const AlphaClass seen = AlphaClassOfByte(base[size_t(firstVertex) * state.streamStride]);
+        for (uint32_t v = firstVertex + 1; v <= lastVertex && seen != AlphaClass::Other; ++v)
+        {
+            if (AlphaClassOfByte(base[size_t(v) * state.streamStride]) != seen)
+            {
+                return AlphaClass::Other;
+            }
+        }
+        return seen;
+    };
+    if (!key.lighting)
+    {
+        in.diffuse = key.hasDiffuse ? vertexAlpha() : AlphaClass::One;
+    }
+    else if (key.diffuseSource == kMcsColor1)
+    {
+        in.diffuse = vertexAlpha();
+    }
+    else if (key.diffuseSource == kMcsMaterial)
+    {
+        in.diffuse = AlphaClassOf(state.material.diffuse.a);
+    }
+    const AlphaClass alpha = FfOutputAlpha(key, in);
+    const BlendOutcome outcome = BlendOutcomeFor(rs, alpha);
+    if (outcome == BlendOutcome::Source)
+    {
+        draw.unblended = true;
+        return;
+    }
+    if (outcome != BlendOutcome::Destination || rs[static_cast<uint32_t>(RS::StencilEnable)] != 0)
+    {
+        return;
+    }
+    // Nothing shows, but depth writes would still land unless the alpha
+    // test throws the fragments away.
+    const bool writesDepth = state.depthStencil && rs[static_cast<uint32_t>(RS::ZEnable)] != 0 &&
+                             rs[static_cast<uint32_t>(RS::ZWriteEnable)] != 0;
+    const uint32_t ref = rs[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF;
+    bool testKillsZero = false;
+    switch (key.alphaFunc)
+    {
+    case kCmpNever:
+    case kCmpGreater:
+        testKillsZero = true;
+        break;
+    case kCmpLess:
+    case kCmpNotEqual:
+        testKillsZero = ref == 0;
+        break;
+    case kCmpEqual:
+    case kCmpGreaterEqual:
+        testKillsZero = ref != 0;
+        break;
+    default:
+        break;
+    }
+    drop = !writesDepth || testKillsZero;
 }
 
 Result Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,

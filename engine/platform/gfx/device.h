@@ -48,6 +48,11 @@ struct DeviceDesc
     // Off: the draws only. The call log grows by a line for each state
     // change and is never trimmed, which a long run pays for.
     bool recordCallLog = true;
+    // Work that cannot change a pixel is left out: programs carry only the
+    // clip planes and alpha test in use, opaque draws go unblended and
+    // draws that leave the target as it is are dropped. Off, every draw
+    // runs as its states say (the benchmarks' comparison).
+    bool trimDraws = true;
     Caps caps;
 };
 
@@ -57,6 +62,8 @@ struct GfxStats
     uint64_t programsBuilt = 0;
     uint64_t uploads = 0;
     uint64_t frames = 0;
+    uint64_t unblended = 0; // blended by their states, drawn without: the result is the source
+    uint64_t dropped = 0;   // left out: they would leave the target as it is
 };
 
 // One resolved draw as the recording back-end keeps it.
@@ -197,6 +204,10 @@ private:
     void BindRef(Ref<T>& slot, T* value);
     void ReleaseBindings();
     Result Draw(DrawCall& draw);
+    // Whether a fixed-function draw's blending can be left out (the draw
+    // gives its source) or the whole draw (it gives the destination).
+    void TrimBlending(DrawCall& draw, uint32_t firstVertex, uint32_t lastVertex, bool& drop);
+    uint8_t TextureAlpha(Texture& texture, uint32_t stage);
     bool Lost() const { return lossState != DeviceState::Operational; }
     void Call(const std::string& text);
     bool OwnerOnly(const char* what) const;

@@ -47,9 +47,24 @@ bool ReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2)
 
 } // namespace
 
+uint8_t ClipPlanesInUse(const uint32_t* rs)
+{
+    const uint32_t mask =
+        rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
+    uint8_t count = 0;
+    for (uint8_t i = 0; i < kClipPlaneCount; ++i)
+    {
+        if (mask & (1u << i))
+        {
+            count = static_cast<uint8_t>(i + 1);
+        }
+    }
+    return count;
+}
+
 FfKey BuildFfKey(const FfInputs& in)
 {
-    static_assert(sizeof(FfKey) == 22 + sizeof(FfStage) * 8, "FfKey must stay free of padding");
+    static_assert(sizeof(FfKey) == 23 + sizeof(FfStage) * 8, "FfKey must stay free of padding");
     FfKey key;
     const uint32_t* rs = in.renderStates;
     key.hasNormal = in.hasNormal;
@@ -83,6 +98,7 @@ FfKey BuildFfKey(const FfInputs& in)
         key.normalizeNormals = rs[static_cast<uint32_t>(RS::NormalizeNormals)] ? 1 : 0;
         key.localViewer = key.specularEnable && rs[static_cast<uint32_t>(RS::LocalViewer)] ? 1 : 0;
     }
+    key.clipCount = in.allClipPlanes ? kClipPlaneCount : ClipPlanesInUse(rs);
     uint32_t alphaFunc = rs[static_cast<uint32_t>(RS::AlphaFunc)];
     key.alphaFunc =
         rs[static_cast<uint32_t>(RS::AlphaTestEnable)] && alphaFunc >= kCmpNever && alphaFunc <= kCmpAlways
@@ -309,8 +325,10 @@ FfSource GenerateFfShader(const FfKey& key)
     v += "    vec4 wpos = u_world * vec4(a_pos.xyz, 1.0);\n";
     v += "    vec4 epos = u_view * wpos;\n";
     v += "    vec4 cpos = u_proj * epos;\n";
-    // Fixed function reads clip planes in world space.
-    for (uint32_t i = 0; i < 6; ++i)
+    // Fixed function reads clip planes in world space. Planes past the last
+    // one in use are not written: llvmpipe clips by every written distance,
+    // and a draw that writes none is cheaper to set up.
+    for (uint32_t i = 0; i < key.clipCount; ++i)
     {
         v += "    gl_ClipDistance[" + N(i) + "] = dot(wpos, u_clipPlane[" + N(i) + "]);\n";
     }

@@ -11,6 +11,8 @@
 namespace gfx
 {
 
+constexpr uint8_t kClipPlaneCount = 6;
+
 struct FfStage
 {
     uint8_t colorOp = 0, colorArg1 = 0, colorArg2 = 0;
@@ -29,6 +31,8 @@ struct FfKey
     uint8_t diffuseSource = 0, ambientSource = 0, emissiveSource = 0, specularSource = 0;
     uint8_t normalizeNormals = 0, specularEnable = 0, localViewer = 0;
     uint8_t alphaFunc = kCmpAlways;
+    // Clip distances the vertex stage writes: up to the highest plane in use.
+    uint8_t clipCount = kClipPlaneCount;
     uint8_t stageCount = 0;
     FfStage stages[8] = {};
 
@@ -51,7 +55,12 @@ struct FfInputs
     uint8_t texCoordDim[8];
     uint8_t lightTypes[8]; // of the enabled lights, compacted
     uint8_t lightCount;
+    // The general program: every clip distance written whatever is in use.
+    bool allClipPlanes;
 };
+
+// Clip distances a program must write for the planes the states enable.
+uint8_t ClipPlanesInUse(const uint32_t* renderStates);
 
 FfKey BuildFfKey(const FfInputs& inputs);
 

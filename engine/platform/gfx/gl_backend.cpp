@@ -942,7 +942,7 @@ void GlBackend::ApplySampler(uint32_t unit, const uint32_t* ss)
     }
 }
 
-void GlBackend::ApplyState(const StateBlock& s)
+void GlBackend::ApplyState(const StateBlock& s, bool unblended)
 {
     const uint32_t* rs = s.renderStates;
     auto changed = [&](std::initializer_list<RS> states)
@@ -963,10 +963,13 @@ void GlBackend::ApplyState(const StateBlock& s)
         return any;
     };
     auto get = [&](RS st) { return rs[static_cast<uint32_t>(st)]; };
-    if (changed({RS::AlphaBlendEnable, RS::SrcBlend, RS::DestBlend, RS::BlendOp, RS::SeparateAlphaBlendEnable,
-                 RS::SrcBlendAlpha, RS::DestBlendAlpha, RS::BlendOpAlpha, RS::BlendFactor}))
+    const bool blendChanged = changed({RS::AlphaBlendEnable, RS::SrcBlend, RS::DestBlend, RS::BlendOp,
+                                       RS::SeparateAlphaBlendEnable, RS::SrcBlendAlpha, RS::DestBlendAlpha,
+                                       RS::BlendOpAlpha, RS::BlendFactor});
+    if (blendChanged || unblended != appliedUnblended)
     {
-        if (get(RS::AlphaBlendEnable))
+        appliedUnblended = unblended;
+        if (get(RS::AlphaBlendEnable) && !unblended)
         {
             gl.Enable(GL_BLEND);
         }
@@ -1119,9 +1122,35 @@ void GlBackend::ApplyAttributes(const StateBlock& s)
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
+namespace
 {
-    auto it = userPrograms.find(source.id);
+
+uint64_t UserProgramKey(uint64_t id, uint8_t clipCount, uint8_t alphaFunc)
+{
+    return (id << 8) | (static_cast<uint64_t>(alphaFunc & 0xF) << 3) | (clipCount & 7u);
+}
+
+// A stage's text with the variant's defines after its version line.
+std::string WithDefines(const std::string& text, const std::string& defines)
+{
+    if (defines.empty())
+    {
+        return text;
+    }
+    const size_t line = text.find('\n');
+    if (line == std::string::npos)
+    {
+        return text;
+    }
+    return text.substr(0, line + 1) + defines + text.substr(line + 1);
+}
+
+} // namespace
+
+GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, uint8_t clipCount, uint8_t alphaFunc)
+{
+    const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc);
+    auto it = userPrograms.find(key);
     if (it != userPrograms.end())
     {
         return it->second.id ? &it->second : nullptr;
@@ -1143,8 +1172,12 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
             ++old;
         }
     }
-    UserGlProgram& p = userPrograms[source.id];
+    UserGlProgram& p = userPrograms[key];
     p.alive = source.alive;
+    const std::string vertexDefines =
+        clipCount == kClipPlaneCount ? std::string() : "#define FX_CLIP_COUNT " + std::to_string(clipCount) + "\n";
+    const std::string fragmentDefines =
+        alphaFunc == 0 ? std::string() : "#define FX_ALPHA_FUNC " + std::to_string(alphaFunc) + "\n";
     auto compile = [&](GLenum type, const std::string& text, const char* stage) -> GLuint
     {
         GLuint shader = gl.CreateShader(type);
@@ -1163,8 +1196,8 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
         }
         return shader;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, source.vertexSource, "vertex");
-    GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragmentSource, "fragment");
+    GLuint vs = compile(GL_VERTEX_SHADER, WithDefines(source.vertexSource, vertexDefines), "vertex");
+    GLuint fs = compile(GL_FRAGMENT_SHADER, WithDefines(source.fragmentSource, fragmentDefines), "fragment");
     if (!vs || !fs)
     {
         if (vs)
@@ -1216,13 +1249,18 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source)
     return &p;
 }
 
-bool GlBackend::BuildUserProgram(const UserProgram& program, std::string& errors)
+bool GlBackend::BuildUserProgram(const UserProgram& program, bool plainToo, std::string& errors)
 {
     if (UserProgramFor(program) != nullptr)
     {
+        // The plain variant is the general one with code left out.
+        if (plainToo)
+        {
+            UserProgramFor(program, 0, kCmpAlways);
+        }
         return true;
     }
-    UserGlProgram& failed = userPrograms[program.id];
+    UserGlProgram& failed = userPrograms[UserProgramKey(program.id, kClipPlaneCount, 0)];
     failed.reported = true;
     errors = failed.errors;
     return false;
@@ -1243,7 +1281,7 @@ void GlBackend::BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t*
 void GlBackend::IssueDraw(const DrawCall& draw)
 {
     const StateBlock& s = *draw.state;
-    ApplyState(s);
+    ApplyState(s, draw.unblended);
     ApplyAttributes(s);
     GLenum mode = PrimMode(draw.prim);
     if (draw.indexed)
@@ -1267,11 +1305,11 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
 {
     const StateBlock& s = *draw.state;
     const UserProgram& source = *draw.userProgram;
-    UserGlProgram* program = UserProgramFor(source);
+    UserGlProgram* program = UserProgramFor(source, draw.key.clipCount, draw.fxAlphaFunc);
     if (!program)
     {
         // Said once; a program built when its effect loaded was reported there.
-        UserGlProgram& failed = userPrograms[source.id];
+        UserGlProgram& failed = userPrograms[UserProgramKey(source.id, draw.key.clipCount, draw.fxAlphaFunc)];
         if (!failed.reported)
         {
             failed.reported = true;

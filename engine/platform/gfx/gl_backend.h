@@ -31,7 +31,7 @@ public:
     void Present(Surface& backBuffer) override;
     Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
     uint32_t ProgramsBuilt() const override { return programsBuilt; }
-    bool BuildUserProgram(const UserProgram& program, std::string& errors) override;
+    bool BuildUserProgram(const UserProgram& program, bool plainToo, std::string& errors) override;
 
     const GlFunctions& Gl() const { return gl; }
 
@@ -70,7 +70,10 @@ private:
     };
 
     explicit GlBackend(GlContext& context);
-    UserGlProgram* UserProgramFor(const UserProgram& program);
+    // The program built for a draw's variant: the clip planes it writes and
+    // its alpha test (0: the general form, read from uniforms).
+    UserGlProgram* UserProgramFor(const UserProgram& program, uint8_t clipCount = kClipPlaneCount,
+                                  uint8_t alphaFunc = 0);
     void DrawUserProgram(const DrawCall& draw);
     void BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates);
     void IssueDraw(const DrawCall& draw);
@@ -79,7 +82,7 @@ private:
     bool BindTarget(Surface* color, Surface* depth);
     Program* ProgramFor(const FfKey& key);
     void UploadUniforms(Program& program, const DrawCall& draw);
-    void ApplyState(const StateBlock& state);
+    void ApplyState(const StateBlock& state, bool unblended);
     void ApplyAttributes(const StateBlock& state);
     void ApplySampler(uint32_t unit, const uint32_t* samplerStates);
     GLuint ColorName(Surface* surface);
@@ -96,6 +99,7 @@ private:
     std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers;
     std::unordered_map<FfKey, Program, FfKeyHash> programs;
     uint32_t programsBuilt = 0;
+    // By program id and variant.
     std::unordered_map<uint64_t, UserGlProgram> userPrograms;
 
     // What was applied last, so unchanged state costs nothing.
@@ -103,6 +107,7 @@ private:
     GLuint currentProgram = 0;
     GLuint boundTextures[kStageCount] = {};
     bool stateValid = false;
+    bool appliedUnblended = false;
     uint32_t applied[kRenderStateCount] = {};
     Viewport appliedViewport{};
     bool viewportValid = false;

@@ -319,6 +319,7 @@ Result Texture::UnlockRect(uint32_t level)
     }
     locked = false;
     dirty = true;
+    alphaKnown = false;
     core->Queue(this);
     return Result::Ok;
 }

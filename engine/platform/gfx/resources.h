@@ -178,6 +178,10 @@ public:
     const std::vector<uint8_t>& Shadow() const { return shadow; }
     uint32_t Pitch() const;
     bool dirty = false;
+    // The device's note of the level's alpha (an AlphaClass), made when a
+    // draw first asks and forgotten when the level is written again.
+    bool alphaKnown = false;
+    uint8_t alphaClass = 0;
     bool Busy() const override { return locked; }
 
 private:

@@ -111,7 +111,17 @@ TEST(GfxFfShader, GeneratedTextCarriesTheConventions)
     EXPECT_NE(a.vertex.find("p.y -= p.w * u_fixup.y;"), std::string::npos);
     EXPECT_NE(a.vertex.find("p.y = -p.y;"), std::string::npos);
     EXPECT_NE(a.vertex.find("p.z = 2.0 * p.z - p.w;"), std::string::npos);
-    EXPECT_NE(a.vertex.find("gl_ClipDistance[0] = dot(wpos, u_clipPlane[0]);"), std::string::npos);
+    EXPECT_EQ(a.vertex.find("gl_ClipDistance"), std::string::npos) << "no plane in use, none written";
+    k.device->SetRenderState(RS::ClipPlaneEnable, 4);
+    const std::string clipped = GenerateFfShader(k.Key()).vertex;
+    EXPECT_NE(clipped.find("gl_ClipDistance[2] = dot(wpos, u_clipPlane[2]);"), std::string::npos);
+    EXPECT_EQ(clipped.find("gl_ClipDistance[3]"), std::string::npos) << "none past the last plane in use";
+    k.in.allClipPlanes = true;
+    EXPECT_NE(GenerateFfShader(k.Key()).vertex.find("gl_ClipDistance[5] = dot(wpos, u_clipPlane[5]);"),
+              std::string::npos)
+        << "the general program writes all six";
+    k.in.allClipPlanes = false;
+    k.device->SetRenderState(RS::ClipPlaneEnable, 0);
     EXPECT_EQ(Count(a.fragment, "uniform sampler2D"), 1u);
     EXPECT_EQ(a.vertex.find("u_texMatrix[0] *"), std::string::npos) << "no transform unless flagged";
     EXPECT_EQ(a.fragment.find("discard"), std::string::npos);

@@ -124,11 +124,14 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
     s += "#undef main\n";
     if (vertex)
     {
+        // A program built for fewer planes (FX_CLIP_COUNT) writes only those.
+        s += "#ifndef FX_CLIP_COUNT\n#define FX_CLIP_COUNT 6\n#endif\n";
         s += "void main()\n{\n    fx_user_main();\n";
         for (int i = 0; i < 6; ++i)
         {
+            s += "#if FX_CLIP_COUNT > " + std::to_string(i) + "\n";
             s += "    gl_ClipDistance[" + std::to_string(i) + "] = dot(gl_Position, u_fxClip[" + std::to_string(i) +
-                 "]);\n";
+                 "]);\n#endif\n";
         }
         // Half-pixel rule, top-row-first storage and clip z in [0, w], as
         // for fixed function.
@@ -139,13 +142,23 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
     {
         // The device's alpha test, on what the user's main wrote.
         s += std::string("uniform int ") + kFxAlphaFunc + ";\nuniform float " + kFxAlphaRef + ";\n";
-        s += "void main()\n{\n    fx_user_main();\n";
-        s += std::string("    float a = floor(fx_FragColor.a * 255.0 + 0.5);\n    float r = ") + kFxAlphaRef + ";\n";
+        // The general program reads the compare function from a uniform; one
+        // built for a function (FX_ALPHA_FUNC) has only that test, and none
+        // for "always".
+        const std::string value =
+            std::string("    float a = floor(fx_FragColor.a * 255.0 + 0.5);\n    float r = ") + kFxAlphaRef + ";\n";
+        s += "void main()\n{\n    fx_user_main();\n#ifndef FX_ALPHA_FUNC\n" + value;
         for (uint32_t func = kCmpNever; func < kCmpAlways; ++func)
         {
             s += "    if (" + std::string(kFxAlphaFunc) + " == " + std::to_string(func) + " && !(" +
                  AlphaCompareExpr(func) + "))\n    {\n        discard;\n    }\n";
         }
+        for (uint32_t func = kCmpNever; func < kCmpAlways; ++func)
+        {
+            s += "#elif FX_ALPHA_FUNC == " + std::to_string(func) + "\n" + value + "    if (!(" +
+                 AlphaCompareExpr(func) + "))\n    {\n        discard;\n    }\n";
+        }
+        s += "#endif\n";
         s += "}\n";
     }
     return s;

@@ -1,0 +1,325 @@
+// The work the GL device leaves out must not change a pixel: every scene
+// here is drawn on a device that trims (the default) and on one that runs
+// each draw as its states say, and the two pictures must be the same.
+#include "engine/platform/gfx/draw_trim.h"
+#include "engine/platform/gfx/effect/effect_runtime.h"
+#include "tests/platform/gfx/gfx_test_util.h"
+#include "tests/platform/gfx/support/gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace gfx::test
+{
+namespace
+{
+
+constexpr uint32_t kSize = 32;
+
+struct Drawn
+{
+    Image target; // an A8R8G8B8 render target, so alpha shows too
+    GfxStats stats;
+};
+
+// The scene on a fresh device over a background of every colour and alpha.
+Drawn DrawScene(bool trimmed, const std::function<void(Device&)>& scene)
+{
+    Drawn drawn;
+    GlContext* context = SharedGlContext();
+    if (context == nullptr)
+    {
+        ADD_FAILURE() << "no GL context: " << GlContextError();
+        return drawn;
+    }
+    DeviceDesc desc;
+    desc.backend = BackendKind::OpenGL;
+    desc.context = context;
+    desc.trimDraws = trimmed;
+    PresentParams params;
+    params.width = kSize;
+    params.height = kSize;
+    Ref<Device> device;
+    EXPECT_EQ(Device::Create(desc, params, device), Result::Ok);
+    if (!device)
+    {
+        return drawn;
+    }
+    Ref<Texture> rt;
+    EXPECT_EQ(device->CreateTexture(kSize, kSize, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, rt),
+              Result::Ok);
+    device->SetRenderTarget(0, rt->GetSurfaceLevel(0).Get());
+    ScreenCamera(*device, kSize, kSize);
+    device->BeginScene();
+    device->Clear(kClearTarget | kClearZ, 0x40102030, 1.0f, 0);
+    device->SetRenderState(RS::Lighting, 0);
+    device->SetRenderState(RS::ZEnable, 0);
+    std::vector<VtxColTex> background;
+    for (uint32_t row = 0; row < 4; ++row)
+    {
+        const float y = float(row * kSize / 4) - 0.5f;
+        const uint32_t colour = (0x30u + row * 0x40u) << 24 | (0x20u * row) << 16 | 0xA0u << 8 | (0xF0u - 0x30u * row);
+        const std::vector<VtxColTex> band = ColorQuad(-0.5f, y, float(kSize) - 0.5f, y + kSize / 4, 0.5f, colour);
+        background.insert(background.end(), band.begin(), band.end());
+    }
+    EXPECT_EQ(DrawList(*device, background, kFvfColTex), Result::Ok);
+    device->SetRenderState(RS::ZEnable, 1);
+    device->SetRenderState(RS::AlphaBlendEnable, 1);
+    device->SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
+    device->SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);
+    const GfxStats before = device->GetStats();
+    scene(*device);
+    drawn.stats = device->GetStats();
+    drawn.stats.unblended -= before.unblended;
+    drawn.stats.dropped -= before.dropped;
+    drawn.target = ReadBack(*device, rt->GetSurfaceLevel(0).Get());
+    device->EndScene();
+    return drawn;
+}
+
+Ref<Texture> FilledTexture(Device& device, Format format, uint32_t argb, uint32_t oddTexel)
+{
+    Ref<Texture> texture;
+    EXPECT_EQ(device.CreateTexture(4, 4, 1, 0, format, Pool::Managed, texture), Result::Ok);
+    LockedRect rect;
+    EXPECT_EQ(texture->LockRect(0, rect, 0), Result::Ok);
+    auto* texels = static_cast<uint32_t*>(rect.bits);
+    for (uint32_t i = 0; i < 16; ++i)
+    {
+        texels[i] = (argb & 0xFF000000u) | ((argb + i * 0x0B0703u) & 0xFFFFFFu);
+    }
+    texels[5] = oddTexel;
+    texture->UnlockRect(0);
+    return texture;
+}
+
+// Texture times vertex colour times the texture factor, blended.
+void TexturedQuad(Device& device, Texture* texture, uint32_t vertexColour, uint32_t tfactor, float z = 0.25f)
+{
+    device.SetTexture(0, texture);
+    device.SetRenderState(RS::TextureFactor, tfactor);
+    device.SetTextureStageState(0, TSS::ColorOp, kTopModulate);
+    device.SetTextureStageState(0, TSS::ColorArg1, kTaTexture);
+    device.SetTextureStageState(0, TSS::ColorArg2, kTaDiffuse);
+    device.SetTextureStageState(0, TSS::AlphaOp, kTopModulate);
+    device.SetTextureStageState(0, TSS::AlphaArg1, kTaTexture);
+    device.SetTextureStageState(0, TSS::AlphaArg2, kTaDiffuse);
+    device.SetTextureStageState(1, TSS::ColorOp, kTopModulate);
+    device.SetTextureStageState(1, TSS::ColorArg1, kTaCurrent);
+    device.SetTextureStageState(1, TSS::ColorArg2, kTaTFactor);
+    device.SetTextureStageState(1, TSS::AlphaOp, kTopModulate);
+    device.SetTextureStageState(1, TSS::AlphaArg1, kTaCurrent);
+    device.SetTextureStageState(1, TSS::AlphaArg2, kTaTFactor);
+    ASSERT_EQ(DrawList(device, ColorQuad(3.5f, 3.5f, 27.5f, 27.5f, z, vertexColour), kFvfColTex), Result::Ok);
+}
+
+TEST(GfxTrim, OpaqueDrawsGoUnblendedAndDrawTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        Format format;
+        uint32_t texel, oddTexel, vertexColour, tfactor;
+        bool unblended;
+    };
+    const Case cases[] = {
+        {"opaque texture, colour and factor", Format::A8R8G8B8, 0xFF80C040, 0xFF123456, 0xFFFFC080, 0xFFFFFFFF,
+         true},
+        {"a format without alpha", Format::X8R8G8B8, 0x00336699, 0x00FFFFFF, 0xFF808080, 0xFFFFFFFF, true},
+        {"one texel short of opaque", Format::A8R8G8B8, 0xFF80C040, 0xFE123456, 0xFFFFFFFF, 0xFFFFFFFF, false},
+        {"vertex alpha below one", Format::A8R8G8B8, 0xFF80C040, 0xFF123456, 0xFEFFFFFF, 0xFFFFFFFF, false},
+        {"factor alpha below one", Format::X8R8G8B8, 0xFF80C040, 0xFF123456, 0xFFFFFFFF, 0x80FFFFFF, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto scene = [&](Device& device)
+        {
+            Ref<Texture> texture = FilledTexture(device, c.format, c.texel, c.oddTexel);
+            TexturedQuad(device, texture.Get(), c.vertexColour, c.tfactor);
+        };
+        const Drawn trimmed = DrawScene(true, scene);
+        const Drawn general = DrawScene(false, scene);
+        EXPECT_TRUE(ImagesMatch("unblended", trimmed.target, general.target, 0));
+        EXPECT_EQ(trimmed.stats.unblended, c.unblended ? 1u : 0u);
+        EXPECT_EQ(general.stats.unblended, 0u);
+    }
+}
+
+TEST(GfxTrim, FullyTransparentDrawsAreLeftOutWhenNothingWouldChange)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t vertexColour, tfactor;
+        bool depthWrites, alphaTest;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"factor alpha 0, no depth writes", 0xFFFFFFFF, 0x00FFFFFF, false, false, true},
+        {"vertex alpha 0, no depth writes", 0x00FFFFFF, 0xFFFFFFFF, false, false, true},
+        {"alpha 0 with depth writes the alpha test throws away", 0x00FFFFFF, 0xFFFFFFFF, true, true, true},
+        // Its depth keeps the later quad behind it out, so it must be drawn.
+        {"alpha 0 writing depth", 0x00FFFFFF, 0xFFFFFFFF, true, false, false},
+        {"almost transparent", 0x01FFFFFF, 0xFFFFFFFF, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto scene = [&](Device& device)
+        {
+            Ref<Texture> texture = FilledTexture(device, Format::A8R8G8B8, 0xFF80C040, 0xFF123456);
+            device.SetRenderState(RS::ZWriteEnable, c.depthWrites ? 1 : 0);
+            device.SetRenderState(RS::AlphaTestEnable, c.alphaTest ? 1 : 0);
+            device.SetRenderState(RS::AlphaFunc, kCmpGreater);
+            device.SetRenderState(RS::AlphaRef, 0);
+            TexturedQuad(device, texture.Get(), c.vertexColour, c.tfactor);
+            // Behind the first one: shows only where its depth did not land.
+            device.SetRenderState(RS::ZWriteEnable, 1);
+            device.SetRenderState(RS::AlphaTestEnable, 0);
+            device.SetTexture(0, nullptr);
+            device.SetTextureStageState(1, TSS::ColorOp, kTopDisable);
+            device.SetTextureStageState(1, TSS::AlphaOp, kTopDisable);
+            ASSERT_EQ(DrawList(device, ColorQuad(7.5f, 7.5f, 23.5f, 23.5f, 0.4f, 0xFFFF0000), kFvfColTex),
+                      Result::Ok);
+        };
+        const Drawn trimmed = DrawScene(true, scene);
+        const Drawn general = DrawScene(false, scene);
+        EXPECT_TRUE(ImagesMatch("transparent", trimmed.target, general.target, 0));
+        EXPECT_EQ(trimmed.stats.dropped, c.dropped ? 1u : 0u);
+        EXPECT_EQ(general.stats.dropped, 0u);
+    }
+}
+
+const char* const kTintEffect = R"(glfx 1
+param float4x4 g_mWorldViewProj = identity
+param float4   g_cColor = 1 1 1 1
+param texture  g_Texture0
+technique Tint
+  pass p0
+    vs main
+    fs main
+glsl main
+#ifdef FX_VERTEX
+out vec2 uv;
+void main()
+{
+    gl_Position = g_mWorldViewProj * fx_Position;
+    uv = fx_TexCoord0.xy;
+}
+#else
+in vec2 uv;
+void main()
+{
+    fx_FragColor = texture(g_Texture0, uv) * g_cColor;
+}
+#endif
+end
+)";
+
+// Programs built for the clip planes and alpha test in use draw as the
+// general ones, which write every plane and read the test from uniforms.
+TEST(GfxTrim, ProgramsBuiltForTheDrawMatchTheGeneralOnes)
+{
+    struct Case
+    {
+        const char* name;
+        bool effect;
+        uint32_t clipPlanes;
+        bool alphaTest;
+    };
+    const Case cases[] = {
+        {"fixed function, no plane", false, 0, false},
+        {"fixed function, plane 1 of 2", false, 2, false},
+        {"effect, no plane, no test", true, 0, false},
+        {"effect, plane 0, alpha test", true, 1, true},
+        {"effect, no plane, alpha test", true, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto scene = [&](Device& device)
+        {
+            // Alpha from 0 to 255 across the texture, so the test cuts it.
+            Ref<Texture> texture;
+            ASSERT_EQ(device.CreateTexture(8, 1, 1, 0, Format::A8R8G8B8, Pool::Managed, texture), Result::Ok);
+            LockedRect rect;
+            ASSERT_EQ(texture->LockRect(0, rect, 0), Result::Ok);
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                static_cast<uint32_t*>(rect.bits)[i] = (i * 0x24u) << 24 | 0x00C08040u;
+            }
+            texture->UnlockRect(0);
+            // x <= 16 as the first and second plane: in world space for fixed
+            // function, in clip space for effects.
+            const float world[4] = {-1.0f, 0.0f, 0.0f, 16.0f};
+            const float clip[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
+            device.SetClipPlane(0, c.effect ? clip : world);
+            device.SetClipPlane(1, c.effect ? clip : world);
+            // Unblended, so what the alpha test throws away shows.
+            device.SetRenderState(RS::AlphaBlendEnable, 0);
+            device.SetRenderState(RS::ClipPlaneEnable, c.clipPlanes);
+            device.SetRenderState(RS::AlphaTestEnable, c.alphaTest ? 1 : 0);
+            device.SetRenderState(RS::AlphaFunc, kCmpGreaterEqual);
+            device.SetRenderState(RS::AlphaRef, 0x80);
+            device.SetSamplerState(0, SAMP::MinFilter, kFilterPoint);
+            device.SetSamplerState(0, SAMP::MagFilter, kFilterPoint);
+            if (!c.effect)
+            {
+                TexturedQuad(device, texture.Get(), 0xFFFFFFFF, 0xFFFFFFFF);
+                return;
+            }
+            std::string errors;
+            std::unique_ptr<Effect> effect = Effect::Create(&device, kTintEffect, "tint", errors);
+            ASSERT_NE(effect, nullptr) << errors;
+            effect->SetMatrix(effect->GetParameterByName("g_mWorldViewProj"),
+                              OrthoOffCenterLH(0, float(kSize), float(kSize), 0, 0, 1));
+            const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+            effect->SetVector(effect->GetParameterByName("g_cColor"), tint);
+            effect->SetTexture(effect->GetParameterByName("g_Texture0"), texture.Get());
+            uint32_t passes = 0;
+            ASSERT_TRUE(effect->Begin(passes));
+            ASSERT_TRUE(effect->Pass(0));
+            ASSERT_EQ(DrawList(device, TexQuad(3.5f, 3.5f, 27.5f, 27.5f, 0.25f), kFvfTex), Result::Ok);
+            effect->End();
+        };
+        const Drawn trimmed = DrawScene(true, scene);
+        const Drawn general = DrawScene(false, scene);
+        EXPECT_TRUE(ImagesMatch("specialised", trimmed.target, general.target, 0));
+        // The cuts are really there: where they fall the background shows.
+        const uint32_t background = trimmed.target.At(1, 16);
+        EXPECT_EQ(trimmed.target.At(26, 16) == background, c.clipPlanes != 0) << "the plane";
+        EXPECT_EQ(trimmed.target.At(5, 16) == background, c.alphaTest) << "the alpha test";
+    }
+}
+
+TEST(GfxTrim, BlendOutcomesOfTheStates)
+{
+    Ref<Device> device = MakeRecordingDevice();
+    device->SetRenderState(RS::AlphaBlendEnable, 1);
+    device->SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
+    device->SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);
+    const uint32_t* rs = device->State().renderStates;
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::One), BlendOutcome::Source);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Zero), BlendOutcome::Destination);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Other), BlendOutcome::Blends);
+    // Alpha kept at its maximum: opaque still writes the source, clear keeps the destination.
+    device->SetRenderState(RS::SeparateAlphaBlendEnable, 1);
+    device->SetRenderState(RS::BlendOpAlpha, kBlendOpMax);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::One), BlendOutcome::Source);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Zero), BlendOutcome::Destination);
+    device->SetRenderState(RS::BlendOpAlpha, kBlendOpMin);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::One), BlendOutcome::Blends) << "min(1, d) is d";
+    device->SetRenderState(RS::SeparateAlphaBlendEnable, 0);
+    // Additive: an opaque source still adds to what is there.
+    device->SetRenderState(RS::DestBlend, kBlendOne);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::One), BlendOutcome::Blends);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Zero), BlendOutcome::Destination);
+    device->SetRenderState(RS::BlendOp, kBlendOpSubtract);
+    EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Zero), BlendOutcome::Blends) << "0 - d clamps to 0";
+}
+
+} // namespace
+} // namespace gfx::test
