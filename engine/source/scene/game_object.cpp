@@ -1,7 +1,6 @@
 #include "engine/source/scene/game_object.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
@@ -48,13 +47,6 @@ bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
     return false;
 }
 
-// An object of the base class itself: the ordered walks do its part of a
-// walk in place. Any other class may override the hooks and is called.
-bool IsPlainObject(const cGameObject& object)
-{
-    return typeid(object) == typeid(cGameObject);
-}
-
 // The bits of cTreeOrder::passDown.
 constexpr uint8_t kMatrixChanged = 1;
 constexpr uint8_t kColorChanged = 2;
@@ -66,14 +58,26 @@ constexpr uint8_t kEnabled = 8;
 // turn would spend most of its time waiting.
 constexpr uint32_t kPrefetchAhead = 16;
 
-void PrefetchWalked(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+// The update walk reads an object's first two cache lines (its flags, the
+// state's flags, the graphic node and the motion player).
+void PrefetchUpdated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+{
+    if (slot + kPrefetchAhead < end)
+    {
+        const char* ahead = reinterpret_cast<const char*>(entries[slot + kPrefetchAhead].object);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+    }
+}
+
+// The collection reads the first line and the transform's colours.
+void PrefetchCollected(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
         const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
         __builtin_prefetch(ahead);
-        __builtin_prefetch(&ahead->pendingDelete);
-        __builtin_prefetch(&ahead->state.waitingForFirstUpdate);
+        __builtin_prefetch(&ahead->transform.effectiveColor);
     }
 }
 
@@ -83,13 +87,10 @@ void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t e
     {
         const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
         const cTransform& transform = ahead->transform;
-        __builtin_prefetch(&ahead->state.visible);
-        __builtin_prefetch(&transform.localDirty);
-        __builtin_prefetch(&transform.effectiveColor);
+        __builtin_prefetch(&ahead->state.visible, 1);
+        __builtin_prefetch(&transform.localDirty, 1);
         __builtin_prefetch(&transform.world, 1);
-        __builtin_prefetch(&transform.world._44, 1);
         __builtin_prefetch(&transform.local);
-        __builtin_prefetch(&transform.local._44);
     }
 }
 
@@ -437,7 +438,7 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
     const uint32_t end = entries[orderSlot].end;
     for (uint32_t slot = orderSlot + 1; slot < end;)
     {
-        PrefetchWalked(entries, slot, end);
+        PrefetchCollected(entries, slot, end);
         const TreeOrderEntry& entry = entries[slot];
         cGameObject* object = entry.object;
         if (!object->state.visible || object->state.waitingForFirstUpdate)
@@ -445,7 +446,7 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
             slot = entry.end;
             continue;
         }
-        if (!IsPlainObject(*object))
+        if (!entry.plain)
         {
             object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
@@ -536,7 +537,7 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     const uint32_t end = entries[first].end;
     for (uint32_t slot = first + 1; slot < end;)
     {
-        PrefetchWalked(entries, slot, end);
+        PrefetchUpdated(entries, slot, end);
         const TreeOrderEntry& entry = entries[slot];
         cGameObject* object = entry.object;
         if (object->pendingDelete)
@@ -549,7 +550,7 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
             slot = entry.end;
             continue;
         }
-        if (!IsPlainObject(*object))
+        if (!entry.plain)
         {
             object->Update(dt);
             if (!order.IsCurrent())
@@ -714,8 +715,12 @@ void cGameObject::DispatchInput(bool blocked)
     }
     const bool visible = state.visible && aboveVisible;
     const bool enabled = state.enabled && aboveEnabled;
-    state.effectivelyVisible = visible;
-    state.effectivelyEnabled = enabled;
+    // Written only when they change, so a clean pass leaves the line clean.
+    if (state.effectivelyVisible != visible || state.effectivelyEnabled != enabled)
+    {
+        state.effectivelyVisible = visible;
+        state.effectivelyEnabled = enabled;
+    }
     return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
                                 (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
 }

@@ -171,7 +171,10 @@ public:
     uint32_t colorWrites = 0;
     ObjectColor ownColor;
     ObjectColor effectiveColor;
-    Matrix4 world;
+    // Each matrix on a cache line of its own (the transform, and so every
+    // object, starts on one): the world propagation reads one line for the
+    // flags and colours, one for the world and one for the local matrix.
+    alignas(64) Matrix4 world;
     Matrix4 local;
     BoundingBox worldBounds;
     BoundingBox localBounds;

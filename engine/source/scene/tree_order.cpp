@@ -1,5 +1,7 @@
 #include "engine/source/scene/tree_order.h"
 
+#include <typeinfo>
+
 #include "engine/source/scene/game_object.h"
 
 void cTreeOrder::Build()
@@ -19,7 +21,7 @@ bool cTreeOrder::IsCurrent() const
 void cTreeOrder::Add(cGameObject* object, uint32_t parent)
 {
     const uint32_t slot = static_cast<uint32_t>(entries.size());
-    entries.push_back({object, parent, 0, object->childList->ChangeCount()});
+    entries.push_back({object, parent, 0, object->childList->ChangeCount(), typeid(*object) == typeid(cGameObject)});
     object->orderSlot = slot;
     for (cGameObject* child : object->childList->children)
     {
