@@ -1,6 +1,7 @@
 #include "engine/source/scene/game_object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
@@ -45,6 +46,16 @@ bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
         }
     }
     return false;
+}
+
+// An object of the base class itself: the ordered walks do its part of a
+// walk in place. Any other class may override the hooks and is called.
+// Asked only where the recursive walk would call the object's hook: a
+// loader thread may still be constructing an object that is hidden or
+// waiting for its first update.
+bool IsPlainObject(const cGameObject& object)
+{
+    return typeid(object) == typeid(cGameObject);
 }
 
 // The bits of cTreeOrder::passDown.
@@ -446,7 +457,7 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
             slot = entry.end;
             continue;
         }
-        if (!entry.plain)
+        if (!IsPlainObject(*object))
         {
             object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
@@ -550,7 +561,7 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
             slot = entry.end;
             continue;
         }
-        if (!entry.plain)
+        if (!IsPlainObject(*object))
         {
             object->Update(dt);
             if (!order.IsCurrent())

@@ -23,10 +23,6 @@ struct TreeOrderEntry
     // The object's child list's change count when the order was built:
     // while the order is current, the count now.
     uint32_t listChanges = 0;
-    // The object is of the base class itself, so its hooks are the base
-    // class's. Taken when the order is built, never inside the base
-    // class's constructor (the only time a derived object reads as plain).
-    bool plain = false;
 };
 
 class cTreeOrder
