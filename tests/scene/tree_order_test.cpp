@@ -18,6 +18,17 @@ namespace
 
 constexpr const char* kStagePath = "root/camera/stage/";
 
+// A step hook that acts on its first call only.
+std::function<void()> OnFirstStep(std::function<void()> act)
+{
+    return [act, done = false]() mutable {
+        if (!std::exchange(done, true))
+        {
+            act();
+        }
+    };
+}
+
 class TreeOrder : public ::testing::Test
 {
 public:
@@ -146,75 +157,39 @@ TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
         {"a step adding a child to its own object: the child is stepped in the same walk",
          [](TreeOrder& t, auto find) {
              cGameObject* p = find("p");
-             bool once = true;
-             NodeOf(p).onStep = [&t, p, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     t.Plain("n", p);
-                 }
-             };
+             NodeOf(p).onStep = OnFirstStep([&t, p] { t.Plain("n", p); });
          },
          "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 ", "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 "},
         {"a step adding a child to its parent ends the parent's walk after the step's subtree",
          [](TreeOrder& t, auto find) {
              cGameObject* g = find("g");
-             bool once = true;
-             NodeOf(find("p")).onStep = [&t, g, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     t.Plain("n", g);
-                 }
-             };
+             NodeOf(find("p")).onStep = OnFirstStep([&t, g] { t.Plain("n", g); });
          },
          "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 g/q g/n r r/r1 r/r2 "},
         {"a step deleting a later object: the walk never reaches it",
          [](TreeOrder&, auto find) {
              cGameObject* victim = find("r1");
-             bool once = true;
-             NodeOf(find("p1")).onStep = [victim, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     delete victim;
-                 }
-             };
+             NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
          },
          "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
         {"a step deleting its parent's later sibling ends the grandparent's walk",
          [](TreeOrder&, auto find) {
              cGameObject* victim = find("q");
-             bool once = true;
-             NodeOf(find("p1")).onStep = [victim, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     delete victim;
-                 }
-             };
+             NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
          },
          "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 r r/r1 r/r2 "},
         {"a step moving a later object to its own object: stepped there in the same walk",
          [](TreeOrder&, auto find) {
              cGameObject* p = find("p");
              cGameObject* moved = find("r2");
-             bool once = true;
-             NodeOf(p).onStep = [p, moved, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     moved->childList->SetParent(p, false);
-                 }
-             };
+             NodeOf(p).onStep = OnFirstStep([p, moved] { moved->childList->SetParent(p, false); });
          },
          "g g/p g/p/p1 g/p/r2 g/q r r/r1 ", "g g/p g/p/p1 g/p/r2 g/q r r/r1 "},
         {"a step moving an earlier object after it ends that object's parent's walk",
          [](TreeOrder&, auto find) {
              cGameObject* moved = find("p");
              cGameObject* r = find("r");
-             bool once = true;
-             NodeOf(find("q")).onStep = [moved, r, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     moved->childList->SetParent(r, false);
-                 }
-             };
+             NodeOf(find("q")).onStep = OnFirstStep([moved, r] { moved->childList->SetParent(r, false); });
          },
          "g g/p g/p/p1 g/q r r/r1 r/r2 r/p r/p/p1 ", "g g/q r r/r1 r/r2 r/p r/p/p1 "},
         {"a step hiding a later subtree: it is not stepped, and is again once shown",
@@ -229,25 +204,13 @@ TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
         {"a step marking a later object for deletion: it goes when its parent's walk reaches it",
          [](TreeOrder&, auto find) {
              cGameObject* marked = find("r1");
-             bool once = true;
-             NodeOf(find("p")).onStep = [marked, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     marked->MarkForDelete();
-                 }
-             };
+             NodeOf(find("p")).onStep = OnFirstStep([marked] { marked->MarkForDelete(); });
          },
          "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
         {"a step reordering its own parent's list ends that walk; the next frame has the new order",
          [](TreeOrder&, auto find) {
              cGameObject* q = find("q");
-             bool once = true;
-             NodeOf(find("p1")).onStep = [q, once]() mutable {
-                 if (std::exchange(once, false))
-                 {
-                     q->Reorder(true);
-                 }
-             };
+             NodeOf(find("p1")).onStep = OnFirstStep([q] { q->Reorder(true); });
          },
          "g g/p g/p/p1 r r/r1 r/r2 ", "g g/q g/p g/p/p1 r r/r1 r/r2 "},
     };
@@ -288,14 +251,10 @@ TEST_F(TreeOrder, WorldAndFlagsFollowAnObjectMovedOrHiddenDuringTheWalk)
     EXPECT_FLOAT_EQ(inner->transform.world._41, 0.0f);
     EXPECT_FLOAT_EQ(inner->transform.effectiveColor.alpha, 0.5f);
 
-    bool once = true;
-    NodeOf(left).onStep = [&] {
-        if (std::exchange(once, false))
-        {
-            moved->childList->SetParent(left, false);
-            right->state.visible = false;
-        }
-    };
+    NodeOf(left).onStep = OnFirstStep([&] {
+        moved->childList->SetParent(left, false);
+        right->state.visible = false;
+    });
     EXPECT_EQ(Frame("Step"), "left left/moved left/moved/inner ");
     EXPECT_FLOAT_EQ(moved->transform.world._41, 10.0f);
     EXPECT_FLOAT_EQ(inner->transform.world._41, 10.0f);
