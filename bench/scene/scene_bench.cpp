@@ -1,16 +1,18 @@
-// Update + UpdateWorld + CollectRenderList + sort over a tree of 10 000
-// objects of mixed depth, a tenth with graphic nodes, every world matrix
-// recomputed, against a flat loop doing the same products and the same sort
-// over arrays. The counter "ratio" is tree time over flat time.
+// Update + UpdateWorld + CollectRenderList + sort over a tree of 1 000 or
+// 10 000 objects of mixed depth, a tenth with graphic nodes, every world
+// matrix recomputed, against a flat loop doing the same products and the
+// same sort over arrays. Both sides run in every iteration, each timed on
+// the thread's processor clock; the counter "ratio" is tree time over flat
+// time.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "bench/support/thread_clock.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/scene/game_object.h"
@@ -18,19 +20,20 @@
 namespace
 {
 
-constexpr int kObjects = 10000;
+constexpr int kMostObjects = 10000;
 constexpr int kNodeEvery = 10;
 // Screens, windows, panels, controls and their parts: at most this deep.
 constexpr int kMaxDepth = 10;
 
-// The parent of each object: one made before it, picked by a hash, moved up
+// The parent of each object: one made before it (so a smaller scene is a
+// prefix of a larger one), picked by a hash, moved up
 // while it is too deep, so depths from 1 to kMaxDepth mix.
 const std::vector<int>& Parents()
 {
     static const std::vector<int> parents = [] {
-        std::vector<int> result(kObjects, 0);
-        std::vector<int> depth(kObjects, 0);
-        for (int i = 1; i < kObjects; ++i)
+        std::vector<int> result(kMostObjects, 0);
+        std::vector<int> depth(kMostObjects, 0);
+        for (int i = 1; i < kMostObjects; ++i)
         {
             const uint32_t hash = static_cast<uint32_t>(i) * 2654435761u;
             // Mostly near the object before, as a scene file lists them.
@@ -69,11 +72,11 @@ int SortKeyOf(int index)
 
 struct Scene
 {
-    Scene()
+    explicit Scene(int count)
     {
-        objects.reserve(kObjects);
+        objects.reserve(static_cast<size_t>(count));
         objects.push_back(root.get());
-        for (int i = 1; i < kObjects; ++i)
+        for (int i = 1; i < count; ++i)
         {
             cGameObject* object = new cGameObject("o", objects[static_cast<size_t>(ParentOf(i))]);
             object->transform.SetLocalMatrix(LocalOf(i));
@@ -84,7 +87,7 @@ struct Scene
             }
             objects.push_back(object);
         }
-        list.reserve(kObjects);
+        list.reserve(static_cast<size_t>(count));
     }
 
     void Frame()
@@ -105,16 +108,16 @@ struct Scene
 
 struct Flat
 {
-    Flat()
+    explicit Flat(int count)
     {
-        for (int i = 0; i < kObjects; ++i)
+        for (int i = 0; i < count; ++i)
         {
             parents.push_back(i == 0 ? 0 : ParentOf(i));
             locals.push_back(i == 0 ? Matrix4() : LocalOf(i));
             keys.push_back(i == 0 ? 0 : SortKeyOf(i));
         }
-        worlds.resize(kObjects);
-        list.reserve(kObjects);
+        worlds.resize(static_cast<size_t>(count));
+        list.reserve(static_cast<size_t>(count));
     }
 
     void Frame()
@@ -139,29 +142,25 @@ struct Flat
     RenderList list;
 };
 
-double Seconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
 void BM_SceneTreeFrame(benchmark::State& state)
 {
-    Scene scene;
-    Flat flat;
+    const int count = static_cast<int>(state.range(0));
+    Scene scene(count);
+    Flat flat(count);
     double treeSeconds = 0.0;
     double flatSeconds = 0.0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadSeconds();
         scene.Frame();
-        const auto middle = std::chrono::steady_clock::now();
+        const double middle = bench::ThreadSeconds();
         flat.Frame();
-        const auto end = std::chrono::steady_clock::now();
+        const double end = bench::ThreadSeconds();
         benchmark::DoNotOptimize(scene.list.data());
         benchmark::DoNotOptimize(flat.list.data());
-        treeSeconds += Seconds(middle - start);
-        flatSeconds += Seconds(end - middle);
-        state.SetIterationTime(Seconds(middle - start));
+        treeSeconds += middle - start;
+        flatSeconds += end - middle;
+        state.SetIterationTime(middle - start);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["tree_us"] = treeSeconds / iterations * 1e6;
@@ -169,11 +168,11 @@ void BM_SceneTreeFrame(benchmark::State& state)
     state.counters["ratio"] = flatSeconds > 0.0 ? treeSeconds / flatSeconds : 0.0;
     state.counters["drawn"] = static_cast<double>(scene.list.size());
 }
-BENCHMARK(BM_SceneTreeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneTreeFrame)->Arg(1000)->Arg(kMostObjects)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The passes one by one, for where the time goes.
 Scene& SharedScene()
 {
-    static Scene* scene = new Scene;
+    static Scene* scene = new Scene(kMostObjects);
     return *scene;
 }
 

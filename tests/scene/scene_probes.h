@@ -37,6 +37,29 @@ public:
     std::function<void()> onDraw;
 };
 
+// Also records "path:Step" when the object's update walk steps it, and may
+// run a hook there: given to a plain cGameObject, it shows what the walk
+// does to objects of the base class itself.
+class StepProbeNode : public ProbeNode
+{
+public:
+    using ProbeNode::ProbeNode;
+
+    void Update(float) override
+    {
+        if (recorder != nullptr)
+        {
+            recorder->RecordObject(owner, "Step");
+        }
+        if (onStep)
+        {
+            onStep();
+        }
+    }
+
+    std::function<void()> onStep;
+};
+
 // Records "path:Update", "path:PreInput" and "path:HandleInput"; a hook
 // may run inside Update or HandleInput to edit the tree mid-walk.
 class ProbeObject : public cGameObject

@@ -1,6 +1,7 @@
 #include "engine/source/scene/game_object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/string_utils.h"
@@ -10,6 +11,7 @@
 #include "engine/source/scene/animators.h"
 #include "engine/source/resource/scene/scene_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/tree_order.h"
 #include "engine/source/script/script_object_table.h"
 
 namespace
@@ -46,6 +48,63 @@ bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
     return false;
 }
 
+// An object of the base class itself: the ordered walks do its part of a
+// walk in place. Any other class may override the hooks and is called.
+// Asked only where the recursive walk would call the object's hook: a
+// loader thread may still be constructing an object that is hidden or
+// waiting for its first update.
+bool IsPlainObject(const cGameObject& object)
+{
+    return typeid(object) == typeid(cGameObject);
+}
+
+// The bits of cTreeOrder::passDown.
+constexpr uint8_t kMatrixChanged = 1;
+constexpr uint8_t kColorChanged = 2;
+constexpr uint8_t kVisible = 4;
+constexpr uint8_t kEnabled = 8;
+
+// How many slots ahead the ordered walks ask for an object's cache lines:
+// the objects lie apart on the heap, and a walk that waited for each in
+// turn would spend most of its time waiting.
+constexpr uint32_t kPrefetchAhead = 16;
+
+// The update walk reads an object's first two cache lines (its flags, the
+// state's flags, the graphic node and the motion player).
+void PrefetchUpdated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+{
+    if (slot + kPrefetchAhead < end)
+    {
+        const char* ahead = reinterpret_cast<const char*>(entries[slot + kPrefetchAhead].object);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+    }
+}
+
+// The collection reads the first line and the transform's colours.
+void PrefetchCollected(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+{
+    if (slot + kPrefetchAhead < end)
+    {
+        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->transform.effectiveColor);
+    }
+}
+
+void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+{
+    if (slot + kPrefetchAhead < end)
+    {
+        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
+        const cTransform& transform = ahead->transform;
+        __builtin_prefetch(&ahead->state.visible, 1);
+        __builtin_prefetch(&transform.localDirty, 1);
+        __builtin_prefetch(&transform.world, 1);
+        __builtin_prefetch(&transform.local);
+    }
+}
+
 } // namespace
 
 void SortRenderList(RenderList& list)
@@ -68,6 +127,17 @@ void SortRenderList(RenderList& list)
 cChildList::~cChildList()
 {
     DeleteChildren();
+}
+
+void cChildList::NoteChange()
+{
+    ++changes;
+    cGameObject* top = owner;
+    while (top->GetParent() != nullptr)
+    {
+        top = top->GetParent();
+    }
+    ++top->childList->treeChanges;
 }
 
 void cChildList::DeleteChildren()
@@ -168,6 +238,13 @@ void cChildList::SetParent(cGameObject* newParent, bool keepWorld)
         return;
     }
     const Matrix4 savedWorld = owner->transform.world;
+    // The owner's subtree joins or leaves a tree: an order it held as a
+    // top is out of date either way.
+    ++treeChanges;
+    if (newParent != nullptr)
+    {
+        owner->DropTreeOrder();
+    }
     if (parent != nullptr)
     {
         // Not there when the update walk took it out to delete it.
@@ -265,7 +342,7 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : childList(&ownChildList), state(this), onDeleteHandler(EventEntry(*this, "on_delete")),
+    : state(this), childList(&ownChildList), onDeleteHandler(EventEntry(*this, "on_delete")),
       onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
       motionAnimator(&ownMotionAnimator)
 {
@@ -302,6 +379,8 @@ cGameObject::~cGameObject()
     graphicNode = nullptr;
     events.clear();
     childList->DeleteChildren();
+    delete treeOrder;
+    treeOrder = nullptr;
 }
 
 void cGameObject::OnCreated() {}
@@ -341,23 +420,15 @@ void cGameObject::Draw()
     }
 }
 
-bool cGameObject::CollectSelf(RenderList& list, cViewCamera* camera, bool draws)
-{
-    if (suppressDraw || transform.effectiveColor.alpha <= kMinimumAlpha)
-    {
-        return false;
-    }
-    if (draws)
-    {
-        list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
-    }
-    return true;
-}
-
 void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 {
-    if (!CollectSelf(list, camera, graphicNode != nullptr || customDraw))
+    if (!CollectSelf(list, camera, graphicNode != nullptr || customDraw) || ownChildList.children.empty())
     {
+        return;
+    }
+    if (cTreeOrder* order = WalkableOrder())
+    {
+        CollectInOrder(*order, list, camera);
         return;
     }
     for (cGameObject* child : ownChildList.children)
@@ -366,6 +437,44 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
         {
             child->CollectRenderList(list, camera);
         }
+    }
+}
+
+// The recursive walk's visits in the same order: a plain object's step is
+// done here, any other object's CollectRenderList is called for its subtree.
+void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera)
+{
+    const cTreeOrder::WalkScope scope(order);
+    const TreeOrderEntry* entries = order.entries.data();
+    const uint32_t end = entries[orderSlot].end;
+    for (uint32_t slot = orderSlot + 1; slot < end;)
+    {
+        PrefetchCollected(entries, slot, end);
+        const TreeOrderEntry& entry = entries[slot];
+        cGameObject* object = entry.object;
+        if (!object->state.visible || object->state.waitingForFirstUpdate)
+        {
+            slot = entry.end;
+            continue;
+        }
+        if (!IsPlainObject(*object))
+        {
+            object->CollectRenderList(list, camera);
+            // A collection that changes the tree leaves the rest of the
+            // frame's list out rather than reading objects that may be gone.
+            if (!order.IsCurrent())
+            {
+                return;
+            }
+            slot = entry.end;
+            continue;
+        }
+        if (!object->CollectSelf(list, camera, object->graphicNode != nullptr || object->customDraw))
+        {
+            slot = entry.end;
+            continue;
+        }
+        ++slot;
     }
 }
 
@@ -380,9 +489,22 @@ void cGameObject::Update(float dt)
     {
         ownMotionAnimator.player->Update(dt);
     }
+    if (ownChildList.children.empty())
+    {
+        return;
+    }
+    if (cTreeOrder* order = WalkableOrder())
+    {
+        UpdateInOrder(*order, dt);
+        return;
+    }
+    UpdateChildrenFrom(0, ownChildList.ChangeCount(), dt);
+}
+
+void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
+{
     cChildList& list = ownChildList;
-    uint32_t mark = list.ChangeCount();
-    for (size_t position = 0; position < list.children.size();)
+    while (position < list.children.size())
     {
         cGameObject* child = list.children[position];
         if (child->pendingDelete)
@@ -409,6 +531,97 @@ void cGameObject::Update(float dt)
             return;
         }
         ++position;
+    }
+}
+
+// The recursive walk's visits in the same order while the tree stays as
+// it is: a plain object's own step is done here, any other object's Update
+// is called for its subtree. A deletion, or a step that changed the tree,
+// hands the rest to ResumeUpdate.
+void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
+{
+    const cTreeOrder::WalkScope scope(order);
+    const TreeOrderEntry* entries = order.entries.data();
+    // Read once: a step may move this object into a tree whose order then
+    // gives it another slot.
+    const uint32_t first = orderSlot;
+    const uint32_t end = entries[first].end;
+    for (uint32_t slot = first + 1; slot < end;)
+    {
+        PrefetchUpdated(entries, slot, end);
+        const TreeOrderEntry& entry = entries[slot];
+        cGameObject* object = entry.object;
+        if (object->pendingDelete)
+        {
+            ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
+            return;
+        }
+        if (!object->state.visible)
+        {
+            slot = entry.end;
+            continue;
+        }
+        if (!IsPlainObject(*object))
+        {
+            object->Update(dt);
+            if (!order.IsCurrent())
+            {
+                ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
+                return;
+            }
+            slot = entry.end;
+            continue;
+        }
+        object->state.waitingForFirstUpdate = false;
+        bool stepped = false;
+        if (object->graphicNode != nullptr)
+        {
+            object->graphicNode->Update(dt);
+            stepped = true;
+        }
+        if (object->ownMotionAnimator.IsOwnPlayerPlaying())
+        {
+            object->ownMotionAnimator.player->Update(dt);
+            stepped = true;
+        }
+        if (stepped && !order.IsCurrent())
+        {
+            ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, dt);
+            return;
+        }
+        ++slot;
+    }
+}
+
+void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt)
+{
+    const TreeOrderEntry* entries = order.entries.data();
+    cGameObject* child = entries[slot].object;
+    if (stop == StopKind::AfterOwnStep)
+    {
+        // Its own loop starts from the list as the step left it.
+        child->UpdateChildrenFrom(0, child->ownChildList.ChangeCount(), dt);
+    }
+    bool atChild = stop == StopKind::AtChild;
+    for (uint32_t level = entries[slot].parent;; level = entries[level].parent)
+    {
+        cGameObject* owner = entries[level].object;
+        cChildList& list = owner->ownChildList;
+        // The count each of these loops started from is the one the order
+        // was built with. A loop whose list changed ends, as it would have.
+        const uint32_t mark = entries[level].listChanges;
+        if (list.IsUnchangedSince(mark))
+        {
+            const auto where = std::find(list.children.begin(), list.children.end(), child);
+            const size_t position = static_cast<size_t>(where - list.children.begin()) + (atChild ? 0 : 1);
+            owner->UpdateChildrenFrom(position, mark, dt);
+        }
+        if (level == first)
+        {
+            return;
+        }
+        atChild = false;
+        child = owner;
     }
 }
 
@@ -471,22 +684,10 @@ void cGameObject::DispatchInput(bool blocked)
     }
 }
 
-void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
-{
-    const cGameObject* parent = childList->parent;
-    if (parent == nullptr)
-    {
-        PropagateWorld(matrixChanged, colorChanged, nullptr, true, true);
-        return;
-    }
-    PropagateWorld(matrixChanged, colorChanged, &parent->transform, parent->state.effectivelyVisible,
-                   parent->state.effectivelyEnabled);
-}
-
 // The parent's transform and effective flags come as arguments, so a visit
 // does not load them again through the child list.
-void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above,
-                                 bool aboveVisible, bool aboveEnabled)
+[[gnu::always_inline]] inline uint8_t cGameObject::PropagateSelf(bool matrixChanged, bool colorChanged, const cTransform* above,
+                                   bool aboveVisible, bool aboveEnabled)
 {
     cTransform& t = transform;
     if (matrixChanged || t.localDirty)
@@ -525,11 +726,91 @@ void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cT
     }
     const bool visible = state.visible && aboveVisible;
     const bool enabled = state.enabled && aboveEnabled;
-    state.effectivelyVisible = visible;
-    state.effectivelyEnabled = enabled;
+    // Written only when they change, so a clean pass leaves the line clean.
+    if (state.effectivelyVisible != visible || state.effectivelyEnabled != enabled)
+    {
+        state.effectivelyVisible = visible;
+        state.effectivelyEnabled = enabled;
+    }
+    return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
+                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
+}
+
+void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
+{
+    const cGameObject* parent = childList->parent;
+    const cTransform* above = parent != nullptr ? &parent->transform : nullptr;
+    const bool aboveVisible = parent == nullptr || parent->state.effectivelyVisible;
+    const bool aboveEnabled = parent == nullptr || parent->state.effectivelyEnabled;
+    cTreeOrder* order = ownChildList.children.empty() ? nullptr : WalkableOrder();
+    if (order == nullptr)
+    {
+        PropagateWorld(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
+        return;
+    }
+    // Each object after its parent: what the parent passes down is in the
+    // parent's slot by then.
+    const TreeOrderEntry* entries = order->entries.data();
+    uint8_t* passDown = order->passDown.data();
+    passDown[orderSlot] = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
+    const uint32_t end = entries[orderSlot].end;
+    for (uint32_t slot = orderSlot + 1; slot < end; ++slot)
+    {
+        PrefetchPropagated(entries, slot, end);
+        const TreeOrderEntry& entry = entries[slot];
+        const uint8_t inherited = passDown[entry.parent];
+        cGameObject* object = entry.object;
+        passDown[slot] = object->PropagateSelf((inherited & kMatrixChanged) != 0, (inherited & kColorChanged) != 0,
+                                               object->transform.parent, (inherited & kVisible) != 0,
+                                               (inherited & kEnabled) != 0);
+    }
+}
+
+void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above,
+                                 bool aboveVisible, bool aboveEnabled)
+{
+    const uint8_t passed = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
     for (cGameObject* child : ownChildList.children)
     {
-        child->PropagateWorld(matrixChanged, colorChanged, &t, visible, enabled);
+        child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, &transform,
+                              (passed & kVisible) != 0, (passed & kEnabled) != 0);
+    }
+}
+
+cTreeOrder* cGameObject::WalkableOrder()
+{
+    cGameObject* top = this;
+    while (top->GetParent() != nullptr)
+    {
+        top = top->GetParent();
+    }
+    cTreeOrder* order = top->treeOrder;
+    if (order != nullptr && order->IsCurrent())
+    {
+        const bool placed = orderSlot < order->entries.size() && order->entries[orderSlot].object == this;
+        return placed ? order : nullptr;
+    }
+    // Only a walk from the top builds it, so objects added one by one, each
+    // propagating its own world, do not rebuild it each time.
+    if (top != this || (order != nullptr && order->activeWalks > 0))
+    {
+        return nullptr;
+    }
+    if (order == nullptr)
+    {
+        order = new cTreeOrder(this);
+        treeOrder = order;
+    }
+    order->Build();
+    return order;
+}
+
+void cGameObject::DropTreeOrder()
+{
+    if (treeOrder != nullptr && treeOrder->activeWalks == 0)
+    {
+        delete treeOrder;
+        treeOrder = nullptr;
     }
 }
 

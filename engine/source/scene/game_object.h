@@ -23,6 +23,7 @@
 
 class cGameObject;
 class cGraphicNode;
+class cTreeOrder;
 struct SceneNode;
 
 // One entry of a render list: the object and the view camera in force for
@@ -77,7 +78,11 @@ public:
     // nested inside a handler cannot hide a change from the walk outside.
     uint32_t ChangeCount() const { return changes; }
     bool IsUnchangedSince(uint32_t mark) const { return changes == mark; }
-    void NoteChange() { ++changes; }
+    // Also counts on the list of the tree's top object.
+    void NoteChange();
+    // While the owner is the top of its tree: the changes anywhere in it,
+    // and the owner's own moves.
+    uint32_t TreeChangeCount() const { return treeChanges; }
 
     cGameObject* parent = nullptr;
     cGameObject* owner;
@@ -85,6 +90,7 @@ public:
 
 private:
     uint32_t changes = 0;
+    uint32_t treeChanges = 0;
 };
 
 class cObjectState
@@ -165,7 +171,10 @@ public:
     uint32_t colorWrites = 0;
     ObjectColor ownColor;
     ObjectColor effectiveColor;
-    Matrix4 world;
+    // Each matrix on a cache line of its own (the transform, and so every
+    // object, starts on one): the world propagation reads one line for the
+    // flags and colours, one for the world and one for the local matrix.
+    alignas(64) Matrix4 world;
     Matrix4 local;
     BoundingBox worldBounds;
     BoundingBox localBounds;
@@ -241,15 +250,10 @@ public:
     // "root/camera/menu": the names from the topmost ancestor down.
     std::string GetPath() const;
 
-private:
-    // The storage behind childList and the animators: in the object itself
-    // and first, beside the flags, so the frame walks touch few cache lines.
-    cChildList ownChildList{this};
-    cMotionAnimator ownMotionAnimator{this};
-
-public:
-    // Always the object's own list.
-    cChildList* const childList;
+    // What the frame walks read of every object comes first, together:
+    // the flags, the graphic node, the state's flags, the motion player and
+    // the transform's flags, colours and matrices, so a walk touches few
+    // cache lines of each object.
     int32_t sortKey = 0;
     bool pendingDelete = false;
     // Enters the render list without a graphic node.
@@ -259,7 +263,20 @@ public:
     bool lightRec = false;
     cGraphicNode* graphicNode = nullptr;
     cObjectState state;
+
+private:
+    // The storage behind motionAnimator and childList, in the object itself.
+    cMotionAnimator ownMotionAnimator{this};
+
+public:
     cTransform transform;
+
+private:
+    cChildList ownChildList{this};
+
+public:
+    // Always the object's own list.
+    cChildList* const childList;
     std::string name;
     std::map<std::string, SharedPointer<cDelegate>, std::less<>> events;
     SharedPointer<cDelegate>& onDeleteHandler;
@@ -273,11 +290,55 @@ protected:
     // The object's own step of collecting: false, collecting nothing, when
     // drawing is suppressed or the alpha is at most kMinimumAlpha; otherwise
     // the object is appended when it draws anything.
-    bool CollectSelf(RenderList& list, cViewCamera* camera, bool draws);
+    bool CollectSelf(RenderList& list, cViewCamera* camera, bool draws)
+    {
+        if (suppressDraw || transform.effectiveColor.alpha <= kMinimumAlpha)
+        {
+            return false;
+        }
+        if (draws)
+        {
+            list.push_back({this, camera, sortKey, transform.GetDepth(), static_cast<uint32_t>(list.size())});
+        }
+        return true;
+    }
 
 private:
+    friend class cChildList;
+    friend class cTreeOrder;
+
+    // The object's own part of the world propagation; returns what it
+    // passes down to its children (the bits of cTreeOrder::passDown).
+    uint8_t PropagateSelf(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
+                          bool aboveEnabled);
     void PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
                         bool aboveEnabled);
+    // The tree's order with this object in it, when it is current; built
+    // again first when this object is the top and no walk uses it. Null
+    // otherwise: the walk then recurses through the child lists.
+    cTreeOrder* WalkableOrder();
+    void DropTreeOrder();
+    // The update walk's loop over the children from `position` on, `mark`
+    // the list's change count it started from.
+    void UpdateChildrenFrom(size_t position, uint32_t mark, float dt);
+    void UpdateInOrder(cTreeOrder& order, float dt);
+    // Finishes an ordered update walk from slot `first` that stopped at
+    // `slot`: the loops of the objects from there up to the first continue through the child
+    // lists, each as far as it would have.
+    enum class StopKind : uint8_t
+    {
+        // Before the child at the slot (to be deleted) was visited.
+        AtChild,
+        // After the object at the slot made its own step; its children wait.
+        AfterOwnStep,
+        // After the object at the slot and its subtree.
+        AfterSubtree,
+    };
+    void ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt);
+    void CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera);
 
     cModelAnimator ownModelAnimator{this};
+    // The slot in the tree's order; the order itself while this is the top.
+    uint32_t orderSlot = 0;
+    cTreeOrder* treeOrder = nullptr;
 };

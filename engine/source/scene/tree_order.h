@@ -1,0 +1,64 @@
+#pragma once
+
+// The objects of one tree in pre-order, in one array, for the frame walks:
+// they step through it instead of recursing through every child list.
+// Held by the tree's top object and built again, at the next walk from the
+// top, after any insertion, removal or move anywhere in the tree (each of
+// them counts on the top's child list). Never rebuilt while a walk over it
+// runs: a walk that finds the tree changed finishes through the child
+// lists, as the recursive walks do.
+
+#include <cstdint>
+#include <vector>
+
+class cGameObject;
+
+struct TreeOrderEntry
+{
+    cGameObject* object = nullptr;
+    // The slot of the object's parent (its own slot for the top).
+    uint32_t parent = 0;
+    // One past the last slot of the object's subtree.
+    uint32_t end = 0;
+    // The object's child list's change count when the order was built:
+    // while the order is current, the count now.
+    uint32_t listChanges = 0;
+};
+
+class cTreeOrder
+{
+public:
+    explicit cTreeOrder(cGameObject* orderTop) : top(orderTop) {}
+    cTreeOrder(const cTreeOrder&) = delete;
+    cTreeOrder& operator=(const cTreeOrder&) = delete;
+
+    // The top's subtree, each object's slot stored in the object.
+    void Build();
+    // No change in the tree since it was built.
+    bool IsCurrent() const;
+
+    // Kept while a walk steps through the order: it is not rebuilt then.
+    class WalkScope
+    {
+    public:
+        explicit WalkScope(cTreeOrder& walked) : order(walked) { ++order.activeWalks; }
+        ~WalkScope() { --order.activeWalks; }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+
+    private:
+        cTreeOrder& order;
+    };
+
+    cGameObject* const top;
+    std::vector<TreeOrderEntry> entries;
+    // Per slot, what the world propagation passes down: matrix and colour
+    // recomputed, effectively visible, effectively enabled.
+    std::vector<uint8_t> passDown;
+    uint32_t builtAt = 0;
+    bool built = false;
+    int activeWalks = 0;
+
+private:
+    void Add(cGameObject* object, uint32_t parent);
+};

@@ -1,0 +1,275 @@
+// The frame walks over objects of the base class itself, which step through
+// the tree's pre-order array instead of recursing: the order and the flags
+// they leave must be the recursive walks' own, also when the tree changes
+// between frames or in the middle of the update walk.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/source/scene/object_manager.h"
+#include "tests/scene/scene_probes.h"
+#include "tests/support/game_harness.h"
+
+namespace
+{
+
+constexpr const char* kStagePath = "root/camera/stage/";
+
+// A step hook that acts on its first call only.
+std::function<void()> OnFirstStep(std::function<void()> act)
+{
+    return [act, done = false]() mutable {
+        if (!std::exchange(done, true))
+        {
+            act();
+        }
+    };
+}
+
+class TreeOrder : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.Ready()) << harness.log.Text();
+        stage = new cGameObject("stage", harness.manager->camera);
+    }
+
+    // A plain object that records its steps and draws.
+    cGameObject* Plain(const std::string& name, cGameObject* parent)
+    {
+        cGameObject* object = new cGameObject(name, parent);
+        object->graphicNode = new StepProbeNode(object, &recorder);
+        return object;
+    }
+
+    static StepProbeNode& NodeOf(cGameObject* object) { return *static_cast<StepProbeNode*>(object->graphicNode); }
+
+    // One frame: "a a/b ..." of the lines ending in `what`, below the stage.
+    std::string Frame(const std::string& what)
+    {
+        recorder.Clear();
+        harness.Frame();
+        return Lines(what);
+    }
+
+    std::string Lines(const std::string& what) const
+    {
+        const std::string suffix = ":" + what;
+        const size_t start = std::string(kStagePath).size();
+        std::string out;
+        for (const std::string& line : recorder.Lines())
+        {
+            if (line.starts_with(kStagePath) && line.ends_with(suffix))
+            {
+                out += line.substr(start, line.size() - start - suffix.size()) + " ";
+            }
+        }
+        return out;
+    }
+
+    GameHarness harness{"pl_tree_order_test"};
+    EventRecorder recorder;
+    cGameObject* stage = nullptr;
+};
+
+// a{a1{a11} a2} b(probe){b1} c(hidden){c1} d
+TEST_F(TreeOrder, UpdateAndDrawOrderFollowTheTreeAsItChangesBetweenFrames)
+{
+    cGameObject* a = Plain("a", stage);
+    cGameObject* a1 = Plain("a1", a);
+    Plain("a11", a1);
+    cGameObject* a2 = Plain("a2", a);
+    ProbeObject* b = new ProbeObject("b", stage, &recorder);
+    b->AddNode();
+    cGameObject* b1 = Plain("b1", b);
+    cGameObject* c = Plain("c", stage);
+    Plain("c1", c);
+    c->state.visible = false;
+    cGameObject* d = Plain("d", stage);
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* updates;
+        const char* draws;
+    };
+    const Change changes[] = {
+        {"as built", [] {}, "a a/a1 a/a1/a11 a/a2 b b/b1 d ", "a a/a1 a/a1/a11 a/a2 b b/b1 d "},
+        {"a child added", [&] { Plain("e", a1); }, "a a/a1 a/a1/a11 a/a1/e a/a2 b b/b1 d ",
+         "a a/a1 a/a1/a11 a/a1/e a/a2 b b/b1 d "},
+        {"reordered to the front", [&] { a2->Reorder(true); }, "a a/a2 a/a1 a/a1/a11 a/a1/e b b/b1 d ",
+         "a a/a2 a/a1 a/a1/a11 a/a1/e b b/b1 d "},
+        {"a subtree moved to another parent", [&] { a1->childList->SetParent(d, false); },
+         "a a/a2 b b/b1 d d/a1 d/a1/a11 d/a1/e ", "a a/a2 b b/b1 d d/a1 d/a1/a11 d/a1/e "},
+        {"a subtree hidden", [&] { a->state.visible = false; }, "b b/b1 d d/a1 d/a1/a11 d/a1/e ",
+         "b b/b1 d d/a1 d/a1/a11 d/a1/e "},
+        {"a hidden subtree shown again", [&] { c->state.visible = true; },
+         "b b/b1 c c/c1 d d/a1 d/a1/a11 d/a1/e ", "b b/b1 c c/c1 d d/a1 d/a1/a11 d/a1/e "},
+        {"an object deleted", [&] { delete b1; }, "b c c/c1 d d/a1 d/a1/a11 d/a1/e ",
+         "b c c/c1 d d/a1 d/a1/a11 d/a1/e "},
+        {"a subtree detached", [&] { c->childList->SetParent(nullptr, false); }, "b d d/a1 d/a1/a11 d/a1/e ",
+         "b d d/a1 d/a1/a11 d/a1/e "},
+        {"a detached subtree put back at the front", [&] {
+             c->childList->SetParent(stage, false);
+             c->Reorder(true);
+         },
+         "c c/c1 b d d/a1 d/a1/a11 d/a1/e ", "c c/c1 b d d/a1 d/a1/a11 d/a1/e "},
+    };
+    for (const Change& step : changes)
+    {
+        step.change();
+        recorder.Clear();
+        harness.Frame();
+        // b is a probe object: its Update, not a node step, stands for it.
+        std::string updates;
+        for (const std::string& line : recorder.Lines())
+        {
+            if (line.starts_with(kStagePath) && (line.ends_with(":Step") || line.ends_with(":Update")))
+            {
+                const size_t start = std::string(kStagePath).size();
+                updates += line.substr(start, line.rfind(':') - start) + " ";
+            }
+        }
+        EXPECT_EQ(updates, step.updates) << step.what;
+        EXPECT_EQ(Lines("Draw"), step.draws) << step.what;
+    }
+}
+
+struct MidWalkCase
+{
+    const char* what;
+    // Given the objects by name, arranges what a step does.
+    std::function<void(TreeOrder&, std::function<cGameObject*(const char*)>)> arrange;
+    const char* firstFrame;
+    const char* secondFrame;
+};
+
+// Each case on g{p{p1} q} r{r1 r2}, all plain; "|" divides the two frames'
+// steps.
+TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
+{
+    const MidWalkCase cases[] = {
+        {"a step adding a child to its own object: the child is stepped in the same walk",
+         [](TreeOrder& t, auto find) {
+             cGameObject* p = find("p");
+             NodeOf(p).onStep = OnFirstStep([&t, p] { t.Plain("n", p); });
+         },
+         "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 ", "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 "},
+        {"a step adding a child to its parent ends the parent's walk after the step's subtree",
+         [](TreeOrder& t, auto find) {
+             cGameObject* g = find("g");
+             NodeOf(find("p")).onStep = OnFirstStep([&t, g] { t.Plain("n", g); });
+         },
+         "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 g/q g/n r r/r1 r/r2 "},
+        {"a step deleting a later object: the walk never reaches it",
+         [](TreeOrder&, auto find) {
+             cGameObject* victim = find("r1");
+             NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
+         },
+         "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
+        {"a step deleting its parent's later sibling ends the grandparent's walk",
+         [](TreeOrder&, auto find) {
+             cGameObject* victim = find("q");
+             NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
+         },
+         "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 r r/r1 r/r2 "},
+        {"a step moving a later object to its own object: stepped there in the same walk",
+         [](TreeOrder&, auto find) {
+             cGameObject* p = find("p");
+             cGameObject* moved = find("r2");
+             NodeOf(p).onStep = OnFirstStep([p, moved] { moved->childList->SetParent(p, false); });
+         },
+         "g g/p g/p/p1 g/p/r2 g/q r r/r1 ", "g g/p g/p/p1 g/p/r2 g/q r r/r1 "},
+        {"a step moving an earlier object after it ends that object's parent's walk",
+         [](TreeOrder&, auto find) {
+             cGameObject* moved = find("p");
+             cGameObject* r = find("r");
+             NodeOf(find("q")).onStep = OnFirstStep([moved, r] { moved->childList->SetParent(r, false); });
+         },
+         "g g/p g/p/p1 g/q r r/r1 r/r2 r/p r/p/p1 ", "g g/q r r/r1 r/r2 r/p r/p/p1 "},
+        {"a step hiding a later subtree: it is not stepped, and is again once shown",
+         [](TreeOrder&, auto find) {
+             cGameObject* hidden = find("r");
+             int frame = 0;
+             NodeOf(find("p")).onStep = [hidden, frame]() mutable {
+                 hidden->state.visible = frame++ != 0;
+             };
+         },
+         "g g/p g/p/p1 g/q ", "g g/p g/p/p1 g/q r r/r1 r/r2 "},
+        {"a step marking a later object for deletion: it goes when its parent's walk reaches it",
+         [](TreeOrder&, auto find) {
+             cGameObject* marked = find("r1");
+             NodeOf(find("p")).onStep = OnFirstStep([marked] { marked->MarkForDelete(); });
+         },
+         "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
+        {"a step reordering its own parent's list ends that walk; the next frame has the new order",
+         [](TreeOrder&, auto find) {
+             cGameObject* q = find("q");
+             NodeOf(find("p1")).onStep = OnFirstStep([q] { q->Reorder(true); });
+         },
+         "g g/p g/p/p1 r r/r1 r/r2 ", "g g/q g/p g/p/p1 r r/r1 r/r2 "},
+    };
+    for (const MidWalkCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        delete stage;
+        stage = new cGameObject("stage", harness.manager->camera);
+        cGameObject* g = Plain("g", stage);
+        cGameObject* p = Plain("p", g);
+        Plain("p1", p);
+        Plain("q", g);
+        cGameObject* r = Plain("r", stage);
+        Plain("r1", r);
+        Plain("r2", r);
+        harness.Frame();
+        test.arrange(*this, [this](const char* name) { return stage->childList->FindDescendant(name); });
+        const std::string first = Frame("Step");
+        const std::string second = Frame("Step");
+        EXPECT_EQ(first + "| " + second, std::string(test.firstFrame) + "| " + test.secondFrame);
+    }
+}
+
+TEST_F(TreeOrder, WorldAndFlagsFollowAnObjectMovedOrHiddenDuringTheWalk)
+{
+    cGameObject* left = Plain("left", stage);
+    cGameObject* right = Plain("right", stage);
+    cGameObject* moved = Plain("moved", right);
+    cGameObject* inner = Plain("inner", moved);
+    Matrix4 shift;
+    shift._41 = 10.0f;
+    left->transform.SetLocalMatrix(shift);
+    Matrix4 up;
+    up._42 = 3.0f;
+    moved->transform.SetLocalMatrix(up);
+    right->transform.SetOwnColor({1, 1, 1, 0.5f});
+    harness.Frame();
+    EXPECT_FLOAT_EQ(inner->transform.world._41, 0.0f);
+    EXPECT_FLOAT_EQ(inner->transform.effectiveColor.alpha, 0.5f);
+
+    NodeOf(left).onStep = OnFirstStep([&] {
+        moved->childList->SetParent(left, false);
+        right->state.visible = false;
+    });
+    EXPECT_EQ(Frame("Step"), "left left/moved left/moved/inner ");
+    EXPECT_FLOAT_EQ(moved->transform.world._41, 10.0f);
+    EXPECT_FLOAT_EQ(inner->transform.world._41, 10.0f);
+    EXPECT_FLOAT_EQ(inner->transform.world._42, 3.0f);
+    EXPECT_FLOAT_EQ(inner->transform.effectiveColor.alpha, 1.0f);
+    EXPECT_TRUE(inner->state.effectivelyVisible);
+    EXPECT_FALSE(right->state.effectivelyVisible);
+    EXPECT_EQ(Lines("Draw"), "left left/moved left/moved/inner ");
+
+    // Hiding the new parent hides the moved subtree from the flags and
+    // from both walks.
+    left->state.visible = false;
+    EXPECT_EQ(Frame("Step"), "");
+    EXPECT_FALSE(inner->state.effectivelyVisible);
+    EXPECT_EQ(Lines("Draw"), "");
+}
+
+} // namespace
