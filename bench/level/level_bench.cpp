@@ -115,8 +115,10 @@ public:
             int column;
             int row;
             bool byPlayer;
-        } placed[] = {{"hotel_button_0", 3, 5, false}, {"hotel_button_0", 16, 5, false},
-                      {"help_button_0", 9, 5, false},  {"raiting_button_0", 15, 10, false},
+        } placed[] = {{"hotel_button_0", 3, 5, false},
+                      {"hotel_button_0", 16, 5, false},
+                      {"help_button_0", 9, 5, false},
+                      {"raiting_button_0", 15, 10, false},
                       {"hotel_button_0", 5, 10, true}};
         for (const auto& building : placed)
         {
@@ -264,15 +266,16 @@ void BM_Location1Frame(benchmark::State& state)
     const double beforeProcessor = median(before, &Figures::processor);
     const double afterProcessor = median(after, &Figures::processor);
     const Figures& gl = after.front();
-    std::printf("location1, %d tourists, %zu buildings on the grid, %zu scene objects, %d frames at 1024 x 768, "
-                "%d turns:\n",
-                gl.tourists, gl.buildings, gl.objects, kFrames, kRounds);
+    std::printf(
+        "location1, %d tourists, %zu buildings on the grid, %zu scene objects, %d frames at 1024 x 768, "
+        "%d turns:\n",
+        gl.tourists, gl.buildings, gl.objects, kFrames, kRounds);
     for (size_t i = 0; i < before.size(); ++i)
     {
         std::printf("  turn %zu  before: update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n"
                     "          after:  update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n",
-                    i + 1, before[i].update, before[i].draw, before[i].processor, after[i].update, after[i].draw,
-                    after[i].processor);
+                    i + 1, before[i].update, before[i].draw, before[i].processor, after[i].update,
+                    after[i].draw, after[i].processor);
     }
     std::printf("  medians: draw %.3f -> %.3f ms (after / before %.2f), processor %.3f -> %.3f ms (%.2f)\n",
                 beforeDraw, afterDraw, beforeDraw > 0.0 ? afterDraw / beforeDraw : 0.0, beforeProcessor,

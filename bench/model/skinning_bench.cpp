@@ -23,7 +23,8 @@ void SkinFrame(benchmark::State& state)
     for (auto _ : state)
     {
         player.Update(1.0f / 60.0f);
-        player.SkinVertices(model.vertices.data(), out.data(), model.vertexCount, model.vertexStride, normalOffset);
+        player.SkinVertices(model.vertices.data(), out.data(), model.vertexCount, model.vertexStride,
+                            normalOffset);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

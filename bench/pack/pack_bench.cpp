@@ -42,8 +42,8 @@ struct Fixture
         folder = std::filesystem::temp_directory_path() / ("pack_bench_" + std::to_string(device()));
         std::filesystem::create_directories(folder / "data");
         std::mt19937 generator(42);
-        static const char* const kWords[] = {"island ", "hotel ", "tourist ", "road ", "money ", "worker ",
-                                             "beach ", "research ", "quest ", "level "};
+        static const char* const kWords[] = {"island ", "hotel ", "tourist ",  "road ",  "money ",
+                                             "worker ", "beach ", "research ", "quest ", "level "};
         for (int i = 0; i < kBlobs; ++i)
         {
             std::string bytes;
@@ -139,7 +139,8 @@ void PackReadAgainstDirectInflate(benchmark::State& state)
         directSeconds += std::chrono::duration<double>(end - middle).count();
     }
     state.counters["pack_ms"] = benchmark::Counter(packSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["direct_ms"] = benchmark::Counter(directSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["direct_ms"] =
+        benchmark::Counter(directSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = packSeconds > 0 ? directSeconds / packSeconds : 0;
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
     std::printf("pack entries: %zu, ratio (direct / pack): %.3f\n", fixture.group->GetResources().size(),

@@ -42,7 +42,8 @@ public:
         }
         graphics = cDirectXGraphics::Instance();
         const std::vector<gfx::DisplayMode> modes = {{kWidth, kHeight, 60, gfx::Format::X8R8G8B8}};
-        graphics->SetAdapter(gfx::CreateFakeAdapter(modes, {1280, 1024, 60, gfx::Format::X8R8G8B8}, gfx::Caps{}));
+        graphics->SetAdapter(
+            gfx::CreateFakeAdapter(modes, {1280, 1024, 60, gfx::Format::X8R8G8B8}, gfx::Caps{}));
         gfx::DeviceDesc description;
         description.backend = gfx::BackendKind::OpenGL;
         description.context = gfx::test::SharedGlContext();

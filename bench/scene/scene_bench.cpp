@@ -30,14 +30,16 @@ constexpr int kMaxDepth = 10;
 // while it is too deep, so depths from 1 to kMaxDepth mix.
 const std::vector<int>& Parents()
 {
-    static const std::vector<int> parents = [] {
+    static const std::vector<int> parents = []
+    {
         std::vector<int> result(kMostObjects, 0);
         std::vector<int> depth(kMostObjects, 0);
         for (int i = 1; i < kMostObjects; ++i)
         {
             const uint32_t hash = static_cast<uint32_t>(i) * 2654435761u;
             // Mostly near the object before, as a scene file lists them.
-            int parent = (hash >> 7) % 4 != 0 ? i - 1 : static_cast<int>((hash >> 9) % static_cast<uint32_t>(i));
+            int parent =
+                (hash >> 7) % 4 != 0 ? i - 1 : static_cast<int>((hash >> 9) % static_cast<uint32_t>(i));
             while (depth[static_cast<size_t>(parent)] >= kMaxDepth)
             {
                 parent = result[static_cast<size_t>(parent)];

@@ -13,7 +13,8 @@ namespace
 
 SceneNode& LongNamedScene()
 {
-    static SceneNode root = [] {
+    static SceneNode root = []
+    {
         SceneNode scene;
         scene.name.assign(1 << 20, 'n');
         for (int child = 0; child < 5000; ++child)

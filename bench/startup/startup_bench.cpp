@@ -52,7 +52,8 @@ bool Prepare(Run& run)
     fs::copy(kRuntime, run.root / "game", fs::copy_options::recursive);
     const fs::path settings = run.root / "home" / "Quendal's games" / "pl" / "pl.xml";
     fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << "<config><config><item id=\"video.window\" value=\"true\"/></config></config>\n";
+    std::ofstream(settings)
+        << "<config><config><item id=\"video.window\" value=\"true\"/></config></config>\n";
     return true;
 }
 
@@ -159,7 +160,10 @@ void BM_StartupToFirstFrameAndLoaded(benchmark::State& state)
         loadedTotal += loaded;
         ++runs;
         const auto milliseconds = [](double seconds)
-        { return seconds >= 0.0 ? std::to_string(static_cast<int>(seconds * 1000.0)) + " ms" : std::string("never"); };
+        {
+            return seconds >= 0.0 ? std::to_string(static_cast<int>(seconds * 1000.0)) + " ms"
+                                  : std::string("never");
+        };
         std::printf("run %d: first frame %.1f ms, loader finished %s, loading done (logos gone) %s\n", runs,
                     firstFrame * 1000.0, milliseconds(loader).c_str(), milliseconds(loaded).c_str());
         state.ResumeTiming();

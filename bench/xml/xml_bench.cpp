@@ -23,7 +23,8 @@ namespace
 // hands the top of the heap back after each document, and the next one pays
 // a page fault per page, whichever parser runs into it: that measures the
 // system, not the parsers.
-const bool kHeapKept = [] {
+const bool kHeapKept = []
+{
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     return true;
@@ -33,7 +34,8 @@ const bool kHeapKept = [] {
 // the scene files.
 const std::string& SceneDocument()
 {
-    static const std::string document = [] {
+    static const std::string document = []
+    {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene name=\"island\">\n";
         int object = 0;
         char line[512];
@@ -54,8 +56,8 @@ const std::string& SceneDocument()
                 text += line;
             }
             std::snprintf(line, sizeof(line),
-                          "\t\t<text name=\"label_%d\">Resort &quot;%d&quot; income</text>\n\t</object>\n", object,
-                          object);
+                          "\t\t<text name=\"label_%d\">Resort &quot;%d&quot; income</text>\n\t</object>\n",
+                          object, object);
             text += line;
             ++object;
         }

@@ -60,7 +60,8 @@ void CheckXmlForm(const uint8_t* data, size_t size)
     cMemoryStream packed;
     WriteFontRecord(packed, record);
     FontRecord read;
-    if (!ReadFontRecord(packed.GetData(), packed.GetSize(), read) || read.glyphs.size() != record.glyphs.size())
+    if (!ReadFontRecord(packed.GetData(), packed.GetSize(), read) ||
+        read.glyphs.size() != record.glyphs.size())
     {
         std::abort();
     }

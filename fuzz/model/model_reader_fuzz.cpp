@@ -13,9 +13,7 @@
 namespace
 {
 
-void Discard(void*, const char*, size_t)
-{
-}
+void Discard(void*, const char*, size_t) {}
 
 } // namespace
 
@@ -66,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         skeleton.Update(0.7f);
         if (model.vertexStride >= 12)
         {
-            skeleton.SkinVertices(model.vertices.data(), vertices.data(), model.vertexCount, model.vertexStride,
-                                  ModelComponentOffset(model, kMorphNormal));
+            skeleton.SkinVertices(model.vertices.data(), vertices.data(), model.vertexCount,
+                                  model.vertexStride, ModelComponentOffset(model, kMorphNormal));
         }
     }
     return 0;

@@ -9,9 +9,7 @@
 namespace
 {
 
-void Discard(void*, const char*, size_t)
-{
-}
+void Discard(void*, const char*, size_t) {}
 
 } // namespace
 

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The same bytes as a resource played through a looping and a one-shot
     // clip whose windows come from the first key times.
-    cMotionResource resource("fuzz_motion",
-                             ResourceSource(new cMemoryStream(data, static_cast<uint32_t>(size)), std::string()));
+    cMotionResource resource(
+        "fuzz_motion", ResourceSource(new cMemoryStream(data, static_cast<uint32_t>(size)), std::string()));
     resource.Register();
     {
         MotionResourceHandle handle;

@@ -18,16 +18,16 @@
 namespace
 {
 
-void Discard(void*, const char*, size_t)
-{
-}
+void Discard(void*, const char*, size_t) {}
 
 // One file per fuzzing process, so parallel jobs do not share it.
 const std::string& PackPath()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         std::random_device device;
-        return (std::filesystem::temp_directory_path() / ("pack_fuzz_" + std::to_string(device()) + ".pack")).string();
+        return (std::filesystem::temp_directory_path() / ("pack_fuzz_" + std::to_string(device()) + ".pack"))
+            .string();
     }();
     return path;
 }

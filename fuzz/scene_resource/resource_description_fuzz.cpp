@@ -21,12 +21,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     plat::SetDebugOutputCapture([](void*, const char*, size_t) {}, nullptr);
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         cSceneResource::RegisterType();
         RegisterTextResourceType();
         const char* folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/resource_description_fuzz." +
-               std::to_string(getpid()) + ".resource";
+        return std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") +
+               "/resource_description_fuzz." + std::to_string(getpid()) + ".resource";
     }();
     if (FILE* file = std::fopen(path.c_str(), "wb"))
     {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             cMemoryStream packed;
             scene->WritePacked(packed);
-            if (scene->GetRoot() != nullptr && scene->GetPathIndex().Find(scene->GetRoot()->name) != scene->GetRoot())
+            if (scene->GetRoot() != nullptr &&
+                scene->GetPathIndex().Find(scene->GetRoot()->name) != scene->GetRoot())
             {
                 std::abort();
             }

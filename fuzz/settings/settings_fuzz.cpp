@@ -29,7 +29,8 @@ void RemoveHome()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/settings_fuzz_XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/settings_fuzz_XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
     {
         std::abort();

@@ -11,11 +11,11 @@
 #include "engine/source/core/thread.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
-#include "engine/sources/win32/streams/stream.h"
 #include "engine/sources/win32/application/frame_pacer.h"
 #include "engine/sources/win32/application/time_stepper.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "engine/sources/win32/application/win_main.h"
+#include "engine/sources/win32/streams/stream.h"
 
 namespace
 {
@@ -73,12 +73,12 @@ TEST(AppFramePacer, WaitsOutWhatIsLeftOfThePeriodOnly)
         double wait;
     };
     const Case cases[] = {
-        {60, 0.0, 0.0, 1.0},           // a frame that took no time waits a whole period
-        {60, 0.0, 0.004, -1.0},        // what is left after 4 ms
-        {144, 1.0, 1.0, 1.0},          // the display's own rate
-        {0, 0.0, 0.0, 1.0},            // a driver that does not tell its rate: 60 Hz
-        {60, 0.0, 0.02, 0.0},          // presentation took longer: no wait
-        {60, 5.0, 4.0, 0.0},           // the clock went back: no wait
+        {60, 0.0, 0.0, 1.0},    // a frame that took no time waits a whole period
+        {60, 0.0, 0.004, -1.0}, // what is left after 4 ms
+        {144, 1.0, 1.0, 1.0},   // the display's own rate
+        {0, 0.0, 0.0, 1.0},     // a driver that does not tell its rate: 60 Hz
+        {60, 0.0, 0.02, 0.0},   // presentation took longer: no wait
+        {60, 5.0, 4.0, 0.0},    // the clock went back: no wait
     };
     for (const Case& c : cases)
     {

@@ -68,7 +68,8 @@ TEST(MusicBeforeTheLoop, IsHeardAfterAFewFrames)
     plat::FlushSdlEvents();
 
     cSoundManager* manager = cSoundManager::Instance();
-    const std::vector<uint8_t> wav = [] {
+    const std::vector<uint8_t> wav = []
+    {
         soundtest::WavShape shape;
         return soundtest::MakeWav(shape, soundtest::SinePcm(44100 * 4, 2, 16, 440.0, 44100, 16000.0));
     }();

@@ -222,8 +222,9 @@ TEST(PlProgram, PackWritesTheGroupsAndSavesNothing)
     WriteFile(game / "data" / "scene.xml", "<scene/>");
     WriteFile(game / "data" / "main.lua", "log('packed')\n");
     WriteFile(game / "data" / "sub" / "notes.txt", "notes");
-    WriteFile(game / "data" / "click.wav",
-              soundtest::MakeWav(soundtest::WavShape{}, soundtest::SinePcm(441, 2, 16, 1000.0, 44100, 8000.0)));
+    WriteFile(
+        game / "data" / "click.wav",
+        soundtest::MakeWav(soundtest::WavShape{}, soundtest::SinePcm(441, 2, 16, 1000.0, 44100, 8000.0)));
     WriteFile(game / "data" / "theme.ogg", soundtest::MakeOgg(44100, 2, 0.2, 440.0, 8000.0));
     WriteFile(game / "localization" / "texts.xml", "<texts/>");
     WriteFile(game / "localization_de" / "texts.xml", "<texte/>");

@@ -102,10 +102,12 @@ TEST_F(AppWindowTest, HeadlessWindowIsFocusedOnceShownWithoutTellingListeners)
 {
     static int focusCalls = 0;
     focusCalls = 0;
-    app->AddListener(SharedPointer<cDelegate>(NewEventFunctionDelegate([](intptr_t) {
-        ++focusCalls;
-        return 0;
-    })));
+    app->AddListener(SharedPointer<cDelegate>(NewEventFunctionDelegate(
+        [](intptr_t)
+        {
+            ++focusCalls;
+            return 0;
+        })));
     EXPECT_FALSE(app->HasFocus()) << "no window yet";
     ASSERT_TRUE(Create());
     EXPECT_TRUE(app->IsActive());

@@ -46,8 +46,8 @@ TEST(ZlibArchiver, ArchivedFormStartsWithTheOriginalLengthAndRoundTrips)
     cZlibArchiver zlib;
     EXPECT_EQ(zlib.GetName(), "Zlib");
     // Incompressible data larger than a megabyte must fit as well.
-    for (const std::string& original :
-         {std::string("0123456789"), std::string(), std::string(300000, 'z'), RandomBytes(3 * 1024 * 1024, 7)})
+    for (const std::string& original : {std::string("0123456789"), std::string(), std::string(300000, 'z'),
+                                        RandomBytes(3 * 1024 * 1024, 7)})
     {
         cMemoryStream source = Stream(original);
         source.Seek(5, 0);
@@ -172,7 +172,6 @@ TEST(Archiver, EntriesTooLargeToUnpackAreStored)
     EXPECT_EQ(method, "");
     EXPECT_EQ(stored.written, cZlibArchiver::kLargestOriginal + 1);
     EXPECT_FALSE(log.Contains("zlib compression failed")) << log.text;
-
 }
 
 TEST(Archiver, MethodNamesAndModes)
@@ -226,7 +225,10 @@ TEST(Archiver, MethodNamesAndModes)
 class cTinyMethod : public cArchiverMethod
 {
 public:
-    explicit cTinyMethod(std::string nameValue, bool worksValue) : name(std::move(nameValue)), works(worksValue) {}
+    explicit cTinyMethod(std::string nameValue, bool worksValue)
+        : name(std::move(nameValue)), works(worksValue)
+    {
+    }
     std::string GetName() const override { return name; }
     bool Compress(cStream&, cStream& destination) override
     {

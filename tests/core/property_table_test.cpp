@@ -217,8 +217,12 @@ TEST(PropertyText, ColoursAreHexadecimalAndBadTextIsZero)
         uint32_t stored;
     };
     const Case cases[] = {
-        {"ff00ff00", 0xFF00FF00u}, {"0x80112233", 0x80112233u}, {"FFFFFFFF", 0xFFFFFFFFu},
-        {"12zz", 0x12u},           {"red", 0u},                 {"", 0u},
+        {"ff00ff00", 0xFF00FF00u},
+        {"0x80112233", 0x80112233u},
+        {"FFFFFFFF", 0xFFFFFFFFu},
+        {"12zz", 0x12u},
+        {"red", 0u},
+        {"", 0u},
         {"0x", 0u},
     };
     for (const Case& c : cases)

@@ -148,10 +148,12 @@ struct cWorkerRecord
 bool FinishesInTime(const std::function<void()>& work, const std::function<void()>& rescue)
 {
     cEvent done{true};
-    std::thread helper([&] {
-        work();
-        done.Set();
-    });
+    std::thread helper(
+        [&]
+        {
+            work();
+            done.Set();
+        });
     const bool finished = done.Wait(kGenerousWait);
     if (!finished)
     {

@@ -33,9 +33,9 @@ struct ProbeCase
 {
     const char* mode;
     const char* signal;
-    const char* faultName;    // the exception name, or the signal's text
-    const char* function;     // the probe's crashing function; null when the
-                              // symbols may be given up (a broken allocator)
+    const char* faultName; // the exception name, or the signal's text
+    const char* function;  // the probe's crashing function; null when the
+                           // symbols may be given up (a broken allocator)
 };
 
 const ProbeCase kCases[] = {
@@ -283,7 +283,8 @@ TEST(CrashProbe, MissingReporterIsIgnored)
     ASSERT_TRUE(result.signalled);
     EXPECT_EQ(plat::crash::SignalNumber("SIGSEGV"), result.signal);
     EXPECT_EQ(1u, probe.Dumps().size());
-    EXPECT_NE(std::string::npos, ReadText(probe.folder / "crash_probe_0.txt").find("Stack trace (DBGHELP.dll):"));
+    EXPECT_NE(std::string::npos,
+              ReadText(probe.folder / "crash_probe_0.txt").find("Stack trace (DBGHELP.dll):"));
 }
 
 // A reporter that is not executable is not started.
@@ -335,7 +336,8 @@ TEST_P(CrashDumpDebuggerTest, BacktraceNamesTheCrashingFunction)
     const std::string text = ReadText(output);
     const size_t backtrace = text.find("stop reason = signal " + std::string(expected.signal));
     ASSERT_NE(std::string::npos, backtrace) << text;
-    EXPECT_NE(std::string::npos, text.find(std::string("crash_probe`") + expected.function, backtrace)) << text;
+    EXPECT_NE(std::string::npos, text.find(std::string("crash_probe`") + expected.function, backtrace))
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashDumpDebuggerTest, testing::Values(kCases[0], kCases[6]), CaseName);

@@ -105,7 +105,8 @@ TEST(CrashCodeFor, SignalsMapToExceptionNames)
     };
     for (const auto& entry : table)
     {
-        const char* name = ExceptionCodeName(plat::crash::CrashCodeFor(entry.signal, entry.signalCode, entry.overflow));
+        const char* name =
+            ExceptionCodeName(plat::crash::CrashCodeFor(entry.signal, entry.signalCode, entry.overflow));
         if (entry.name)
             EXPECT_STREQ(entry.name, name) << entry.signal << "/" << entry.signalCode;
         else
@@ -179,7 +180,8 @@ TEST(DescribeFault, OutsideAnyModule)
 {
     plat::crash::CrashInfo info = MakeFault(0x10);
     ExceptionPointers pointers{&info, &info.context};
-    EXPECT_EQ(ProgramBaseName() + " caused an EXCEPTION_ACCESS_VIOLATION in module <UNKNOWN> at 0033:0000000000000010",
+    EXPECT_EQ(ProgramBaseName() +
+                  " caused an EXCEPTION_ACCESS_VIOLATION in module <UNKNOWN> at 0033:0000000000000010",
               std::string(DescribeFault(&pointers)));
     ResetStackWalk();
     EXPECT_EQ(nullptr, FormatStackFrame(kFrameModule | kFrameSymbol | kFrameSourceLine, &pointers));
@@ -200,7 +202,8 @@ TEST(DescribeFault, NamesModuleSymbolAndLine)
     ExceptionPointers pointers{&info, &info.context};
     const std::string text = DescribeFault(&pointers);
     plat::crash::CloseSymbols();
-    const std::string start = ProgramBaseName() + " caused an Aborted in module " + ProgramBaseName() + " at 0033:";
+    const std::string start =
+        ProgramBaseName() + " caused an Aborted in module " + ProgramBaseName() + " at 0033:";
     EXPECT_EQ(start, text.substr(0, start.size())) << text;
     EXPECT_NE(std::string::npos, text.find("::FaultingFunctionStandIn()+0004 byte(s), ")) << text;
     EXPECT_NE(std::string::npos, text.find("crash_report_test.cpp, line ")) << text;
@@ -241,12 +244,12 @@ TEST(ListProcessModules, CountsAndStoresWithinCapacity)
 
 TEST(LocalTimeNow, MatchesTheCalendar)
 {
-    const auto asTuple = [](const std::tm& t) {
-        return std::vector<int>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-    };
+    const auto asTuple = [](const std::tm& t)
+    { return std::vector<int>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec}; };
     // The clock the code reads: time() reads a coarser one, which may still
     // be a second behind.
-    const auto realNow = [] {
+    const auto realNow = []
+    {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         return static_cast<std::time_t>(now.tv_sec);
@@ -274,13 +277,15 @@ TEST(Minidump, WrittenDumpReadsBack)
     TempFolder folder;
     std::atomic<bool> finish{false};
     std::atomic<int> rounds{0};
-    std::thread worker([&] {
-        while (!finish.load())
+    std::thread worker(
+        [&]
         {
-            rounds.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            while (!finish.load())
+            {
+                rounds.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     const fs::path path = folder / "self.dmp";
     const bool written = plat::crash::WriteMinidumpOfSelf(path.string());
     finish.store(true);
@@ -321,7 +326,8 @@ TEST(Minidump, ReaderRefusesBrokenDumps)
     using plat::crash::minidump::Header;
     Header header{};
     memcpy(&header, good.data(), sizeof(header));
-    const auto directoryOf = [&](uint32_t type) -> size_t {
+    const auto directoryOf = [&](uint32_t type) -> size_t
+    {
         for (uint32_t i = 0; i < header.numberOfStreams; ++i)
         {
             Directory entry{};
@@ -331,9 +337,8 @@ TEST(Minidump, ReaderRefusesBrokenDumps)
         }
         return 0;
     };
-    const auto put32 = [](std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-        memcpy(bytes.data() + offset, &value, sizeof(value));
-    };
+    const auto put32 = [](std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+    { memcpy(bytes.data() + offset, &value, sizeof(value)); };
     const size_t threads = directoryOf(plat::crash::minidump::kThreadListStream);
     const size_t modules = directoryOf(plat::crash::minidump::kModuleListStream);
     const size_t exception = directoryOf(plat::crash::minidump::kExceptionStream);
@@ -347,9 +352,9 @@ TEST(Minidump, ReaderRefusesBrokenDumps)
     const struct
     {
         const char* what;
-        size_t offset;      // where a 32-bit value is replaced
+        size_t offset; // where a 32-bit value is replaced
         uint32_t value;
-        size_t keep;        // bytes kept (0: all)
+        size_t keep; // bytes kept (0: all)
     } cases[] = {
         {"cut after the header", 0, header.signature, 16},
         {"cut in the middle", 0, header.signature, good.size() / 2},

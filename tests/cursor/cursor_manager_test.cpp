@@ -68,10 +68,8 @@ TEST_F(CursorManagerTest, SelectTakesKnownImagesAndKeepsTheHotSpotWhenANameHasNo
         Vector3 hotSpot;
     };
     const Case cases[] = {
-        {{"demolish"}, "demolish", Vector3(-16, 16, 0)},
-        {{"cursor", "plain"}, "plain", Vector3(1, 2, 0)},
-        {{"cursor", "unknown"}, "cursor", Vector3(1, 2, 0)},
-        {{"unknown"}, nullptr, Vector3(0, 0, 0)},
+        {{"demolish"}, "demolish", Vector3(-16, 16, 0)},     {{"cursor", "plain"}, "plain", Vector3(1, 2, 0)},
+        {{"cursor", "unknown"}, "cursor", Vector3(1, 2, 0)}, {{"unknown"}, nullptr, Vector3(0, 0, 0)},
         {{"demolish", "empty"}, "empty", Vector3(5, 5, 0)},
     };
     for (const Case& c : cases)
@@ -108,7 +106,8 @@ TEST_F(CursorManagerTest, DrawPlacesTheImageAtTheMousePlusItsHotSpotUnlitWithout
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.mouseX) + ", " + std::to_string(c.mouseY));
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.mouseX) + ", " +
+                     std::to_string(c.mouseY));
         cCursorManager* cursor = FilledCursor();
         cursor->Select("cursor");
         cursor->Select(c.name);
@@ -179,7 +178,9 @@ TEST_F(CursorManagerTest, ModesDecideBetweenTheDrawnImageTheArrowAndAHardwareCur
         cursor->SetHardwareMode(c.hardwareMode);
         cursor->Show(c.shown);
         EXPECT_EQ(DrawFrame(cursor).size(), c.draws);
-        const plat::Cursor* expected = c.window == kArrow ? arrow : c.window == kHardware ? hardware : nullptr;
+        const plat::Cursor* expected = c.window == kArrow      ? arrow
+                                       : c.window == kHardware ? hardware
+                                                               : nullptr;
         EXPECT_EQ(app->cursor, expected);
         if (c.hasHardwareCursor)
         {

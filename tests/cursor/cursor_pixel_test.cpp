@@ -10,7 +10,8 @@ namespace
 
 TEST_F(CursorTest, TheArrowIsDrawnWhiteWithItsTipAtTheMouse)
 {
-    cDirectXGraphics* graphics = Created(FullScreen(1024, 768), 1280, 1024, renderer_test::DefaultModes(), true);
+    cDirectXGraphics* graphics =
+        Created(FullScreen(1024, 768), 1280, 1024, renderer_test::DefaultModes(), true);
     REQUIRE_GL(graphics);
     const std::string arrow = LoadNamed(MakeCursorModel(""));
     cCursorManager* cursor = NewCursor();

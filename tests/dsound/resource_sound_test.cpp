@@ -68,8 +68,8 @@ std::vector<uint8_t> DecodeAll(cSoundDecoder* decoder)
 
 std::vector<uint8_t> DecodeBytes(const std::vector<uint8_t>& file)
 {
-    std::unique_ptr<cSoundDecoder> decoder(
-        cSoundDecoderRegistry::Instance()->CreateDecoder(new cMemoryStream(file.data(), uint32_t(file.size()))));
+    std::unique_ptr<cSoundDecoder> decoder(cSoundDecoderRegistry::Instance()->CreateDecoder(
+        new cMemoryStream(file.data(), uint32_t(file.size()))));
     return DecodeAll(decoder.get());
 }
 
@@ -279,7 +279,8 @@ TEST_F(ResourceSoundTest, StoredSoundsStreamFromTheFileArchivedOnesFromMemory)
         ASSERT_EQ(largeNow.size(), bigPcm.size());
         const bool smallStreamed = mount != Mount::kZlibPack;
         EXPECT_EQ(std::memcmp(smallNow.data(), marks.data(), marks.size()) == 0, smallStreamed);
-        EXPECT_EQ(std::memcmp(largeNow.data() + largeNow.size() - marks.size(), marks.data(), marks.size()), 0);
+        EXPECT_EQ(std::memcmp(largeNow.data() + largeNow.size() - marks.size(), marks.data(), marks.size()),
+                  0);
         small.Release();
         large.Release();
         Unmount(group);
@@ -299,7 +300,8 @@ TEST_F(ResourceSoundTest, OnlySoundsUnderHalfAMillionBytesMayBeCompressed)
     const Case cases[] = {{1000, true}, {499999, true}, {500000, false}, {529244, false}};
     for (const Case& c : cases)
     {
-        const std::string path = dir.Write("size_" + std::to_string(c.size) + ".wav", std::vector<uint8_t>(c.size));
+        const std::string path =
+            dir.Write("size_" + std::to_string(c.size) + ".wav", std::vector<uint8_t>(c.size));
         cResourceSound sound("size", ResourceSource::FromPath(path));
         EXPECT_EQ(sound.CanCompress(), c.compress) << c.size;
     }

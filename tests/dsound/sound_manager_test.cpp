@@ -42,12 +42,8 @@ TEST_F(SoundManagerTest, VolumeSettingsMoveInWholePercents)
         float volume;
         int32_t attenuation;
     };
-    const Case cases[] = {{"0.555", 0.55f, -1349},
-                          {"0.29", 0.29f, -2130},
-                          {"0.700000", 0.7f, -900},
-                          {"0.04", 0.04f, -10000},
-                          {"0.5", 0.5f, -1500},
-                          {"1", 1.0f, 0}};
+    const Case cases[] = {{"0.555", 0.55f, -1349}, {"0.29", 0.29f, -2130}, {"0.700000", 0.7f, -900},
+                          {"0.04", 0.04f, -10000}, {"0.5", 0.5f, -1500},   {"1", 1.0f, 0}};
     for (const Case& c : cases)
     {
         cSettings::Instance()->Set("sound_volume", c.text);

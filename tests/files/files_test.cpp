@@ -1,5 +1,5 @@
-#include "engine/platform/system/files/files.h"
 #include "engine/platform/system/files/debug_output.h"
+#include "engine/platform/system/files/files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,18 +42,24 @@ TEST(PlatformFiles, CreationCodesOnExistingAndMissingFiles)
         bool exists;
         bool opens;
         int error;
-        int64_t sizeAfter;  // -1: no file afterwards
+        int64_t sizeAfter; // -1: no file afterwards
     };
     const Case cases[] = {
-        {plat::kCreateAlways, true, true, 0, 0},  {plat::kCreateAlways, false, true, 0, 0},
-        {plat::kCreateNew, true, false, EEXIST, 3}, {plat::kCreateNew, false, true, 0, 0},
-        {plat::kOpenAlways, true, true, 0, 3},    {plat::kOpenAlways, false, true, 0, 0},
-        {plat::kOpenExisting, true, true, 0, 3},  {plat::kOpenExisting, false, false, ENOENT, -1},
-        {9, true, true, 0, 3},                    {9, false, false, ENOENT, -1},
+        {plat::kCreateAlways, true, true, 0, 0},
+        {plat::kCreateAlways, false, true, 0, 0},
+        {plat::kCreateNew, true, false, EEXIST, 3},
+        {plat::kCreateNew, false, true, 0, 0},
+        {plat::kOpenAlways, true, true, 0, 3},
+        {plat::kOpenAlways, false, true, 0, 0},
+        {plat::kOpenExisting, true, true, 0, 3},
+        {plat::kOpenExisting, false, false, ENOENT, -1},
+        {9, true, true, 0, 3},
+        {9, false, false, ENOENT, -1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "creation " << c.creation << (c.exists ? " existing" : " missing"));
+        SCOPED_TRACE(testing::Message()
+                     << "creation " << c.creation << (c.exists ? " existing" : " missing"));
         TempFolder folder;
         const std::string path = folder / "f.bin";
         if (c.exists)
@@ -118,16 +124,16 @@ TEST(PlatformFiles, ReadWriteSeekSizeTruncate)
     EXPECT_EQ(plat::SeekFile(fd, 2, 0), 2);
     EXPECT_EQ(plat::SeekFile(fd, -1, 1), 1);
     EXPECT_EQ(plat::SeekFile(fd, 0, 2), 10);
-    EXPECT_EQ(plat::SeekFile(fd, -4, 7), 6);  // any other origin is the end
+    EXPECT_EQ(plat::SeekFile(fd, -4, 7), 6); // any other origin is the end
     EXPECT_EQ(plat::SeekFile(fd, -20, 0), -1);
-    EXPECT_EQ(plat::SeekFile(fd, 0, 1), 6);   // a refused seek keeps the position
+    EXPECT_EQ(plat::SeekFile(fd, 0, 1), 6); // a refused seek keeps the position
 
     char bytes[16] = {};
     EXPECT_TRUE(plat::ReadFile(fd, bytes, sizeof(bytes), count));
     EXPECT_EQ(std::string(bytes, count), "6789");
     EXPECT_TRUE(plat::ReadFileAt(fd, 3, bytes, 2, count));
     EXPECT_EQ(std::string(bytes, count), "34");
-    EXPECT_EQ(plat::SeekFile(fd, 0, 1), 10);  // ReadFileAt left the position alone
+    EXPECT_EQ(plat::SeekFile(fd, 0, 1), 10); // ReadFileAt left the position alone
 
     EXPECT_TRUE(plat::TruncateFile(fd, 4));
     EXPECT_EQ(plat::FileSize(fd), 4);
@@ -148,10 +154,10 @@ TEST(PlatformFiles, WildcardMatching)
     };
     const Case cases[] = {
         {"*", "anything", true},
-        {"*.*", "readme", true},          // Windows: "*.*" also matches names without a dot
+        {"*.*", "readme", true}, // Windows: "*.*" also matches names without a dot
         {"*.*", "a.b.c", true},
         {"a*.*", "abc", true},
-        {"*.txt", "notes.TXT", true},     // letters match either case
+        {"*.txt", "notes.TXT", true}, // letters match either case
         {"PL_*.TXT", "pl_3.txt", true},
         {"pl_*.txt", "pl_.txt", true},
         {"pl_*.txt", "pl_0.txt.bak", false},
@@ -159,9 +165,9 @@ TEST(PlatformFiles, WildcardMatching)
         {"??.txt", "ab.txt", true},
         {"a*b*c", "axxbyyc", true},
         {"a*b*c", "axxbyy", false},
-        {"*[a]*", "x[a]y", true},         // no bracket expressions
-        {"*\\*", "a\\b", true},           // no escapes
-        {"data", "data", true},           // no wildcards: exactly that name
+        {"*[a]*", "x[a]y", true}, // no bracket expressions
+        {"*\\*", "a\\b", true},   // no escapes
+        {"data", "data", true},   // no wildcards: exactly that name
         {"data", "Data", false},
         {"localization*", "Localization_de", true},
         {"*.png", "png", false},
@@ -186,8 +192,9 @@ TEST(PlatformFiles, ListingIsSortedByteWiseAndSplitsFolders)
     std::filesystem::create_symlink(folder / "missing", folder / "broken");
 
     const std::vector<std::string> all = Names(plat::ListDirectory(folder / "*"));
-    const std::vector<std::string> expected = {".hidden", "A.txt", "Data/", "Zeta", "_x", "a.TXT",
-                                               "b.txt", "linked_dir/", "linked_file", "readme", "sub/"};
+    const std::vector<std::string> expected = {".hidden",     "A.txt",  "Data/", "Zeta",
+                                               "_x",          "a.TXT",  "b.txt", "linked_dir/",
+                                               "linked_file", "readme", "sub/"};
     EXPECT_EQ(all, expected);
     EXPECT_EQ(Names(plat::ListDirectory(folder / "*.*")), expected);
 
@@ -216,7 +223,7 @@ TEST(PlatformFiles, CurrentFolderAndItsStack)
     const std::string start = plat::CurrentFolder();
     const std::string base = std::filesystem::canonical(folder.path).string();
 
-    plat::PopCurrentFolder();  // empty stack: nothing happens
+    plat::PopCurrentFolder(); // empty stack: nothing happens
     EXPECT_EQ(plat::CurrentFolder(), start);
 
     plat::PushCurrentFolder(folder.path);
@@ -238,7 +245,7 @@ TEST(PlatformFiles, RemoveRenameMakeDirectory)
     TempFolder folder;
     WriteWholeFile(folder / "old", "new content");
     WriteWholeFile(folder / "target", "old content");
-    EXPECT_TRUE(plat::RenameFile(folder / "old", folder / "target"));  // replaces
+    EXPECT_TRUE(plat::RenameFile(folder / "old", folder / "target")); // replaces
     EXPECT_EQ(ReadWholeFile(folder / "target"), "new content");
     EXPECT_FALSE(FileExists(folder / "old"));
 
@@ -280,7 +287,7 @@ TEST(PlatformFiles, ExecutableFolderHoldsThisProgram)
 TEST(PlatformFiles, TimeTextHasTheCtimeShape)
 {
     const std::string text = plat::CurrentTimeText();
-    ASSERT_EQ(text.size(), 25u);  // "Www Mmm dd hh:mm:ss yyyy\n"
+    ASSERT_EQ(text.size(), 25u); // "Www Mmm dd hh:mm:ss yyyy\n"
     EXPECT_EQ(text[3], ' ');
     EXPECT_EQ(text[7], ' ');
     EXPECT_EQ(text[13], ':');
@@ -291,9 +298,9 @@ TEST(PlatformFiles, TimeTextHasTheCtimeShape)
 TEST(PlatformFiles, DebugOutputCanBeCaptured)
 {
     std::string captured;
-    plat::SetDebugOutputCapture(
-        [](void* context, const char* text, size_t length) { static_cast<std::string*>(context)->append(text, length); },
-        &captured);
+    plat::SetDebugOutputCapture([](void* context, const char* text, size_t length)
+                                { static_cast<std::string*>(context)->append(text, length); },
+                                &captured);
     plat::DebugOutput("one\n");
     plat::DebugOutput("two\0three", 9);
     plat::SetDebugOutputCapture(nullptr, nullptr);

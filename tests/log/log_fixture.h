@@ -56,4 +56,3 @@ inline void CloseLog()
 {
     delete cLog::Instance();
 }
-

@@ -50,12 +50,12 @@ TEST_F(LogTest, OpeningAndClosingLines)
     cLog::Instance()->Open();
     EXPECT_EQ(cLog::Instance()->GetFileName(), "pl_0.txt");
     cLog::Instance()->SetSource(0, "", 0);
-    cLog::Instance()->Printf("Version: %s\n", "1.0");  // the log adds one more line feed
+    cLog::Instance()->Printf("Version: %s\n", "1.0"); // the log adds one more line feed
     CloseLog();
     const std::string content = ReadWholeFile(folder / "pl_0.txt");
     ASSERT_EQ(content.rfind("======== pl Log: ", 0), 0u);
     const std::string opening = content.substr(0, content.find('\n') + 2);
-    ASSERT_EQ(opening.size(), 17 + 24 + 11u);  // the time in ctime's form, without its line feed
+    ASSERT_EQ(opening.size(), 17 + 24 + 11u); // the time in ctime's form, without its line feed
     EXPECT_EQ(opening.substr(17 + 24), " ========\n\n");
     const std::string closing = "\n======== pl Log end: ";
     const size_t end = content.rfind(closing);
@@ -73,7 +73,8 @@ TEST_F(LogTest, LogfSetsTheSourceAndFormats)
     LOGF(2, "value %d of %s", 5, "six");
     LOGF(0, "plain");
     CloseLog();
-    const std::string expected = std::string(__FILE__) + "(" + std::to_string(line) + "): Error: value 5 of six";
+    const std::string expected =
+        std::string(__FILE__) + "(" + std::to_string(line) + "): Error: value 5 of six";
     EXPECT_EQ(Body(ReadWholeFile(folder / "pl_0.txt")), expected + "!\nplain\n");
     EXPECT_EQ(Debug(), expected + "\nplain\n");
 }
@@ -102,7 +103,7 @@ TEST_F(LogTest, LongMessagesAreCutAt999Characters)
 
 TEST_F(LogTest, CrashWriteGoesToTheFileAndTheDebugger)
 {
-    cLog::Instance()->CrashWrite("before\n", 7);  // no file yet
+    cLog::Instance()->CrashWrite("before\n", 7); // no file yet
     cLog::Instance()->Open();
     cLog::Instance()->CrashWrite("crash line\n", 11);
     CloseLog();
@@ -132,19 +133,19 @@ TEST_F(LogTest, RotationRenumbersAndNeverOverwrites)
     {
         std::vector<int> existing;
         std::string next;
-        std::vector<std::pair<int, int>> afterwards;  // file number, the number it held before
+        std::vector<std::pair<int, int>> afterwards; // file number, the number it held before
     };
     const Case cases[] = {
         {{}, "pl_0.txt", {}},
         {{0, 1, 2, 3, 4}, "pl_4.txt", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
-        {{0, 2, 3}, "pl_3.txt", {{0, 0}, {1, 2}, {2, 3}}},                   // a gap: nothing is lost
+        {{0, 2, 3}, "pl_3.txt", {{0, 0}, {1, 2}, {2, 3}}}, // a gap: nothing is lost
         {{0, 1, 3, 4, 7}, "pl_4.txt", {{0, 1}, {1, 3}, {2, 4}, {3, 7}}},
         {{2}, "pl_1.txt", {{0, 2}}},
         {{0, 1, 2, 3, 4, 5, 6}, "pl_4.txt", {{0, 3}, {1, 4}, {2, 5}, {3, 6}}},
-        {{9, 10}, "pl_2.txt", {{0, 9}, {1, 10}}},                            // by number, not by name
+        {{9, 10}, "pl_2.txt", {{0, 9}, {1, 10}}}, // by number, not by name
     };
     const std::vector<std::string> unrelated = {"pl_backup.txt", "pl_01.txt", "PL_1.txt", "pl_1.txt.bak",
-                                                "plx_1.txt", "pl_-1.txt", "pl_1.TXT"};
+                                                "plx_1.txt",     "pl_-1.txt", "pl_1.TXT"};
     for (const Case& c : cases)
     {
         TempFolder logs;

@@ -25,21 +25,23 @@ TEST_F(LogTest, RecordsFromSeveralThreadsStayWhole)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([t, &padding] {
-            for (int i = 0; i < kRecords; ++i)
+        threads.emplace_back(
+            [t, &padding]
             {
-                if (t % 2 == 0)
+                for (int i = 0; i < kRecords; ++i)
                 {
-                    LOGF(2, "thread %d record %d %s", t, i, padding.c_str());
+                    if (t % 2 == 0)
+                    {
+                        LOGF(2, "thread %d record %d %s", t, i, padding.c_str());
+                    }
+                    else
+                    {
+                        // The two-step form: the source belongs to this thread.
+                        cLog::Instance()->SetSource(1, "two_step", t);
+                        cLog::Instance()->Printf("thread %d record %d %s", t, i, padding.c_str());
+                    }
                 }
-                else
-                {
-                    // The two-step form: the source belongs to this thread.
-                    cLog::Instance()->SetSource(1, "two_step", t);
-                    cLog::Instance()->Printf("thread %d record %d %s", t, i, padding.c_str());
-                }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {
@@ -52,7 +54,8 @@ TEST_F(LogTest, RecordsFromSeveralThreadsStayWhole)
     {
         for (int i = 0; i < kRecords; ++i)
         {
-            const std::string text = "thread " + std::to_string(t) + " record " + std::to_string(i) + " " + padding;
+            const std::string text =
+                "thread " + std::to_string(t) + " record " + std::to_string(i) + " " + padding;
             if (t % 2 == 0)
             {
                 expected.push_back(std::string(__FILE__) + "(" + "LINE" + "): Error: " + text + "!");
@@ -85,19 +88,13 @@ TEST_F(LogTest, RecordsFromSeveralThreadsStayWhole)
     EXPECT_EQ(lines, expected);
 }
 
-
 // A worker of the engine waits for a lock the aborting main thread holds:
 // joining it at exit would never return, so the abort must not join.
 class cLockWaitingThread : public cThread
 {
 public:
-    explicit cLockWaitingThread(std::mutex& held) : mutex(held)
-    {
-    }
-    ~cLockWaitingThread() override
-    {
-        Stop();
-    }
+    explicit cLockWaitingThread(std::mutex& held) : mutex(held) {}
+    ~cLockWaitingThread() override { Stop(); }
     std::atomic<bool> waiting{false};
 
 protected:
@@ -132,7 +129,8 @@ TEST_F(LogTest, AbortWhileAWorkerWaitsForAHeldLockEndsWithoutJoining)
         },
         testing::ExitedWithCode(0), "");
     const std::string content = ReadWholeFile(folder / "pl_0.txt");
-    EXPECT_NE(content.find("): PROGRAM ABORTING! while holding the lock\n\n======== pl Log end: "), std::string::npos)
+    EXPECT_NE(content.find("): PROGRAM ABORTING! while holding the lock\n\n======== pl Log end: "),
+              std::string::npos)
         << content;
     EXPECT_FALSE(FileExists(folder / "after"));
 }

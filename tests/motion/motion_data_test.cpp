@@ -83,9 +83,10 @@ TEST(MotionDataTest, ResourceLogsDamagedAndDescendingFiles)
     for (const Case& entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        cMotionResource motion(entry.name, ResourceSource(new cMemoryStream(entry.bytes.data(),
-                                                                            static_cast<uint32_t>(entry.bytes.size())),
-                                                          std::string()));
+        cMotionResource motion(
+            entry.name,
+            ResourceSource(new cMemoryStream(entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size())),
+                           std::string()));
         LogCapture log;
         EXPECT_TRUE(motion.Load());
         ASSERT_NE(motion.GetData(), nullptr);

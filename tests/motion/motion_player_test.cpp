@@ -17,10 +17,7 @@ namespace
 class cRecordingTarget : public cMotionTarget
 {
 public:
-    Matrix4 GetLocalMatrix() const override
-    {
-        return local;
-    }
+    Matrix4 GetLocalMatrix() const override { return local; }
 
     void SetLocalMatrix(const Matrix4& matrix) override
     {
@@ -130,35 +127,60 @@ std::vector<Case> Cases()
         MotionData data = ThreeKeys();
         const float s = std::sin(kPi / 4.0f);
         data.rotations = {Quaternion(), Quaternion(), Quaternion(0.0f, 0.0f, s, s)};
-        cases.push_back({"half pose inside a window", data, Matrix4(),
+        cases.push_back({"half pose inside a window",
+                         data,
+                         Matrix4(),
                          MotionClipDesc{"clip", 1.0f, 2.0f, 0.5f, "", false},
                          {{Action::kPlay}, {Action::kUpdate, 0.25f}},
-                         Translated(RotatedZ(kPi / 4.0f), 15, 0, 0), 0.25f, true});
+                         Translated(RotatedZ(kPi / 4.0f), 15, 0, 0),
+                         0.25f,
+                         true});
     }
-    cases.push_back({"a loop continues past its length", TwoKeys(), Matrix4(),
+    cases.push_back({"a loop continues past its length",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", true},
                      {{Action::kPlay}, {Action::kUpdate, 2.5f}},
-                     Translated(Matrix4(), 5, 0, 0), 0.5f, true});
-    cases.push_back({"a clip that does not loop stops at its last key", TwoKeys(), Matrix4(),
+                     Translated(Matrix4(), 5, 0, 0),
+                     0.5f,
+                     true});
+    cases.push_back({"a clip that does not loop stops at its last key",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
                      {{Action::kPlay}, {Action::kUpdate, 1.7f}},
-                     Translated(Matrix4(), 10, 0, 0), 1.0f, false});
-    cases.push_back({"playing a playing loop does not restart it", TwoKeys(), Matrix4(),
+                     Translated(Matrix4(), 10, 0, 0),
+                     1.0f,
+                     false});
+    cases.push_back({"playing a playing loop does not restart it",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", true},
                      {{Action::kPlay}, {Action::kUpdate, 0.25f}, {Action::kPlay}},
-                     Translated(Matrix4(), 2.5f, 0, 0), 0.25f, true});
-    cases.push_back({"playing a clip that does not loop restarts it", TwoKeys(), Matrix4(),
+                     Translated(Matrix4(), 2.5f, 0, 0),
+                     0.25f,
+                     true});
+    cases.push_back({"playing a clip that does not loop restarts it",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
                      {{Action::kPlay}, {Action::kUpdate, 0.25f}, {Action::kPlay}},
-                     Matrix4(), 0.0f, true});
+                     Matrix4(),
+                     0.0f,
+                     true});
     {
         MotionData data;
         data.times = {0.0f, 1.0f};
         data.colors = {MotionVector{1, 0.5f, 0, 0}, MotionVector{1, 0.5f, 0, 1}};
         const Matrix4 start = Translated(Scaled(2.0f), 3, 4, 5);
-        Case fade{"colour keys alone leave the matrix", data, start,
+        Case fade{"colour keys alone leave the matrix",
+                  data,
+                  start,
                   MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
-                  {{Action::kPlay}, {Action::kUpdate, 0.5f}}, start, 0.5f, true};
+                  {{Action::kPlay}, {Action::kUpdate, 0.5f}},
+                  start,
+                  0.5f,
+                  true};
         fade.colorSet = true;
         fade.color = {1.0f, 0.5f, 0.0f, 0.5f};
         fade.localSets = 0;
@@ -169,9 +191,14 @@ std::vector<Case> Cases()
         data.times = {0.0f, 1.0f};
         data.scales = {V(0, 0, 0), V(0, 0, 0)};
         const Matrix4 start = Translated(Scaled(2.0f), 7, 0, 0);
-        cases.push_back({"zero scale keys keep the rest scale", data, start,
+        cases.push_back({"zero scale keys keep the rest scale",
+                         data,
+                         start,
                          MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
-                         {{Action::kPlay}, {Action::kUpdate, 0.5f}}, start, 0.5f, true});
+                         {{Action::kPlay}, {Action::kUpdate, 0.5f}},
+                         start,
+                         0.5f,
+                         true});
     }
     {
         MotionData data;
@@ -179,31 +206,61 @@ std::vector<Case> Cases()
         data.scales = {V(-1, 0, 0), V(0, 0, 0)};
         Matrix4 half = Scaled(2.0f);
         half._11 = 1.5f;
-        cases.push_back({"scale keys are added to the rest scale", data, Scaled(2.0f),
+        cases.push_back({"scale keys are added to the rest scale",
+                         data,
+                         Scaled(2.0f),
                          MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
-                         {{Action::kPlay}, {Action::kUpdate, 0.5f}}, half, 0.5f, true});
+                         {{Action::kPlay}, {Action::kUpdate, 0.5f}},
+                         half,
+                         0.5f,
+                         true});
     }
-    cases.push_back({"translation keys are an offset in the rest frame", TwoKeys(),
-                     Translated(RotatedZ(kPi / 2.0f), 100, 0, 0), MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
+    cases.push_back({"translation keys are an offset in the rest frame",
+                     TwoKeys(),
+                     Translated(RotatedZ(kPi / 2.0f), 100, 0, 0),
+                     MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
                      {{Action::kPlay}, {Action::kUpdate, 1.0f}},
-                     Translated(RotatedZ(kPi / 2.0f), 100, 10, 0), 1.0f, false});
-    cases.push_back({"setting the time of a stopped clip shows its pose", TwoKeys(), Matrix4(),
+                     Translated(RotatedZ(kPi / 2.0f), 100, 10, 0),
+                     1.0f,
+                     false});
+    cases.push_back({"setting the time of a stopped clip shows its pose",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
                      {{Action::kPlay}, {Action::kStop}, {Action::kSetTime, 0.5f}},
-                     Translated(Matrix4(), 5, 0, 0), 0.5f, false});
-    cases.push_back({"resume plays on from the stop", TwoKeys(), Matrix4(),
+                     Translated(Matrix4(), 5, 0, 0),
+                     0.5f,
+                     false});
+    cases.push_back({"resume plays on from the stop",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
-                     {{Action::kPlay}, {Action::kUpdate, 0.25f}, {Action::kStop}, {Action::kUpdate, 0.25f},
-                      {Action::kResume}, {Action::kUpdate, 0.25f}},
-                     Translated(Matrix4(), 5, 0, 0), 0.5f, true});
-    cases.push_back({"a clip of length 0 shows its window's last key and stops", ThreeKeys(), Matrix4(),
+                     {{Action::kPlay},
+                      {Action::kUpdate, 0.25f},
+                      {Action::kStop},
+                      {Action::kUpdate, 0.25f},
+                      {Action::kResume},
+                      {Action::kUpdate, 0.25f}},
+                     Translated(Matrix4(), 5, 0, 0),
+                     0.5f,
+                     true});
+    cases.push_back({"a clip of length 0 shows its window's last key and stops",
+                     ThreeKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 0.0f, "", true},
                      {{Action::kPlay}, {Action::kUpdate, 0.5f}},
-                     Translated(Matrix4(), 10, 0, 0), 0.0f, false});
+                     Translated(Matrix4(), 10, 0, 0),
+                     0.0f,
+                     false});
     {
-        Case unknown{"an unknown clip does nothing", TwoKeys(), Matrix4(),
+        Case unknown{"an unknown clip does nothing",
+                     TwoKeys(),
+                     Matrix4(),
                      MotionClipDesc{"clip", 0.0f, 1.0f, 1.0f, "", false},
-                     {{Action::kPlay, 0.0f, "other"}, {Action::kUpdate, 0.5f}}, Matrix4(), 0.0f, false};
+                     {{Action::kPlay, 0.0f, "other"}, {Action::kUpdate, 0.5f}},
+                     Matrix4(),
+                     0.0f,
+                     false};
         unknown.localSets = 0;
         cases.push_back(unknown);
     }
@@ -211,10 +268,14 @@ std::vector<Case> Cases()
         // Tracks shorter than the timeline: the rotation stops at key 1.
         MotionData data = ThreeKeys();
         data.rotations = {Quaternion(), Quaternion()};
-        cases.push_back({"a track that ends leaves its component alone", data, Matrix4(),
+        cases.push_back({"a track that ends leaves its component alone",
+                         data,
+                         Matrix4(),
                          MotionClipDesc{"clip", 0.0f, 2.0f, 2.0f, "", false},
                          {{Action::kPlay}, {Action::kUpdate, 1.5f}},
-                         Translated(Matrix4(), 15, 0, 0), 1.5f, true});
+                         Translated(Matrix4(), 15, 0, 0),
+                         1.5f,
+                         true});
     }
     return cases;
 }
@@ -225,7 +286,8 @@ void ExpectNear(const Matrix4& actual, const Matrix4& expected)
     {
         for (int column = 0; column < 4; ++column)
         {
-            EXPECT_NEAR(actual(row, column), expected(row, column), 1e-4f) << "row " << row << " column " << column;
+            EXPECT_NEAR(actual(row, column), expected(row, column), 1e-4f)
+                << "row " << row << " column " << column;
         }
     }
 }

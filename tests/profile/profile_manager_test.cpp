@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -422,7 +422,8 @@ TEST_F(ProfileFixture, ListOfAnotherVersionKeepsEveryFileAside)
         EXPECT_TRUE(std::filesystem::exists(folder.path + "/beside/65110110.profile"));
         EXPECT_TRUE(std::filesystem::exists(folder.path + "/current/65110110.profile"));
         // Every file kept aside is on record.
-        EXPECT_TRUE(log.Contains("Kept \"" + UserFile("profiles.data") + "\" as \"" + UserFile("profiles.data" + tag)))
+        EXPECT_TRUE(log.Contains("Kept \"" + UserFile("profiles.data") + "\" as \"" +
+                                 UserFile("profiles.data" + tag)))
             << log.Text();
         EXPECT_TRUE(log.Contains("Kept \"" + UserFile("65110110.profile") + "\" as \"" + annAside + "\""));
         EXPECT_TRUE(log.Contains("Kept \"" + UserFile("whatever.profile") + "\""));
@@ -458,7 +459,8 @@ TEST_F(ProfileFixture, ListedPlayerWithoutAFileIsReported)
         ASSERT_EQ(manager.CurrentProfileName(), item.player);
         std::string name;
         WideToUtf8Into(item.player, name);
-        const std::string missing = "The profile file \"" + UserFile(item.path) + "\" of " + name + " is missing";
+        const std::string missing =
+            "The profile file \"" + UserFile(item.path) + "\" of " + name + " is missing";
         EXPECT_TRUE(log.Contains(missing)) << log.Text();
         // Reading it again reports nothing more.
         cProfile::GetCurrent()->LoadFile();
@@ -508,22 +510,34 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         {"cut in the magic", {0x50, 0x52}, {}, u"", true},
         {"cut in the version", {0x50, 0x52, 0x46, 0x4C, 8}, {}, u"", true},
         {"cut in the count", {0x50, 0x52, 0x46, 0x4C, 8, 0, 0, 0, 2}, {}, u"", true},
-        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27), {u"Ann"},
-         u"", true},
-        {"cut before the current name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 32),
-         {u"Ann", u"Bob"}, u"", true},
+        {"cut inside the second name",
+         std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27),
+         {u"Ann"},
+         u"",
+         true},
+        {"cut before the current name",
+         std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 32),
+         {u"Ann", u"Bob"},
+         u"",
+         true},
         {"huge count", head(0xFFFFFFFF).Wide(u"Ann").Wide(u"Ann").data, {u"Ann"}, u"", true},
         {"name longer than the file", head(1).U32(0x7FFFFFFF).U8(0x41).data, {}, u"", true},
-        {"empty and overlong names", head(3).Wide(u"").Wide(std::u16string(200, u'A')).Wide(u"Ann").Wide(u"Ann").data,
-         {u"Ann"}, u"Ann", true},
+        {"empty and overlong names",
+         head(3).Wide(u"").Wide(std::u16string(200, u'A')).Wide(u"Ann").Wide(u"Ann").data,
+         {u"Ann"},
+         u"Ann",
+         true},
         {"a name twice", head(2).Wide(u"Ann").Wide(u"Ann").Wide(u"").data, {u"Ann"}, u"", true},
         // The real current name is left over: what was read as current is Bob.
         {"count one too small", head(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, {u"Ann"}, u"", true},
         {"a byte after the current name", head(1).Wide(u"Ann").Wide(u"Ann").U8(0).data, {u"Ann"}, u"", true},
         {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
         // Logged only because the listed current profile has no file.
-        {"outside the basic plane", head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data, {u"\U0001F600"},
-         u"\U0001F600", true},
+        {"outside the basic plane",
+         head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data,
+         {u"\U0001F600"},
+         u"\U0001F600",
+         true},
     };
     for (const Case& item : cases)
     {
@@ -599,7 +613,8 @@ TEST_F(ProfileFixture, FailedSaveKeepsTheOldFileAndSaysWhy)
          std::strerror(EISDIR)},
         // A folder with something in it in the profile file's place.
         {"the file cannot be replaced",
-         [](const std::string& place) {
+         [](const std::string& place)
+         {
              std::filesystem::remove(place + "/65110110.profile");
              std::filesystem::create_directories(place + "/65110110.profile/inside");
          },
@@ -626,7 +641,8 @@ TEST_F(ProfileFixture, FailedSaveKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(text.find(" error: "), std::string::npos) << text;
         if (std::filesystem::is_regular_file(UserFile("65110110.profile")))
         {
-            EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")), (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
+            EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")),
+                      (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
         }
     }
 }
@@ -658,12 +674,15 @@ TEST_F(ProfileFixture, ProfileFileThatCannotBeReadIsNeverWrittenOver)
         {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
          [](const std::string& path) { return std::filesystem::is_fifo(path); }},
         {"too big",
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              std::ofstream(path, std::ios::binary) << "Ann's";
              std::filesystem::resize_file(path, kMaxProfileFileSize + 1);
          },
-         [](const std::string& path) {
-             return std::filesystem::is_regular_file(path) && std::filesystem::file_size(path) == kMaxProfileFileSize + 1;
+         [](const std::string& path)
+         {
+             return std::filesystem::is_regular_file(path) &&
+                    std::filesystem::file_size(path) == kMaxProfileFileSize + 1;
          }},
     };
     for (const Case& item : cases)
@@ -705,9 +724,10 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
     };
     const Case cases[] = {
         {"foreign", {'G', 'I', 'F', '8', '9', 'a'}, false},
-        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27), true},
-        {"count one too small", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data,
+        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27),
          true},
+        {"count one too small",
+         Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, true},
         // Stands for a list that cannot be opened.
         {"unreadable", {}, false},
     };
@@ -766,10 +786,8 @@ TEST_F(ProfileFixture, RenameThatCannotBeStoredChangesNothing)
     const Case cases[] = {
         {"the list cannot be saved",
          [](const std::string& place) { std::filesystem::create_directory(place + "/temp_file"); }},
-        {"the file cannot be moved",
-         [](const std::string& place) {
-             std::filesystem::create_directories(place + "/6797116.profile/inside");
-         }},
+        {"the file cannot be moved", [](const std::string& place)
+         { std::filesystem::create_directories(place + "/6797116.profile/inside"); }},
     };
     for (const Case& item : cases)
     {
@@ -811,7 +829,8 @@ TEST_F(ProfileFixture, VersionRuleLogsOnlyTheFilesKeptAside)
         ScopedCurrentFolder inDeep(deep);
         std::ofstream(longName) << "kept";
         std::ofstream("65110110.profile") << "Ann's";
-        const std::vector<uint8_t> list = Bytes().U32(0x4C465250).U32(7).U32(1).Wide(u"Ann").Wide(u"Ann").data;
+        const std::vector<uint8_t> list =
+            Bytes().U32(0x4C465250).U32(7).U32(1).Wide(u"Ann").Wide(u"Ann").data;
         std::ofstream("profiles.data", std::ios::binary)
             .write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
     }

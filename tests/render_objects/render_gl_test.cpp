@@ -191,8 +191,8 @@ TEST_F(RenderGlTest, ForcedRenderTargetShowsWhatItsChildrenDrawDirectly)
     EXPECT_EQ(differing, 0) << "the texture on its quad matches the direct draw";
 
     // The texture itself holds the picture upright, top row first.
-    const gfx::test::Image texture =
-        gfx::test::ReadBack(*gDeviceBlock.Device, graphics->renderTargets[0]->texture->GetSurfaceLevel(0).Get());
+    const gfx::test::Image texture = gfx::test::ReadBack(
+        *gDeviceBlock.Device, graphics->renderTargets[0]->texture->GetSurfaceLevel(0).Get());
     EXPECT_TRUE(Near(At(texture, 150, 150), 0xFFFF0000u, 2)) << std::hex << At(texture, 150, 150);
     EXPECT_TRUE(Near(At(texture, 700, 650), 0xFF00FF00u, 2));
     EXPECT_EQ(Channel(At(texture, 900, 100), 24), 0u) << "the fill colour is transparent";
@@ -208,7 +208,8 @@ TEST_F(RenderGlTest, PostEffectChangesTheFrameAsItsEffectSays)
     cObjectFactory& factory = manager->factory;
     SceneNode description;
     description.name = "glow";
-    cGameObject* effect = factory.Create(factory.GetObjectTypeId("posteffect"), &description, manager->camera);
+    cGameObject* effect =
+        factory.Create(factory.GetObjectTypeId("posteffect"), &description, manager->camera);
     ASSERT_NE(effect, nullptr);
     effect->state.SetProperty("effect", "swap_channels");
     effect->SetSortKey(100);
@@ -383,9 +384,10 @@ TEST_F(RenderGlTest, PostEffectQuadsKeepToTheClipBox)
     }
     const gfx::test::Image clipped = Frame();
     manager->camera->viewCamera.SetClipBox(false, BoundingBox());
-    EXPECT_TRUE(Near(At(clipped, 150, 150), 0xFFFFFF00u, 2)) << "cyan swapped" << std::hex << At(clipped, 150, 150);
-    EXPECT_TRUE(Near(At(clipped, 800, 150), 0xFF0000FFu, 2)) << "outside the box the last frame stays, "
-                                                             << std::hex << At(clipped, 800, 150);
+    EXPECT_TRUE(Near(At(clipped, 150, 150), 0xFFFFFF00u, 2))
+        << "cyan swapped" << std::hex << At(clipped, 150, 150);
+    EXPECT_TRUE(Near(At(clipped, 800, 150), 0xFF0000FFu, 2))
+        << "outside the box the last frame stays, " << std::hex << At(clipped, 800, 150);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ namespace
 
 bool InList(const RenderList& list, const cGameObject* object)
 {
-    return std::any_of(list.begin(), list.end(), [object](const RenderEntry& entry) { return entry.object == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [object](const RenderEntry& entry) { return entry.object == object; });
 }
 
 // A quad that notes whether the device lit it.
@@ -60,8 +61,9 @@ protected:
         cObjectFactory& factory = harness.manager->factory;
         SceneNode description;
         description.name = name;
-        cGameObject* made = factory.Create(factory.GetObjectTypeId(typeName), &description,
-                                           parent != nullptr ? parent : static_cast<cGameObject*>(harness.manager->camera));
+        cGameObject* made =
+            factory.Create(factory.GetObjectTypeId(typeName), &description,
+                           parent != nullptr ? parent : static_cast<cGameObject*>(harness.manager->camera));
         T* typed = dynamic_cast<T*>(made);
         EXPECT_NE(typed, nullptr) << typeName;
         return typed;
@@ -102,15 +104,17 @@ TEST_F(RenderObjectsTest, LightsBuiltOnAnotherThreadJoinTheListSafely)
 {
     Make<cSceneLightObject>("scene_light", "live");
     std::atomic<bool> done{false};
-    std::thread loader([&done] {
-        // A tree being built off the main thread, never attached.
-        for (int i = 0; i < 200; ++i)
+    std::thread loader(
+        [&done]
         {
-            cGameObject top("loading", nullptr);
-            new cSceneLightObject("light", &top);
-        }
-        done = true;
-    });
+            // A tree being built off the main thread, never attached.
+            for (int i = 0; i < 200; ++i)
+            {
+                cGameObject top("loading", nullptr);
+                new cSceneLightObject("light", &top);
+            }
+            done = true;
+        });
     while (!done)
     {
         harness.Frame();
@@ -233,11 +237,10 @@ TEST(WaterBumpMatrix, SelectsTheCellOfTheFrame)
         float v;
     };
     const Case cases[] = {
-        {60, 8, 1.0f, 2.0f, 0.75f, 0.375f}, // frame 30: column 6, row 3
-        {60, 8, 0.0f, 2.0f, 0.0f, 0.0f},
-        {60, 8, 1.99f, 2.0f, 0.375f, 0.875f}, // frame 59: column 3, row 7
-        {16, 4, 0.5f, 1.0f, 0.0f, 0.5f},      // frame 8: column 0, row 2
-        {60, 0, 1.0f, 2.0f, 0.0f, 0.0f},      // no columns: identity
+        {60, 8, 1.0f, 2.0f, 0.75f, 0.375f},                                       // frame 30: column 6, row 3
+        {60, 8, 0.0f, 2.0f, 0.0f, 0.0f},    {60, 8, 1.99f, 2.0f, 0.375f, 0.875f}, // frame 59: column 3, row 7
+        {16, 4, 0.5f, 1.0f, 0.0f, 0.5f},                                          // frame 8: column 0, row 2
+        {60, 0, 1.0f, 2.0f, 0.0f, 0.0f},                                          // no columns: identity
     };
     for (const Case& c : cases)
     {
@@ -333,8 +336,10 @@ TEST_F(RenderObjectsTest, MotionBlurAtRestCapturesNothing)
     post->state.SetProperty("effect", "pe_default");
     blur->state.SetProperty("effect", "pe_default");
     SetPostEffectAccess(previous);
-    EXPECT_EQ(EffectNames(*post->node), std::vector<std::string>{"pe_default"}) << "a post effect takes the scene's";
-    EXPECT_EQ(EffectNames(*blur->node), std::vector<std::string>{"pe_motionblur"}) << "scenes cannot change the effect";
+    EXPECT_EQ(EffectNames(*post->node), std::vector<std::string>{"pe_default"})
+        << "a post effect takes the scene's";
+    EXPECT_EQ(EffectNames(*blur->node), std::vector<std::string>{"pe_motionblur"})
+        << "scenes cannot change the effect";
     post->state.SetProperty("visible", "0");
     harness.Frames(3);
     EXPECT_FLOAT_EQ(blur->velocity.Length(), 0.0f);
@@ -350,9 +355,11 @@ TEST_F(RenderObjectsTest, PostEffectsAreCollectedUnderTheGuiCamera)
     ASSERT_NE(effect, nullptr);
     harness.Frame();
     const RenderList& list = harness.manager->renderList;
-    const auto entry = std::find_if(list.begin(), list.end(), [effect](const RenderEntry& e) { return e.object == effect; });
+    const auto entry =
+        std::find_if(list.begin(), list.end(), [effect](const RenderEntry& e) { return e.object == effect; });
     ASSERT_NE(entry, list.end());
-    EXPECT_EQ(entry->camera, &harness.manager->camera->viewCamera) << "screen space, whatever camera is above";
+    EXPECT_EQ(entry->camera, &harness.manager->camera->viewCamera)
+        << "screen space, whatever camera is above";
 }
 
 } // namespace

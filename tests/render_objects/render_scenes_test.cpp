@@ -67,7 +67,8 @@ TEST_F(RenderScenesTest, FiveLightSceneLightsFourSlots)
     int lit = 0;
     for (int i = 1; i <= 5; ++i)
     {
-        auto* light = dynamic_cast<cSceneLightObject*>(scene->childList->FindChild("light_" + std::to_string(i)));
+        auto* light =
+            dynamic_cast<cSceneLightObject*>(scene->childList->FindChild("light_" + std::to_string(i)));
         ASSERT_NE(light, nullptr) << i;
         lit += light->GetLight()->slot >= 0 ? 1 : 0;
         EXPECT_EQ(light->GetLight()->slot >= 0, i <= 4) << "light " << i;

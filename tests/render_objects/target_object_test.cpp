@@ -29,7 +29,9 @@ namespace
 class cMadeTexture : public cResourceITexture
 {
 public:
-    explicit cMadeTexture(const std::string& resourceName) : cResourceITexture(resourceName, ResourceSource()) {}
+    explicit cMadeTexture(const std::string& resourceName) : cResourceITexture(resourceName, ResourceSource())
+    {
+    }
 
     bool Load() override
     {
@@ -69,8 +71,8 @@ protected:
         cObjectFactory& factory = harness.manager->factory;
         SceneNode description;
         description.name = "batch";
-        cGameObject* made = factory.Create(factory.GetObjectTypeId("target_object"), &description,
-                                           harness.manager->camera);
+        cGameObject* made =
+            factory.Create(factory.GetObjectTypeId("target_object"), &description, harness.manager->camera);
         target = dynamic_cast<cTargetObject*>(made);
         ASSERT_NE(target, nullptr);
         target->state.SetProperty("texture", "tiles");
@@ -111,7 +113,8 @@ protected:
     bool InMainList(const cGameObject* object) const
     {
         const RenderList& list = harness.manager->renderList;
-        return std::any_of(list.begin(), list.end(), [object](const RenderEntry& e) { return e.object == object; });
+        return std::any_of(list.begin(), list.end(),
+                           [object](const RenderEntry& e) { return e.object == object; });
     }
 
     GameHarness harness{"pl_target_object_test"};
@@ -134,7 +137,8 @@ TEST_F(TargetObjectTest, ChildrenWithTheBatchTextureMergeAndTheRestDrawAlone)
     EXPECT_FALSE(InMainList(second));
     EXPECT_EQ(target->batch.vertexCount, 8);
     EXPECT_EQ(target->batch.indexCount, 12);
-    EXPECT_EQ(target->batch.indices[6], target->batch.indices[0] + 4) << "the second quad's indices follow its base";
+    EXPECT_EQ(target->batch.indices[6], target->batch.indices[0] + 4)
+        << "the second quad's indices follow its base";
     // Quad corners run from -0.5 to 0.5 around each child's place.
     EXPECT_FLOAT_EQ(MergedPosition(0).x, 99.5f);
     EXPECT_FLOAT_EQ(MergedPosition(4).x, 299.5f);

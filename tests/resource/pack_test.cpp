@@ -185,14 +185,16 @@ TEST_F(PackTest, FolderWrittenAsPackReadsBackTheSameInEveryMode)
         int mode;
         const char* file;
     };
-    for (const Mode& mode : {Mode{cArchiver::kModeStored, "stored.pack"}, Mode{cArchiver::kModeDefault, "zlib.pack"},
-                             Mode{cArchiver::kModeBest, "best.pack"}})
+    for (const Mode& mode :
+         {Mode{cArchiver::kModeStored, "stored.pack"}, Mode{cArchiver::kModeDefault, "zlib.pack"},
+          Mode{cArchiver::kModeBest, "best.pack"}})
     {
         const std::string pack = WritePack(data, mode.file, mode.mode);
         const PackDirectory directory = ReadDirectory(pack);
         ASSERT_EQ(directory.entries.size(), expected.size());
         // Types and names in order of first appearance.
-        EXPECT_EQ(directory.types, (std::vector<std::string>{"texture", "sound", "xml", "data"})) << mode.file;
+        EXPECT_EQ(directory.types, (std::vector<std::string>{"texture", "sound", "xml", "data"}))
+            << mode.file;
         for (size_t i = 0; i < expected.size(); ++i)
         {
             const std::string& name = std::get<1>(expected[i]);
@@ -277,7 +279,8 @@ protected:
             cResourceData* data = dynamic_cast<cResourceData*>(resource);
             if (data != nullptr)
             {
-                loaded.append(reinterpret_cast<const char*>(data->GetStream().GetData()), data->GetStream().GetSize());
+                loaded.append(reinterpret_cast<const char*>(data->GetStream().GetData()),
+                              data->GetStream().GetSize());
             }
             ReleaseResource(resource);
         }
@@ -324,7 +327,8 @@ TEST_F(DamagedPackTest, StructuralDamageRefusesTheWholePack)
         PutU32(bytes, c.at, c.value);
         LogCapture log;
         std::string loaded;
-        EXPECT_EQ(MountAndLoad(std::string("damaged_") + std::to_string(&c - cases) + ".pack", bytes, loaded), 0u)
+        EXPECT_EQ(MountAndLoad(std::string("damaged_") + std::to_string(&c - cases) + ".pack", bytes, loaded),
+                  0u)
             << c.what;
         EXPECT_EQ(log.Contains("bad pack file"), c.logged) << c.what << ": " << log.text;
     }
@@ -332,7 +336,8 @@ TEST_F(DamagedPackTest, StructuralDamageRefusesTheWholePack)
     // Cut anywhere inside the header or the entry table.
     for (size_t length : {size_t(2), size_t(6), size_t(10), size_t(20), entry - 2, entry + 10})
     {
-        std::vector<uint8_t> bytes(base.bytes.begin(), base.bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        std::vector<uint8_t> bytes(base.bytes.begin(),
+                                   base.bytes.begin() + static_cast<std::ptrdiff_t>(length));
         std::string loaded;
         EXPECT_EQ(MountAndLoad("cut_" + std::to_string(length) + ".pack", bytes, loaded), 0u) << length;
     }

@@ -66,17 +66,19 @@ TEST(ResourceCountingStress, ThreadsReferenceAndReleaseWithoutLosingTheLoadedSta
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&resource, &unloadedWhileHeld] {
-            for (int round = 0; round < kRounds; ++round)
+        threads.emplace_back(
+            [&resource, &unloadedWhileHeld]
             {
-                AddRefResource(&resource);
-                if (!resource.ready.load() || resource.payload != 12345)
+                for (int round = 0; round < kRounds; ++round)
                 {
-                    unloadedWhileHeld.fetch_add(1);
+                    AddRefResource(&resource);
+                    if (!resource.ready.load() || resource.payload != 12345)
+                    {
+                        unloadedWhileHeld.fetch_add(1);
+                    }
+                    ReleaseResource(&resource);
                 }
-                ReleaseResource(&resource);
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {
@@ -99,7 +101,8 @@ TEST(PackReadStress, EntriesOfOnePackReadOnSeveralThreads)
     constexpr int kEntries = 8;
     for (int i = 0; i < kEntries; ++i)
     {
-        folder.Write("data/entry" + std::to_string(i) + ".bin", std::string(20000 + i, static_cast<char>('a' + i)));
+        folder.Write("data/entry" + std::to_string(i) + ".bin",
+                     std::string(20000 + i, static_cast<char>('a' + i)));
     }
     cResourceManager* manager = cResourceManager::Instance();
     const std::string data = folder.path + "/data";
@@ -119,18 +122,21 @@ TEST(PackReadStress, EntriesOfOnePackReadOnSeveralThreads)
     for (int t = 0; t < kEntries; ++t)
     {
         cResource* resource = group->GetResources()[t];
-        threads.emplace_back([resource, t, &wrong] {
-            const std::string expected(20000 + t, static_cast<char>('a' + t));
-            for (int round = 0; round < 200; ++round)
+        threads.emplace_back(
+            [resource, t, &wrong]
             {
-                cMemoryStream bytes;
-                if (!resource->GetSource().ReadAll(bytes) ||
-                    std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()) != expected)
+                const std::string expected(20000 + t, static_cast<char>('a' + t));
+                for (int round = 0; round < 200; ++round)
                 {
-                    wrong.fetch_add(1);
+                    cMemoryStream bytes;
+                    if (!resource->GetSource().ReadAll(bytes) ||
+                        std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()) !=
+                            expected)
+                    {
+                        wrong.fetch_add(1);
+                    }
                 }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {
@@ -180,21 +186,23 @@ TEST(PackReadStress, OneEntryReadOnTwoThreads)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
         {
-            threads.emplace_back([resource, &contents, &wrong, &waiting] {
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0)
+            threads.emplace_back(
+                [resource, &contents, &wrong, &waiting]
                 {
-                }
-                for (int round = 0; round < kRounds; ++round)
-                {
-                    cMemoryStream bytes;
-                    if (!resource->GetSource().ReadAll(bytes) || bytes.GetSize() != contents.size() ||
-                        std::memcmp(bytes.GetData(), contents.data(), contents.size()) != 0)
+                    waiting.fetch_sub(1);
+                    while (waiting.load() > 0)
                     {
-                        wrong.fetch_add(1);
                     }
-                }
-            });
+                    for (int round = 0; round < kRounds; ++round)
+                    {
+                        cMemoryStream bytes;
+                        if (!resource->GetSource().ReadAll(bytes) || bytes.GetSize() != contents.size() ||
+                            std::memcmp(bytes.GetData(), contents.data(), contents.size()) != 0)
+                        {
+                            wrong.fetch_add(1);
+                        }
+                    }
+                });
         }
         for (std::thread& thread : threads)
         {

@@ -67,13 +67,12 @@ TEST_F(ResourceManagerTest, ScanRulesOnAFolderTree)
     folder.Write("data/readme", "no dot");
     folder.Write("data/notes.txt", "unclaimed");
     folder.Write("data/level.xml", "<level/>");
-    folder.Write("data/scenes.resource",
-                 "<resources>\n"
-                 "\t<resource name=\"Intro_Scene\" type=\"xml\"><scene/></resource>\n"
-                 "\t<other name=\"ignored\" type=\"xml\"/>\n"
-                 "\t<resource name=\"no_type\"/>\n"
-                 "\t<resource name=\"Declared\" type=\"no_factory_type\"/>\n"
-                 "</resources>\n");
+    folder.Write("data/scenes.resource", "<resources>\n"
+                                         "\t<resource name=\"Intro_Scene\" type=\"xml\"><scene/></resource>\n"
+                                         "\t<other name=\"ignored\" type=\"xml\"/>\n"
+                                         "\t<resource name=\"no_type\"/>\n"
+                                         "\t<resource name=\"Declared\" type=\"no_factory_type\"/>\n"
+                                         "</resources>\n");
     folder.Write("data/plain.resource", "<resources><other name=\"x\" type=\"xml\"/></resources>");
     // A link back to the parent must not be followed.
     std::filesystem::create_directory_symlink("..", folder.path + "/data/loop");
@@ -81,14 +80,14 @@ TEST_F(ResourceManagerTest, ScanRulesOnAFolderTree)
     const cResourceGroup* group = Mount(folder.path + "/data");
     ASSERT_NE(group, nullptr);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"texture", "hero"},         // sub/hero.png: sub-folders come first
-        {"texture", "hero"},         // Hero.PNG
-        {"xml", "level"},            // level.xml
-        {"data", "notes"},           // an extension nobody claims
-        {"data", "plain"},           // a description declaring nothing
-        {"data", "readme"},          // no dot: the whole name
-        {"xml", "Intro_Scene"},      // declared names keep their case
-        {"data", "Declared"},        // a declared type without a factory
+        {"texture", "hero"},    // sub/hero.png: sub-folders come first
+        {"texture", "hero"},    // Hero.PNG
+        {"xml", "level"},       // level.xml
+        {"data", "notes"},      // an extension nobody claims
+        {"data", "plain"},      // a description declaring nothing
+        {"data", "readme"},     // no dot: the whole name
+        {"xml", "Intro_Scene"}, // declared names keep their case
+        {"data", "Declared"},   // a declared type without a factory
     };
     EXPECT_EQ(TypesAndNames(group), expected);
 

@@ -107,7 +107,8 @@ TEST(ResourceHandle, SettingTheHeldNameAgainNeverUnloads)
 TEST(ResourceHandle, EmptyOrUnknownNameReleasesTheOldResourceAndGivesNull)
 {
     RegisteredCounter counter("known_counter");
-    for (const char* name : std::initializer_list<const char*>{"", "unknown_counter", "Known_Counter", nullptr})
+    for (const char* name :
+         std::initializer_list<const char*>{"", "unknown_counter", "Known_Counter", nullptr})
     {
         CountingHandle handle;
         handle.Set("known_counter");
@@ -225,8 +226,10 @@ TEST(ResourceXml, ADocumentThatDoesNotParseIsNamedWithItsLineOnce)
         size_t line;
     };
     const Case cases[] = {
-        {"a wrong end tag", "<building_config>\n<building name=\"a\"/>\n</buildings>\n</building_config>\n", 3},
-        {"an attribute without a value", "<levels_desc>\n\n<level name=\"location1\" money/>\n</levels_desc>", 3},
+        {"a wrong end tag", "<building_config>\n<building name=\"a\"/>\n</buildings>\n</building_config>\n",
+         3},
+        {"an attribute without a value", "<levels_desc>\n\n<level name=\"location1\" money/>\n</levels_desc>",
+         3},
         {"text in front", "garbage <game_config/>", 1},
         {"one long line", "<a><b x=\"1\"/></c></a>", 1},
     };
@@ -290,7 +293,8 @@ TEST(ResourceSource, ReadAllFromEachKindOfSource)
     };
     Case cases[] = {
         {"loose file", ResourceSource::FromPath(path), true},
-        {"stored stream", ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""), true},
+        {"stored stream",
+         ResourceSource(new cMemoryStream(text.data(), static_cast<uint32_t>(text.size())), ""), true},
         {"zlib stream", ResourceSource(new cMemoryStream(zipped.GetData(), zipped.GetSize()), "Zlib"), true},
         {"missing file", ResourceSource::FromPath(folder.path + "/none.bin"), false},
         {"empty source", ResourceSource(), false},
@@ -305,7 +309,8 @@ TEST(ResourceSource, ReadAllFromEachKindOfSource)
         EXPECT_EQ(ok, c.ok) << c.what;
         if (c.ok)
         {
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize()), text) << c.what;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize()), text)
+                << c.what;
             EXPECT_EQ(out.Seek(0, 1), 0u) << c.what;
         }
         else

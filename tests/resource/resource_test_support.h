@@ -4,8 +4,8 @@
 // under the names the resource and pack tests use, and the maker of a
 // stand-in texture type.
 
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -56,17 +56,19 @@ TEST_F(AttachQueue, WorkerBuiltTreeIsAttachedAndCompletedBeforeItsFirstUpdate)
     CompletionProbe completion(&recorder);
     std::atomic<bool> queued{false};
     ProbeObject* window = nullptr;
-    std::thread worker([&] {
-        window = new ProbeObject("window", nullptr, &recorder);
-        ProbeObject* button = new ProbeObject("button", window, &recorder);
-        button->AddNode();
-        cCameraObject* camera = new cCameraObject("view", window);
-        new ProbeObject("under_view", camera, &recorder);
-        camera->OnCreated();
-        manager->QueueAttach(window, manager->camera,
-                             MakeDelegate(&completion, &CompletionProbe::OnAttached));
-        queued = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            window = new ProbeObject("window", nullptr, &recorder);
+            ProbeObject* button = new ProbeObject("button", window, &recorder);
+            button->AddNode();
+            cCameraObject* camera = new cCameraObject("view", window);
+            new ProbeObject("under_view", camera, &recorder);
+            camera->OnCreated();
+            manager->QueueAttach(window, manager->camera,
+                                 MakeDelegate(&completion, &CompletionProbe::OnAttached));
+            queued = true;
+        });
     while (!queued)
     {
         harness.Frame();
@@ -81,7 +83,8 @@ TEST_F(AttachQueue, WorkerBuiltTreeIsAttachedAndCompletedBeforeItsFirstUpdate)
     EXPECT_NE(lines.find("root/camera/window:Update\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("root/camera/window/button:Draw"), std::string::npos) << lines;
     EXPECT_EQ(window->GetParent(), manager->camera);
-    EXPECT_EQ(window->GetChildren().front()->GetName(), "view") << "the camera went to the front of its own tree";
+    EXPECT_EQ(window->GetChildren().front()->GetName(), "view")
+        << "the camera went to the front of its own tree";
     EXPECT_EQ(live->transform.local, place) << "the live scene was left alone";
     EXPECT_TRUE(harness.manager->attachQueue.empty());
 }

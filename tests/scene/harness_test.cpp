@@ -54,7 +54,8 @@ TEST(GameHarness, HitTestAsksTheNodeThenVisibleEnabledChildren)
     cGameObject* panel = new cGameObject("panel", harness.manager->camera);
     ProbeObject* target = new ProbeObject("target", panel, &recorder);
     ProbeNode* node = target->AddNode();
-    target->onHandleInput = [&] {
+    target->onHandleInput = [&]
+    {
         if (target->HitTestMouse())
         {
             recorder.RecordObject(target, "hit");

@@ -200,7 +200,8 @@ TEST(ObjectManager, ClearZClearsDepthAtItsPlaceInTheOrder)
     ProbeObject* before = new ProbeObject("before", manager->camera, &recorder);
     before->AddNode()->onDraw = [] { gDeviceBlock.Device->GetRecording()->calls.push_back("before"); };
     before->sortKey = 1;
-    cGameObject* clear = manager->factory.Create(manager->factory.GetObjectTypeId("clear_z"), nullptr, manager->camera);
+    cGameObject* clear =
+        manager->factory.Create(manager->factory.GetObjectTypeId("clear_z"), nullptr, manager->camera);
     ASSERT_NE(clear, nullptr);
     EXPECT_STREQ(clear->GetTypeName(), "clear_z");
     clear->sortKey = 2;
@@ -219,7 +220,10 @@ class CameraObjects : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(harness.Ready()) << harness.log.Text(); }
 
-    static Vector3 Round(const Vector3& v) { return Vector3(std::round(v.x), std::round(v.y), std::round(v.z)); }
+    static Vector3 Round(const Vector3& v)
+    {
+        return Vector3(std::round(v.x), std::round(v.y), std::round(v.z));
+    }
 
     GameHarness harness{"pl_camera_test"};
     EventRecorder recorder;
@@ -237,7 +241,8 @@ TEST_F(CameraObjects, TwoCamerasEachSetTheRayForTheObjectsAfterThem)
     half->viewCamera.SetOrtho(0, 0, 512, 384, 1, 2000);
 
     Vector3 seen[3];
-    auto watch = [&](const char* name, cGameObject* parent, Vector3* out) {
+    auto watch = [&](const char* name, cGameObject* parent, Vector3* out)
+    {
         ProbeObject* probe = new ProbeObject(name, parent, &recorder);
         probe->onPreInput = [manager, out] { *out = manager->mouseRayOrigin; };
     };
@@ -304,8 +309,9 @@ TEST_F(CameraObjects, OffsetReadsBackAsTwelveNumbers)
     EXPECT_EQ(camera->offset._41, 10.0f);
     EXPECT_EQ(camera->offset._43, -30.0f);
     EXPECT_EQ(camera->offset._44, 1.0f);
-    EXPECT_EQ(camera->state.GetProperty("offset"), "1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 "
-                                                   "0.000000 0.000000 1.000000 10.000000 20.000000 -30.000000");
+    EXPECT_EQ(camera->state.GetProperty("offset"),
+              "1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 "
+              "0.000000 0.000000 1.000000 10.000000 20.000000 -30.000000");
     EXPECT_FALSE(camera->projectionDirty);
 }
 

@@ -39,7 +39,10 @@ public:
     {
         state.properties.BindInt("level", &level);
     }
-    void OnEnableChanged() override { gSteps.push_back("enable " + name + " level=" + std::to_string(level)); }
+    void OnEnableChanged() override
+    {
+        gSteps.push_back("enable " + name + " level=" + std::to_string(level));
+    }
     void OnCreated() override
     {
         gSteps.push_back("created " + name + " children=" + std::to_string(GetChildren().size()) +
@@ -78,9 +81,10 @@ protected:
                 &CreateSceneObject<cGeometryObject>;
         }
         data = harness.userFolder.GetPath() + "/data";
-        for (const char* file : {"scenes/test.resource", "scenes/shadow.resource", "models/quad.model",
-                                 "models/box.model", "models/sprite.model", "motions/walk_cycle.motion",
-                                 "motions/fade_black.motion", "effects/default.fx", "effects/default_color.fx"})
+        for (const char* file :
+             {"scenes/test.resource", "scenes/shadow.resource", "models/quad.model", "models/box.model",
+              "models/sprite.model", "motions/walk_cycle.motion", "motions/fade_black.motion",
+              "effects/default.fx", "effects/default_color.fx"})
         {
             const fs::path target = fs::path(data) / file;
             fs::create_directories(target.parent_path());
@@ -141,15 +145,16 @@ TEST_F(SceneBuildTest, TestSceneBuildsTheExpectedTree)
 {
     Mount(data);
     const std::string dump = BuildAndDump("menu");
-    EXPECT_EQ(dump,
-              "root/camera/menu object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-              "root/camera/menu/play geometry at=512,384,0 box=1x1 sort=2 e=1/1 v=1/1 wait=0 del=0 "
-              "color=1,1,1,1\n"
-              "root/camera/menu/play/label geometry at=512,384,0 box=1x1 e=1/1 v=1/1 wait=0 del=0 color=1,0,0,0.5\n"
-              "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=1/1 v=0/0 wait=0 del=0 color=1,1,1,1\n"
-              "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=0/0 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-              "root/camera/menu/odd object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-              "root/camera/menu/glow posteffect at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n");
+    EXPECT_EQ(
+        dump,
+        "root/camera/menu object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+        "root/camera/menu/play geometry at=512,384,0 box=1x1 sort=2 e=1/1 v=1/1 wait=0 del=0 "
+        "color=1,1,1,1\n"
+        "root/camera/menu/play/label geometry at=512,384,0 box=1x1 e=1/1 v=1/1 wait=0 del=0 color=1,0,0,0.5\n"
+        "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=1/1 v=0/0 wait=0 del=0 color=1,1,1,1\n"
+        "root/camera/menu/twin geometry at=0,0,0 box=1x1 e=0/0 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+        "root/camera/menu/odd object at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+        "root/camera/menu/glow posteffect at=0,0,0 e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n");
     // "posteffect" exists with shaders; "flat" wants a device without
     // shaders and is skipped without a word.
     const std::string log = harness.log.Text();
@@ -182,7 +187,8 @@ TEST_F(SceneBuildTest, StepsRunInOrderAndUnmakeableTypesSkipTheirSubtree)
     factory.Register("hidden_at_birth", &CreateSceneObject<HiddenAtBirth>);
     SceneNode top;
     top.name = "top";
-    auto add = [&](SceneNode& parent, const char* childName, const char* type) -> SceneNode& {
+    auto add = [&](SceneNode& parent, const char* childName, const char* type) -> SceneNode&
+    {
         SceneNode child;
         child.name = childName;
         child.typeId = factory.GetObjectTypeId(type);
@@ -208,9 +214,9 @@ TEST_F(SceneBuildTest, StepsRunInOrderAndUnmakeableTypesSkipTheirSubtree)
     built->BuildFromScene(top);
     // Enabling comes before the properties; a parent is created after its
     // children.
-    EXPECT_EQ(gSteps, (std::vector<std::string>{"enable outer level=0", "enable inner level=0",
-                                                "created inner children=0 level=2",
-                                                "created outer children=1 level=1", "created top children=3 level=0"}));
+    EXPECT_EQ(gSteps, (std::vector<std::string>{
+                          "enable outer level=0", "enable inner level=0", "created inner children=0 level=2",
+                          "created outer children=1 level=1", "created top children=3 level=0"}));
     cGameObject* outerObject = built->childList->FindChild("outer");
     ASSERT_NE(outerObject, nullptr);
     EXPECT_EQ(outerObject->state.GetProperty("note"), "free text");
@@ -283,8 +289,8 @@ TEST_F(ModelAnimatorTest, FilterTextAndTheForcedFilterRule)
         const char* text;
         int32_t filter;
     };
-    for (const Case& c : {Case{"true", 2}, Case{"linear", 2}, Case{"Linear", 0}, Case{"anisotropic", 3},
-                          Case{"1", 0}})
+    for (const Case& c :
+         {Case{"true", 2}, Case{"linear", 2}, Case{"Linear", 0}, Case{"anisotropic", 3}, Case{"1", 0}})
     {
         EXPECT_EQ(cModelNode::ParseFilter(c.text), c.filter) << c.text;
     }

@@ -54,7 +54,10 @@ public:
         return out;
     }
 
-    static std::string NameOf(const cGameObject* object) { return object != nullptr ? object->GetName() : "null"; }
+    static std::string NameOf(const cGameObject* object)
+    {
+        return object != nullptr ? object->GetName() : "null";
+    }
 
     GameHarness harness{"pl_scene_tree_test"};
     EventRecorder recorder;
@@ -82,32 +85,37 @@ TEST_F(SceneTree, EdgeCases)
 {
     const EdgeCase cases[] = {
         {"a/b finds no b under the first a: no backtracking",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              TwoNamedA(s);
              return NameOf(s->childList->FindByPath("a/b"));
          },
          "null"},
         {"a/ finds the first child a",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              TwoNamedA(s);
              return s->childList->FindByPath("a/")->state.GetProperty("tag");
          },
          "first"},
         {"a missing name gives null",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              TwoNamedA(s);
              return NameOf(s->childList->FindByPath("x"));
          },
          "null"},
         {"empty parts look for empty names and find nothing here",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              TwoNamedA(s);
-             return NameOf(s->childList->FindByPath("a//b")) + " " + NameOf(s->childList->FindByPath("/a")) + " " +
-                    NameOf(s->childList->FindByPath(""));
+             return NameOf(s->childList->FindByPath("a//b")) + " " + NameOf(s->childList->FindByPath("/a")) +
+                    " " + NameOf(s->childList->FindByPath(""));
          },
          "null null null"},
         {"FindDescendant is pre-order: a child before its own subtree's match",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              cGameObject* p = new cGameObject("p", s);
              cGameObject* deep = new cGameObject("x", p);
              deep->state.SetProperty("tag", "deep");
@@ -117,7 +125,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "deep"},
         {"CollectNumbered stops at the first gap",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              for (const char* name : {"item1", "item2", "item4"})
              {
                  new cGameObject(name, s);
@@ -128,7 +137,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "2"},
         {"FindChildren keeps a place for a missing name",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              new cGameObject("ok", s);
              std::vector<cGameObject*> found;
              s->childList->FindChildren(found, {"missing", "ok"});
@@ -136,7 +146,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "null ok"},
         {"FindByProperty matches the text exactly",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              new cGameObject("one", s);
              cGameObject* two = new cGameObject("two", s);
              two->state.SetProperty("object", "button");
@@ -145,7 +156,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "two null"},
         {"alpha 0.00005 keeps the object and its opaque child out of the render list",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              ProbeObject* faint = t.Probe("faint", s);
              faint->AddNode();
              faint->transform.SetOwnColor({1, 1, 1, 0.00005f});
@@ -155,7 +167,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/shown:Draw "},
         {"a hidden child is neither updated nor drawn; DrawImmediate still draws its siblings",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              ProbeObject* hidden = t.Probe("hidden", s);
              hidden->AddNode();
              hidden->state.visible = false;
@@ -167,7 +180,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/seen:Update root/camera/stage/seen:Draw | root/camera/stage/seen:Draw\n"},
         {"a child marked under a hidden parent lives until the parent is shown and updated",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              cGameObject* parent = new cGameObject("parent", s);
              t.recorder.Listen(new cGameObject("marked", parent), "on_delete");
              parent->state.visible = false;
@@ -180,7 +194,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "1 root/camera/stage/parent/marked:on_delete\n0"},
         {"marking twice deletes once",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              cGameObject* twice = new cGameObject("twice", s);
              t.recorder.Listen(twice, "on_delete");
              twice->MarkForDelete();
@@ -190,7 +205,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/twice:on_delete\n0"},
         {"a deletion mark does not end the update walk",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              t.Probe("first", s)->MarkForDelete();
              t.Probe("second", s);
              const std::string lines = t.FrameLinesEnding(":Update");
@@ -198,12 +214,14 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/second:Update 1"},
         {"reordering from a handler ends the update walk; the rest follow next frame",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              ProbeObject* first = t.Probe("first", s);
              ProbeObject* second = t.Probe("second", s);
              t.Probe("third", s);
              bool once = true;
-             first->onUpdate = [second, &once] {
+             first->onUpdate = [second, &once]
+             {
                  if (once)
                  {
                      once = false;
@@ -216,11 +234,13 @@ TEST_F(SceneTree, EdgeCases)
          "root/camera/stage/first:Update | root/camera/stage/first:Update root/camera/stage/third:Update "
          "root/camera/stage/second:Update "},
         {"a handler that deletes a sibling ends the walk without touching it",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              ProbeObject* first = t.Probe("first", s);
              ProbeObject* second = t.Probe("second", s);
              cGameObject* victim = second;
-             first->onUpdate = [&victim] {
+             first->onUpdate = [&victim]
+             {
                  delete victim;
                  victim = nullptr;
              };
@@ -230,11 +250,13 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/first:Update 1"},
         {"detaching from an input handler ends the input walk for the frame",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              ProbeObject* first = t.Probe("first", s);
              ProbeObject* second = t.Probe("second", s);
              t.Probe("third", s);
-             first->onHandleInput = [second, s] {
+             first->onHandleInput = [second, s]
+             {
                  if (second->GetParent() == s)
                  {
                      second->childList->SetParent(nullptr, false);
@@ -247,7 +269,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/first:HandleInput "},
         {"a child of a parent faded to 0.5 is at most 0.5; its own colour stays",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              cGameObject* parent = new cGameObject("parent", s);
              cGameObject* child = new cGameObject("child", parent);
              child->transform.SetOwnColor({1, 0.25f, 1, 0.8f});
@@ -257,7 +280,8 @@ TEST_F(SceneTree, EdgeCases)
          },
          "root/camera/stage/parent/child object e=1/1 v=1/1 wait=0 del=0 color=1,0.25,1,0.5 own=0.800000"},
         {"visible \"True\" hides: only 1 and true are true",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              cGameObject* object = new cGameObject("o", s);
              object->state.SetProperty("visible", "True");
              std::string first = std::to_string(object->state.visible);
@@ -266,14 +290,16 @@ TEST_F(SceneTree, EdgeCases)
          },
          "01true"},
         {"uid accepts writes and changes nothing",
-         [](SceneTree&, cGameObject* s) {
+         [](SceneTree&, cGameObject* s)
+         {
              cGameObject* object = new cGameObject("o", s);
              object->state.SetProperty("uid", "{1234}");
              return "[" + object->state.GetProperty("uid") + "]" + object->state.GetProperty("sort");
          },
          "[]0"},
         {"a cycle through SetParent is refused and logged",
-         [](SceneTree& t, cGameObject* s) {
+         [](SceneTree& t, cGameObject* s)
+         {
              cGameObject* top = new cGameObject("top", s);
              cGameObject* below = new cGameObject("below", new cGameObject("mid", top));
              t.harness.log.Clear();
@@ -411,9 +437,10 @@ TEST_F(SceneTree, TreeDumpShowsFlagsAfterPropagation)
     panel->state.SetEnabled(false);
     label->state.visible = false;
     harness.Frame();
-    EXPECT_EQ(DumpSceneTree(*stage), "root/camera/stage object e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-                                     "root/camera/stage/panel object e=0/0 v=1/1 wait=0 del=0 color=1,1,1,1\n"
-                                     "root/camera/stage/panel/label object e=1/0 v=0/0 wait=0 del=0 color=1,1,1,1\n");
+    EXPECT_EQ(DumpSceneTree(*stage),
+              "root/camera/stage object e=1/1 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+              "root/camera/stage/panel object e=0/0 v=1/1 wait=0 del=0 color=1,1,1,1\n"
+              "root/camera/stage/panel/label object e=1/0 v=0/0 wait=0 del=0 color=1,1,1,1\n");
 }
 
 // PreInput reaches everything; HandleInput only the active modal object
@@ -449,11 +476,13 @@ TEST_F(ModalInput, OnlyTheActiveModalHandlesAndHidingTheSecondReactivatesTheFirs
 
     first->SetModal(true);
     second->SetModal(true);
-    EXPECT_EQ(InputLines(), "button:PreInput first:PreInput inside:PreInput second:PreInput second:HandleInput ");
+    EXPECT_EQ(InputLines(),
+              "button:PreInput first:PreInput inside:PreInput second:PreInput second:HandleInput ");
 
     second->state.visible = false;
     second->SetModal(false);
-    EXPECT_EQ(InputLines(), "button:PreInput first:PreInput first:HandleInput inside:PreInput inside:HandleInput ");
+    EXPECT_EQ(InputLines(),
+              "button:PreInput first:PreInput first:HandleInput inside:PreInput inside:HandleInput ");
 
     first->blocks = true;
     EXPECT_EQ(InputLines(), "button:PreInput first:PreInput first:HandleInput inside:PreInput ");

@@ -21,7 +21,8 @@ constexpr const char* kStagePath = "root/camera/stage/";
 // A step hook that acts on its first call only.
 std::function<void()> OnFirstStep(std::function<void()> act)
 {
-    return [act, done = false]() mutable {
+    return [act, done = false]() mutable
+    {
         if (!std::exchange(done, true))
         {
             act();
@@ -46,7 +47,10 @@ public:
         return object;
     }
 
-    static StepProbeNode& NodeOf(cGameObject* object) { return *static_cast<StepProbeNode*>(object->graphicNode); }
+    static StepProbeNode& NodeOf(cGameObject* object)
+    {
+        return *static_cast<StepProbeNode*>(object->graphicNode);
+    }
 
     // One frame: "a a/b ..." of the lines ending in `what`, below the stage.
     std::string Frame(const std::string& what)
@@ -114,7 +118,9 @@ TEST_F(TreeOrder, UpdateAndDrawOrderFollowTheTreeAsItChangesBetweenFrames)
          "b c c/c1 d d/a1 d/a1/a11 d/a1/e "},
         {"a subtree detached", [&] { c->childList->SetParent(nullptr, false); }, "b d d/a1 d/a1/a11 d/a1/e ",
          "b d d/a1 d/a1/a11 d/a1/e "},
-        {"a detached subtree put back at the front", [&] {
+        {"a detached subtree put back at the front",
+         [&]
+         {
              c->childList->SetParent(stage, false);
              c->Reorder(true);
          },
@@ -155,60 +161,67 @@ TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
 {
     const MidWalkCase cases[] = {
         {"a step adding a child to its own object: the child is stepped in the same walk",
-         [](TreeOrder& t, auto find) {
+         [](TreeOrder& t, auto find)
+         {
              cGameObject* p = find("p");
              NodeOf(p).onStep = OnFirstStep([&t, p] { t.Plain("n", p); });
          },
          "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 ", "g g/p g/p/p1 g/p/n g/q r r/r1 r/r2 "},
         {"a step adding a child to its parent ends the parent's walk after the step's subtree",
-         [](TreeOrder& t, auto find) {
+         [](TreeOrder& t, auto find)
+         {
              cGameObject* g = find("g");
              NodeOf(find("p")).onStep = OnFirstStep([&t, g] { t.Plain("n", g); });
          },
          "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 g/q g/n r r/r1 r/r2 "},
         {"a step deleting a later object: the walk never reaches it",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* victim = find("r1");
              NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
          },
          "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
         {"a step deleting its parent's later sibling ends the grandparent's walk",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* victim = find("q");
              NodeOf(find("p1")).onStep = OnFirstStep([victim] { delete victim; });
          },
          "g g/p g/p/p1 r r/r1 r/r2 ", "g g/p g/p/p1 r r/r1 r/r2 "},
         {"a step moving a later object to its own object: stepped there in the same walk",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* p = find("p");
              cGameObject* moved = find("r2");
              NodeOf(p).onStep = OnFirstStep([p, moved] { moved->childList->SetParent(p, false); });
          },
          "g g/p g/p/p1 g/p/r2 g/q r r/r1 ", "g g/p g/p/p1 g/p/r2 g/q r r/r1 "},
         {"a step moving an earlier object after it ends that object's parent's walk",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* moved = find("p");
              cGameObject* r = find("r");
              NodeOf(find("q")).onStep = OnFirstStep([moved, r] { moved->childList->SetParent(r, false); });
          },
          "g g/p g/p/p1 g/q r r/r1 r/r2 r/p r/p/p1 ", "g g/q r r/r1 r/r2 r/p r/p/p1 "},
         {"a step hiding a later subtree: it is not stepped, and is again once shown",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* hidden = find("r");
              int frame = 0;
-             NodeOf(find("p")).onStep = [hidden, frame]() mutable {
-                 hidden->state.visible = frame++ != 0;
-             };
+             NodeOf(find("p")).onStep = [hidden, frame]() mutable { hidden->state.visible = frame++ != 0; };
          },
          "g g/p g/p/p1 g/q ", "g g/p g/p/p1 g/q r r/r1 r/r2 "},
         {"a step marking a later object for deletion: it goes when its parent's walk reaches it",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* marked = find("r1");
              NodeOf(find("p")).onStep = OnFirstStep([marked] { marked->MarkForDelete(); });
          },
          "g g/p g/p/p1 g/q r r/r2 ", "g g/p g/p/p1 g/q r r/r2 "},
         {"a step reordering its own parent's list ends that walk; the next frame has the new order",
-         [](TreeOrder&, auto find) {
+         [](TreeOrder&, auto find)
+         {
              cGameObject* q = find("q");
              NodeOf(find("p1")).onStep = OnFirstStep([q] { q->Reorder(true); });
          },
@@ -251,10 +264,12 @@ TEST_F(TreeOrder, WorldAndFlagsFollowAnObjectMovedOrHiddenDuringTheWalk)
     EXPECT_FLOAT_EQ(inner->transform.world._41, 0.0f);
     EXPECT_FLOAT_EQ(inner->transform.effectiveColor.alpha, 0.5f);
 
-    NodeOf(left).onStep = OnFirstStep([&] {
-        moved->childList->SetParent(left, false);
-        right->state.visible = false;
-    });
+    NodeOf(left).onStep = OnFirstStep(
+        [&]
+        {
+            moved->childList->SetParent(left, false);
+            right->state.visible = false;
+        });
     EXPECT_EQ(Frame("Step"), "left left/moved left/moved/inner ");
     EXPECT_FLOAT_EQ(moved->transform.world._41, 10.0f);
     EXPECT_FLOAT_EQ(inner->transform.world._41, 10.0f);

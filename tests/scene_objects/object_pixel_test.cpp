@@ -101,7 +101,8 @@ TEST_P(ObjectPixelTest, TheSparkleOfABuiltEmitterShows)
     const Lit lit = Count(Draw(graphics, "sparkle_free"));
     auto* spark = dynamic_cast<cEmitterObject*>(top->childList->FindChild("spark"));
     ASSERT_NE(spark, nullptr);
-    EXPECT_TRUE(static_cast<bool>(spark->node->system->effect)) << "the node's effect, drawn through with shaders";
+    EXPECT_TRUE(static_cast<bool>(spark->node->system->effect))
+        << "the node's effect, drawn through with shaders";
     EXPECT_GT(lit.left, 30);
     EXPECT_GT(lit.right, 30);
 }
@@ -123,8 +124,7 @@ TEST_P(ObjectPixelTest, AClipRectangleCutsItsChildAtItsEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, ObjectPixelTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& shaders) {
-                             return shaders.param ? "Effect" : "FixedFunction";
-                         });
+                         [](const testing::TestParamInfo<bool>& shaders)
+                         { return shaders.param ? "Effect" : "FixedFunction"; });
 
 } // namespace

@@ -27,8 +27,9 @@ protected:
         RegisterShaderEffectResourceType();
         InstallRendererBindings();
         data = harness.userFolder.GetPath() + "/data";
-        for (const char* file : {"scenes/objects.resource", "models/quad.model", "models/box.model",
-                                 "motions/walk_cycle.motion", "particles/sparkle.emitter", "particles/spray.psys"})
+        for (const char* file :
+             {"scenes/objects.resource", "models/quad.model", "models/box.model", "motions/walk_cycle.motion",
+              "particles/sparkle.emitter", "particles/spray.psys"})
         {
             const std::filesystem::path target = std::filesystem::path(data) / file;
             std::filesystem::create_directories(target.parent_path());
@@ -86,7 +87,8 @@ protected:
     cGameObject* Make(const std::string& typeName)
     {
         const cObjectFactory& factory = harness.manager->factory;
-        cGameObject* object = factory.Create(factory.GetObjectTypeId(typeName), nullptr, harness.manager->camera);
+        cGameObject* object =
+            factory.Create(factory.GetObjectTypeId(typeName), nullptr, harness.manager->camera);
         EXPECT_NE(object, nullptr) << typeName;
         if (object != nullptr)
         {

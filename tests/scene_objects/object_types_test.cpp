@@ -52,7 +52,8 @@ TEST_F(TextObjectTest, TheTextPropertiesAreWriteOnlyAndReachTheNode)
 {
     auto* text = static_cast<cText*>(Make("text"));
     ASSERT_NE(text, nullptr);
-    text->state.SetProperty("text", "Gr\xC3\xBC\xC3\x9F" "e");
+    text->state.SetProperty("text", "Gr\xC3\xBC\xC3\x9F"
+                                    "e");
     text->state.SetProperty("font_id", "3");
     EXPECT_EQ(text->GetStoredText(), u"Gr\u00FC\u00DFe");
     EXPECT_EQ(text->textNode->GetFont(), 3);
@@ -73,7 +74,8 @@ TEST_F(TextObjectTest, TheTextPropertiesAreWriteOnlyAndReachTheNode)
 TEST_F(TextObjectTest, ATextIdTakesItsPhraseFromTheEnglishTable)
 {
     const std::filesystem::path table = std::filesystem::path(data) / "texts_en.xml";
-    std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml", table);
+    std::filesystem::copy_file(std::filesystem::path(RUNTIME_DATA_DIR) / "../localization/texts_en.xml",
+                               table);
     Mount();
     XmlResourceHandle texts;
     texts.Set("texts_en");

@@ -116,7 +116,8 @@ TEST_F(SoundControlTest, EachKeyPlaysOnceAsTheMotionPassesIt)
     // Per pass of the motion: the key times at which a sound started. The
     // first start of each sound shows which one it was.
     std::vector<std::string> order;
-    auto pass = [&]() {
+    auto pass = [&]()
+    {
         std::vector<float> started;
         top->motionAnimator->Play("walk");
         for (int frame = 0; frame < 50; ++frame)

@@ -43,9 +43,10 @@ protected:
         folder.Write("data/motions/back.motion", MotionBytes({0.0f, 2.0f, 1.0f}));
         folder.MakeFolder("localization");
         folder.Write("splash/splash.resource",
-                     Scene("good", "\t\t<geometry name=\"a\" model=\"quad\" motion=\"Fade\" click_snd=\"click\">\n"
-                                   "\t\t\t<add_motion name=\"appear\" first=\"0\" last=\"2\" length=\"1\" />\n"
-                                   "\t\t</geometry>\n"));
+                     Scene("good",
+                           "\t\t<geometry name=\"a\" model=\"quad\" motion=\"Fade\" click_snd=\"click\">\n"
+                           "\t\t\t<add_motion name=\"appear\" first=\"0\" last=\"2\" length=\"1\" />\n"
+                           "\t\t</geometry>\n"));
     }
 
     TempFolder folder;
@@ -78,7 +79,8 @@ TEST_F(DataCheckTest, EachProblemNamesTheScenePath)
     const std::vector<std::string> expected = {
         "bad/a: model \"missing\" is not a model resource",
         "bad/a/b: model \"fade\" is not a model resource (it is motion_resource)",
-        "bad/a/b: clip \"late\" window 1.000000 to 3.000000 is not inside the keys of \"fade\" (0.000000 to 2.000000)",
+        "bad/a/b: clip \"late\" window 1.000000 to 3.000000 is not inside the keys of \"fade\" (0.000000 to "
+        "2.000000)",
         "bad/c: motion \"nothing\" is not a motion_resource resource",
         "bad/d: motion \"back\": key times do not ascend",
         "bad/e: clip \"lost\" without a motion",

@@ -97,21 +97,22 @@ TEST_F(SceneResourceTest, TestSceneXmlBuildsTheExpectedTree)
     // Unknown "sparkle" is a plain object; the colour is read a r g b; the
     // motion name is lower-cased; "speed" defaults to 1; other attributes are
     // properties in document order.
-    EXPECT_EQ(Dump(*menu->GetRoot(), types),
-              "menu object model= motion= visible=1 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
-              " play button model=quad motion=walk_cycle visible=1 enable=1 shader=0 color=1,1,1,1 at=512,384,0\n"
-              "  property sort=2\n"
-              "  animation press 0.25\n"
-              "  animation idle 1\n"
-              "  clip appear 0..1 length=0.5 loop=0 target=self\n"
-              "  clip working 1..2 length=1 loop=1 target=\n"
-              "  label text model=box motion= visible=1 enable=1 shader=0 color=1,0,0,0.5 at=0,0,0\n"
-              "   property font_id=0\n"
-              " twin geometry model=quad motion= visible=0 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
-              " twin geometry model=box motion= visible=1 enable=0 shader=0 color=1,1,1,1 at=0,0,0\n"
-              " odd object model=quad motion= visible=1 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
-              " glow posteffect model= motion= visible=1 enable=1 shader=1 color=1,1,1,1 at=0,0,0\n"
-              " flat geometry model=quad motion= visible=1 enable=1 shader=2 color=1,1,1,1 at=0,0,0\n");
+    EXPECT_EQ(
+        Dump(*menu->GetRoot(), types),
+        "menu object model= motion= visible=1 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
+        " play button model=quad motion=walk_cycle visible=1 enable=1 shader=0 color=1,1,1,1 at=512,384,0\n"
+        "  property sort=2\n"
+        "  animation press 0.25\n"
+        "  animation idle 1\n"
+        "  clip appear 0..1 length=0.5 loop=0 target=self\n"
+        "  clip working 1..2 length=1 loop=1 target=\n"
+        "  label text model=box motion= visible=1 enable=1 shader=0 color=1,0,0,0.5 at=0,0,0\n"
+        "   property font_id=0\n"
+        " twin geometry model=quad motion= visible=0 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
+        " twin geometry model=box motion= visible=1 enable=0 shader=0 color=1,1,1,1 at=0,0,0\n"
+        " odd object model=quad motion= visible=1 enable=1 shader=0 color=1,1,1,1 at=0,0,0\n"
+        " glow posteffect model= motion= visible=1 enable=1 shader=1 color=1,1,1,1 at=0,0,0\n"
+        " flat geometry model=quad motion= visible=1 enable=1 shader=2 color=1,1,1,1 at=0,0,0\n");
 }
 
 TEST_F(SceneResourceTest, FindDescriptionFollowsFullPathsAndReportsMissingOnes)
@@ -161,8 +162,8 @@ SceneNode Named(const std::string& name, std::vector<SceneNode> children = {})
 // empty path the bare name, and of equal paths the first in document order.
 TEST(ScenePathIndex, FindsWhatTheWholePathsNamed)
 {
-    SceneNode root = Named("menu", {Named("a", {Named("x")}), Named("a", {Named("b"), Named("x")}), Named("a/b"),
-                                    Named("", {Named("c")})});
+    SceneNode root = Named("menu", {Named("a", {Named("x")}), Named("a", {Named("b"), Named("x")}),
+                                    Named("a/b"), Named("", {Named("c")})});
     SceneNode unnamed = Named("", {Named("top", {Named("")}), Named("", {Named("deep")})});
     ScenePathIndex index;
     index.Build(root);
@@ -216,7 +217,8 @@ TEST(ScenePathIndex, ALongNameNearTheRootIsNotCopiedIntoEveryPath)
     index.Build(root);
     for (int child = 0; child < 5000; child += 499)
     {
-        EXPECT_EQ(index.Find(root.name + "/c" + std::to_string(child)), &root.children[static_cast<size_t>(child)]);
+        EXPECT_EQ(index.Find(root.name + "/c" + std::to_string(child)),
+                  &root.children[static_cast<size_t>(child)]);
     }
     EXPECT_EQ(index.Find(root.name + "/c5000"), nullptr);
 }
@@ -405,8 +407,9 @@ TEST_F(SceneResourceTest, DeclaredScenesKeepTheirTreeAndPackedScenesLoadAndUnloa
         AddRefResource(scene);
         ASSERT_NE(scene->GetRoot(), nullptr);
         EXPECT_EQ(*scene->GetRoot(), *FindScene(loose, sceneName)->GetRoot());
-        EXPECT_NE(scene->FindDescription(std::string(sceneName) == "menu" ? "menu/play/label" : "shadow/black"),
-                  nullptr);
+        EXPECT_NE(
+            scene->FindDescription(std::string(sceneName) == "menu" ? "menu/play/label" : "shadow/black"),
+            nullptr);
         ReleaseResource(scene);
         EXPECT_EQ(scene->GetRoot(), nullptr);
         EXPECT_TRUE(scene->GetPathIndex().empty());

@@ -16,13 +16,14 @@ namespace scene_test
 
 // The engine's object types in registration order, with shaders.
 inline const std::vector<std::string> kShaderTypes = {
-    "object",        "geometry",    "camera",    "button",      "anim_button", "text",         "flash",
-    "slider",        "checkbox",    "render_target", "psystem", "editbox",     "button_text",  "menu_item",
-    "emitter",       "clip_rect",   "sound_control", "target_object", "clear_z", "posteffect", "motionblur",
-    "radio",         "scene_light", "water2d",   "focus_group"};
+    "object",  "geometry",    "camera",        "button",        "anim_button", "text",        "flash",
+    "slider",  "checkbox",    "render_target", "psystem",       "editbox",     "button_text", "menu_item",
+    "emitter", "clip_rect",   "sound_control", "target_object", "clear_z",     "posteffect",  "motionblur",
+    "radio",   "scene_light", "water2d",       "focus_group"};
 
 // The same without the shader-only types.
-inline const std::vector<std::string> kNoShaderTypes = [] {
+inline const std::vector<std::string> kNoShaderTypes = []
+{
     std::vector<std::string> names;
     for (const std::string& name : kShaderTypes)
     {
@@ -46,12 +47,13 @@ inline std::string Number(float value)
 inline std::string Dump(const SceneNode& node, const cObjectTypeTable& types, int depth = 0)
 {
     const std::string indent(static_cast<size_t>(depth), ' ');
-    std::string text = indent + node.name + " " + types.GetObjectTypeName(node.typeId) + " model=" + node.model +
-                       " motion=" + node.motion + " visible=" + (node.visible ? "1" : "0") +
-                       " enable=" + (node.enable ? "1" : "0") + " shader=" + std::to_string(node.shaderRequirement) +
+    std::string text = indent + node.name + " " + types.GetObjectTypeName(node.typeId) +
+                       " model=" + node.model + " motion=" + node.motion +
+                       " visible=" + (node.visible ? "1" : "0") + " enable=" + (node.enable ? "1" : "0") +
+                       " shader=" + std::to_string(node.shaderRequirement) +
                        " color=" + Number(node.color[0]) + "," + Number(node.color[1]) + "," +
-                       Number(node.color[2]) + "," + Number(node.color[3]) + " at=" + Number(node.local._41) + "," +
-                       Number(node.local._42) + "," + Number(node.local._43) + "\n";
+                       Number(node.color[2]) + "," + Number(node.color[3]) + " at=" + Number(node.local._41) +
+                       "," + Number(node.local._42) + "," + Number(node.local._43) + "\n";
     for (const PropertyPairDesc& property : node.properties)
     {
         text += indent + " property " + property.name + "=" + property.value + "\n";
@@ -63,8 +65,8 @@ inline std::string Dump(const SceneNode& node, const cObjectTypeTable& types, in
     for (const MotionClipDesc& clip : node.motions)
     {
         text += indent + " clip " + clip.name + " " + Number(clip.first) + ".." + Number(clip.last) +
-                " length=" + Number(clip.length) + " loop=" + (clip.loop ? "1" : "0") + " target=" + clip.target +
-                "\n";
+                " length=" + Number(clip.length) + " loop=" + (clip.loop ? "1" : "0") +
+                " target=" + clip.target + "\n";
     }
     for (const SceneNode& child : node.children)
     {

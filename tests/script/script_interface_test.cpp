@@ -21,10 +21,7 @@ protected:
         ASSERT_NE(scriptInterface, nullptr);
     }
 
-    void TearDown() override
-    {
-        cScriptServer::DestroyInterface(scriptInterface);
-    }
+    void TearDown() override { cScriptServer::DestroyInterface(scriptInterface); }
 
     bool PopBool()
     {
@@ -83,10 +80,11 @@ TEST_F(ScriptInterfaceTest, AMissingFunctionDiscardsItsArguments)
 
 TEST_F(ScriptInterfaceTest, QueuedArgumentsArriveInOrderWithTheirTypes)
 {
-    RunSource(*scriptInterface, "function args(s, f, n, ...)\n"
-                                "  return s == 'x\\0y' and f == 0.5 and type(n) == 'number' and select('#', ...) == 0\n"
-                                "end\n"
-                                "function many(...) return select('#', ...) == 40 and select(40, ...) == 39 end");
+    RunSource(*scriptInterface,
+              "function args(s, f, n, ...)\n"
+              "  return s == 'x\\0y' and f == 0.5 and type(n) == 'number' and select('#', ...) == 0\n"
+              "end\n"
+              "function many(...) return select('#', ...) == 40 and select(40, ...) == 39 end");
     int object = 0;
     scriptInterface->PushString(std::string("x\0y", 3));
     scriptInterface->PushFloat(0.5f);
@@ -106,7 +104,8 @@ TEST_F(ScriptInterfaceTest, QueuedArgumentsArriveInOrderWithTheirTypes)
 
 TEST_F(ScriptInterfaceTest, ARuntimeErrorIsLoggedAndLeavesItsMessage)
 {
-    RunSource(*scriptInterface, "function OnTimer(t) counter = (counter or 0) + 1; error('broken ' .. t) end");
+    RunSource(*scriptInterface,
+              "function OnTimer(t) counter = (counter or 0) + 1; error('broken ' .. t) end");
     log.Clear();
     scriptInterface->PushFloat(2.0f);
     scriptInterface->CallFunction("OnTimer");
@@ -218,19 +217,23 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 {
     cScriptServer::Instance()->RegisterFunction("request_stop", &RequestStop);
     cScriptInterface* spinning = cScriptServer::Instance()->CreateInterface();
-    RunSource(*spinning, "function Spin() local n = 0; while true do n = n + 1; if n == 100 then request_stop() end end end\n"
-                         "function SpinInCoroutine() coroutine.resume(coroutine.create(Spin)); return 'resumed' end\n"
-                         "function Short() local s = 0; for i = 1, 100000 do s = s + i end; return s == 5000050000 end\n"
-                         "function Endless() while true do end end\n"
-                         "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
-                         "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) return 'handled' end)) == 'handled' end");
+    RunSource(
+        *spinning,
+        "function Spin() local n = 0; while true do n = n + 1; if n == 100 then request_stop() end end end\n"
+        "function SpinInCoroutine() coroutine.resume(coroutine.create(Spin)); return 'resumed' end\n"
+        "function Short() local s = 0; for i = 1, 100000 do s = s + i end; return s == 5000050000 end\n"
+        "function Endless() while true do end end\n"
+        "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
+        "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) "
+        "return 'handled' end)) == 'handled' end");
     stopForTest = false;
     cScriptInterface::SetStopFlag(&stopForTest);
 
     // Set while the call runs: the loop ends at the next look.
     log.Clear();
     spinning->CallFunction("Spin");
-    EXPECT_TRUE(log.Contains(std::string("In Spin of script ?: [string \"?\"]:1: ") + cScriptInterface::kStopped))
+    EXPECT_TRUE(
+        log.Contains(std::string("In Spin of script ?: [string \"?\"]:1: ") + cScriptInterface::kStopped))
         << log.Text();
     ASSERT_EQ(spinning->GetResultCount(), 1);
     EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), cScriptInterface::kStopped);

@@ -143,7 +143,9 @@ TEST_F(ScriptResourceTest, UsingRunsTheOtherFileEveryTime)
         // Exactly that name: names are not case-folded at lookup.
         {"select('#', using('LIB')) == 0 and runs == 2", true},
         {"select('#', using('broken')) == 0", true},
-        {"select(1, using('raises')):find('library failed') ~= nil and partial == true and not_reached == nil", true},
+        {"select(1, using('raises')):find('library failed') ~= nil and partial == true and not_reached == "
+         "nil",
+         true},
         {"select('#', using('bytecode')) == 0 and bytecode_ran == nil", true},
         {"not pcall(using, {}) and not pcall(using)", true},
     };
@@ -153,7 +155,8 @@ TEST_F(ScriptResourceTest, UsingRunsTheOtherFileEveryTime)
     }
     const std::string text = log.Text();
     EXPECT_NE(text.find("Compile error: broken:1:"), std::string::npos) << text;
-    EXPECT_NE(text.find("Compile error: bytecode: precompiled chunks are not loaded"), std::string::npos) << text;
+    EXPECT_NE(text.find("Compile error: bytecode: precompiled chunks are not loaded"), std::string::npos)
+        << text;
     // A runtime error in a used file is handed back, not logged.
     EXPECT_EQ(text.find("library failed"), std::string::npos) << text;
 
@@ -196,7 +199,8 @@ TEST_F(ScriptResourceTest, ErrorRecordsNameTheScriptTheLineAndTheFunction)
         {"OnTimer", "Error: In OnTimer of script events: events:2: broken 2\n"},
         // An error without a position gets the line it was raised at.
         {"Bare", "Error: In Bare of script events: events:6: no position\n"},
-        {"Indexes", "Error: In Indexes of script events: events:8: attempt to index local 't' (a nil value)\n"},
+        {"Indexes",
+         "Error: In Indexes of script events: events:8: attempt to index local 't' (a nil value)\n"},
         // The line is the used file's, where the error was raised.
         {"Deep", "Error: In Deep of script events: lib_raises:2: in the library\n"},
     };

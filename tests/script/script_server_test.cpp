@@ -56,10 +56,7 @@ protected:
         ASSERT_NE(scriptInterface, nullptr);
     }
 
-    void TearDown() override
-    {
-        cScriptServer::DestroyInterface(scriptInterface);
-    }
+    void TearDown() override { cScriptServer::DestroyInterface(scriptInterface); }
 
     LogCapture log;
     cScriptServer* server = nullptr;
@@ -117,10 +114,26 @@ TEST_F(ScriptServerTest, GetIntRoundsHalfToEvenAndClamps)
         int expected;
     };
     const Case cases[] = {
-        {"2.5", 2},        {"3.5", 4},        {"-2.5", -2},     {"-3.5", -4},         {"2.4999", 2},
-        {"2.5001", 3},     {"-0.5", 0},       {"7", 7},         {"'42'", 42},         {"' 0x10 '", 16},
-        {"1e20", INT_MAX}, {"-1e20", INT_MIN}, {"2147483647.5", INT_MAX}, {"0/0", 0}, {"1/0", 0},
-        {"-1/0", 0},       {"'x'", 0},         {"true", 0},      {"{}", 0},            {"", 0},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"-3.5", -4},
+        {"2.4999", 2},
+        {"2.5001", 3},
+        {"-0.5", 0},
+        {"7", 7},
+        {"'42'", 42},
+        {"' 0x10 '", 16},
+        {"1e20", INT_MAX},
+        {"-1e20", INT_MIN},
+        {"2147483647.5", INT_MAX},
+        {"0/0", 0},
+        {"1/0", 0},
+        {"-1/0", 0},
+        {"'x'", 0},
+        {"true", 0},
+        {"{}", 0},
+        {"", 0},
     };
     for (const Case& testCase : cases)
     {
@@ -154,8 +167,9 @@ TEST_F(ScriptServerTest, FloatBoolAndStringReaders)
         const char* argument;
         std::string expected;
     };
-    const StringCase strings[] = {{"'abc'", "abc"}, {"1", "1"},   {"1.5", "1.5"}, {"-3", "-3"},
-                                  {"true", ""},     {"nil", ""},  {"{}", ""},     {"'a\\0b'", std::string("a\0b", 3)}};
+    const StringCase strings[] = {
+        {"'abc'", "abc"}, {"1", "1"},  {"1.5", "1.5"}, {"-3", "-3"},
+        {"true", ""},     {"nil", ""}, {"{}", ""},     {"'a\\0b'", std::string("a\0b", 3)}};
     for (const StringCase& testCase : strings)
     {
         EXPECT_EQ(ProbeWith(*scriptInterface, testCase.argument).text, testCase.expected)
@@ -173,9 +187,11 @@ int PushBoolAndString(cScriptCall* call)
 TEST_F(ScriptServerTest, ResultsReachTheScriptInPushOrder)
 {
     server->RegisterFunction("pair", &PushBoolAndString);
-    server->RegisterFunction("nothing", SharedPointer<cDelegate>(NewFunctionDelegate([](cScriptCall*) { return 5; })));
+    server->RegisterFunction("nothing",
+                             SharedPointer<cDelegate>(NewFunctionDelegate([](cScriptCall*) { return 5; })));
     cScriptInterface* fresh = server->CreateInterface();
-    EXPECT_TRUE(Evaluate(*fresh, "select('#', pair()) == 2 and select(1, pair()) == true and select(2, pair()) == 'second'"));
+    EXPECT_TRUE(Evaluate(
+        *fresh, "select('#', pair()) == 2 and select(1, pair()) == true and select(2, pair()) == 'second'"));
     EXPECT_TRUE(Evaluate(*fresh, "select('#', nothing()) == 0"));
     cScriptServer::DestroyInterface(fresh);
 }
@@ -216,11 +232,13 @@ TEST_F(ScriptServerTest, LogConcatenatesTheTextOfItsArguments)
         const char* arguments;
         const char* line;
     };
-    const Case cases[] = {{"'a', 1, true", "a1\n"}, {"'100%s %d'", "100%s %d\n"}, {"1.5, nil, '-'", "1.5-\n"}, {"", "\n"}};
+    const Case cases[] = {
+        {"'a', 1, true", "a1\n"}, {"'100%s %d'", "100%s %d\n"}, {"1.5, nil, '-'", "1.5-\n"}, {"", "\n"}};
     for (const Case& testCase : cases)
     {
         log.Clear();
-        EXPECT_TRUE(Evaluate(*scriptInterface, std::string("select('#', log(") + testCase.arguments + ")) == 0"));
+        EXPECT_TRUE(
+            Evaluate(*scriptInterface, std::string("select('#', log(") + testCase.arguments + ")) == 0"));
         EXPECT_EQ(log.Text(), testCase.line) << "arguments " << testCase.arguments;
     }
 }

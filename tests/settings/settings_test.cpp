@@ -77,7 +77,7 @@ TEST_F(SettingsTest, SavedFileByteForByte)
     settings->Load();
     settings->DeclareSaved("a");
     settings->DeclareSaved("b");
-    settings->DeclareSaved("a");  // once only
+    settings->DeclareSaved("a"); // once only
     settings->Set("a", "1");
     settings->Set("b", "2");
     settings->Set("unsaved", "3");
@@ -105,15 +105,16 @@ TEST_F(SettingsTest, TheProgramsSavedKeysInDeclarationOrder)
     settings->DeclareSaved("video.window", &window);
     settings->DeclareSaved("music_volume", &music);
     settings->DeclareSaved("never_set");
-    x = 11;  // bound: the current member value is what is saved
+    x = 11; // bound: the current member value is what is saved
     EXPECT_EQ(settings->GetSavedKeys(),
               (std::vector<std::string>{"video.x", "video.y", "video.window", "music_volume", "never_set"}));
     ASSERT_TRUE(settings->Save());
     const std::string content = ReadWholeFile(settingsFile);
-    const std::string items = "\t\t<item id=\"video.x\" value=\"11\"/>\n\t\t<item id=\"video.y\" value=\"20\"/>\n"
-                              "\t\t<item id=\"video.window\" value=\"true\"/>\n"
-                              "\t\t<item id=\"music_volume\" value=\"1.000000\"/>\n"
-                              "\t\t<item id=\"never_set\" value=\"\"/>\n";
+    const std::string items =
+        "\t\t<item id=\"video.x\" value=\"11\"/>\n\t\t<item id=\"video.y\" value=\"20\"/>\n"
+        "\t\t<item id=\"video.window\" value=\"true\"/>\n"
+        "\t\t<item id=\"music_volume\" value=\"1.000000\"/>\n"
+        "\t\t<item id=\"never_set\" value=\"\"/>\n";
     EXPECT_NE(content.find(items), std::string::npos) << content;
 }
 
@@ -145,12 +146,12 @@ TEST_F(SettingsTest, LayoutVariantsThatLoad)
                       "<other>\n"
                       "\t<config>\n"
                       "\t\t<item id=\"a\" value=\"1\"/>\n"
-                      "\t\t<entry id=\"b\" value=\"2\"/>\n"           // any element name
-                      "\t\t<item value=\"3\" id=\"c\"/>\n"            // any attribute order
-                      "\t\t<item id=\"sound_volume\"/>\n"             // no value: changes nothing
-                      "\t\t<item value=\"5\"/>\n"                     // no id: skipped
+                      "\t\t<entry id=\"b\" value=\"2\"/>\n" // any element name
+                      "\t\t<item value=\"3\" id=\"c\"/>\n"  // any attribute order
+                      "\t\t<item id=\"sound_volume\"/>\n"   // no value: changes nothing
+                      "\t\t<item value=\"5\"/>\n"           // no id: skipped
                       "\t</config>\n"
-                      "\t<config>\n\t\t<item id=\"d\" value=\"4\"/>\n\t</config>\n"  // only the first is read
+                      "\t<config>\n\t\t<item id=\"d\" value=\"4\"/>\n\t</config>\n" // only the first is read
                       "</other>");
     cSettings* settings = cSettings::Instance();
     settings->Load();
@@ -168,7 +169,7 @@ TEST_F(SettingsTest, FilesThatChangeNothing)
     const std::string files[] = {
         "",
         "not xml at all",
-        "<config><item id=\"a\" value=\"1\"/></config>",  // no inner config element
+        "<config><item id=\"a\" value=\"1\"/></config>", // no inner config element
         "<config><config><item id=\"a\" value=\"1\"/></broken></config>",
     };
     for (const std::string& content : files)
@@ -196,10 +197,11 @@ TEST_F(SettingsTest, DamagedSettingsFileIsReportedAndNotOverwrittenByTheDefaults
     };
     const Case cases[] = {
         {"not XML", "not xml at all", "does not parse (it breaks on line 1)", ".damaged"},
-        {"broken on line 3", "<config>\n<config>\n<item id=\"a\" value=\"1\"/></broken>\n</config></config>\n",
+        {"broken on line 3",
+         "<config>\n<config>\n<item id=\"a\" value=\"1\"/></broken>\n</config></config>\n",
          "does not parse (it breaks on line 3)", ".damaged"},
-        {"no inner config element", "<config><item id=\"a\" value=\"1\"/></config>", "holds no \"config\" element",
-         ".damaged"},
+        {"no inner config element", "<config><item id=\"a\" value=\"1\"/></config>",
+         "holds no \"config\" element", ".damaged"},
         {"a folder in its place", "", "cannot be read (Is a directory)", ""},
     };
     for (const Case& item : cases)
@@ -220,7 +222,8 @@ TEST_F(SettingsTest, DamagedSettingsFileIsReportedAndNotOverwrittenByTheDefaults
         debug.clear();
         // After the log has opened.
         settings->ReportLoadProblems();
-        EXPECT_NE(debug.find("The settings file \"" + settingsFile + "\" " + item.report), std::string::npos) << debug;
+        EXPECT_NE(debug.find("The settings file \"" + settingsFile + "\" " + item.report), std::string::npos)
+            << debug;
         EXPECT_EQ(settings->Get("music_volume"), "1.0");
 
         if (item.keptAs.empty())
@@ -235,7 +238,8 @@ TEST_F(SettingsTest, DamagedSettingsFileIsReportedAndNotOverwrittenByTheDefaults
         EXPECT_NE(debug.find("The damaged settings file is kept as \"" + settingsFile + item.keptAs + "\""),
                   std::string::npos)
             << debug;
-        EXPECT_NE(ReadWholeFile(settingsFile).find("<item id=\"music_volume\" value=\"1.0\"/>"), std::string::npos);
+        EXPECT_NE(ReadWholeFile(settingsFile).find("<item id=\"music_volume\" value=\"1.0\"/>"),
+                  std::string::npos);
         // The file now saved is fine: the next run keeps nothing aside.
         settings = Restart();
         settings->Load();
@@ -251,8 +255,12 @@ TEST_F(SettingsTest, TheFileCannotRedirectTheProgramsFolders)
 {
     TempFolder elsewhere;
     WriteSettingsFile("<config><config>"
-                      "<item id=\"log_directory\" value=\"" + elsewhere.path + "\"/>"
-                      "<item id=\"engine_directory\" value=\"" + elsewhere.path + "\"/>"
+                      "<item id=\"log_directory\" value=\"" +
+                      elsewhere.path +
+                      "\"/>"
+                      "<item id=\"engine_directory\" value=\"" +
+                      elsewhere.path +
+                      "\"/>"
                       "<item id=\"short_name\" value=\"../../x\"/>"
                       "<item id=\"ok\" value=\"yes\"/>"
                       "</config></config>");

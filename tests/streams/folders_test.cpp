@@ -51,7 +51,7 @@ TEST(DirectoryListing, SplitsFoldersFromFilesInByteOrder)
 
     cDirectoryListing all(folder / "*.*");
     EXPECT_EQ(all.pattern, folder / "*.*");
-    EXPECT_EQ(all.directories, (std::vector<std::string>{"Art", "sub"}));  // the link is left out
+    EXPECT_EQ(all.directories, (std::vector<std::string>{"Art", "sub"})); // the link is left out
     std::vector<std::string> names;
     for (const DirectoryEntry& entry : all.files)
     {
@@ -83,7 +83,7 @@ TEST(Folders, CreateDirectoriesMakesEveryMissingLevel)
     std::filesystem::create_directory(folder / "a");
     CreateDirectories(folder / "a/b/c/d");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c/d"));
-    CreateDirectories(folder / "a/b/c/d");  // already there: nothing happens
+    CreateDirectories(folder / "a/b/c/d"); // already there: nothing happens
     CreateDirectories("");
 
     ScopedCurrentFolder current(folder.path);
@@ -96,7 +96,7 @@ TEST(Folders, CurrentFolderStack)
     TempFolder folder;
     std::filesystem::create_directory(folder / "inner");
     const std::string start = GetCurrentFolder();
-    PopDirectory();  // empty: changes nothing
+    PopDirectory(); // empty: changes nothing
     EXPECT_EQ(GetCurrentFolder(), start);
 
     PushDirectory(folder.path);
@@ -122,7 +122,7 @@ TEST(Folders, RemoveAndRename)
     EXPECT_FALSE(RenameFile(folder / "from", folder / "to"));
     RemoveFile(folder / "to");
     EXPECT_FALSE(FileExists(folder / "to"));
-    RemoveFile(folder / "to");  // silent
+    RemoveFile(folder / "to"); // silent
 
     EXPECT_EQ(CurrentTimeText().size(), 25u);
     EXPECT_FALSE(GetExecutableFolder().empty());

@@ -1,5 +1,5 @@
-#include "engine/sources/win32/streams/stream.h"
 #include "engine/sources/win32/streams/file_stream.h"
+#include "engine/sources/win32/streams/stream.h"
 
 #include <cstring>
 #include <string>
@@ -42,8 +42,8 @@ TEST(MemoryStream, SeekReadAndClampTable)
         uint32_t position;
     };
     const Step steps[] = {
-        {4, 0, 4},  {-3, 1, 1},  {-20, 0, 0}, {50, 0, 10}, {0, 2, 9},  {1, 2, 10},
-        {-100, 2, 0}, {3, 1, 3}, {100, 1, 10}, {-4, 1, 6}, {-2, 5, 7}, // other origins count from the end
+        {4, 0, 4},    {-3, 1, 1}, {-20, 0, 0},  {50, 0, 10}, {0, 2, 9},  {1, 2, 10},
+        {-100, 2, 0}, {3, 1, 3},  {100, 1, 10}, {-4, 1, 6},  {-2, 5, 7}, // other origins count from the end
     };
     for (const Step& step : steps)
     {
@@ -95,7 +95,7 @@ TEST(MemoryStream, CopiesOfStreams)
 {
     cMemoryStream source = MemoryOf("hello world");
     source.Seek(6, 0);
-    cMemoryStream copy(source);  // whole source, from its start
+    cMemoryStream copy(source); // whole source, from its start
     EXPECT_EQ(Bytes(copy), "hello world");
     EXPECT_EQ(copy.Seek(0, 1), 0u);
 
@@ -119,9 +119,9 @@ TEST(CopyFrom, CountsForTheBaseAndTheMemoryStream)
         std::string copied;
     };
     const Case cases[] = {
-        {4, cStream::kWholeStream, "0123456789"},  // the whole source, whatever its position
+        {4, cStream::kWholeStream, "0123456789"}, // the whole source, whatever its position
         {4, 3, "456"},
-        {4, 100, "456789"},                        // only what remains
+        {4, 100, "456789"}, // only what remains
         {10, 5, ""},
         {2, 0, ""},
     };
@@ -286,7 +286,9 @@ TEST(BinaryEncoding, LengthsAndCountsBeyondTheDataFailCleanly)
         std::string bytes;
     };
     const Case strings[] = {
-        {"length far beyond the data", std::string("\xff\xff\xff\x7f" "abc", 7)},
+        {"length far beyond the data", std::string("\xff\xff\xff\x7f"
+                                                   "abc",
+                                                   7)},
         {"length one beyond the data", std::string("\x04\0\0\0abc", 7)},
         {"cut length field", std::string("\x01\0", 2)},
         {"empty stream", std::string()},
@@ -299,7 +301,7 @@ TEST(BinaryEncoding, LengthsAndCountsBeyondTheDataFailCleanly)
         std::string text = "old";
         EXPECT_EQ(ReadString(stream, text), 0u);
         EXPECT_EQ(text, "");
-        EXPECT_TRUE(stream.IsEof());  // nothing after a bad length is read
+        EXPECT_TRUE(stream.IsEof()); // nothing after a bad length is read
     }
 
     // A cut keeps the strings before it.
@@ -344,11 +346,11 @@ TEST(FileStream, OpenCodesAndOperations)
         EXPECT_FALSE(file.IsEof());
         EXPECT_EQ(file.Seek(-4, 2), 6u);
         EXPECT_EQ(Read(file, 100), "6789");
-        EXPECT_FALSE(file.IsEof());  // files never say so
+        EXPECT_FALSE(file.IsEof()); // files never say so
         EXPECT_EQ(file.Seek(-3, 1), 7u);
-        EXPECT_EQ(file.Seek(-20, 0), 7u);  // refused: the position stays
+        EXPECT_EQ(file.Seek(-20, 0), 7u); // refused: the position stays
         EXPECT_EQ(file.Seek(2, 0), 2u);
-        EXPECT_TRUE(file.SetSize(5));  // also moves the position there
+        EXPECT_TRUE(file.SetSize(5)); // also moves the position there
         EXPECT_EQ(file.Seek(0, 1), 5u);
         EXPECT_EQ(file.GetSize(), 5u);
         EXPECT_TRUE(file.Sync());
@@ -356,11 +358,11 @@ TEST(FileStream, OpenCodesAndOperations)
         EXPECT_EQ(std::string(all.begin(), all.end()), "01234");
     }
     {
-        cFileStream keep(path, 2, 6, 2);  // open always keeps the content
+        cFileStream keep(path, 2, 6, 2); // open always keeps the content
         EXPECT_EQ(keep.GetSize(), 5u);
-        cFileStream read(path, 3, 2, 2);  // a second reader at the same time
+        cFileStream read(path, 3, 2, 2); // a second reader at the same time
         EXPECT_EQ(Read(read, 3), "012");
-        EXPECT_EQ(read.Write("x", 1), 0u);  // read-only
+        EXPECT_EQ(read.Write("x", 1), 0u); // read-only
     }
     {
         cFileStream truncate(path, 0, 6, 2);

@@ -137,7 +137,8 @@ GameHarness::GameHarness(const std::string& instanceName, const gfx::DeviceDesc*
         }
         else if (device != nullptr)
         {
-            std::fprintf(stderr, "GAME_TEST_VISIBLE: the test draws on a device of its own, not in the window\n");
+            std::fprintf(stderr,
+                         "GAME_TEST_VISIBLE: the test draws on a device of its own, not in the window\n");
         }
         app->GetWindow()->Raise();
         nextFrame = std::chrono::steady_clock::now();
@@ -233,7 +234,8 @@ void GameHarness::Pace(float dt)
     // drives it. Pumping also keeps the window drawn and answering.
     plat::FlushSdlEvents();
     const auto now = std::chrono::steady_clock::now();
-    nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+    nextFrame +=
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
     if (nextFrame > now)
     {
         std::this_thread::sleep_until(nextFrame);

@@ -89,7 +89,8 @@ Outcome Play(GameHarness& harness)
     node->recorder = nullptr;
     node->hit = true;
     cInputManager* input = harness.input;
-    target->onHandleInput = [&] {
+    target->onHandleInput = [&]
+    {
         if (input->mouseButtons.WentDown(0) && target->HitTestMouse())
         {
             recorder.RecordObject(target, "click");

@@ -47,7 +47,8 @@ protected:
     cDirectXGraphics* CreateGl(uint32_t width, uint32_t height)
     {
         const std::vector<gfx::DisplayMode> modes = {{width, height, 60, gfx::Format::X8R8G8B8}};
-        return Created(FullScreen(static_cast<int>(width), static_cast<int>(height)), 1280, 1024, modes, true);
+        return Created(FullScreen(static_cast<int>(width), static_cast<int>(height)), 1280, 1024, modes,
+                       true);
     }
 
     // The manager first: XML scenes are read against its type table. Then

@@ -33,10 +33,7 @@ public:
         text.clear();
     }
 
-    bool Contains(const std::string& part)
-    {
-        return Text().find(part) != std::string::npos;
-    }
+    bool Contains(const std::string& part) { return Text().find(part) != std::string::npos; }
 
     std::string text;
 

@@ -37,5 +37,6 @@ private:
 class cTexturedQuadObject : public cGameObject
 {
 public:
-    cTexturedQuadObject(cGameObject* parent, cDirectXTexture* texture, float x, float y, float width, float height);
+    cTexturedQuadObject(cGameObject* parent, cDirectXTexture* texture, float x, float y, float width,
+                        float height);
 };

@@ -30,9 +30,9 @@ std::vector<uint8_t> Written(const TextTable& table)
 
 // One chapter "c", section "s", phrase "p" with the text "hi".
 const std::vector<uint8_t> kGolden = {
-    1, 0, 0, 0,                         // chapters
-    1, 0, 0, 0, 'c', 1, 0, 0, 0,       // "c", one section
-    1, 0, 0, 0, 's', 1, 0, 0, 0,       // "s", one phrase
+    1, 0, 0, 0,                  // chapters
+    1, 0, 0, 0, 'c', 1, 0, 0, 0, // "c", one section
+    1, 0, 0, 0, 's', 1, 0, 0, 0, // "s", one phrase
     1, 0, 0, 0, 'p', 2, 0, 0, 0, 'h', 0, 'i', 0,
 };
 
@@ -101,7 +101,8 @@ TEST(TextTableBinary, DamagedFormsAreRefused)
     for (const Case& testCase : cases)
     {
         std::vector<uint8_t> damaged = kGolden;
-        std::copy(testCase.value.begin(), testCase.value.end(), damaged.begin() + static_cast<long>(testCase.offset));
+        std::copy(testCase.value.begin(), testCase.value.end(),
+                  damaged.begin() + static_cast<long>(testCase.offset));
         EXPECT_FALSE(ReadTextTable(damaged.data(), damaged.size(), read)) << testCase.what;
         EXPECT_TRUE(read.empty()) << testCase.what;
     }

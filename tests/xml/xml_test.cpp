@@ -20,7 +20,8 @@ std::string Dump(const cXmlNode& node)
     if (node.firstAttribute != nullptr)
     {
         out += "[";
-        for (const cXmlNode* attribute = node.firstAttribute; attribute != nullptr; attribute = attribute->next)
+        for (const cXmlNode* attribute = node.firstAttribute; attribute != nullptr;
+             attribute = attribute->next)
         {
             out += attribute->name + "=" + attribute->value;
             if (attribute->next != nullptr)
@@ -82,9 +83,7 @@ std::string Written(const cXmlNode& node, const std::string& indentation = std::
 class LimitedStream : public cMemoryStream
 {
 public:
-    explicit LimitedStream(uint32_t roomValue) : room(roomValue)
-    {
-    }
+    explicit LimitedStream(uint32_t roomValue) : room(roomValue) {}
     uint32_t Write(const void* buffer, uint32_t count) override
     {
         const uint32_t n = count < room ? count : room;
@@ -109,8 +108,8 @@ TEST(XmlParser, AcceptedSubset)
     };
     const Case cases[] = {
         {"plain element", "<a b=\"1\" c=\"two words\"/>", true, "a[b=1 c=two words]"},
-        {"signature and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"1\"/>", true,
-         "a[b=1]"},
+        {"signature and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"1\"/>",
+         true, "a[b=1]"},
         {"tabs separate attributes", "<a\tb=\"1\"\tc=\"2\"/>", true, "a[b=1 c=2]"},
         {"a line break after a value is skipped like a blank", "<a b=\"1\"\nc=\"2\"/>", true, "a[b=1 c=2]"},
         {"a line break after the name joins it to the attribute", "<a\nb=\"1\"/>", false, "before"},
@@ -180,7 +179,8 @@ TEST(XmlParser, ParentAndSiblingLinks)
 
 TEST(XmlParser, NestingIsLimited)
 {
-    auto nested = [](int depth) {
+    auto nested = [](int depth)
+    {
         std::string text;
         for (int i = 0; i < depth; ++i)
         {
@@ -241,7 +241,8 @@ TEST(XmlWriter, ExactBytes)
     deep.GetRoot().value = "v";
     deep.GetRoot().AddByPath("x\\y\\z");
     deep.GetRoot().AddByPath("x\\w")->value = "1";
-    EXPECT_EQ(Written(deep.GetRoot()), "<r>v\n\t<x>\n\t\t<y>\n\t\t\t<z/>\n\t\t</y>\n\t\t<w>1</w>\n\t</x>\n</r>");
+    EXPECT_EQ(Written(deep.GetRoot()),
+              "<r>v\n\t<x>\n\t\t<y>\n\t\t\t<z/>\n\t\t</y>\n\t\t<w>1</w>\n\t</x>\n</r>");
 }
 
 TEST(XmlWriter, RoundTrips)
@@ -299,8 +300,8 @@ TEST(XmlEscape, Table)
         const char* escaped;
     };
     const Case cases[] = {
-        {"a&b", "a&amp;b"},         {"\n", "&#xD;&#xA;"}, {"\r\n", "&#xD;&#xA;"}, {"x\ry", "xy"},
-        {"\"", "&quot;"},           {"<>", "<>"},         {"&quot;", "&amp;quot;"}, {"", ""},
+        {"a&b", "a&amp;b"}, {"\n", "&#xD;&#xA;"}, {"\r\n", "&#xD;&#xA;"},   {"x\ry", "xy"},
+        {"\"", "&quot;"},   {"<>", "<>"},         {"&quot;", "&amp;quot;"}, {"", ""},
     };
     for (const Case& c : cases)
     {
@@ -314,11 +315,11 @@ TEST(XmlNode, FindAndAddByPath)
     EXPECT_EQ(root.FindByPath(""), nullptr);
     cXmlNode* firstA = root.AddByPath("a");
     cXmlNode* secondA = root.AddByPath("a");
-    EXPECT_NE(firstA, secondA);  // the last segment is always new
+    EXPECT_NE(firstA, secondA); // the last segment is always new
     cXmlNode* bUnderSecond = secondA->AddByPath("b");
     EXPECT_EQ(root.FindByPath(""), firstA);
     EXPECT_EQ(root.FindByPath("a"), firstA);
-    EXPECT_EQ(root.FindByPath("a\\b"), nullptr);  // only the first "a" is searched
+    EXPECT_EQ(root.FindByPath("a\\b"), nullptr); // only the first "a" is searched
     cXmlNode* bUnderFirst = firstA->AddByPath("b");
     EXPECT_EQ(root.FindByPath("a\\b"), bUnderFirst);
     EXPECT_EQ(root.FindByPath("a\\"), bUnderFirst);
@@ -465,7 +466,8 @@ TEST(XmlDocument, ParsedTreesTakeEdits)
 {
     const std::string longText(100, 'x');
     const std::string text = "<r a=\"" + longText + "\"><b c=\"1\"><d/></b><e>" + longText + "</e></r>";
-    const auto load = [&text](cXmlDocument& document) {
+    const auto load = [&text](cXmlDocument& document)
+    {
         cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
         ASSERT_TRUE(document.Load(stream));
     };
@@ -478,14 +480,18 @@ TEST(XmlDocument, ParsedTreesTakeEdits)
     };
     const std::vector<Case> cases = {
         {"none", [](cXmlNode&) {}, parsed},
-        {"attribute on a parsed node", [](cXmlNode& root) { root.firstChild->AddAttribute("n")->value = "2"; },
+        {"attribute on a parsed node",
+         [](cXmlNode& root) { root.firstChild->AddAttribute("n")->value = "2"; },
          "r[a=" + longText + "](b[c=1 n=2](d) e{" + longText + "})"},
         {"path under parsed nodes", [](cXmlNode& root) { root.AddByPath("b\\d\\f")->value = "v"; },
          "r[a=" + longText + "](b[c=1](d(f{v})) e{" + longText + "})"},
-        {"parsed node moved", [](cXmlNode& root) { root.firstChild->next->AddChild(root.firstChild->firstChild); },
+        {"parsed node moved",
+         [](cXmlNode& root) { root.firstChild->next->AddChild(root.firstChild->firstChild); },
          "r[a=" + longText + "](b[c=1] e{" + longText + "}(d))"},
-        {"parsed node deleted", [](cXmlNode& root) { delete root.firstChild; }, "r[a=" + longText + "](e{" + longText + "})"},
-        {"parsed node cleared", [](cXmlNode& root) { root.firstChild->Clear(); }, "r[a=" + longText + "](b e{" + longText + "})"},
+        {"parsed node deleted", [](cXmlNode& root) { delete root.firstChild; },
+         "r[a=" + longText + "](e{" + longText + "})"},
+        {"parsed node cleared", [](cXmlNode& root) { root.firstChild->Clear(); },
+         "r[a=" + longText + "](b e{" + longText + "})"},
         {"node made with new under the root", [](cXmlNode& root) { root.AddChild(new cXmlNode("n")); },
          parsed.substr(0, parsed.size() - 1) + " n)"},
     };
@@ -526,7 +532,8 @@ TEST(XmlDocument, ParsedTreesTakeEdits)
         load(other);
         EXPECT_EQ(Dump(other.GetRoot()), parsed);
     }
-    EXPECT_EQ(Dump(document.GetRoot()), "r[a=" + longText + "](e{" + longText + "} e{" + longText + "} b[c=1](d))");
+    EXPECT_EQ(Dump(document.GetRoot()),
+              "r[a=" + longText + "](e{" + longText + "} e{" + longText + "} b[c=1](d))");
     load(document);
 
     // A failed load leaves an empty root, and the next one works.

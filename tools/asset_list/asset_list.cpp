@@ -178,7 +178,8 @@ bool ParseAssetNumbers(const std::string& text, size_t count, std::vector<float>
     {
         const size_t end = text.find(',', start);
         float value = 0.0f;
-        if (!ParseAssetNumber(text.substr(start, end == std::string::npos ? std::string::npos : end - start), value))
+        if (!ParseAssetNumber(text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                              value))
         {
             return false;
         }

@@ -28,8 +28,8 @@ public:
     bool Number(const std::string& key, float fallback, float& value, std::string& problem) const;
     bool Integer(const std::string& key, int fallback, int& value, std::string& problem) const;
     // Exactly `count` comma-separated numbers.
-    bool Numbers(const std::string& key, size_t count, const std::vector<float>& fallback, std::vector<float>& values,
-                 std::string& problem) const;
+    bool Numbers(const std::string& key, size_t count, const std::vector<float>& fallback,
+                 std::vector<float>& values, std::string& problem) const;
     // The keys nobody asked for, joined by blanks (empty when none).
     std::string UnreadKeys() const;
 

@@ -57,16 +57,10 @@ __attribute__((noinline)) void CrashAbort()
 class cProbeBase
 {
 public:
-    __attribute__((noinline)) cProbeBase()
-    {
-        CallHook();
-    }
+    __attribute__((noinline)) cProbeBase() { CallHook(); }
     virtual ~cProbeBase() = default;
 
-    __attribute__((noinline)) void CallHook()
-    {
-        Hook();
-    }
+    __attribute__((noinline)) void CallHook() { Hook(); }
 
     virtual void Hook() = 0;
 };
@@ -74,9 +68,7 @@ public:
 class cProbeDerived : public cProbeBase
 {
 public:
-    void Hook() override
-    {
-    }
+    void Hook() override {}
 };
 
 __attribute__((noinline)) void CrashPureVirtual()
@@ -191,10 +183,7 @@ protected:
 class cIdleThread : public cThread
 {
 public:
-    ~cIdleThread() override
-    {
-        Stop();
-    }
+    ~cIdleThread() override { Stop(); }
 
 protected:
     bool Run() override
@@ -207,14 +196,9 @@ protected:
 class cCrashingThread : public cThread
 {
 public:
-    explicit cCrashingThread(bool overflowStack) : overflow(overflowStack)
-    {
-    }
+    explicit cCrashingThread(bool overflowStack) : overflow(overflowStack) {}
 
-    ~cCrashingThread() override
-    {
-        Stop();
-    }
+    ~cCrashingThread() override { Stop(); }
 
 protected:
     bool Run() override
@@ -234,10 +218,12 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || !crashHandlerInstalled)
     {
-        std::fprintf(stderr, "usage: crash_probe "
-                             "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap|brokenheap|loaderlock|"
-                             "reportfault "
-                             "[log directory]\n");
+        std::fprintf(
+            stderr,
+            "usage: crash_probe "
+            "null|abort|purevirtual|throw|divide|overflow|thread|thread-overflow|heap|brokenheap|loaderlock|"
+            "reportfault "
+            "[log directory]\n");
         return 2;
     }
     cSettings::Instance()->Set("short_name", "crash_probe");

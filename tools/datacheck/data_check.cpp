@@ -30,17 +30,14 @@ struct NamedProperty
 };
 
 constexpr NamedProperty kNamedProperties[] = {
-    {"texture", "texture"},
-    {"click_snd", "sound"},
-    {"select_snd", "sound"},
-    {"sound", "sound"},
-    {"emitter", "emitter"},
-    {"particles", "particle"},
+    {"texture", "texture"}, {"click_snd", "sound"}, {"select_snd", "sound"},
+    {"sound", "sound"},     {"emitter", "emitter"}, {"particles", "particle"},
 };
 
 // Scenes of windows that close themselves once their one-shot "working"
 // clip ends (the logos).
-constexpr const char* kSelfClosingScenes[] = {"verrin_logo", "quendals_logo", "portal_logo", "verrin_logo_splash"};
+constexpr const char* kSelfClosingScenes[] = {"verrin_logo", "quendals_logo", "portal_logo",
+                                              "verrin_logo_splash"};
 
 // The types a building page refreshes as its build buttons.
 constexpr const char* kButtonTypes[] = {"button", "anim_button", "button_text"};
@@ -123,7 +120,8 @@ private:
 
     // Counts one check; false (with a problem) when no resource of the type
     // has the name.
-    bool Expect(const std::string& where, const std::string& what, const std::string& name, const std::string& type)
+    bool Expect(const std::string& where, const std::string& what, const std::string& name,
+                const std::string& type)
     {
         ++result.checks;
         if (byType[type].count(name) != 0)
@@ -246,8 +244,9 @@ private:
                 if (!(clip.first >= firstKey && clip.last <= lastKey && clip.first <= clip.last))
                 {
                     Problem(path, "clip \"" + clip.name + "\" window " + std::to_string(clip.first) + " to " +
-                                      std::to_string(clip.last) + " is not inside the keys of \"" + node.motion +
-                                      "\" (" + std::to_string(firstKey) + " to " + std::to_string(lastKey) + ")");
+                                      std::to_string(clip.last) + " is not inside the keys of \"" +
+                                      node.motion + "\" (" + std::to_string(firstKey) + " to " +
+                                      std::to_string(lastKey) + ")");
                 }
             }
         }
@@ -381,7 +380,8 @@ private:
             if (PropertyOf(child, "ignore", present) != "true")
             {
                 Problem(path + "/" + child.name,
-                        "a building page's " + type + " needs ignore=\"true\" (or the page's refresh hides it)");
+                        "a building page's " + type +
+                            " needs ignore=\"true\" (or the page's refresh hides it)");
             }
         }
     }
@@ -446,7 +446,8 @@ private:
         for (const auto& [name, resource] : byType["particle"])
         {
             AddRefResource(resource);
-            const std::string texture = static_cast<cResourceParticle*>(resource)->GetDefinition().textureName;
+            const std::string texture =
+                static_cast<cResourceParticle*>(resource)->GetDefinition().textureName;
             ReleaseResource(resource);
             if (!texture.empty())
             {

@@ -526,7 +526,8 @@ void cCompiler::WarnOfTheParticleCap(size_t index, const Definition& definition)
     {
         const auto kind = static_cast<ModifierKind>(entry.modifier->GetKind());
         const auto channel = static_cast<ParticleChannel>(entry.modifier->GetProperty());
-        if (IsParticleKind(kind) || (channel != ParticleChannel::EmissionRate && channel != ParticleChannel::Life))
+        if (IsParticleKind(kind) ||
+            (channel != ParticleChannel::EmissionRate && channel != ParticleChannel::Life))
         {
             continue;
         }
@@ -556,11 +557,12 @@ void cCompiler::WarnOfTheParticleCap(size_t index, const Definition& definition)
     const double live = std::max(static_cast<double>(rate) * life, static_cast<double>(burst));
     if (live > static_cast<double>(kMaxEmitterParticles))
     {
-        result.warnings.push_back("definition " + std::to_string(index + 1) + ": an emission rate of " +
-                                  FormatFloat(rate) + " with a life of " + FormatFloat(life) +
-                                  (burst > 0.0f ? " and bursts of up to " + FormatFloat(burst) : std::string()) +
-                                  " keeps more than the " + std::to_string(kMaxEmitterParticles) +
-                                  " live particles one emitter holds; the rest are not spawned");
+        result.warnings.push_back(
+            "definition " + std::to_string(index + 1) + ": an emission rate of " + FormatFloat(rate) +
+            " with a life of " + FormatFloat(life) +
+            (burst > 0.0f ? " and bursts of up to " + FormatFloat(burst) : std::string()) +
+            " keeps more than the " + std::to_string(kMaxEmitterParticles) +
+            " live particles one emitter holds; the rest are not spawned");
     }
 }
 
@@ -806,8 +808,9 @@ bool DumpEmitterFile(const std::vector<uint8_t>& bytes, std::string& text, std::
             ++at;
         }
         error = "the text form cannot hold this file: " +
-                (again.ok ? "it compiles to other bytes from byte " + std::to_string(at)
-                          : again.errors.empty() ? std::string("it does not compile") : again.errors[0]);
+                (again.ok               ? "it compiles to other bytes from byte " + std::to_string(at)
+                 : again.errors.empty() ? std::string("it does not compile")
+                                        : again.errors[0]);
         return false;
     }
     text = std::move(out);

@@ -38,10 +38,8 @@ struct BakedFont
 // The game configuration binds: 0, 2 and 29 font_small; 1 font_big; 3
 // font_hover; 31 and 40 font_red; 39 font_green.
 const BakedFont kFonts[] = {
-    {"font_small", "tex_font_small", 16, 255, 255, 255},
-    {"font_big", "tex_font_big", 28, 255, 255, 255},
-    {"font_hover", "tex_font_hover", 16, 255, 214, 80},
-    {"font_red", "tex_font_red", 16, 235, 64, 52},
+    {"font_small", "tex_font_small", 16, 255, 255, 255}, {"font_big", "tex_font_big", 28, 255, 255, 255},
+    {"font_hover", "tex_font_hover", 16, 255, 214, 80},  {"font_red", "tex_font_red", 16, 235, 64, 52},
     {"font_green", "tex_font_green", 16, 84, 214, 84},
 };
 
@@ -126,7 +124,8 @@ bool Bake(FT_Library library, const char* fontPath, const BakedFont& font, const
         for (int row = 0; row < glyph.rows; ++row)
         {
             const uint8_t* source = slot->bitmap.buffer + static_cast<ptrdiff_t>(row) * slot->bitmap.pitch;
-            std::copy(source, source + glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+            std::copy(source, source + glyph.width,
+                      glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
         }
         if (code == ' ')
         {
@@ -213,7 +212,8 @@ bool Bake(FT_Library library, const char* fontPath, const BakedFont& font, const
             {
                 const int atlasX = cell.x1 + 1 + column;
                 const size_t at = (static_cast<size_t>(atlasY) * static_cast<size_t>(atlasWidth) +
-                                   static_cast<size_t>(atlasX)) * 4;
+                                   static_cast<size_t>(atlasX)) *
+                                  4;
                 pixels[at + 3] = glyph.coverage[static_cast<size_t>(row) * static_cast<size_t>(glyph.width) +
                                                 static_cast<size_t>(column)];
             }
@@ -232,10 +232,10 @@ bool Bake(FT_Library library, const char* fontPath, const BakedFont& font, const
     description += "<texture name=\"" + std::string(font.texture) + "\"/>\n";
     for (const BakedGlyph& cell : baked)
     {
-        description += "<symbol char=\"" + std::to_string(cell.code) + "\" rect=\"" + std::to_string(cell.x1) + " " +
-                       std::to_string(cell.y1) + " " + std::to_string(cell.x2) + " " + std::to_string(cell.y2) +
-                       "\" left=\"" + std::to_string(cell.left) + "\" right=\"" + std::to_string(cell.right) +
-                       "\"/>\n";
+        description += "<symbol char=\"" + std::to_string(cell.code) + "\" rect=\"" +
+                       std::to_string(cell.x1) + " " + std::to_string(cell.y1) + " " +
+                       std::to_string(cell.x2) + " " + std::to_string(cell.y2) + "\" left=\"" +
+                       std::to_string(cell.left) + "\" right=\"" + std::to_string(cell.right) + "\"/>\n";
     }
     description += "</resource>\n";
     return true;

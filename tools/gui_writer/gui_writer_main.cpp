@@ -192,8 +192,8 @@ bool FramedPainter(const cAssetFields& fields, int width, int height, Painter& p
     {
         const size_t slash = fillText.find('/', start);
         Rgba fill{};
-        if (!ParseColour(fillText.substr(start, slash == std::string::npos ? std::string::npos : slash - start),
-                         fill))
+        if (!ParseColour(
+                fillText.substr(start, slash == std::string::npos ? std::string::npos : slash - start), fill))
         {
             problem = "fill=R,G,B,A[/R,G,B,A...] takes four numbers 0..255 each";
             return false;
@@ -214,7 +214,8 @@ bool FramedPainter(const cAssetFields& fields, int width, int height, Painter& p
     const int cellHeight = height / rows;
     painter = [=](int x, int y)
     {
-        const size_t cell = fills.size() == 1 ? 0 : static_cast<size_t>((y / cellHeight) * columns + x / cellWidth);
+        const size_t cell =
+            fills.size() == 1 ? 0 : static_cast<size_t>((y / cellHeight) * columns + x / cellWidth);
         return Framed(x % cellWidth, y % cellHeight, cellWidth, cellHeight, border, frame, fills[cell]);
     };
     return true;

@@ -47,7 +47,8 @@ bool ParseCodePoint(const std::string& text, uint32_t& code)
     {
         digits = digits.substr(2);
     }
-    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
     {
         return false;
     }
@@ -66,7 +67,8 @@ bool RenderGlyph(FT_Face face, uint32_t code, Canvas& canvas, std::string& probl
         return false;
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_COLOR) != 0 ||
-        (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0))
+        (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0))
     {
         problem = "FreeType cannot draw the glyph";
         return false;
@@ -118,7 +120,8 @@ std::vector<uint8_t> Scale(const Canvas& canvas, int size, float fill, bool grey
             for (int sy = std::max(0, static_cast<int>(std::floor(y0)));
                  sy < std::min(canvas.side, static_cast<int>(std::ceil(y1))); ++sy)
             {
-                const float cy = std::min(y1, static_cast<float>(sy + 1)) - std::max(y0, static_cast<float>(sy));
+                const float cy =
+                    std::min(y1, static_cast<float>(sy + 1)) - std::max(y0, static_cast<float>(sy));
                 for (int sx = std::max(0, static_cast<int>(std::floor(x0)));
                      sx < std::min(canvas.side, static_cast<int>(std::ceil(x1))); ++sx)
                 {
@@ -137,7 +140,8 @@ std::vector<uint8_t> Scale(const Canvas& canvas, int size, float fill, bool grey
             const float area = step * step;
             const int column = flip ? size - 1 - ox : ox;
             uint8_t* out =
-                &pixels[(static_cast<size_t>(oy) * static_cast<size_t>(size) + static_cast<size_t>(column)) * 4];
+                &pixels[(static_cast<size_t>(oy) * static_cast<size_t>(size) + static_cast<size_t>(column)) *
+                        4];
             const float alpha = sum.a / area;
             if (alpha <= 0.0f)
             {
@@ -171,8 +175,8 @@ bool BakeIcon(FT_Face face, const AssetEntry& entry, const std::string& folder, 
     int grey = 0;
     int flip = 0;
     if (fields.kind != "icon" || fields.words.size() != 2 || !entry.parts.empty() ||
-        !ParseAssetNumber(fields.words[0], size) || size < 4.0f || size > 512.0f || size != std::floor(size) ||
-        !ParseCodePoint(fields.words[1], code))
+        !ParseAssetNumber(fields.words[0], size) || size < 4.0f || size > 512.0f ||
+        size != std::floor(size) || !ParseCodePoint(fields.words[1], code))
     {
         problem = "expected \"icon NAME SIZE U+CODE [fill=F] [grey=1] [flip=1]\"";
         return false;
@@ -216,7 +220,8 @@ int main(int argc, char** argv)
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[2], 0, &face) != 0)
     {
-        std::fprintf(stderr, "icon_baker: cannot open the font %s (Debian's fonts-noto-color-emoji)\n", argv[2]);
+        std::fprintf(stderr, "icon_baker: cannot open the font %s (Debian's fonts-noto-color-emoji)\n",
+                     argv[2]);
         return 1;
     }
     // A colour bitmap font has fixed strikes only: take the largest.

@@ -319,7 +319,8 @@ ModelFileData MakeDemolishCursorModel(const std::string& textureName)
     ModelFileData model;
     model.name = "cur_demolish";
     // Two bars of 6 pixels' width, corner to corner.
-    const float corners[8][2] = {{0, -4}, {4, 0}, {32, -28}, {28, -32}, {28, 0}, {32, -4}, {4, -32}, {0, -28}};
+    const float corners[8][2] = {{0, -4}, {4, 0},   {32, -28}, {28, -32},
+                                 {28, 0}, {32, -4}, {4, -32},  {0, -28}};
     std::vector<ModelToolVertex> vertices(8);
     for (int i = 0; i < 8; ++i)
     {
@@ -494,8 +495,7 @@ ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, u
         }
     }
     SetToolVertices(model, vertices);
-    model.subMeshes.push_back(
-        SubMesh(0, static_cast<uint32_t>(model.indices.size() / 3), textureName));
+    model.subMeshes.push_back(SubMesh(0, static_cast<uint32_t>(model.indices.size() / 3), textureName));
 
     model.skinNames = {"root", "tip"};
     model.skins = {rootSkin, tipSkin};

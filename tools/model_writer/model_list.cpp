@@ -6,7 +6,8 @@
 namespace
 {
 
-const char* const kModelKinds[] = {"quad", "box", "sprite", "morph", "cursor", "demolish_cursor", "skinned", "panel"};
+const char* const kModelKinds[] = {"quad",    "box",  "sprite", "morph", "cursor", "demolish_cursor",
+                                   "skinned", "panel"};
 
 } // namespace
 
@@ -87,8 +88,8 @@ bool BuildListedModel(const AssetEntry& entry, ModelFileData& model, std::string
         int rings = 0;
         int segments = 0;
         int blend = 0;
-        ok = fields.Integer("rings", 12, rings, problem) && fields.Integer("segments", 8, segments, problem) &&
-             fields.Integer("blend", 0, blend, problem);
+        ok = fields.Integer("rings", 12, rings, problem) &&
+             fields.Integer("segments", 8, segments, problem) && fields.Integer("blend", 0, blend, problem);
         if (ok && (rings < 2 || segments < 3))
         {
             problem = "a tube needs at least 2 rings and 3 segments";

@@ -91,7 +91,8 @@ bool ParseKey(std::istringstream& words, MotionData& data, std::string& problem)
         }
         if (!ok)
         {
-            problem = "bad \"" + word + "\" (t= comes first; a channel takes 3 or 4 numbers, once per key, "
+            problem = "bad \"" + word +
+                      "\" (t= comes first; a channel takes 3 or 4 numbers, once per key, "
                       "and may not skip a key)";
             return false;
         }
@@ -116,7 +117,8 @@ bool ParseMotionSource(const std::string& text, std::vector<NamedMotion>& motion
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
-    auto fail = [&](const std::string& problem) {
+    auto fail = [&](const std::string& problem)
+    {
         error = "line " + std::to_string(lineNumber) + ": " + problem;
         return false;
     };

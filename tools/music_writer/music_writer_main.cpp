@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: music_writer OUTPUT_FOLDER\n");
         return 2;
     }
-    return WriteAssetFile("music_writer", std::string(argv[1]) + "/track01menu.wav", EncodeWav(MenuMusic(), kRate))
+    return WriteAssetFile("music_writer", std::string(argv[1]) + "/track01menu.wav",
+                          EncodeWav(MenuMusic(), kRate))
                ? 0
                : 1;
 }

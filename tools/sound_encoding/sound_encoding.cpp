@@ -34,7 +34,8 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
 
 // Every packet the encoder has ready, into pages; true once the last page
 // is out.
-bool DrainPackets(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream, std::vector<uint8_t>& out)
+bool DrainPackets(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
+                  std::vector<uint8_t>& out)
 {
     bool ended = false;
     while (vorbis_analysis_blockout(&dsp, &block) == 1)

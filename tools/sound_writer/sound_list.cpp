@@ -106,7 +106,8 @@ bool ReadWave(const cAssetFields& fields, Wave fallback, Wave& wave, std::string
     {
         const char* name;
         Wave wave;
-    } waves[] = {{"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw}};
+    } waves[] = {
+        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw}};
     if (!fields.Has("wave"))
     {
         wave = fallback;
@@ -128,7 +129,8 @@ bool ReadWave(const cAssetFields& fields, Wave fallback, Wave& wave, std::string
 // The envelope and level keys every part takes.
 bool ReadShape(const cAssetFields& fields, Voice& voice, std::string& problem)
 {
-    return fields.Number("at", 0.0f, voice.start, problem) && fields.Number("amp", 0.5f, voice.amp, problem) &&
+    return fields.Number("at", 0.0f, voice.start, problem) &&
+           fields.Number("amp", 0.5f, voice.amp, problem) &&
            fields.Number("attack", 0.005f, voice.attack, problem) &&
            fields.Number("release", 0.02f, voice.release, problem) &&
            fields.Number("decay", 0.0f, voice.decay, problem) &&
@@ -173,7 +175,8 @@ bool ReadPart(const cAssetFields& part, uint32_t index, std::vector<Voice>& voic
         }
         if (part.kind == "tone")
         {
-            if (!ReadWave(part, Wave::Sine, voice.wave, problem) || !part.Number("freq", 440.0f, voice.from, problem) ||
+            if (!ReadWave(part, Wave::Sine, voice.wave, problem) ||
+                !part.Number("freq", 440.0f, voice.from, problem) ||
                 !part.Number("to", voice.from, voice.to, problem))
             {
                 return false;
@@ -272,9 +275,9 @@ bool BuildListedSound(const AssetEntry& entry, ListedSound& sound, std::string& 
     int rate = 0;
     float gain = 1.0f;
     float seconds = 0.0f;
-    if (!head.Integer("rate", 22050, rate, problem) || !head.Number("quality", 0.0f, sound.quality, problem) ||
-        !head.Number("gain", 1.0f, gain, problem) || !head.Number("seconds", 0.0f, seconds, problem) ||
-        !NoUnreadKeys(head, problem))
+    if (!head.Integer("rate", 22050, rate, problem) ||
+        !head.Number("quality", 0.0f, sound.quality, problem) || !head.Number("gain", 1.0f, gain, problem) ||
+        !head.Number("seconds", 0.0f, seconds, problem) || !NoUnreadKeys(head, problem))
     {
         return false;
     }

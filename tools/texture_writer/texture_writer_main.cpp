@@ -135,7 +135,8 @@ Rgba LogoVerrin(float u, float v, uint32_t, uint32_t)
     const Rgba sun{1.0f, 0.82f, 0.30f, 1.0f};
     const Rgba gold{0.95f, 0.70f, 0.20f, 1.0f};
     Rgba colour = Mix(sea, Rgba{0.05f, 0.30f, 0.40f, 1.0f}, std::clamp(radius, 0.0f, 1.0f));
-    const float rays = std::pow(std::max(0.0f, std::cos(angle * 8.0f)), 6.0f) * Band(radius, 0.25f, 0.62f, 0.04f);
+    const float rays =
+        std::pow(std::max(0.0f, std::cos(angle * 8.0f)), 6.0f) * Band(radius, 0.25f, 0.62f, 0.04f);
     colour = Mix(colour, sun, std::max(rays, Band(radius, -1.0f, 0.22f, 0.03f)));
     colour = Mix(colour, gold, Band(radius, 0.72f, 0.84f, 0.03f));
     colour.a = Band(radius, -1.0f, 0.86f, 0.03f);
@@ -226,7 +227,8 @@ Rgba BeachPicture(float u, float v, uint32_t x, uint32_t y)
         return Mix(sea, Rgba{0.95f, 0.98f, 1.0f, 1.0f}, foam * (0.75f + 0.25f * Noise(x, y)));
     }
     const float wet = std::clamp(1.0f - (v - shore) / 0.06f, 0.0f, 1.0f);
-    Rgba sand = Mix(Rgba{0.96f, 0.86f, 0.60f, 1.0f}, Rgba{0.90f, 0.76f, 0.50f, 1.0f}, (v - shore) / (1.0f - shore));
+    Rgba sand =
+        Mix(Rgba{0.96f, 0.86f, 0.60f, 1.0f}, Rgba{0.90f, 0.76f, 0.50f, 1.0f}, (v - shore) / (1.0f - shore));
     sand = Mix(sand, Rgba{0.80f, 0.68f, 0.48f, 1.0f}, wet * 0.6f);
     const float ripple = 0.5f + 0.5f * std::sin(v * 120.0f + std::sin(u * 12.0f) * 2.0f);
     sand = Mix(sand, Rgba{0.85f, 0.72f, 0.48f, 1.0f}, ripple * 0.18f);
@@ -299,12 +301,9 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t
     {
         const char* name;
         Rgba (*texel)(float, float, uint32_t, uint32_t);
-    } fixed[] = {{"grid", ModelGrid},
-                 {"smoke", ParticleSmoke},
-                 {"logo_verrin", LogoVerrin},
-                 {"logo_quendals", LogoQuendals},
-                 {"logo_portal", LogoPortal},
-                 {"track", LoadingTrack},
+    } fixed[] = {{"grid", ModelGrid},         {"smoke", ParticleSmoke},
+                 {"logo_verrin", LogoVerrin}, {"logo_quendals", LogoQuendals},
+                 {"logo_portal", LogoPortal}, {"track", LoadingTrack},
                  {"beach", BeachPicture}};
     for (const auto& entry : fixed)
     {
@@ -334,11 +333,13 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t
         float alpha = 0.0f;
         if (!ListedColour(fields, "edge", {1, 1, 1, 1}, edge, problem) ||
             !ListedColour(fields, "core", {1, 1, 1, 1}, core, problem) ||
-            !fields.Number("falloff", 3.0f, falloff, problem) || !fields.Number("alpha", 1.0f, alpha, problem))
+            !fields.Number("falloff", 3.0f, falloff, problem) ||
+            !fields.Number("alpha", 1.0f, alpha, problem))
         {
             return false;
         }
-        painter = [=](float u, float v, uint32_t, uint32_t) { return Glow(u, v, edge, core, falloff, alpha); };
+        painter = [=](float u, float v, uint32_t, uint32_t)
+        { return Glow(u, v, edge, core, falloff, alpha); };
         return true;
     }
     if (kind == "quadrants")

@@ -45,7 +45,8 @@ void AppendFormat(const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    const int written = vsnprintf(textBuffer + textLength, sizeof(textBuffer) - textLength, format, arguments);
+    const int written =
+        vsnprintf(textBuffer + textLength, sizeof(textBuffer) - textLength, format, arguments);
     va_end(arguments);
     if (written > 0)
         textLength += static_cast<size_t>(written);
@@ -95,7 +96,8 @@ void AppendSourceLine(const plat::crash::SymbolInfo& symbol)
         return;
     }
     if (symbol.lineDisplacement != 0)
-        AppendFormat("%s, line %04d+%04d byte(s)", symbol.file, symbol.line, static_cast<int>(symbol.lineDisplacement));
+        AppendFormat("%s, line %04d+%04d byte(s)", symbol.file, symbol.line,
+                     static_cast<int>(symbol.lineDisplacement));
     else
         AppendFormat("%s, line %04d", symbol.file, symbol.line);
 }
@@ -125,10 +127,7 @@ int FilterEntry(const plat::crash::CrashInfo* info)
 // the singletons are destroyed is left to the system.
 struct cCrashReporterStatics
 {
-    cCrashReporterStatics()
-    {
-        InstallCrashHandler();
-    }
+    cCrashReporterStatics() { InstallCrashHandler(); }
 
     ~cCrashReporterStatics()
     {
@@ -176,7 +175,8 @@ bool InstallCrashHandler()
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
     const bool endsWithSlash = !folder.empty() && folder.back() == '/';
-    snprintf(symbolSearchPath, sizeof(symbolSearchPath), "%s%s", folder.c_str(), endsWithSlash ? "dbg" : "/dbg");
+    snprintf(symbolSearchPath, sizeof(symbolSearchPath), "%s%s", folder.c_str(),
+             endsWithSlash ? "dbg" : "/dbg");
     return true;
 }
 
@@ -206,7 +206,8 @@ bool SetCrashCallback(CrashCallbackFunction callback)
 
 int CrashReportFilter(ExceptionPointers* pointers)
 {
-    if (pointers && pointers->exceptionRecord && pointers->exceptionRecord->code == plat::crash::kCodeStackOverflow)
+    if (pointers && pointers->exceptionRecord &&
+        pointers->exceptionRecord->code == plat::crash::kCodeStackOverflow)
     {
         plat::crash::DebugOutput("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n");
         plat::crash::DebugOutput("EXCEPTION_STACK_OVERFLOW occurred\n");
@@ -279,8 +280,8 @@ int CrashCallback(ExceptionPointers* pointers)
     const plat::crash::CalendarTime now = plat::crash::LocalTimeNow();
     WriteCrashRecord("==========CRASH==========");
     char date[64];
-    snprintf(date, sizeof(date), "Date: %02d-%02d-%02d %02d:%02d:%02d", now.month, now.day, now.year % 100, now.hour,
-             now.minute, now.second);
+    snprintf(date, sizeof(date), "Date: %02d-%02d-%02d %02d:%02d:%02d", now.month, now.day, now.year % 100,
+             now.hour, now.minute, now.second);
     WriteCrashRecord(date);
 
     // From here on each step that may allocate or wait for the loader runs
@@ -332,7 +333,8 @@ const char* DescribeFault(ExceptionPointers* pointers)
     plat::crash::SymbolInfo symbol{};
     const bool known = plat::crash::LookupAddress(record.faultAddress, false, symbol) && symbol.modulePath;
     AppendCut(known ? BaseName(symbol.modulePath) : "<UNKNOWN>");
-    AppendFormat(" at %04X:%016llX", pointers->contextRecord->cs, static_cast<unsigned long long>(record.faultAddress));
+    AppendFormat(" at %04X:%016llX", pointers->contextRecord->cs,
+                 static_cast<unsigned long long>(record.faultAddress));
     if (known && symbol.name)
     {
         if (!AppendSymbol(symbol, true))
@@ -349,13 +351,14 @@ const char* FormatRegisters(ExceptionPointers* pointers)
         return nullptr;
     const plat::crash::CpuContext& c = *pointers->contextRecord;
     using u64 = unsigned long long;
-    snprintf(textBuffer, sizeof(textBuffer),
-             "RAX=%016llX  RBX=%016llX  RCX=%016llX  RDX=%016llX  RSI=%016llX  RDI=%016llX\n"
-             "RBP=%016llX  RSP=%016llX  RIP=%016llX  FLG=%08X  R8=%016llX  R9=%016llX\n"
-             "R10=%016llX R11=%016llX R12=%016llX R13=%016llX R14=%016llX R15=%016llX  CS=%04X  FS=%04X  GS=%04X",
-             u64(c.rax), u64(c.rbx), u64(c.rcx), u64(c.rdx), u64(c.rsi), u64(c.rdi), u64(c.rbp), u64(c.rsp), u64(c.rip),
-             c.eflags, u64(c.r8), u64(c.r9), u64(c.r10), u64(c.r11), u64(c.r12), u64(c.r13), u64(c.r14), u64(c.r15),
-             c.cs, c.fs, c.gs);
+    snprintf(
+        textBuffer, sizeof(textBuffer),
+        "RAX=%016llX  RBX=%016llX  RCX=%016llX  RDX=%016llX  RSI=%016llX  RDI=%016llX\n"
+        "RBP=%016llX  RSP=%016llX  RIP=%016llX  FLG=%08X  R8=%016llX  R9=%016llX\n"
+        "R10=%016llX R11=%016llX R12=%016llX R13=%016llX R14=%016llX R15=%016llX  CS=%04X  FS=%04X  GS=%04X",
+        u64(c.rax), u64(c.rbx), u64(c.rcx), u64(c.rdx), u64(c.rsi), u64(c.rdi), u64(c.rbp), u64(c.rsp),
+        u64(c.rip), c.eflags, u64(c.r8), u64(c.r9), u64(c.r10), u64(c.r11), u64(c.r12), u64(c.r13),
+        u64(c.r14), u64(c.r15), c.cs, c.fs, c.gs);
     return textBuffer;
 }
 
@@ -411,29 +414,52 @@ const char* ExceptionCodeName(uint32_t code)
 {
     switch (code)
     {
-    case 0x80000001: return "EXCEPTION_GUARD_PAGE";
-    case 0x80000002: return "EXCEPTION_DATATYPE_MISALIGNMENT";
-    case 0x80000003: return "EXCEPTION_BREAKPOINT";
-    case 0x80000004: return "EXCEPTION_SINGLE_STEP";
-    case 0xC0000005: return "EXCEPTION_ACCESS_VIOLATION";
-    case 0xC0000006: return "EXCEPTION_IN_PAGE_ERROR";
-    case 0xC0000008: return "EXCEPTION_INVALID_HANDLE";
-    case 0xC000001D: return "EXCEPTION_ILLEGAL_INSTRUCTION";
-    case 0xC0000025: return "EXCEPTION_NONCONTINUABLE_EXCEPTION";
-    case 0xC0000026: return "EXCEPTION_INVALID_DISPOSITION";
-    case 0xC000008C: return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
-    case 0xC000008D: return "EXCEPTION_FLT_DENORMAL_OPERAND";
-    case 0xC000008E: return "EXCEPTION_FLT_DIVIDE_BY_ZERO";
-    case 0xC000008F: return "EXCEPTION_FLT_INEXACT_RESULT";
-    case 0xC0000090: return "EXCEPTION_FLT_INVALID_OPERATION";
-    case 0xC0000091: return "EXCEPTION_FLT_OVERFLOW";
-    case 0xC0000092: return "EXCEPTION_FLT_STACK_CHECK";
-    case 0xC0000093: return "EXCEPTION_FLT_UNDERFLOW";
-    case 0xC0000094: return "EXCEPTION_INT_DIVIDE_BY_ZERO";
-    case 0xC0000095: return "EXCEPTION_INT_OVERFLOW";
-    case 0xC0000096: return "EXCEPTION_PRIV_INSTRUCTION";
-    case 0xC00000FD: return "EXCEPTION_STACK_OVERFLOW";
-    default: return nullptr;
+    case 0x80000001:
+        return "EXCEPTION_GUARD_PAGE";
+    case 0x80000002:
+        return "EXCEPTION_DATATYPE_MISALIGNMENT";
+    case 0x80000003:
+        return "EXCEPTION_BREAKPOINT";
+    case 0x80000004:
+        return "EXCEPTION_SINGLE_STEP";
+    case 0xC0000005:
+        return "EXCEPTION_ACCESS_VIOLATION";
+    case 0xC0000006:
+        return "EXCEPTION_IN_PAGE_ERROR";
+    case 0xC0000008:
+        return "EXCEPTION_INVALID_HANDLE";
+    case 0xC000001D:
+        return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case 0xC0000025:
+        return "EXCEPTION_NONCONTINUABLE_EXCEPTION";
+    case 0xC0000026:
+        return "EXCEPTION_INVALID_DISPOSITION";
+    case 0xC000008C:
+        return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
+    case 0xC000008D:
+        return "EXCEPTION_FLT_DENORMAL_OPERAND";
+    case 0xC000008E:
+        return "EXCEPTION_FLT_DIVIDE_BY_ZERO";
+    case 0xC000008F:
+        return "EXCEPTION_FLT_INEXACT_RESULT";
+    case 0xC0000090:
+        return "EXCEPTION_FLT_INVALID_OPERATION";
+    case 0xC0000091:
+        return "EXCEPTION_FLT_OVERFLOW";
+    case 0xC0000092:
+        return "EXCEPTION_FLT_STACK_CHECK";
+    case 0xC0000093:
+        return "EXCEPTION_FLT_UNDERFLOW";
+    case 0xC0000094:
+        return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case 0xC0000095:
+        return "EXCEPTION_INT_OVERFLOW";
+    case 0xC0000096:
+        return "EXCEPTION_PRIV_INSTRUCTION";
+    case 0xC00000FD:
+        return "EXCEPTION_STACK_OVERFLOW";
+    default:
+        return nullptr;
     }
 }
 
@@ -478,7 +504,8 @@ void LogLoadedModules()
         {
             const char* path = loggedModules[i].path;
             ClearText();
-            AppendFormat("   0x%016llX - %s", static_cast<unsigned long long>(loggedModules[i].base), path ? path : "");
+            AppendFormat("   0x%016llX - %s", static_cast<unsigned long long>(loggedModules[i].base),
+                         path ? path : "");
             WriteCrashRecord(textBuffer);
         }
     }

@@ -139,9 +139,8 @@ void SoundBuffer::ConvertBytes(uint32_t offset, uint32_t n)
     // which knows whether the buffer loops.
     const uint32_t firstFrame = offset / format.blockAlign;
     const uint64_t endFrame = (uint64_t(offset) + n - 1) / format.blockAlign + 1;
-    const auto changed = [this](uint32_t first, uint64_t end) {
-        ConvertIntervals(first == 0 ? 0 : first - 1, uint32_t(std::min<uint64_t>(end, frames - 1)));
-    };
+    const auto changed = [this](uint32_t first, uint64_t end)
+    { ConvertIntervals(first == 0 ? 0 : first - 1, uint32_t(std::min<uint64_t>(end, frames - 1))); };
     if (endFrame - firstFrame >= frames)
     {
         changed(0, frames);
@@ -163,7 +162,8 @@ void SoundBuffer::ConvertIntervals(uint32_t first, uint32_t last)
     const uint32_t times = uint32_t(1) << convertedShift;
     const uint32_t sampleBytes = format.bits / 8;
     // Sample units, as play reads them.
-    const auto value = [sampleBytes](const uint8_t* p) {
+    const auto value = [sampleBytes](const uint8_t* p)
+    {
         if (sampleBytes == 1)
         {
             return float(int(p[0]) - 128);
@@ -184,7 +184,8 @@ void SoundBuffer::ConvertIntervals(uint32_t first, uint32_t last)
             {
                 // The fraction of the play cursor r device frames past the
                 // source frame, computed as play computes it.
-                const float t = float(uint32_t(uint64_t(r) << (32 - convertedShift))) * (1.0f / 4294967296.0f);
+                const float t =
+                    float(uint32_t(uint64_t(r) << (32 - convertedShift))) * (1.0f / 4294967296.0f);
                 out[r * channels + c] = from + (to - from) * t;
             }
         }
@@ -383,7 +384,8 @@ float Fraction(uint64_t cursor)
 // at cursor (32.32 frames) and advancing by step; every frame read lies
 // inside the ring.
 template <class L>
-void AddInterpolated(const uint8_t* data, uint64_t cursor, uint64_t step, uint32_t count, float factor, float* into)
+void AddInterpolated(const uint8_t* data, uint64_t cursor, uint64_t step, uint32_t count, float factor,
+                     float* into)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -423,7 +425,8 @@ void Mixer::MixBuffer(SoundBuffer& b, float* into, uint32_t count)
             // the last frame of the ring.
             const uint64_t reach = (lastInside - b.cursor + step - 1) / step;
             const uint32_t run = uint32_t(std::min<uint64_t>(count - i, reach));
-            const float* from = b.converted.data() + size_t(b.cursor >> (32 - b.convertedShift)) * L::kChannels;
+            const float* from =
+                b.converted.data() + size_t(b.cursor >> (32 - b.convertedShift)) * L::kChannels;
             AddFrames<Layout<float, L::kChannels>>(reinterpret_cast<const uint8_t*>(from), run, factor,
                                                    into + 2 * size_t(i));
             i += run;

@@ -47,8 +47,8 @@ struct StateBlock
 struct ProgramUniform
 {
     std::string name;
-    uint32_t components = 4;          // floats per element: 1, 2, 3, 4 or 16
-    uint32_t count = 1;               // elements
+    uint32_t components = 4; // floats per element: 1, 2, 3, 4 or 16
+    uint32_t count = 1;      // elements
     const float* values = nullptr;
     bool integer = false;
 };
@@ -57,14 +57,14 @@ class UserProgram : public RefCounted
 {
 public:
     UserProgram();
-    std::string label;                // for logs: effect, technique, pass
+    std::string label; // for logs: effect, technique, pass
     std::string vertexSource;
     std::string fragmentSource;
     std::vector<ProgramUniform> uniforms;
     // Sampler uniform -> texture unit; the unit's texture and sampler states
     // are the device's.
     std::vector<std::pair<std::string, uint32_t>> samplers;
-    const uint64_t id;                // unique per program
+    const uint64_t id; // unique per program
     // Expires with the program, so the back-end can drop its GL object.
     const std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
@@ -80,7 +80,7 @@ struct DrawCall
     uint32_t vertexCount = 0; // indices or vertices to issue
     FfKey key;
     const StateBlock* state = nullptr;
-    uint64_t uniformSerial = 0; // changes whenever a uniform input changes
+    uint64_t uniformSerial = 0;               // changes whenever a uniform input changes
     const UserProgram* userProgram = nullptr; // null: fixed-function emulation
     // The alpha test built into the effect program: 0 for the general one,
     // which reads the function from a uniform; else the compare function.

@@ -989,10 +989,13 @@ Result Device::BuildUserProgram(const UserProgram& program, std::string& errors)
     return backend->BuildUserProgram(program, desc.trimDraws, errors) ? Result::Ok : Result::InvalidData;
 }
 
-UserProgram::UserProgram() : id([] {
-    static std::atomic<uint64_t> next{1};
-    return next.fetch_add(1);
-}())
+UserProgram::UserProgram()
+    : id(
+          []
+          {
+              static std::atomic<uint64_t> next{1};
+              return next.fetch_add(1);
+          }())
 {
 }
 

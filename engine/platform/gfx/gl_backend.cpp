@@ -963,9 +963,9 @@ void GlBackend::ApplyState(const StateBlock& s, bool unblended)
         return any;
     };
     auto get = [&](RS st) { return rs[static_cast<uint32_t>(st)]; };
-    const bool blendChanged = changed({RS::AlphaBlendEnable, RS::SrcBlend, RS::DestBlend, RS::BlendOp,
-                                       RS::SeparateAlphaBlendEnable, RS::SrcBlendAlpha, RS::DestBlendAlpha,
-                                       RS::BlendOpAlpha, RS::BlendFactor});
+    const bool blendChanged =
+        changed({RS::AlphaBlendEnable, RS::SrcBlend, RS::DestBlend, RS::BlendOp, RS::SeparateAlphaBlendEnable,
+                 RS::SrcBlendAlpha, RS::DestBlendAlpha, RS::BlendOpAlpha, RS::BlendFactor});
     if (blendChanged || unblended != appliedUnblended)
     {
         appliedUnblended = unblended;
@@ -1147,7 +1147,8 @@ std::string WithDefines(const std::string& text, const std::string& defines)
 
 } // namespace
 
-GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, uint8_t clipCount, uint8_t alphaFunc)
+GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, uint8_t clipCount,
+                                                    uint8_t alphaFunc)
 {
     const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc);
     auto it = userPrograms.find(key);
@@ -1174,8 +1175,9 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, u
     }
     UserGlProgram& p = userPrograms[key];
     p.alive = source.alive;
-    const std::string vertexDefines =
-        clipCount == kClipPlaneCount ? std::string() : "#define FX_CLIP_COUNT " + std::to_string(clipCount) + "\n";
+    const std::string vertexDefines = clipCount == kClipPlaneCount
+                                          ? std::string()
+                                          : "#define FX_CLIP_COUNT " + std::to_string(clipCount) + "\n";
     const std::string fragmentDefines =
         alphaFunc == 0 ? std::string() : "#define FX_ALPHA_FUNC " + std::to_string(alphaFunc) + "\n";
     auto compile = [&](GLenum type, const std::string& text, const char* stage) -> GLuint
@@ -1375,8 +1377,9 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
     if (program->alphaFunc >= 0)
     {
         const bool test = s.renderStates[static_cast<uint32_t>(RS::AlphaTestEnable)] != 0;
-        gl.Uniform1i(program->alphaFunc,
-                     static_cast<GLint>(test ? s.renderStates[static_cast<uint32_t>(RS::AlphaFunc)] : kCmpAlways));
+        gl.Uniform1i(
+            program->alphaFunc,
+            static_cast<GLint>(test ? s.renderStates[static_cast<uint32_t>(RS::AlphaFunc)] : kCmpAlways));
     }
     if (program->alphaRef >= 0)
     {

@@ -10,7 +10,8 @@ namespace
 {
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler stores into the flag");
-static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "the signal handler reads the flag's address");
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free,
+              "the signal handler reads the flag's address");
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 
@@ -40,7 +41,9 @@ void CatchStopSignals(std::atomic<bool>* flag)
     }
     for (size_t index = 0; index < sizeof(kStopSignals) / sizeof(kStopSignals[0]); ++index)
     {
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = &OnStopSignal;
         sigemptyset(&action.sa_mask);
         // A wait the signal breaks goes on: the flag is looked at anyway.

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "engine/source/core/byte_order.h"
 #include "engine/source/log/log.h"
 #include "engine/sources/win32/streams/stream.h"
-#include "engine/source/core/byte_order.h"
 
 namespace
 {
@@ -59,8 +59,8 @@ bool cZlibArchiver::Compress(cStream& source, cStream& destination)
     }
     PutU32(packed.data(), originalLength);
     static const Bytef kNothing = 0;
-    const int result =
-        compress(packed.data() + 4, &packedLength, original.empty() ? &kNothing : original.data(), originalLength);
+    const int result = compress(packed.data() + 4, &packedLength,
+                                original.empty() ? &kNothing : original.data(), originalLength);
     if (result != Z_OK || packedLength > UINT32_MAX - 4)
     {
         LOGF(2, "zlib compression failed");
@@ -109,7 +109,8 @@ bool cZlibArchiver::Uncompress(cStream& source, cStream& destination)
         }
         // The stream's own bytes, sized above; GetData is const only.
         Bytef* target = const_cast<uint8_t*>(memory->GetData());
-        const int result = uncompress(target, &length, packed.data() + 4, static_cast<uLong>(packed.size() - 4));
+        const int result =
+            uncompress(target, &length, packed.data() + 4, static_cast<uLong>(packed.size() - 4));
         if (result != Z_OK || length != originalLength)
         {
             memory->SetSize(0);
@@ -129,7 +130,8 @@ bool cZlibArchiver::Uncompress(cStream& source, cStream& destination)
         LOGF(2, "zlib uncompression failed");
         return false;
     }
-    const int result = uncompress(original.data(), &length, packed.data() + 4, static_cast<uLong>(packed.size() - 4));
+    const int result =
+        uncompress(original.data(), &length, packed.data() + 4, static_cast<uLong>(packed.size() - 4));
     // The stream must end exactly at the claimed length.
     if (result != Z_OK || length != originalLength)
     {

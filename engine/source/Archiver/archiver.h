@@ -48,8 +48,8 @@ class cArchiver : public cSingletonOf<cArchiver>
 {
 public:
     // Compression modes.
-    static constexpr int kModeDefault = 0;  // the default method, stored when it fails
-    static constexpr int kModeBest = 1;     // the smallest result of every method, or stored
+    static constexpr int kModeDefault = 0; // the default method, stored when it fails
+    static constexpr int kModeBest = 1;    // the smallest result of every method, or stored
     static constexpr int kModeStored = 2;
 
     ~cArchiver() override;
@@ -67,10 +67,7 @@ public:
     // The empty name, then every method name in name order.
     std::vector<std::string> GetMethodNames() const;
 
-    const std::string& GetDefaultMethodName() const
-    {
-        return defaultMethod;
-    }
+    const std::string& GetDefaultMethodName() const { return defaultMethod; }
 
 private:
     friend class cSingletonOf<cArchiver>;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/source/Archiver/archiver.h"
-#include "engine/source/log/log.h"
 #include "engine/source/core/byte_order.h"
+#include "engine/source/log/log.h"
 
 namespace
 {
@@ -123,8 +123,9 @@ PackReadResult ReadPackDirectory(cStream& file, const std::string& nameForLog, P
         entry.typeIndex = fields[2];
         entry.nameIndex = fields[3];
         entry.methodIndex = fields[4];
-        if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize || entry.typeIndex >= directory.types.size() ||
-            entry.nameIndex >= directory.names.size() || entry.methodIndex >= directory.methods.size())
+        if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize ||
+            entry.typeIndex >= directory.types.size() || entry.nameIndex >= directory.names.size() ||
+            entry.methodIndex >= directory.methods.size())
         {
             return Refuse(nameForLog, directory);
         }
@@ -158,9 +159,7 @@ uint32_t cPackSubStream::ReadAt(uint32_t at, void* buffer, uint32_t count)
 
 // cPackWriter
 
-cPackWriter::cPackWriter(cStream& target) : stream(target)
-{
-}
+cPackWriter::cPackWriter(cStream& target) : stream(target) {}
 
 bool cPackWriter::WriteAll(const void* data, uint32_t count)
 {
@@ -206,9 +205,9 @@ bool cPackWriter::Begin(const std::vector<std::string>& types, const std::vector
     block.Seek(0, 0);
     cMemoryStream stored;
     std::string directoryMethod;
-    cArchiver::Instance()->Compress(block, stored, mode == cArchiver::kModeStored ? cArchiver::kModeStored
-                                                                                  : cArchiver::kModeDefault,
-                                    directoryMethod);
+    cArchiver::Instance()->Compress(
+        block, stored, mode == cArchiver::kModeStored ? cArchiver::kModeStored : cArchiver::kModeDefault,
+        directoryMethod);
     cMemoryStream header;
     WriteString(header, directoryMethod);
     PutU32(raw, stored.GetSize());

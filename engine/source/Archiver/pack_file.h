@@ -83,8 +83,8 @@ public:
 
     // Truncates the stream, writes the magic, the directory (stored for
     // mode 2, else compressed with mode 0) and an entry table of zeroes.
-    bool Begin(const std::vector<std::string>& types, const std::vector<std::string>& names, uint32_t entryCount,
-               int mode);
+    bool Begin(const std::vector<std::string>& types, const std::vector<std::string>& names,
+               uint32_t entryCount, int mode);
     // Archives the blob with the mode and appends it.
     bool AddEntry(cStream& blob, uint32_t typeIndex, uint32_t nameIndex, int mode);
     // Rewrites the entry table with the entries added.

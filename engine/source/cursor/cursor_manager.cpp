@@ -136,7 +136,8 @@ void cCursorManager::SetSystemCursor(const std::string& name, plat::Cursor* hand
     {
         systemCursors.erase(entry);
     }
-    if (cWin32Application::IsAlive() && previous != nullptr && cWin32Application::Instance()->cursor == previous)
+    if (cWin32Application::IsAlive() && previous != nullptr &&
+        cWin32Application::Instance()->cursor == previous)
     {
         SetWindowCursor(nullptr);
     }

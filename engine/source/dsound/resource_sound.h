@@ -29,10 +29,7 @@ public:
     std::string GetTypeName() override;
 
     // Null while unloaded, or when no decoder accepted the bytes.
-    cSoundDecoder* GetDecoder() override
-    {
-        return decoder;
-    }
+    cSoundDecoder* GetDecoder() override { return decoder; }
 
     // The channels' and the sound player's references are the resource's own.
     void AddRefResource() override;

@@ -259,8 +259,8 @@ std::string NextLogFileName(const std::string& base)
     {
         const std::string& name = entry.fullName;
         const size_t prefixLength = bare.size() + 1;
-        if (name.size() <= prefixLength + 4 || name.compare(0, bare.size(), bare) != 0 || name[bare.size()] != '_' ||
-            name.compare(name.size() - 4, 4, ".txt") != 0)
+        if (name.size() <= prefixLength + 4 || name.compare(0, bare.size(), bare) != 0 ||
+            name[bare.size()] != '_' || name.compare(name.size() - 4, 4, ".txt") != 0)
         {
             continue;
         }
@@ -273,8 +273,7 @@ std::string NextLogFileName(const std::string& base)
             logs.push_back({std::strtoul(digits.c_str(), nullptr, 10), name});
         }
     }
-    std::sort(logs.begin(), logs.end(),
-              [](const OldLog& a, const OldLog& b) { return a.number < b.number; });
+    std::sort(logs.begin(), logs.end(), [](const OldLog& a, const OldLog& b) { return a.number < b.number; });
 
     // With the new one, at most five remain.
     constexpr size_t kKept = 4;

@@ -61,10 +61,7 @@ public:
     // debugger output with plain system calls, without the lock.
     void CrashWrite(const char* text, size_t length);
 
-    const std::string& GetFileName() const
-    {
-        return fileName;
-    }
+    const std::string& GetFileName() const { return fileName; }
 
 private:
     friend class cSingletonOf<cLog>;
@@ -88,7 +85,7 @@ private:
 };
 
 // Sets the level, this source file and line, and formats, in one call.
-#define LOGF(level, format, ...)                                                                          \
+#define LOGF(level, format, ...)                                                                             \
     cLog::Instance()->PrintfAt((level), __FILE__, __LINE__, format __VA_OPT__(, ) __VA_ARGS__)
 
 // The setting "log_directory" (the user folder once the settings are

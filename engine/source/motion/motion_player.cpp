@@ -45,7 +45,8 @@ void cMotionPlayer::AddClips(const std::vector<MotionClipDesc>& descriptions)
 {
     for (const MotionClipDesc& description : descriptions)
     {
-        clips[description.name] = MotionClip{description.first, description.last, description.length, description.loop};
+        clips[description.name] =
+            MotionClip{description.first, description.last, description.length, description.loop};
     }
 }
 
@@ -89,7 +90,8 @@ void cMotionPlayer::SetTime(float seconds)
     if (seconds > current->length)
     {
         // fmod by 0 would give NaN: a clip of length 0 stays at 0.
-        time = current->loop && current->length > 0.0f ? std::fmod(seconds, current->length) : current->length;
+        time =
+            current->loop && current->length > 0.0f ? std::fmod(seconds, current->length) : current->length;
     }
     windowFirst = windowLast = keyIndex = nextKeyIndex = 0;
     const std::vector<float>* times = Times();

@@ -71,26 +71,14 @@ public:
     // identity when a row is 0), translation from row 4.
     void SetRestPose(const Matrix4& matrix);
 
-    bool IsPlaying() const
-    {
-        return playing;
-    }
+    bool IsPlaying() const { return playing; }
 
-    float GetTime() const
-    {
-        return time;
-    }
+    float GetTime() const { return time; }
 
-    const std::string& GetCurrentName() const
-    {
-        return currentName;
-    }
+    const std::string& GetCurrentName() const { return currentName; }
 
     // The current clip, null when there is none.
-    const MotionClip* GetCurrent() const
-    {
-        return current;
-    }
+    const MotionClip* GetCurrent() const { return current; }
 
 private:
     const std::vector<float>* Times() const;

@@ -29,10 +29,7 @@ public:
     static void RegisterType();
 
     // Null while not loaded.
-    const MotionData* GetData() const
-    {
-        return data.get();
-    }
+    const MotionData* GetData() const { return data.get(); }
 
 private:
     std::unique_ptr<MotionData> data;

@@ -35,9 +35,7 @@ void cProfile::Deactivate()
     Save();
 }
 
-void cProfile::WriteContent(cStream&)
-{
-}
+void cProfile::WriteContent(cStream&) {}
 
 void cProfile::LoadFile()
 {
@@ -64,13 +62,9 @@ void cProfile::LoadFile()
     }
 }
 
-void cProfile::ReadContent(cStream&)
-{
-}
+void cProfile::ReadContent(cStream&) {}
 
-void cProfile::ShowInRow(cGameObject*)
-{
-}
+void cProfile::ShowInRow(cGameObject*) {}
 
 void cProfile::MakeCurrent()
 {
@@ -106,14 +100,16 @@ bool cProfile::Save()
         const std::string aside = KeepFileAside(path, "partial", &error);
         if (aside.empty() && !error.empty())
         {
-            LOGF(2, "the profile of %s was not saved: \"%s\" was read only in part and could not be kept aside (%s)",
+            LOGF(2,
+                 "the profile of %s was not saved: \"%s\" was read only in part and could not be kept aside "
+                 "(%s)",
                  NameForLog().c_str(), path.c_str(), error.c_str());
             return false;
         }
         if (!aside.empty())
         {
-            LOGF(1, "The profile file of %s was read only in part; it is kept as \"%s\"", NameForLog().c_str(),
-                 aside.c_str());
+            LOGF(1, "The profile file of %s was read only in part; it is kept as \"%s\"",
+                 NameForLog().c_str(), aside.c_str());
         }
         readInPart = false;
     }
@@ -128,7 +124,8 @@ bool cProfile::Save()
     if (fileMissing)
     {
         fileMissing = false;
-        LOGF(1, "The profile of %s had no file; \"%s\" now holds a new record", NameForLog().c_str(), path.c_str());
+        LOGF(1, "The profile of %s had no file; \"%s\" now holds a new record", NameForLog().c_str(),
+             path.c_str());
     }
     return true;
 }

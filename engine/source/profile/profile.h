@@ -51,20 +51,14 @@ public:
 
     // The profile list names this profile, so its file should exist: a
     // missing one is reported (once) rather than taken for a new player's.
-    void ExpectFile()
-    {
-        fileExpected = true;
-    }
+    void ExpectFile() { fileExpected = true; }
 
     std::u16string name;
 
 protected:
     // ReadContent calls it when the file ended early or held a damaged
     // field: the record lacks part of what the file holds.
-    void MarkReadInPart()
-    {
-        readInPart = true;
-    }
+    void MarkReadInPart() { readInPart = true; }
 
     // The name as UTF-8, for records.
     std::string NameForLog() const;

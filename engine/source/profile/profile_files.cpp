@@ -53,7 +53,8 @@ bool IsStorableProfileName(const std::u16string& name)
     {
         return false;
     }
-    return ProfileFileStem(name).size() + std::char_traits<char>::length(kProfileExtension) <= kMaxFileNameLength;
+    return ProfileFileStem(name).size() + std::char_traits<char>::length(kProfileExtension) <=
+           kMaxFileNameLength;
 }
 
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what)
@@ -105,7 +106,9 @@ ProfileFileRead ReadProfileFileBytes(const std::string& path, std::vector<uint8_
     if (size != 0 && (!file.Read(bytes.data(), size, got) || got != size))
     {
         bytes.clear();
-        LOGF(2, "\"%s\" exists but cannot be read (an error or a short read after %u of %u bytes); it is kept as it is",
+        LOGF(2,
+             "\"%s\" exists but cannot be read (an error or a short read after %u of %u bytes); it is kept "
+             "as it is",
              path.c_str(), got, size);
         return ProfileFileRead::kUnreadable;
     }
@@ -150,8 +153,8 @@ bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& conten
         const uint32_t size = content.GetSize();
         uint32_t written = 0;
         errno = 0;
-        const bool whole = (size == 0 || (file.Write(content.GetData(), size, written) && written == size)) &&
-                           file.Sync();
+        const bool whole =
+            (size == 0 || (file.Write(content.GetData(), size, written) && written == size)) && file.Sync();
         const int writeError = errno;
         if (!whole)
         {
@@ -169,7 +172,8 @@ bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& conten
     }
     if (!RenameFile(temporaryPath, targetPath))
     {
-        error = "\"" + temporaryPath + "\" could not be renamed to \"" + targetPath + "\": " + std::strerror(errno);
+        error = "\"" + temporaryPath + "\" could not be renamed to \"" + targetPath +
+                "\": " + std::strerror(errno);
         return false;
     }
     return true;

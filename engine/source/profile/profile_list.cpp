@@ -1,7 +1,7 @@
 #include "engine/source/profile/profile_list.h"
 
-#include "engine/source/profile/profile_fields.h"
 #include "engine/source/core/binary_reader.h"
+#include "engine/source/profile/profile_fields.h"
 #include "engine/sources/win32/streams/stream.h"
 
 using profile_fields::WriteU32;

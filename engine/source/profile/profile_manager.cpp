@@ -124,7 +124,8 @@ bool cProfileManager::Rename(const std::u16string& oldName, const std::u16string
     const std::string newPath = ProfileFilePath(newName);
     if (!listWhole && !newPath.empty() && ProfilePathTaken(newPath))
     {
-        LOGF(1, "The profile list was not read whole and \"%s\" may be a lost player's; \"%s\" is not renamed",
+        LOGF(1,
+             "The profile list was not read whole and \"%s\" may be a lost player's; \"%s\" is not renamed",
              newPath.c_str(), ForLog(oldName).c_str());
         return false;
     }
@@ -291,7 +292,8 @@ void cProfileManager::Load()
     else if (status == ProfileListStatus::kTrailing)
     {
         listWhole = false;
-        LOGF(2, "\"%s\" holds %u bytes after the current profile's name: its count or a name is damaged; the %u "
+        LOGF(2,
+             "\"%s\" holds %u bytes after the current profile's name: its count or a name is damaged; the %u "
              "profiles counted are read and none is made current",
              path.c_str(), static_cast<unsigned>(list.trailing), static_cast<unsigned>(list.names.size()));
     }
@@ -299,7 +301,8 @@ void cProfileManager::Load()
     {
         if (!IsStorableProfileName(profileName))
         {
-            LOGF(1, "\"%s\" holds a profile name that is empty or too long for its file; it is skipped", path.c_str());
+            LOGF(1, "\"%s\" holds a profile name that is empty or too long for its file; it is skipped",
+                 path.c_str());
             continue;
         }
         if (profiles.contains(profileName))
@@ -330,7 +333,9 @@ void cProfileManager::KeepAsideAfterVersionChange(uint32_t foundVersion)
     {
         return;
     }
-    LOGF(1, "The profile list is of version %u, not %u: it and the profiles of \"%s\" are kept aside, none is read",
+    LOGF(1,
+         "The profile list is of version %u, not %u: it and the profiles of \"%s\" are kept aside, none is "
+         "read",
          foundVersion, version, folder.c_str());
     const std::string tag = "version" + std::to_string(foundVersion);
     KeepAsideAndLog(GetListPath(), tag);

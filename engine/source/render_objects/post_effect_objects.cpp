@@ -65,8 +65,9 @@ void cMotionBlurObject::Update(float dt)
         const float span = std::fabs(sampleTimer) + kSamplePeriod;
         velocity = Vector3((previousPosition.x - current.x) / span, (previousPosition.y - current.y) / span,
                            (previousPosition.z - current.z) / span);
-        smoothedVelocity = Vector3((velocity.x + smoothedVelocity.x) / 2.0f, (velocity.y + smoothedVelocity.y) / 2.0f,
-                                   (velocity.z + smoothedVelocity.z) / 2.0f);
+        smoothedVelocity =
+            Vector3((velocity.x + smoothedVelocity.x) / 2.0f, (velocity.y + smoothedVelocity.y) / 2.0f,
+                    (velocity.z + smoothedVelocity.z) / 2.0f);
     }
     else
     {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/source/render_objects/effect_node.h"
 #include "engine/source/directx/shader/effect_resources.h"
 #include "engine/source/math/vector3.h"
+#include "engine/source/render_objects/effect_node.h"
 #include "engine/source/scene/game_object.h"
 
 class cPostEffectObject : public cGameObject

@@ -2,7 +2,8 @@
 
 #include "engine/source/directx/device/directx_graphics.h"
 
-cTargetObject::cTargetObject(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
+cTargetObject::cTargetObject(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent)
 {
     customDraw = true;
 }

@@ -201,9 +201,7 @@ void cResource::WritePacked(cStream& stream)
     }
 }
 
-void cResource::ReadXml(cXmlNode*)
-{
-}
+void cResource::ReadXml(cXmlNode*) {}
 
 bool cResource::CanCompress()
 {

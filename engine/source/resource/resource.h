@@ -28,10 +28,7 @@ public:
     ResourceSource(cStream* stream, const std::string& method);
 
     static ResourceSource FromPath(const std::string& path);
-    ResourceSource Copy() const
-    {
-        return *this;
-    }
+    ResourceSource Copy() const { return *this; }
 
     // The whole decoded bytes, positioned at 0. False without a source, when
     // the file cannot be opened, or when an archived source un-archives to
@@ -46,20 +43,11 @@ public:
     // Replaces the shared stream (taking the first reference to the new one).
     void SetStream(cStream* stream);
 
-    const std::string& GetPath() const
-    {
-        return path;
-    }
+    const std::string& GetPath() const { return path; }
 
-    const std::string& GetMethod() const
-    {
-        return method;
-    }
+    const std::string& GetMethod() const { return method; }
 
-    bool IsEmpty() const
-    {
-        return !stream && path.empty();
-    }
+    bool IsEmpty() const { return !stream && path.empty(); }
 
 private:
     SharedPointer<cStream> stream;
@@ -81,10 +69,7 @@ public:
     void Remove(cResource* resource);
     cResource* Find(const std::string& name) const;
 
-    size_t GetCount() const
-    {
-        return entries.size();
-    }
+    size_t GetCount() const { return entries.size(); }
 
 private:
     std::unordered_map<std::string, cResource*> entries;
@@ -127,27 +112,15 @@ public:
     // The registry of types that have none of their own.
     static ResourceRegistry& Registry();
 
-    const std::string& GetName() const
-    {
-        return name;
-    }
+    const std::string& GetName() const { return name; }
 
-    ResourceSource& GetSource()
-    {
-        return source;
-    }
+    ResourceSource& GetSource() { return source; }
 
-    int32_t GetReferenceCount() const
-    {
-        return referenceCount.load();
-    }
+    int32_t GetReferenceCount() const { return referenceCount.load(); }
 
     // Whether the in-memory form is built (Load was called and no Unload
     // since).
-    bool IsLoaded() const
-    {
-        return loaded.load();
-    }
+    bool IsLoaded() const { return loaded.load(); }
 
 protected:
     std::string name;
@@ -185,10 +158,7 @@ class ResourceHandle
 public:
     ResourceHandle() = default;
 
-    ResourceHandle(const ResourceHandle& other) : resource(other.resource)
-    {
-        AddRefResource(resource);
-    }
+    ResourceHandle(const ResourceHandle& other) : resource(other.resource) { AddRefResource(resource); }
 
     ResourceHandle& operator=(const ResourceHandle& other)
     {
@@ -196,10 +166,7 @@ public:
         return *this;
     }
 
-    ~ResourceHandle()
-    {
-        Release();
-    }
+    ~ResourceHandle() { Release(); }
 
     // An empty or unknown name gives null; nothing is logged.
     void Set(const char* resourceName)
@@ -212,10 +179,7 @@ public:
         Hold(found);
     }
 
-    void Assign(const std::string& resourceName)
-    {
-        Set(resourceName.c_str());
-    }
+    void Assign(const std::string& resourceName) { Set(resourceName.c_str()); }
 
     void Release()
     {
@@ -227,20 +191,11 @@ public:
         }
     }
 
-    T* Get() const
-    {
-        return resource;
-    }
+    T* Get() const { return resource; }
 
-    T* operator->() const
-    {
-        return resource;
-    }
+    T* operator->() const { return resource; }
 
-    explicit operator bool() const
-    {
-        return resource != nullptr;
-    }
+    explicit operator bool() const { return resource != nullptr; }
 
 private:
     // The new reference first, so holding the same resource again never
@@ -289,10 +244,7 @@ public:
 
     static ResourceRegistry& Registry();
 
-    cXmlDocument& GetDocument()
-    {
-        return document;
-    }
+    cXmlDocument& GetDocument() { return document; }
 
 private:
     cXmlDocument document;
@@ -313,10 +265,7 @@ public:
 
     static ResourceRegistry& Registry();
 
-    cMemoryStream& GetStream()
-    {
-        return stream;
-    }
+    cMemoryStream& GetStream() { return stream; }
 
 private:
     cMemoryStream stream;

@@ -132,8 +132,8 @@ void cResourceGroup::OpenPack(const std::string& path)
     {
         const ResourceSource source(new cPackSubStream(*packStream, entry.offset, entry.size),
                                     directory.methods[entry.methodIndex]);
-        cResource* resource =
-            manager->CreateResource(directory.types[entry.typeIndex], directory.names[entry.nameIndex], source);
+        cResource* resource = manager->CreateResource(directory.types[entry.typeIndex],
+                                                      directory.names[entry.nameIndex], source);
         if (resource != nullptr)
         {
             Add(resource);
@@ -190,7 +190,8 @@ void cResourceGroup::AddFile(const std::string& folder, const DirectoryEntry& en
         }
         return;
     }
-    cResource* resource = manager->CreateResourceByExtension(entry.extension, baseName, ResourceSource::FromPath(path));
+    cResource* resource =
+        manager->CreateResourceByExtension(entry.extension, baseName, ResourceSource::FromPath(path));
     if (resource != nullptr)
     {
         Add(resource);
@@ -212,7 +213,8 @@ bool cResourceGroup::WritePack(cStream& stream, int mode)
         {
             types.push_back(type);
         }
-        const auto nameFound = nameIndex.try_emplace(resource->GetName(), static_cast<uint32_t>(names.size()));
+        const auto nameFound =
+            nameIndex.try_emplace(resource->GetName(), static_cast<uint32_t>(names.size()));
         if (nameFound.second)
         {
             names.push_back(resource->GetName());

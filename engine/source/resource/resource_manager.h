@@ -41,10 +41,7 @@ public:
     // Writes the group as a pack file with the compression mode.
     bool WritePack(cStream& stream, int mode);
 
-    const std::vector<cResource*>& GetResources() const
-    {
-        return resources;
-    }
+    const std::vector<cResource*>& GetResources() const { return resources; }
 
     // Deeper folders are not scanned (a warning is logged).
     static constexpr int kMaxScanDepth = 64;
@@ -70,7 +67,8 @@ public:
     bool RegisterExtension(const std::string& extension, const std::string& typeName);
 
     // The type's factory, or the "data" factory for a type without one.
-    cResource* CreateResource(const std::string& typeName, const std::string& name, const ResourceSource& source);
+    cResource* CreateResource(const std::string& typeName, const std::string& name,
+                              const ResourceSource& source);
     // An unmapped extension gives a "data" resource.
     cResource* CreateResourceByExtension(const std::string& extension, const std::string& name,
                                          const ResourceSource& source);
@@ -89,10 +87,7 @@ public:
     // The resource lock (first-reference loads and unloads).
     cCriticalSection& GetLock();
 
-    static bool IsShuttingDown()
-    {
-        return IsResourceSystemShuttingDown();
-    }
+    static bool IsShuttingDown() { return IsResourceSystemShuttingDown(); }
 
 private:
     friend class cSingletonOf<cResourceManager>;

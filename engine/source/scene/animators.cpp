@@ -88,22 +88,26 @@ void cModelAnimator::Resume()
 
 void cModelAnimator::PauseIfCurrent(const std::string& clipName)
 {
-    ForEachNode([&](cGraphicNode& node) {
-        if (node.IsCurrent(clipName.c_str()))
+    ForEachNode(
+        [&](cGraphicNode& node)
         {
-            node.Pause();
-        }
-    });
+            if (node.IsCurrent(clipName.c_str()))
+            {
+                node.Pause();
+            }
+        });
 }
 
 void cModelAnimator::ResumeIfCurrent(const std::string& clipName)
 {
-    ForEachNode([&](cGraphicNode& node) {
-        if (node.IsCurrent(clipName.c_str()))
+    ForEachNode(
+        [&](cGraphicNode& node)
         {
-            node.Resume();
-        }
-    });
+            if (node.IsCurrent(clipName.c_str()))
+            {
+                node.Resume();
+            }
+        });
 }
 
 void cModelAnimator::SetPosition(float fraction)
@@ -113,12 +117,14 @@ void cModelAnimator::SetPosition(float fraction)
 
 void cModelAnimator::SetPositionIfCurrent(const std::string& clipName, float fraction)
 {
-    ForEachNode([&](cGraphicNode& node) {
-        if (node.IsCurrent(clipName.c_str()))
+    ForEachNode(
+        [&](cGraphicNode& node)
         {
-            node.SetPosition(fraction);
-        }
-    });
+            if (node.IsCurrent(clipName.c_str()))
+            {
+                node.SetPosition(fraction);
+            }
+        });
 }
 
 bool cModelAnimator::IsPlaying(const std::string& clipName) const
@@ -128,7 +134,8 @@ bool cModelAnimator::IsPlaying(const std::string& clipName) const
     {
         return true;
     }
-    return AnyVisibleChild(owner, &ModelOf, [&](const cModelAnimator& child) { return child.IsPlaying(clipName); });
+    return AnyVisibleChild(owner, &ModelOf,
+                           [&](const cModelAnimator& child) { return child.IsPlaying(clipName); });
 }
 
 bool cModelAnimator::IsAnyPlaying() const
@@ -145,7 +152,8 @@ float cModelAnimator::GetMaxLength() const
 {
     cGraphicNode* node = owner->graphicNode;
     const float own = node != nullptr && node->IsPlaying() ? node->GetLength() : 0.0f;
-    return MaxOverChildren(owner, own, &ModelOf, [](const cModelAnimator& child) { return child.GetMaxLength(); });
+    return MaxOverChildren(owner, own, &ModelOf,
+                           [](const cModelAnimator& child) { return child.GetMaxLength(); });
 }
 
 float cModelAnimator::GetMaxLengthOf(const std::string& clipName) const
@@ -160,7 +168,8 @@ float cModelAnimator::GetMaxTime() const
 {
     cGraphicNode* node = owner->graphicNode;
     const float own = node != nullptr && node->IsPlaying() ? node->GetTime() : 0.0f;
-    return MaxOverChildren(owner, own, &ModelOf, [](const cModelAnimator& child) { return child.GetMaxTime(); });
+    return MaxOverChildren(owner, own, &ModelOf,
+                           [](const cModelAnimator& child) { return child.GetMaxTime(); });
 }
 
 const std::string& cModelAnimator::GetCurrent() const
@@ -220,32 +229,38 @@ void cMotionAnimator::SetLength(const std::string& clipName, float seconds)
 
 void cMotionAnimator::StopIfCurrent(const std::string& clipName)
 {
-    ForEachPlayer([&](cMotionPlayer& each) {
-        if (each.GetCurrentName() == clipName)
+    ForEachPlayer(
+        [&](cMotionPlayer& each)
         {
-            each.Stop();
-        }
-    });
+            if (each.GetCurrentName() == clipName)
+            {
+                each.Stop();
+            }
+        });
 }
 
 void cMotionAnimator::ResumeIfCurrent(const std::string& clipName)
 {
-    ForEachPlayer([&](cMotionPlayer& each) {
-        if (each.GetCurrentName() == clipName)
+    ForEachPlayer(
+        [&](cMotionPlayer& each)
         {
-            each.Resume();
-        }
-    });
+            if (each.GetCurrentName() == clipName)
+            {
+                each.Resume();
+            }
+        });
 }
 
 void cMotionAnimator::SetTimeIfCurrent(const std::string& clipName, float seconds)
 {
-    ForEachPlayer([&](cMotionPlayer& each) {
-        if (each.GetCurrentName() == clipName)
+    ForEachPlayer(
+        [&](cMotionPlayer& each)
         {
-            each.SetTime(seconds);
-        }
-    });
+            if (each.GetCurrentName() == clipName)
+            {
+                each.SetTime(seconds);
+            }
+        });
 }
 
 void cMotionAnimator::ResetRestPose(bool recursive)
@@ -280,7 +295,8 @@ bool cMotionAnimator::IsAnyPlaying() const
     {
         return true;
     }
-    return AnyVisibleChild(owner, &MotionOf, [](const cMotionAnimator& child) { return child.IsAnyPlaying(); });
+    return AnyVisibleChild(owner, &MotionOf,
+                           [](const cMotionAnimator& child) { return child.IsAnyPlaying(); });
 }
 
 float cMotionAnimator::GetMaxLength() const

@@ -31,7 +31,8 @@ std::string FormatMatrixText(const Matrix4& m)
     return buffer;
 }
 
-cCameraObject::cCameraObject(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
+cCameraObject::cCameraObject(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent)
 {
     cPropertyTable& table = state.properties;
     table.BindStringDelegates("offset", MakeDelegate(this, &cCameraObject::GetOffsetText),
@@ -130,8 +131,10 @@ void cCameraObject::Update(float dt)
         {
             const cDirectXGraphics* graphics = cDirectXGraphics::Instance();
             // Before the screen is known, the logical 1024 x 768.
-            const float width = graphics->screenWidth > 0 ? static_cast<float>(graphics->screenWidth) : 1024.0f;
-            const float height = graphics->screenHeight > 0 ? static_cast<float>(graphics->screenHeight) : 768.0f;
+            const float width =
+                graphics->screenWidth > 0 ? static_cast<float>(graphics->screenWidth) : 1024.0f;
+            const float height =
+                graphics->screenHeight > 0 ? static_cast<float>(graphics->screenHeight) : 768.0f;
             viewCamera.SetPerspective(fov, width / height, znear, zfar);
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/source/scene/clear_z_object.h"
 
-cClearZObject::cClearZObject(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
+cClearZObject::cClearZObject(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent)
 {
     SetGraphicNode(new cClearZNode(this));
 }

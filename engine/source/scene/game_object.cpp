@@ -8,8 +8,8 @@
 #include "engine/source/directx/device/device_block.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/log/log.h"
-#include "engine/source/scene/animators.h"
 #include "engine/source/resource/scene/scene_node.h"
+#include "engine/source/scene/animators.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/tree_order.h"
 #include "engine/source/script/script_object_table.h"
@@ -109,17 +109,19 @@ void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t e
 
 void SortRenderList(RenderList& list)
 {
-    std::sort(list.begin(), list.end(), [](const RenderEntry& a, const RenderEntry& b) {
-        if (a.sortKey != b.sortKey)
-        {
-            return a.sortKey < b.sortKey;
-        }
-        if (a.depth != b.depth)
-        {
-            return a.depth > b.depth;
-        }
-        return a.order < b.order;
-    });
+    std::sort(list.begin(), list.end(),
+              [](const RenderEntry& a, const RenderEntry& b)
+              {
+                  if (a.sortKey != b.sortKey)
+                  {
+                      return a.sortKey < b.sortKey;
+                  }
+                  if (a.depth != b.depth)
+                  {
+                      return a.depth > b.depth;
+                  }
+                  return a.order < b.order;
+              });
 }
 
 // ---- child list ----
@@ -593,7 +595,8 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     }
 }
 
-void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt)
+void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,
+                               float dt)
 {
     const TreeOrderEntry* entries = order.entries.data();
     cGameObject* child = entries[slot].object;
@@ -686,8 +689,9 @@ void cGameObject::DispatchInput(bool blocked)
 
 // The parent's transform and effective flags come as arguments, so a visit
 // does not load them again through the child list.
-[[gnu::always_inline]] inline uint8_t cGameObject::PropagateSelf(bool matrixChanged, bool colorChanged, const cTransform* above,
-                                   bool aboveVisible, bool aboveEnabled)
+[[gnu::always_inline]] inline uint8_t cGameObject::PropagateSelf(bool matrixChanged, bool colorChanged,
+                                                                 const cTransform* above, bool aboveVisible,
+                                                                 bool aboveEnabled)
 {
     cTransform& t = transform;
     if (matrixChanged || t.localDirty)
@@ -760,9 +764,9 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
         const TreeOrderEntry& entry = entries[slot];
         const uint8_t inherited = passDown[entry.parent];
         cGameObject* object = entry.object;
-        passDown[slot] = object->PropagateSelf((inherited & kMatrixChanged) != 0, (inherited & kColorChanged) != 0,
-                                               object->transform.parent, (inherited & kVisible) != 0,
-                                               (inherited & kEnabled) != 0);
+        passDown[slot] = object->PropagateSelf((inherited & kMatrixChanged) != 0,
+                                               (inherited & kColorChanged) != 0, object->transform.parent,
+                                               (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
     }
 }
 
@@ -909,7 +913,8 @@ CameraRay cGameObject::GetMouseRay()
     const Matrix4& inverse = transform.GetInverseWorld();
     CameraRay ray;
     ray.origin = TransformPoint(manager->mouseRayOrigin, inverse);
-    ray.direction = TransformPoint(manager->mouseRayOrigin + manager->mouseRayDirection, inverse) - ray.origin;
+    ray.direction =
+        TransformPoint(manager->mouseRayOrigin + manager->mouseRayDirection, inverse) - ray.origin;
     return ray;
 }
 

@@ -179,7 +179,8 @@ void cObjectManager::DrawList(cGameObject* subtreeRoot, RenderList& list, cViewC
     }
 }
 
-void cObjectManager::QueueAttach(cGameObject* child, cGameObject* parent, const SharedPointer<cDelegate>& completion)
+void cObjectManager::QueueAttach(cGameObject* child, cGameObject* parent,
+                                 const SharedPointer<cDelegate>& completion)
 {
     cScopedLock lock(sceneLock);
     attachQueue.push_back({child, parent, completion});

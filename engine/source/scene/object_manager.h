@@ -17,8 +17,8 @@
 #include "engine/source/core/shared_pointer.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/math/vector3.h"
-#include "engine/source/scene/game_object.h"
 #include "engine/source/resource/scene/scene_node.h"
+#include "engine/source/scene/game_object.h"
 
 class cCameraObject;
 class cDirectXLight;

@@ -202,7 +202,8 @@ void cTextNode::SetModel(const char* modelName)
     if (!boxModel || boxModel->GetModel() == nullptr)
     {
         // The previous box stays.
-        LOGF(1, "text [%s]: no box model '%s'", owner->GetName().c_str(), modelName != nullptr ? modelName : "");
+        LOGF(1, "text [%s]: no box model '%s'", owner->GetName().c_str(),
+             modelName != nullptr ? modelName : "");
         return;
     }
     box = boxModel->GetModel()->bounds;

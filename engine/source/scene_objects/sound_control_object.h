@@ -28,7 +28,8 @@ class cSoundControlObject : public cGameObject
 public:
     // `motionName` names the motion resource whose frame times the key time
     // is read from (the one the scene gives the object).
-    cSoundControlObject(const std::string& objectName, cGameObject* parent, const std::string& motionName = "");
+    cSoundControlObject(const std::string& objectName, cGameObject* parent,
+                        const std::string& motionName = "");
 
     void OnCreated() override;
     const char* GetTypeName() const override;

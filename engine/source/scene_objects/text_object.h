@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/source/scene/text_node.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/text_node.h"
 
 // Binds "alignment", "text_id", "font_id" and "text" on the owner while it
 // lives, all write-only (they read empty) and forwarded to the node.

@@ -238,8 +238,7 @@ std::string LocatedMessage(const char* message)
 {
     const std::string where = errorWhere;
     const size_t colon = where.rfind(':');
-    if (where.empty() || colon == std::string::npos ||
-        std::strncmp(message, where.c_str(), colon + 1) == 0)
+    if (where.empty() || colon == std::string::npos || std::strncmp(message, where.c_str(), colon + 1) == 0)
     {
         return message;
     }

@@ -76,15 +76,9 @@ public:
 
     // False when Lua could not create the state; every operation then does
     // nothing.
-    bool IsValid() const
-    {
-        return state != nullptr;
-    }
+    bool IsValid() const { return state != nullptr; }
 
-    lua_State* GetState() const
-    {
-        return state;
-    }
+    lua_State* GetState() const { return state; }
 
     // Queue one argument for the next CallFunction.
     void PushString(const std::string& value);
@@ -125,10 +119,7 @@ public:
     static cScriptInterface* FromState(lua_State* anyState);
 
     // The name given to RunBuffer; empty before.
-    const std::string& GetName() const
-    {
-        return name;
-    }
+    const std::string& GetName() const { return name; }
 
     // The flag that asks every running script to end (the application's quit
     // flag); null for none. Scripts look at it every few thousand

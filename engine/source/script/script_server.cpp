@@ -220,7 +220,8 @@ cScriptServer::cScriptServer()
 
 cScriptServer::~cScriptServer() = default;
 
-void cScriptServer::RegisterFunction(const std::string& functionName, const SharedPointer<cDelegate>& function)
+void cScriptServer::RegisterFunction(const std::string& functionName,
+                                     const SharedPointer<cDelegate>& function)
 {
     cScopedLock guard(lock);
     if (!function)

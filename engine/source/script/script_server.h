@@ -30,22 +30,13 @@ class cScriptCall
 public:
     cScriptCall(lua_State* callState, const char* callName);
 
-    lua_State* GetState() const
-    {
-        return state;
-    }
+    lua_State* GetState() const { return state; }
 
     // The name under which the function was called.
-    const char* GetName() const
-    {
-        return name;
-    }
+    const char* GetName() const { return name; }
 
     // Number of values pushed so far: what the script receives.
-    int GetResultCount() const
-    {
-        return resultCount;
-    }
+    int GetResultCount() const { return resultCount; }
 
     // Argument positions are 1-based. A position past the count reads as
     // a missing argument: 0, false or "".
@@ -98,20 +89,11 @@ public:
 
     explicit cFunctionDelegate(Function functionValue) : function(functionValue) {}
 
-    intptr_t GetObject() const override
-    {
-        return reinterpret_cast<intptr_t>(function);
-    }
+    intptr_t GetObject() const override { return reinterpret_cast<intptr_t>(function); }
 
-    intptr_t GetMethod() const override
-    {
-        return 0;
-    }
+    intptr_t GetMethod() const override { return 0; }
 
-    int Invoke(intptr_t argument) override
-    {
-        return function(reinterpret_cast<cScriptCall*>(argument));
-    }
+    int Invoke(intptr_t argument) override { return function(reinterpret_cast<cScriptCall*>(argument)); }
 
 private:
     Function function;

@@ -38,9 +38,12 @@ bool IsValidShortName(const std::string& name)
     {
         return false;
     }
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c)
+                       {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '_' || c == '-';
+                       });
 }
 
 cSettings::cSettings()
@@ -118,24 +121,25 @@ void cSettings::Load()
             if (error == ENOENT)
             {
                 // A first start: the file layer's usual record.
-                LOGF(2, "Could not open file: %s error: %x", settingsPath.c_str(), static_cast<unsigned>(error));
+                LOGF(2, "Could not open file: %s error: %x", settingsPath.c_str(),
+                     static_cast<unsigned>(error));
             }
             else
             {
                 fileState = FileState::kUnreadable;
-                loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" + std::strerror(error) +
-                              "): the defaults are used and it is not written over";
+                loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" +
+                              std::strerror(error) + "): the defaults are used and it is not written over";
             }
             return;
         }
         bytes.resize(file.GetSize());
         uint32_t got = 0;
-        if (!bytes.empty() && (!file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), got) ||
-                               got != bytes.size()))
+        if (!bytes.empty() &&
+            (!file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), got) || got != bytes.size()))
         {
             fileState = FileState::kUnreadable;
-            loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" + std::strerror(errno) +
-                          "): the defaults are used and it is not written over";
+            loadProblem = "The settings file \"" + settingsPath + "\" cannot be read (" +
+                          std::strerror(errno) + "): the defaults are used and it is not written over";
             return;
         }
     }
@@ -192,7 +196,8 @@ bool cSettings::Save()
     }
     if (fileState == FileState::kUnreadable)
     {
-        LOGF(2, "Settings not saved: \"%s\" could not be read, so it is not written over", settingsPath.c_str());
+        LOGF(2, "Settings not saved: \"%s\" could not be read, so it is not written over",
+             settingsPath.c_str());
         return false;
     }
     if (fileState == FileState::kDamaged)
@@ -201,8 +206,8 @@ bool cSettings::Save()
         const std::string aside = KeepFileAside(settingsPath, "damaged", &error);
         if (aside.empty() && !error.empty())
         {
-            LOGF(2, "Settings not saved: the damaged \"%s\" could not be kept aside (%s)", settingsPath.c_str(),
-                 error.c_str());
+            LOGF(2, "Settings not saved: the damaged \"%s\" could not be kept aside (%s)",
+                 settingsPath.c_str(), error.c_str());
             return false;
         }
         if (!aside.empty())
@@ -253,7 +258,8 @@ std::string KeepFileAside(const std::string& path, const std::string& tag, std::
     {
         for (int number = 0; number < 1000; ++number)
         {
-            const std::string aside = path + "." + tag + (number == 0 ? std::string() : std::to_string(number));
+            const std::string aside =
+                path + "." + tag + (number == 0 ? std::string() : std::to_string(number));
             if (PathTaken(aside))
             {
                 continue;

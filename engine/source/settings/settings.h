@@ -32,10 +32,7 @@ public:
     std::string Get(const std::string& name);
 
     // The table, for owners that bind settings to their members.
-    cPropertyTable& GetProperties()
-    {
-        return properties;
-    }
+    cPropertyTable& GetProperties() { return properties; }
 
     // Declares a setting saved: its name joins the saved list (once, in
     // declaration order, which is the order of the file). The forms with a
@@ -45,10 +42,7 @@ public:
     void DeclareSaved(const std::string& name, bool* member);
     void DeclareSaved(const std::string& name, float* member);
 
-    const std::vector<std::string>& GetSavedKeys() const
-    {
-        return savedKeys;
-    }
+    const std::vector<std::string>& GetSavedKeys() const { return savedKeys; }
 
     // Builds and creates the user folder, sets "log_directory" and
     // "engine_directory" to it, and reads the settings file when there is
@@ -67,15 +61,9 @@ public:
     // when it failed.
     bool Save();
 
-    const std::string& GetUserFolder() const
-    {
-        return userFolder;
-    }
+    const std::string& GetUserFolder() const { return userFolder; }
 
-    const std::string& GetSettingsPath() const
-    {
-        return settingsPath;
-    }
+    const std::string& GetSettingsPath() const { return settingsPath; }
 
 private:
     friend class cSingletonOf<cSettings>;

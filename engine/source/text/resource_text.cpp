@@ -23,7 +23,6 @@ void WriteName(cStream& stream, const std::string& name)
     stream.Write(name.data(), static_cast<uint32_t>(name.size()));
 }
 
-
 // A chapter, a section and a phrase each take at least two u32 fields.
 constexpr size_t kSmallestEntry = 8;
 
@@ -167,9 +166,7 @@ bool cResourceText::Load()
     return true;
 }
 
-void cResourceText::Unload()
-{
-}
+void cResourceText::Unload() {}
 
 void cResourceText::Register()
 {

@@ -48,10 +48,7 @@ public:
 
     static ResourceRegistry& Registry();
 
-    const TextTable& GetTable() const
-    {
-        return table;
-    }
+    const TextTable& GetTable() const { return table; }
 
 private:
     TextTable table;

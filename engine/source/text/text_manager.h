@@ -25,7 +25,8 @@ public:
     // w\x\y\z is chapter w\x. Empty text when anything is missing; a lookup
     // creates nothing.
     std::u16string GetText(const std::string& textId) const;
-    std::u16string FindText(const std::string& chapter, const std::string& section, const std::string& phrase) const;
+    std::u16string FindText(const std::string& chapter, const std::string& section,
+                            const std::string& phrase) const;
 
     // Adds the phrases of the "xml" resource's document; an empty handle
     // adds nothing.
@@ -36,10 +37,7 @@ public:
     // nested "group" elements.
     void LoadFromDocument(const cXmlDocument& document);
 
-    const TextTable& GetTable() const
-    {
-        return texts;
-    }
+    const TextTable& GetTable() const { return texts; }
 
 private:
     friend class cSingletonOf<cTextManager>;

@@ -13,9 +13,7 @@
 
 // cXmlNode
 
-cXmlNode::cXmlNode(const std::string& nodeName) : name(nodeName)
-{
-}
+cXmlNode::cXmlNode(const std::string& nodeName) : name(nodeName) {}
 
 cXmlNode::~cXmlNode()
 {
@@ -49,7 +47,8 @@ void cXmlNode::Clear()
     // depth nor size costs call stack or extra memory. The last node made is
     // freed first, the order the allocator copes with best.
     cXmlNode* pending = nullptr;
-    auto push = [&pending](cXmlNode* list) {
+    auto push = [&pending](cXmlNode* list)
+    {
         while (list != nullptr)
         {
             cXmlNode* following = list->next;
@@ -475,9 +474,7 @@ const char* Find(const char* from, const char* to, char c)
 
 } // namespace
 
-cXmlParser::cXmlParser(cStream& source, cXmlArena* nodeArena) : stream(&source), arena(nodeArena)
-{
-}
+cXmlParser::cXmlParser(cStream& source, cXmlArena* nodeArena) : stream(&source), arena(nodeArena) {}
 
 cXmlNode* cXmlParser::NewNode()
 {
@@ -769,13 +766,9 @@ cXmlNode* cXmlParser::ParseBytes()
 
 const char* const cXmlDocument::kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-cXmlDocument::cXmlDocument() : root("default")
-{
-}
+cXmlDocument::cXmlDocument() : root("default") {}
 
-cXmlDocument::cXmlDocument(const std::string& rootName) : root(rootName)
-{
-}
+cXmlDocument::cXmlDocument(const std::string& rootName) : root(rootName) {}
 
 cXmlDocument::cXmlDocument(cStream& stream) : root(std::string())
 {

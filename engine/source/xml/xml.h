@@ -111,10 +111,7 @@ public:
     cXmlArena& operator=(const cXmlArena&) = delete;
 
     cXmlNode* NewNode();
-    void AddReference()
-    {
-        ++references;
-    }
+    void AddReference() { ++references; }
     // The last reference gives the blocks back.
     void DropReference();
     // Destroys every node made here in one pass over the blocks. Only while
@@ -124,14 +121,8 @@ public:
     // No node made here was moved, got a child or an attribute made
     // elsewhere, or was destroyed on its own: all are alive, and all are
     // reached only from the document.
-    bool IsPlain() const
-    {
-        return !mixed;
-    }
-    void MarkMixed()
-    {
-        mixed = true;
-    }
+    bool IsPlain() const { return !mixed; }
+    void MarkMixed() { mixed = true; }
 
 private:
     static constexpr size_t kNodesPerBlock = 512;
@@ -197,15 +188,9 @@ public:
     // root. False when a write came up short.
     bool Save(cStream& stream);
 
-    cXmlNode& GetRoot()
-    {
-        return root;
-    }
+    cXmlNode& GetRoot() { return root; }
 
-    const cXmlNode& GetRoot() const
-    {
-        return root;
-    }
+    const cXmlNode& GetRoot() const { return root; }
 
     static const char* const kDeclaration;
 

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager->ReadConfig(document.GetRoot());
     for (const auto& [name, config] : manager->configs)
     {
-        if (config.width < 0 || config.height < 0 || config.width > kMaxGridSide || config.height > kMaxGridSide)
+        if (config.width < 0 || config.height < 0 || config.width > kMaxGridSide ||
+            config.height > kMaxGridSide)
         {
             std::abort();
         }

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* field = new cGameObject("field", level);
         field->state.SetProperty("width", std::to_string(kWidth));
         field->state.SetProperty("height", std::to_string(kHeight));
-        field->transform.localBounds = BoundingBox(Vector3(0, 0, 0), Vector3(kWidth * kCell, kHeight * kCell, 0));
+        field->transform.localBounds =
+            BoundingBox(Vector3(0, 0, 0), Vector3(kWidth * kCell, kHeight * kCell, 0));
         level->grid.BuildFromGround(level, field);
 
         // Held across both reads, so the bytes are parsed once.

@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cXmlDocument levelsDesc;
     levelsDesc.Load(levelsBytes);
 
-    cResourceXml location("location1",
-                          ResourceSource(new cMemoryStream(data + 2 + split, static_cast<uint32_t>(size - 2 - split)), ""));
+    cResourceXml location(
+        "location1",
+        ResourceSource(new cMemoryStream(data + 2 + split, static_cast<uint32_t>(size - 2 - split)), ""));
     location.Register();
     {
         LevelInfo info;

@@ -29,10 +29,12 @@ namespace
 
 // The functions whose work depends on their arguments; beta_window only
 // opens a message box.
-const char* const kFunctions[] = {"add_param", "get_param",     "get_text", "is_level_completed", "set_level_complete",
-                                  "load_level", "add_people",   "set_var",  "panel_hide",         "setFreeze",
-                                  "setupColor", "hide_awards",  "set_task", "modify_task"};
-const char* const kNames[] = {"money", "workers", "materials", "wealth", "income", "cur_tourist", "max_tourist", ""};
+const char* const kFunctions[] = {"add_param",          "get_param",  "get_text",   "is_level_completed",
+                                  "set_level_complete", "load_level", "add_people", "set_var",
+                                  "panel_hide",         "setFreeze",  "setupColor", "hide_awards",
+                                  "set_task",           "modify_task"};
+const char* const kNames[] = {"money",  "workers",     "materials",   "wealth",
+                              "income", "cur_tourist", "max_tourist", ""};
 
 class Input
 {
@@ -80,9 +82,9 @@ private:
 void PushArgument(lua_State* state, Input& input)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const double numbers[] = {0.0,      -1.0,     1.0,         0.5,          -0.5,       1e300,  -1e300,
-                              kInfinity, -kInfinity, std::nan(""), 2147483647.0, -2147483648.0, 4294967296.0,
-                              9007199254740993.0};
+    const double numbers[] = {
+        0.0,       -1.0,       1.0,          0.5,          -0.5,          1e300,        -1e300,
+        kInfinity, -kInfinity, std::nan(""), 2147483647.0, -2147483648.0, 4294967296.0, 9007199254740993.0};
     switch (input.Byte() % 9)
     {
     case 0:
@@ -128,7 +130,8 @@ void PushArgument(lua_State* state, Input& input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     plat::SetDebugOutputCapture([](void*, const char*, size_t) {}, nullptr);
-    static cScriptInterface* script = [] {
+    static cScriptInterface* script = []
+    {
         cScriptServer::Instance();
         cGameScriptApi::Create();
         return cScriptServer::Instance()->CreateInterface();

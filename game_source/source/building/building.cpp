@@ -87,7 +87,8 @@ void PlayLevelSound(const std::string& key)
 // The id itself when the text tables lack it, so the question still reads.
 std::u16string LocalText(const std::string& textId)
 {
-    std::u16string text = cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
+    std::u16string text =
+        cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
     return text.empty() ? Utf8ToWide(textId) : text;
 }
 
@@ -231,7 +232,8 @@ bool cBuilding::HandleInput()
 
 void cBuilding::OnClick()
 {
-    const bool plainlyWorking = buildState == kBuildingWorking && progressBar == nullptr && !(offerClosed && owned);
+    const bool plainlyWorking =
+        buildState == kBuildingWorking && progressBar == nullptr && !(offerClosed && owned);
     if (!plainlyWorking)
     {
         if (!cancelName.empty() && !demolishing)
@@ -530,8 +532,9 @@ void cBuilding::OnForSale(float seconds)
     // Unsigned, as the bounds are compared: a negative bound offers the other.
     if (static_cast<uint32_t>(maxCost) > static_cast<uint32_t>(minCost))
     {
-        price = minCost + static_cast<int32_t>(static_cast<uint32_t>(Random()) %
-                                              (static_cast<uint32_t>(maxCost) - static_cast<uint32_t>(minCost)));
+        price =
+            minCost + static_cast<int32_t>(static_cast<uint32_t>(Random()) %
+                                           (static_cast<uint32_t>(maxCost) - static_cast<uint32_t>(minCost)));
     }
     else
     {
@@ -796,7 +799,8 @@ int32_t BuildStateOf(const std::string& type)
     return shortOfMaterials || shortOfWorkers ? 1 : 0;
 }
 
-cGridBuilding* PlaceBuildingAt(cMapGrid& grid, int32_t cellIndex, const std::string& type, bool fromDescription)
+cGridBuilding* PlaceBuildingAt(cMapGrid& grid, int32_t cellIndex, const std::string& type,
+                               bool fromDescription)
 {
     cGridBuilding* placed = grid.PlaceBuilding(cellIndex, type, fromDescription);
     if (placed != nullptr)

@@ -202,4 +202,5 @@ int32_t BuildStateOf(const std::string& type);
 cGridBuilding* PlacePlayerBuilding(cMapGrid& grid, int32_t cellIndex, const std::string& type);
 // Any placement: the grid's, then the building's motion rest pose taken
 // where the grid put it, so that its clips play from there.
-cGridBuilding* PlaceBuildingAt(cMapGrid& grid, int32_t cellIndex, const std::string& type, bool fromDescription);
+cGridBuilding* PlaceBuildingAt(cMapGrid& grid, int32_t cellIndex, const std::string& type,
+                               bool fromDescription);

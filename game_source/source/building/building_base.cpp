@@ -61,7 +61,8 @@ bool cBuildingBase::IsInRange(const cGameObject* building, const cGameObject* ra
     for (const cGameObject* child : rangeHolder->childList->children)
     {
         const FlatBox other = RangeBox(child);
-        if (own.minX <= other.maxX && other.minX <= own.maxX && own.minY <= other.maxY && other.minY <= own.maxY)
+        if (own.minX <= other.maxX && other.minX <= own.maxX && own.minY <= other.maxY &&
+            other.minY <= own.maxY)
         {
             return true;
         }

@@ -123,5 +123,6 @@ cBuilding* CreateBuilding(cGameObject* level, const std::string& type)
 
 cMapGrid::BuildingCreator GridBuildingCreator()
 {
-    return [](cGameObject* level, const std::string& type) -> cGridBuilding* { return CreateBuilding(level, type); };
+    return [](cGameObject* level, const std::string& type) -> cGridBuilding*
+    { return CreateBuilding(level, type); };
 }

@@ -130,7 +130,8 @@ void cBuildingManager::ReadBuilding(const cXmlNode* element)
             std::sscanf(text.c_str(), "%li, %li", &columns, &rows);
             if (columns < 0 || rows < 0 || columns > kMaxGridSide || rows > kMaxGridSide)
             {
-                LOGF(2, "building_config: the size \"%s\" of \"%s\" is not one a ground can hold; it has none",
+                LOGF(2,
+                     "building_config: the size \"%s\" of \"%s\" is not one a ground can hold; it has none",
                      text.c_str(), record.name.c_str());
                 columns = 0;
                 rows = 0;

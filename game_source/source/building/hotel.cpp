@@ -6,11 +6,11 @@
 #include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/profile/saturating.h"
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/building_menu/cost_popups.h"
+#include "game_source/source/profile/saturating.h"
 
 std::vector<cHotel*> Hotels;
 
@@ -126,7 +126,8 @@ int32_t cHotel::ComputeIncome(int32_t atLevel) const
 int32_t cHotel::FullHouseIncome() const
 {
     const int32_t perGuest = incomePerGuest[std::clamp(level, 0, 3)];
-    return SaturatedInt(static_cast<float>(static_cast<int64_t>(perGuest) * maxPeople) * (1.0f + incomeBonus));
+    return SaturatedInt(static_cast<float>(static_cast<int64_t>(perGuest) * maxPeople) *
+                        (1.0f + incomeBonus));
 }
 
 int32_t cHotel::GetCycleIncome() const
@@ -249,10 +250,12 @@ void cHotel::FillInfoPanel(cGameObject* panel) const
         label->state.SetProperty("text_id", GetName());
     }
     SetText(panel, "tourists",
-            guests == maxPeople ? std::to_string(guests) : std::to_string(guests) + "/" + std::to_string(maxPeople));
+            guests == maxPeople ? std::to_string(guests)
+                                : std::to_string(guests) + "/" + std::to_string(maxPeople));
     const int32_t full = FullHouseIncome();
     const int32_t cycle = GetCycleIncome();
-    SetText(panel, "cur_income", cycle == full ? std::to_string(cycle) : std::to_string(cycle) + "/" + std::to_string(full));
+    SetText(panel, "cur_income",
+            cycle == full ? std::to_string(cycle) : std::to_string(cycle) + "/" + std::to_string(full));
     if (cGameObject* next = panel->childList->FindChild("upg_income"))
     {
         const bool offered = level < cBuildingManager::Instance()->GetUnlockedLevel(GetName());

@@ -14,7 +14,8 @@ constexpr float kRangeLift = -100.0f;
 
 } // namespace
 
-cIncomeBuilding::cIncomeBuilding(const std::string& type, cGameObject* owner) : cUpgradableBuilding(type, owner)
+cIncomeBuilding::cIncomeBuilding(const std::string& type, cGameObject* owner)
+    : cUpgradableBuilding(type, owner)
 {
     clickSound.Set("income_click");
     popup = new cIncomePopup("income_popup", this);
@@ -150,8 +151,9 @@ void cIncomeBuilding::FillInfoPanel(cGameObject* panel)
     const int32_t income = GetIncome();
     if (cGameObject* text = panel->childList->FindChild("income"))
     {
-        text->state.SetProperty("text",
-                                cycle == income ? std::to_string(cycle) : std::to_string(cycle) + "/" + std::to_string(income));
+        text->state.SetProperty("text", cycle == income
+                                            ? std::to_string(cycle)
+                                            : std::to_string(cycle) + "/" + std::to_string(income));
     }
     if (cGameObject* text = panel->childList->FindChild("cur_tourists"))
     {

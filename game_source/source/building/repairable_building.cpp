@@ -9,8 +9,8 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building_menu/cost_popups.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 std::vector<cRepairableBuilding*> RepairableBuildings;
 
@@ -32,8 +32,9 @@ int32_t ConfigInt(const BuildingConfig* config, const std::string& attribute, in
         return fallback;
     }
     auto found = config->other.find(attribute);
-    return found != config->other.end() ? static_cast<int32_t>(std::strtol(found->second.c_str(), nullptr, 10))
-                                        : fallback;
+    return found != config->other.end()
+               ? static_cast<int32_t>(std::strtol(found->second.c_str(), nullptr, 10))
+               : fallback;
 }
 
 float ConfigFloat(const BuildingConfig* config, const std::string& attribute, float fallback)
@@ -46,7 +47,8 @@ float ConfigFloat(const BuildingConfig* config, const std::string& attribute, fl
     return found != config->other.end() ? std::strtof(found->second.c_str(), nullptr) : fallback;
 }
 
-cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* level) : cEarningBuilding(type, level)
+cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* level)
+    : cEarningBuilding(type, level)
 {
     repairMaterials = ConfigInt(config, "repair_mat", 2);
     repairWorkers = ConfigInt(config, "repair_wor", 1);

@@ -100,8 +100,8 @@ int32_t cScriptedBuilding::FindButton(const std::string& buttonName) const
 
 void cScriptedBuilding::AddButton(const cScriptCall& call)
 {
-    Button button{StringArgument(call, 3), StringArgument(call, 4), StringArgument(call, 5), StringArgument(call, 6),
-                  nullptr};
+    Button button{StringArgument(call, 3), StringArgument(call, 4), StringArgument(call, 5),
+                  StringArgument(call, 6), nullptr};
     if (FindButton(button.name) < 0)
     {
         cPopupWindow*& popup = popups[button.popupScene];

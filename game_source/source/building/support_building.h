@@ -54,4 +54,3 @@ public:
     // Every cell under the range is safe for this frame.
     void Update(float dt) override;
 };
-

@@ -60,7 +60,8 @@ void cTouristWait::CheckInAtStart()
         {
             continue;
         }
-        const int32_t count = std::max(0, std::min(waiting, hotel->maxPeople - hotel->guests - hotel->incoming));
+        const int32_t count =
+            std::max(0, std::min(waiting, hotel->maxPeople - hotel->guests - hotel->incoming));
         waiting -= count;
         LevelPanelLink->AddTourists(count);
         for (int32_t i = 0; i < count; ++i)

@@ -6,8 +6,8 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/building_menu/cost_popups.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 namespace
 {

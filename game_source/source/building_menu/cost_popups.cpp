@@ -3,8 +3,8 @@
 #include "engine/source/log/log.h"
 #include "engine/source/math/matrix4.h"
 #include "engine/source/windows/screen_build/screen_build.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 namespace
 {
@@ -46,8 +46,8 @@ cCostPopup::cCostPopup(const std::string& objectName, cGameObject* parent, const
     content = childList->FindChild("hotel_button_popup");
     if (content == nullptr)
     {
-        LOGF(2, "%s: the scene \"%s\" has no \"hotel_button_popup\"; the popup shows nothing", objectName.c_str(),
-             sceneName);
+        LOGF(2, "%s: the scene \"%s\" has no \"hotel_button_popup\"; the popup shows nothing",
+             objectName.c_str(), sceneName);
     }
     Matrix4 local;
     local.SetTranslation(Vector3(0.0f, 0.0f, depth));

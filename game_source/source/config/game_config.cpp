@@ -36,17 +36,19 @@ void ForEachChild(const cXmlNode& section, const char* childName, Visit visit)
 
 void ReadTexts(const cXmlNode& section)
 {
-    ForEachChild(section, "text", [](const cXmlNode& element) {
-        const std::string name = Attribute(element, "name");
-        XmlResourceHandle texts;
-        texts.Assign(name);
-        if (!texts)
-        {
-            LOGF(1, "game_config: no text table '%s'", name.c_str());
-            return;
-        }
-        cTextManager::Instance()->LoadFromXml(texts);
-    });
+    ForEachChild(section, "text",
+                 [](const cXmlNode& element)
+                 {
+                     const std::string name = Attribute(element, "name");
+                     XmlResourceHandle texts;
+                     texts.Assign(name);
+                     if (!texts)
+                     {
+                         LOGF(1, "game_config: no text table '%s'", name.c_str());
+                         return;
+                     }
+                     cTextManager::Instance()->LoadFromXml(texts);
+                 });
 }
 
 void ReadAppStore(const cXmlNode& section)
@@ -59,43 +61,47 @@ void ReadAppStore(const cXmlNode& section)
 
 void ReadFonts(const cXmlNode& section)
 {
-    ForEachChild(section, "font", [](const cXmlNode& element) {
-        const std::string name = Attribute(element, "name");
-        const cXmlNode* idAttribute = element.FindAttribute("id");
-        const int id = idAttribute != nullptr ? idAttribute->GetInt() : 0;
-        FontResourceHandle font;
-        font.Assign(name);
-        if (!font)
-        {
-            // The id keeps what it had, so its text falls back to a font
-            // rather than vanishing.
-            LOGF(1, "game_config: no font '%s' for id %d", name.c_str(), id);
-            return;
-        }
-        cGraphicsText* text = cGraphicsText::Instance();
-        text->SetFont(id, font.Get());
-        text->SetFontNoFilter(id, ReadConfigFlag(element, "no_filter"));
-    });
+    ForEachChild(section, "font",
+                 [](const cXmlNode& element)
+                 {
+                     const std::string name = Attribute(element, "name");
+                     const cXmlNode* idAttribute = element.FindAttribute("id");
+                     const int id = idAttribute != nullptr ? idAttribute->GetInt() : 0;
+                     FontResourceHandle font;
+                     font.Assign(name);
+                     if (!font)
+                     {
+                         // The id keeps what it had, so its text falls back to a font
+                         // rather than vanishing.
+                         LOGF(1, "game_config: no font '%s' for id %d", name.c_str(), id);
+                         return;
+                     }
+                     cGraphicsText* text = cGraphicsText::Instance();
+                     text->SetFont(id, font.Get());
+                     text->SetFontNoFilter(id, ReadConfigFlag(element, "no_filter"));
+                 });
 }
 
 void ReadCursors(const cXmlNode& section)
 {
-    ForEachChild(section, "cursor", [](const cXmlNode& element) {
-        const std::string name = Attribute(element, "name");
-        const std::string model = Attribute(element, "model");
-        if (cResourceModel::Registry().Find(model) == nullptr)
-        {
-            LOGF(1, "game_config: no model '%s' for cursor '%s'", model.c_str(), name.c_str());
-            return;
-        }
-        cCursorManager* cursor = cCursorManager::Instance();
-        cursor->SetImage(name, model);
-        const std::string offset = Attribute(element, "offset");
-        if (!offset.empty())
-        {
-            cursor->SetHotSpot(name, ParseHotSpot(offset));
-        }
-    });
+    ForEachChild(section, "cursor",
+                 [](const cXmlNode& element)
+                 {
+                     const std::string name = Attribute(element, "name");
+                     const std::string model = Attribute(element, "model");
+                     if (cResourceModel::Registry().Find(model) == nullptr)
+                     {
+                         LOGF(1, "game_config: no model '%s' for cursor '%s'", model.c_str(), name.c_str());
+                         return;
+                     }
+                     cCursorManager* cursor = cCursorManager::Instance();
+                     cursor->SetImage(name, model);
+                     const std::string offset = Attribute(element, "offset");
+                     if (!offset.empty())
+                     {
+                         cursor->SetHotSpot(name, ParseHotSpot(offset));
+                     }
+                 });
 }
 
 bool IsDigit(char c)

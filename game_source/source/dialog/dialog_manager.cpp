@@ -95,36 +95,38 @@ int OpenWith(cScriptCall* call, Make make)
 
 int ShowDialog(cScriptCall* call)
 {
-    return OpenWith(call, [call](const OpenRequest& request, cGameObject* parent) {
-        cWindow* window =
-            cDialogManager::Instance()->CreateDialogWindow(request.name, request.script, request.callback, parent);
-        if (window == nullptr)
-        {
-            LOGF(1, "%s: there is no dialog \"%s\"\n", call->GetName(), request.name.c_str());
-        }
-        return window;
-    });
+    return OpenWith(call,
+                    [call](const OpenRequest& request, cGameObject* parent)
+                    {
+                        cWindow* window = cDialogManager::Instance()->CreateDialogWindow(
+                            request.name, request.script, request.callback, parent);
+                        if (window == nullptr)
+                        {
+                            LOGF(1, "%s: there is no dialog \"%s\"\n", call->GetName(), request.name.c_str());
+                        }
+                        return window;
+                    });
 }
 
 int ShowDocument(cScriptCall* call)
 {
-    return OpenWith(call, [](const OpenRequest& request, cGameObject* parent) -> cWindow* {
-        return new cDocumentWindow(request.name, request.script, request.callback, parent);
-    });
+    return OpenWith(call,
+                    [](const OpenRequest& request, cGameObject* parent) -> cWindow*
+                    { return new cDocumentWindow(request.name, request.script, request.callback, parent); });
 }
 
 int ShowIspy(cScriptCall* call)
 {
-    return OpenWith(call, [](const OpenRequest& request, cGameObject* parent) -> cWindow* {
-        return new cIspyGame(request.name, request.script, request.callback, parent);
-    });
+    return OpenWith(call,
+                    [](const OpenRequest& request, cGameObject* parent) -> cWindow*
+                    { return new cIspyGame(request.name, request.script, request.callback, parent); });
 }
 
 int ShowGame(cScriptCall* call)
 {
-    return OpenWith(call, [](const OpenRequest& request, cGameObject* parent) -> cWindow* {
-        return new cCardGame(request.name, request.script, request.callback, parent);
-    });
+    return OpenWith(call,
+                    [](const OpenRequest& request, cGameObject* parent) -> cWindow*
+                    { return new cCardGame(request.name, request.script, request.callback, parent); });
 }
 
 } // namespace

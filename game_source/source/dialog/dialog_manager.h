@@ -43,8 +43,8 @@ public:
 
     // A hidden dialog window for the named dialog, or null for an unknown
     // name.
-    cWindow* CreateDialogWindow(const std::string& name, const cScriptLink& script, const std::string& callback,
-                                cGameObject* parent);
+    cWindow* CreateDialogWindow(const std::string& name, const cScriptLink& script,
+                                const std::string& callback, cGameObject* parent);
 
     // Shows the window and lists it among the open ones.
     void Open(cWindow* window);

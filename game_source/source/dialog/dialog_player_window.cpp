@@ -21,8 +21,8 @@ bool LeftButtonWentDown()
 } // namespace
 
 cDialogPlayerWindow::cDialogPlayerWindow(const std::string& objectName, const cScriptLink& script,
-                                         const std::string& callback, std::shared_ptr<const DialogSteps> dialogSteps,
-                                         cGameObject* parent)
+                                         const std::string& callback,
+                                         std::shared_ptr<const DialogSteps> dialogSteps, cGameObject* parent)
     : cScriptWindow(objectName, objectName, script, callback, parent), steps(std::move(dialogSteps))
 {
 }

@@ -72,7 +72,8 @@ void cMessageBubble::ShowText(const std::string& textId, cScriptCall* call)
     {
         message->state.SetProperty("text_id", textId);
     }
-    cScriptInterface* caller = cScriptServer::IsAlive() ? cScriptServer::Instance()->FindInterface(call) : nullptr;
+    cScriptInterface* caller =
+        cScriptServer::IsAlive() ? cScriptServer::Instance()->FindInterface(call) : nullptr;
     scriptLink = cScriptLink(caller, call != nullptr ? call->GetState() : nullptr);
 }
 

@@ -64,7 +64,8 @@ int FindOrMakeAnchor(lua_State* state)
 
 } // namespace
 
-cScriptLink::cScriptLink(cScriptInterface* linkedInterface, lua_State* running) : scriptInterface(linkedInterface)
+cScriptLink::cScriptLink(cScriptInterface* linkedInterface, lua_State* running)
+    : scriptInterface(linkedInterface)
 {
     if (scriptInterface == nullptr)
     {

@@ -4,8 +4,8 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
 
-cScriptWindow::cScriptWindow(const std::string& objectName, const std::string& sceneName, const cScriptLink& script,
-                             const std::string& callback, cGameObject* parent)
+cScriptWindow::cScriptWindow(const std::string& objectName, const std::string& sceneName,
+                             const cScriptLink& script, const std::string& callback, cGameObject* parent)
     : cModalWindow(objectName, parent, false), scriptLink(script), callbackName(callback)
 {
     BuildFromNamedScene(this, sceneName);

@@ -359,7 +359,8 @@ void cGame::SyncSystemCursorCheckBox(cWindow* menu)
     }
     cGameMainMenu* frontMenu = dynamic_cast<cGameMainMenu*>(menu);
     cOptionsMenu* options = frontMenu != nullptr ? frontMenu->GetOptionsMenu() : nullptr;
-    cGameObject* checkBox = options != nullptr ? options->childList->FindByPath("window_options/systemcursor") : nullptr;
+    cGameObject* checkBox =
+        options != nullptr ? options->childList->FindByPath("window_options/systemcursor") : nullptr;
     if (checkBox != nullptr)
     {
         checkBox->state.SetProperty("checked", cSettings::Instance()->Get("system_cursor"));

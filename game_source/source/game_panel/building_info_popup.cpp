@@ -8,8 +8,8 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/game_panel/game_panel.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 cSharedInfoPopup* currentHotelInfo = nullptr;
 cSharedInfoPopup* currentRatingInfo = nullptr;
@@ -43,7 +43,8 @@ int32_t Attribute(const BuildingConfig* config, const char* name, int32_t fallba
 
 } // namespace
 
-cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* sceneName, cGameObject* parent)
+cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* sceneName,
+                                       cGameObject* parent)
     : cPopupWindow(typeName, parent, false)
 {
     BuildFromNamedScene(this, sceneName);
@@ -216,7 +217,8 @@ void cIncomeInfoPopup::FillPanel()
     }
 }
 
-cSupportInfoPopup::cSupportInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
+cSupportInfoPopup::cSupportInfoPopup(const std::string& typeName, cGameObject* sharedPanel,
+                                     cGameObject* parent)
     : cSharedInfoPopup(typeName, sharedPanel, parent, &currentSupportInfo)
 {
     desc = ChildOf(infoPanel, "desc");

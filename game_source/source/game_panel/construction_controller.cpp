@@ -20,9 +20,9 @@ constexpr float kGhostAlpha = 0.5f;
 
 // The ghosts show only their own model: the scene's parts of a building
 // in play stay hidden.
-constexpr const char* kHiddenParts[] = {"lux",  "builds",  "parent",  "info",    "not_owned", "sales",
-                                        "cost", "range_0", "range_1", "range_2", "range_3",   "range",
-                                        "light"};
+constexpr const char* kHiddenParts[] = {"lux",     "builds", "parent",  "info",    "not_owned",
+                                        "sales",   "cost",   "range_0", "range_1", "range_2",
+                                        "range_3", "range",  "light"};
 
 void Select(const char* cursor)
 {

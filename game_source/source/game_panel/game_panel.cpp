@@ -66,7 +66,8 @@ std::string ClickSoundOf(const cGameObject* button)
 {
     SceneResourceHandle scene;
     scene.Assign(kPanelScene);
-    const SceneNode* node = scene ? scene->FindDescription(std::string(kPanelScene) + "/" + button->GetName()) : nullptr;
+    const SceneNode* node =
+        scene ? scene->FindDescription(std::string(kPanelScene) + "/" + button->GetName()) : nullptr;
     if (node != nullptr)
     {
         for (const PropertyPairDesc& property : node->properties)
@@ -131,8 +132,8 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     childList->CollectNumbered(pageBacks, "back_", 0);
     if (pageButtons.size() != pages.size() || pageBacks.size() != pages.size())
     {
-        LOGF(2, "game panel: %zu pages, %zu tabs and %zu backs; the scene needs one of each per page", pages.size(),
-             pageButtons.size(), pageBacks.size());
+        LOGF(2, "game panel: %zu pages, %zu tabs and %zu backs; the scene needs one of each per page",
+             pages.size(), pageButtons.size(), pageBacks.size());
     }
     for (cGameObject* button : pageButtons)
     {
@@ -192,7 +193,8 @@ void cGamePanel::AttachBuildHints()
             {
                 continue;
             }
-            hintManager->AttachHint(button, group.make(type, infoPanel, hintManager), SharedPointer<cDelegate>());
+            hintManager->AttachHint(button, group.make(type, infoPanel, hintManager),
+                                    SharedPointer<cDelegate>());
         }
     }
 }
@@ -428,8 +430,9 @@ bool cGamePanel::IsInputBlocked() const
         return true;
     }
     const cObjectManager* objects = cObjectManager::IsAlive() ? cObjectManager::Instance() : nullptr;
-    const cGameObject* effect =
-        objects != nullptr && objects->camera != nullptr ? objects->camera->childList->FindChild("effect") : nullptr;
+    const cGameObject* effect = objects != nullptr && objects->camera != nullptr
+                                    ? objects->camera->childList->FindChild("effect")
+                                    : nullptr;
     return IsShown(effect);
 }
 

@@ -14,15 +14,14 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/gui/window/window.h"
 #include "engine/source/math/bounding_box.h"
+#include "game_source/source/building/building_links.h"
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/game_panel/construction_controller.h"
 #include "game_source/source/game_panel/goals_window.h"
-#include "game_source/source/building/building_links.h"
 #include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/level_info/level_info.h"
 #include "game_source/source/pages/panel_page.h"
-
 
 class cGamePanel : public cWindow, public cPanelLink, public cPanelPageOwner
 {

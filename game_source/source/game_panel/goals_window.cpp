@@ -10,8 +10,8 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/game_panel/status_panel.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 namespace
 {
@@ -56,12 +56,18 @@ void BindGoalRow(GoalRow& row, cGameObject* parent)
         const char* name;
         cGameObject* GoalRow::*part;
     } parts[] = {
-        {"goal_back", &GoalRow::goalBack}, {"goal_done_back", &GoalRow::doneBack},
-        {"goal_done_check", &GoalRow::doneCheck}, {"need", &GoalRow::need},
-        {"long_need", &GoalRow::longNeed}, {"cur", &GoalRow::cur},
-        {"long_cur", &GoalRow::longCur}, {"slash", &GoalRow::slash},
-        {"long_slash", &GoalRow::longSlash}, {"star_1", &GoalRow::star1},
-        {"star_2", &GoalRow::star2}, {"star_3", &GoalRow::star3},
+        {"goal_back", &GoalRow::goalBack},
+        {"goal_done_back", &GoalRow::doneBack},
+        {"goal_done_check", &GoalRow::doneCheck},
+        {"need", &GoalRow::need},
+        {"long_need", &GoalRow::longNeed},
+        {"cur", &GoalRow::cur},
+        {"long_cur", &GoalRow::longCur},
+        {"slash", &GoalRow::slash},
+        {"long_slash", &GoalRow::longSlash},
+        {"star_1", &GoalRow::star1},
+        {"star_2", &GoalRow::star2},
+        {"star_3", &GoalRow::star3},
     };
     for (const auto& part : parts)
     {
@@ -295,10 +301,14 @@ int cGoalsWindow::Open(intptr_t)
         const char* path;
         int32_t value;
     } figures[] = {
-        {"window_goal/gold_money", info.moneyByResult[4]},   {"window_goal/silver_money", info.moneyByResult[3]},
-        {"window_goal/bronze_money", info.moneyByResult[2]}, {"window_goal/common_money", info.moneyByResult[1]},
-        {"window_goal/common_rp", info.ratingByResult[1]},   {"window_goal/bronze_rp", info.ratingByResult[2]},
-        {"window_goal/silver_rp", info.ratingByResult[3]},   {"window_goal/gold_rp", info.ratingByResult[4]},
+        {"window_goal/gold_money", info.moneyByResult[4]},
+        {"window_goal/silver_money", info.moneyByResult[3]},
+        {"window_goal/bronze_money", info.moneyByResult[2]},
+        {"window_goal/common_money", info.moneyByResult[1]},
+        {"window_goal/common_rp", info.ratingByResult[1]},
+        {"window_goal/bronze_rp", info.ratingByResult[2]},
+        {"window_goal/silver_rp", info.ratingByResult[3]},
+        {"window_goal/gold_rp", info.ratingByResult[4]},
     };
     for (const auto& figure : figures)
     {

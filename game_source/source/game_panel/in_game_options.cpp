@@ -36,7 +36,8 @@ Matrix4 InFrontOfTheLevel()
 
 // The Yes/No box is the front end's too: moved in front of the level's
 // objects when this window asks it (nothing on the other screens is nearer).
-void AskInFront(const std::u16string& title, const std::u16string& text, const SharedPointer<cDelegate>& onYes)
+void AskInFront(const std::u16string& title, const std::u16string& text,
+                const SharedPointer<cDelegate>& onYes)
 {
     cYesNoMessageBox* box = yesNoMessageBox.Get();
     if (box != nullptr && !box->IsShown())

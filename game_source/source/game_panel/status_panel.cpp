@@ -12,18 +12,18 @@
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
 
+using game_objects::SetText;
+using game_objects::SetTimeText;
 using object_steps::PlayOnBoth;
 using object_steps::PlaysOnEither;
 using object_steps::ShowAtFirstUpdate;
-using game_objects::SetText;
-using game_objects::SetTimeText;
 
 // Beyond every medal: the goal time is hidden.
 constexpr float kNoGoalTime = 3601.0f;
@@ -38,7 +38,8 @@ void SetTexts(const std::vector<cGameObject*>& objects, const std::string& text)
 
 bool PlaysAnything(const cGameObject* object)
 {
-    return object != nullptr && (object->modelAnimator->IsAnyPlaying() || object->motionAnimator->IsAnyPlaying());
+    return object != nullptr &&
+           (object->modelAnimator->IsAnyPlaying() || object->motionAnimator->IsAnyPlaying());
 }
 
 bool IsCurrent(const cGameObject* object, const std::string& clip)
@@ -115,8 +116,9 @@ void cStatusPanel::Bind(cGamePanel* owner)
     }
     // Without the clip nothing would ever play on the progress object and
     // every frame would pay a cycle.
-    fallbackCycle = incomeProgress == nullptr || (incomeProgress->modelAnimator->GetMaxLengthOf("income") <= 0.0f &&
-                                                  incomeProgress->motionAnimator->GetMaxLengthOf("income") <= 0.0f);
+    fallbackCycle =
+        incomeProgress == nullptr || (incomeProgress->modelAnimator->GetMaxLengthOf("income") <= 0.0f &&
+                                      incomeProgress->motionAnimator->GetMaxLengthOf("income") <= 0.0f);
     if (fallbackCycle)
     {
         LOGF(1, "status panel: \"income_progress\" has no \"income\" clip; income is paid every %g s",
@@ -129,7 +131,8 @@ void cStatusPanel::ChangeMoney(int32_t amount, bool silent)
     if (amount != 0 && !silent && floatText != nullptr)
     {
         ShowAtFirstUpdate(floatText, true);
-        floatText->state.SetProperty("text", amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount));
+        floatText->state.SetProperty("text",
+                                     amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount));
         floatText->state.SetProperty("font_id", amount > 0 ? "39" : "40");
         PlayOnBoth(floatText, "appear");
         floatState = 1;
@@ -398,8 +401,8 @@ void cStatusPanel::Update(float dt)
     const int32_t medal = GetMedal();
     const auto hiddenByScript = [this](const cGameObject* icon)
     {
-        return panel != nullptr && std::find(panel->hiddenObjects.begin(), panel->hiddenObjects.end(), icon) !=
-                                       panel->hiddenObjects.end();
+        return panel != nullptr && std::find(panel->hiddenObjects.begin(), panel->hiddenObjects.end(),
+                                             icon) != panel->hiddenObjects.end();
     };
     ShowAtFirstUpdate(goldIcon, medal == 1 && !hiddenByScript(goldIcon));
     ShowAtFirstUpdate(silverIcon, medal == 2 && !hiddenByScript(silverIcon));
@@ -408,6 +411,9 @@ void cStatusPanel::Update(float dt)
     SetTexts(touristTexts, std::to_string(tourists));
 
     SetTimeText(curTimeText, CurrentGameProfile != nullptr ? CurrentGameProfile->levelTime : 0.0f);
-    const float goal = medal == 1 ? goldTime : medal == 2 ? silverTime : medal == 3 ? bronzeTime : kNoGoalTime;
+    const float goal = medal == 1   ? goldTime
+                       : medal == 2 ? silverTime
+                       : medal == 3 ? bronzeTime
+                                    : kNoGoalTime;
     SetTimeText(goalTimeText, goal);
 }

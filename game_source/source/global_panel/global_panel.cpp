@@ -10,9 +10,9 @@
 #include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
-#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {

@@ -5,7 +5,8 @@
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/object_steps.h"
 
-cIconSwitcher::cIconSwitcher(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
+cIconSwitcher::cIconSwitcher(const std::string& objectName, cGameObject* parent)
+    : cGameObject(objectName, parent)
 {
     state.properties.BindIntDelegates("logo", MakeDelegate(this, &cIconSwitcher::GetLogo),
                                       MakeDelegate(this, &cIconSwitcher::SetLogo));

@@ -18,11 +18,11 @@
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/game/game.h"
 #include "game_source/source/game_panel/game_panel.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/script_api/game_script_api.h"
-#include "game_source/source/object_steps/object_steps.h"
 
 cLevel* gActiveLevel = nullptr;
 cLevel* gFinishingLevel = nullptr;
@@ -40,7 +40,8 @@ constexpr float kLevelDepth = 170.0f;
 const char* const kRescueScenes[4] = {"tourist", "tourist_1", "tourist_2", "tourist_3"};
 
 // Kept loaded while the level lives: the buildings' hover popups.
-const char* const kPreloadedScenes[] = {"hotel_popup", "rating_popup", "income_popup", "help_popup", "hq_popup"};
+const char* const kPreloadedScenes[] = {"hotel_popup", "rating_popup", "income_popup", "help_popup",
+                                        "hq_popup"};
 
 // A handler bound by `level` to an object it does not own is dropped when
 // the level goes (a newer level has replaced it otherwise).

@@ -37,7 +37,6 @@ class cMessageDialog;
 class cScriptCall;
 class cTouristWait;
 
-
 class cLevel : public cWindow, public cLevelLink
 {
 public:

@@ -10,8 +10,9 @@
 void cLevel::UpdateAmbientSounds(float dt)
 {
     ambientTimer -= dt;
-    const bool due = ambientTimer < 0.0f || currentAmbient == nullptr ||
-                     (!currentAmbient->isMusic && !cSoundPlayer::Instance()->IsPlaying(currentAmbient->sound));
+    const bool due =
+        ambientTimer < 0.0f || currentAmbient == nullptr ||
+        (!currentAmbient->isMusic && !cSoundPlayer::Instance()->IsPlaying(currentAmbient->sound));
     if (!due || ambientSounds.empty() || !cWin32Application::Instance()->HasFocus())
     {
         return;

@@ -20,7 +20,8 @@ void cBuildingDrops::Prepare(const cMapGrid& grid)
         object_steps::HoldFirstFrameOnBoth(building, "fall");
     }
     timer = 0.0f;
-    std::stable_sort(queue.begin(), queue.end(), [](const cBuilding* a, const cBuilding* b)
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const cBuilding* a, const cBuilding* b)
                      { return a->GetLevelIndex() < b->GetLevelIndex(); });
 }
 

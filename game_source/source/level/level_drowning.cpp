@@ -15,8 +15,8 @@
 #include "engine/source/script/script_interface.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
-#include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/script_api/game_script_api.h"
 
 namespace
 {
@@ -285,15 +285,17 @@ void cLevel::UpdateRescue(float step)
     }
     else if (rescueState == 4)
     {
-        MoveTo(helicopter, GetTranslationOf(helicopter->transform.world) + Vector3(-kHelicopterSpeed * step, 0.0f, 0.0f));
+        MoveTo(helicopter,
+               GetTranslationOf(helicopter->transform.world) + Vector3(-kHelicopterSpeed * step, 0.0f, 0.0f));
         cGameObject* machine = helicopter->childList->FindChild("helicopter");
         cGameObject* bounded = machine != nullptr ? machine : helicopter;
         if (bounded->transform.boundsDirty)
         {
             bounded->transform.UpdateBounds();
         }
-        const bool onScreen = !cDirectXGraphics::IsAlive() ||
-                              Overlaps(bounded->transform.worldBounds, cDirectXGraphics::Instance()->GetViewportBox());
+        const bool onScreen =
+            !cDirectXGraphics::IsAlive() ||
+            Overlaps(bounded->transform.worldBounds, cDirectXGraphics::Instance()->GetViewportBox());
         if (!onScreen)
         {
             helicopter->state.visible = false;
@@ -304,7 +306,8 @@ void cLevel::UpdateRescue(float step)
 
 void cLevel::UpdateIncomeTourist()
 {
-    if (incomeTourist != nullptr && incomeTourist->state.visible && !incomeTourist->motionAnimator->IsAnyPlaying())
+    if (incomeTourist != nullptr && incomeTourist->state.visible &&
+        !incomeTourist->motionAnimator->IsAnyPlaying())
     {
         incomeTourist->state.visible = false;
     }

@@ -136,8 +136,9 @@ bool cBreakdownEvent::Check(const std::string& target)
 {
     for (const cRepairableBuilding* building : RepairableBuildings)
     {
-        if (building->IsBreakdownDue() && IsOfType(*building, target) && building->owned && !building->IsBroken() &&
-            building->buildState == kBuildingWorking && building->progressBar == nullptr)
+        if (building->IsBreakdownDue() && IsOfType(*building, target) && building->owned &&
+            !building->IsBroken() && building->buildState == kBuildingWorking &&
+            building->progressBar == nullptr)
         {
             return true;
         }

@@ -4,11 +4,11 @@
 // sequence has ended) and false lets them have it.
 
 #include "engine/platform/input/key_codes.h"
+#include "engine/source/input/input_manager.h"
+#include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/object_manager.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_manager.h"
-#include "engine/source/input/input_manager.h"
-#include "engine/source/profile/profile_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"

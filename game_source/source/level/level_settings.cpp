@@ -46,8 +46,9 @@ bool ReadSetting(const char* setting, const std::string& text, bool negativeAllo
     const float read = StringToFloat(text);
     if (!std::isfinite(read) || (!negativeAllowed && read < 0.0f))
     {
-        LOGF(2, "level setting \"%s\" has the value \"%s\", which is no %s; it keeps %s", setting, text.c_str(),
-             negativeAllowed ? "finite number" : "finite number of 0 or more", FloatText(value).c_str());
+        LOGF(2, "level setting \"%s\" has the value \"%s\", which is no %s; it keeps %s", setting,
+             text.c_str(), negativeAllowed ? "finite number" : "finite number of 0 or more",
+             FloatText(value).c_str());
         return false;
     }
     value = read;
@@ -65,7 +66,8 @@ cProperty* ProfileCounter(int32_t cGameProfile::*member)
                 CurrentGameProfile->*member = ParseInt(text);
             }
         },
-        [member]() { return std::to_string(CurrentGameProfile != nullptr ? CurrentGameProfile->*member : 0); });
+        [member]()
+        { return std::to_string(CurrentGameProfile != nullptr ? CurrentGameProfile->*member : 0); });
 }
 
 // One of the status panel's medal times.
@@ -88,7 +90,8 @@ cProperty* MedalTime(const char* setting, float cStatusPanel::*member)
 
 cProperty* LevelFloat(const char* setting, float* member)
 {
-    return new cSettingProperty([setting, member](const std::string& text) { ReadSetting(setting, text, true, *member); },
+    return new cSettingProperty([setting, member](const std::string& text)
+                                { ReadSetting(setting, text, true, *member); },
                                 [member]() { return FloatText(*member); });
 }
 
@@ -97,8 +100,9 @@ cProperty* LevelFloat(const char* setting, float* member)
 void cLevel::BindSettings()
 {
     cPropertyTable& table = state.properties;
-    table.Bind("road_load", new cSettingProperty([this](const std::string& text) { LoadRoads(text); },
-                                                 [this]() { return roadLayout != nullptr ? roadLayout->GetName() : ""; }));
+    table.Bind("road_load",
+               new cSettingProperty([this](const std::string& text) { LoadRoads(text); },
+                                    [this]() { return roadLayout != nullptr ? roadLayout->GetName() : ""; }));
     table.Bind("road_speed", LevelFloat("road_speed", &WorkerRoadSpeed));
     table.Bind("drown_probability", LevelFloat("drown_probability", &drownProbability));
     table.Bind("max_people", ProfileCounter(&cGameProfile::maxPeople));
@@ -109,18 +113,18 @@ void cLevel::BindSettings()
     // The periodic events are built at the start, before the script's
     // "Initialize" reads the description: a period read later reaches them.
     for (const auto& [setting, member] : {std::pair<const char*, float*>{"refill_check", &refillCheck},
-                                       {"repair_check", &repairCheck},
-                                       {"drown_check", &drownCheck}})
+                                          {"repair_check", &repairCheck},
+                                          {"drown_check", &drownCheck}})
     {
         table.Bind(setting, new cSettingProperty(
-                             [this, name = setting, period = member](const std::string& text)
-                             {
-                                 if (ReadSetting(name, text, false, *period))
-                                 {
-                                     ApplyCheckPeriods();
-                                 }
-                             },
-                             [period = member]() { return FloatText(*period); }));
+                                [this, name = setting, period = member](const std::string& text)
+                                {
+                                    if (ReadSetting(name, text, false, *period))
+                                    {
+                                        ApplyCheckPeriods();
+                                    }
+                                },
+                                [period = member]() { return FloatText(*period); }));
     }
     table.Bind("money", ProfileCounter(&cGameProfile::money));
     table.Bind("workers", ProfileCounter(&cGameProfile::workers));

@@ -36,7 +36,8 @@ struct EventRecord
 // An event's "time" or "duration". A value that is no finite number ("nan",
 // "inf", "1e999") would leave the events out of time order, and the events
 // step only ever looks at the first one waiting: it reads as 0.
-float EventNumber(const cXmlNode* record, const char* attributeName, size_t position, const std::string& level)
+float EventNumber(const cXmlNode* record, const char* attributeName, size_t position,
+                  const std::string& level)
 {
     const float value = GetXmlAttributeFloat(record, attributeName, 0.0f);
     if (std::isfinite(value))
@@ -86,7 +87,8 @@ void cLevel::LoadXml(const std::string& resourceName)
             }
             else if (element->name == "buildings")
             {
-                for (const cXmlNode* building = element->firstChild; building != nullptr; building = building->next)
+                for (const cXmlNode* building = element->firstChild; building != nullptr;
+                     building = building->next)
                 {
                     if (building->name == "building")
                     {
@@ -155,7 +157,8 @@ void cLevel::PlaceBuildingFromXml(const cXmlNode* element)
         return;
     }
     cGameObject* object = building->GridObject();
-    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr; attribute = attribute->next)
+    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr;
+         attribute = attribute->next)
     {
         if (attribute->name == "player_own")
         {
@@ -183,7 +186,8 @@ void cLevel::SetCellFromXml(const cXmlNode* element)
     bool work = false;
     std::string cellType;
     const cBuildingManager* buildings = cBuildingManager::Instance();
-    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr; attribute = attribute->next)
+    for (const cXmlNode* attribute = element->firstAttribute; attribute != nullptr;
+         attribute = attribute->next)
     {
         float typeValue = 0.0f;
         if (attribute->name == "index")

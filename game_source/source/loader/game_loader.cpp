@@ -3,8 +3,8 @@
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/cursor/cursor_manager.h"
-#include "engine/source/log/log.h"
 #include "engine/source/dsound/sound_manager.h"
+#include "engine/source/log/log.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/object_steps.h"
@@ -94,7 +94,8 @@ void BuildGlobalPanel(cGame* game)
 
 void BuildResultsWindow(cGame* game)
 {
-    game->resultsWindow.store(new cResultsWindow("level_complete", DefaultCamera()), std::memory_order_release);
+    game->resultsWindow.store(new cResultsWindow("level_complete", DefaultCamera()),
+                              std::memory_order_release);
 }
 
 void BuildResearchLab(cGame* game)
@@ -160,7 +161,8 @@ cWindow* BuildMainMenu(cGame* game)
 
 } // namespace
 
-cGameLoader::cGameLoader(cGame* owner, cLogoScreen* shownFirst) : cLoadingScreen(true, shownFirst), game(owner)
+cGameLoader::cGameLoader(cGame* owner, cLogoScreen* shownFirst)
+    : cLoadingScreen(true, shownFirst), game(owner)
 {
     SetEventHandler("on_complete", MakeDelegate(this, &cGameLoader::OnLoaded));
     // The menu music starts with the logos.

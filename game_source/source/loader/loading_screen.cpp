@@ -28,7 +28,8 @@ class cBoundFunctionDelegate : public cDelegate
 public:
     using Function = int (*)(intptr_t);
 
-    cBoundFunctionDelegate(Function functionValue, intptr_t boundValue) : function(functionValue), bound(boundValue)
+    cBoundFunctionDelegate(Function functionValue, intptr_t boundValue)
+        : function(functionValue), bound(boundValue)
     {
     }
 
@@ -49,8 +50,8 @@ private:
 
 SharedPointer<cDelegate> QuitHandlerFor(cLoadingScreen* screen)
 {
-    return SharedPointer<cDelegate>(new (std::nothrow)
-                                        cBoundFunctionDelegate(&QuitApplication, reinterpret_cast<intptr_t>(screen)));
+    return SharedPointer<cDelegate>(
+        new (std::nothrow) cBoundFunctionDelegate(&QuitApplication, reinterpret_cast<intptr_t>(screen)));
 }
 
 bool IsQuitHandlerOf(const cLoadingScreen* screen)
@@ -172,7 +173,8 @@ void cLoadingScreen::StartLoading()
     motionAnimator->Stop();
     modelAnimator->Pause();
     cWindow::Show();
-    total = std::max(modelAnimator->GetMaxLengthOf(kLoadingClip), motionAnimator->GetMaxLengthOf(kLoadingClip));
+    total =
+        std::max(modelAnimator->GetMaxLengthOf(kLoadingClip), motionAnimator->GetMaxLengthOf(kLoadingClip));
     if (GetTarget() >= 1.0f)
     {
         // Loading finished during the logos.

@@ -196,7 +196,8 @@ void cMapGrid::TakeGround(cGameObject* newGround)
     }
     if (columns > kMaxGridSide || rows > kMaxGridSide || columns * rows > kMaxGridCells)
     {
-        LOGF(2, "map grid: the ground \"%s\" of %d x %d cells is larger than a grid can be (%d on a side, %d in "
+        LOGF(2,
+             "map grid: the ground \"%s\" of %d x %d cells is larger than a grid can be (%d on a side, %d in "
              "all); no cells",
              ground->GetName().c_str(), columns, rows, kMaxGridSide, kMaxGridCells);
         width = 0;
@@ -410,15 +411,17 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
     if (footprintColumns < 0 || footprintRows < 0 || footprintColumns > static_cast<int32_t>(width) ||
         footprintRows > static_cast<int32_t>(height))
     {
-        LOGF(2, "map grid: \"%s\" has a footprint of %d x %d cells on a grid of %u x %u; it covers the grid's "
+        LOGF(2,
+             "map grid: \"%s\" has a footprint of %d x %d cells on a grid of %u x %u; it covers the grid's "
              "cells only",
              type.c_str(), footprintColumns, footprintRows, width, height);
     }
     // Clipped in 64 bits: a footprint near the int limit must not wrap.
-    place.endColumn = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(place.firstColumn) + footprintColumns, place.firstColumn, static_cast<int64_t>(width)));
-    place.endRow = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(place.firstRow) + footprintRows,
-                                                            place.firstRow, static_cast<int64_t>(height)));
+    place.endColumn =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(place.firstColumn) + footprintColumns,
+                                                 place.firstColumn, static_cast<int64_t>(width)));
+    place.endRow = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(place.firstRow) + footprintRows, place.firstRow, static_cast<int64_t>(height)));
 
     // Later buildings stand in front of earlier ones.
     // Only the position changes: the scale and turn of its scene node stay.
@@ -427,7 +430,8 @@ cGridBuilding* cMapGrid::PlaceBuilding(int32_t cellIndex, const std::string& typ
     const Vector3 centre = CellRectToBox(place).GetCenter();
     Matrix4 world = object->transform.world;
     game_objects::SetTranslationKeepingTurn(
-        world, Vector3(centre.x, centre.y, ground->transform.world._43 - 5.0f - static_cast<float>(buildings.size())));
+        world, Vector3(centre.x, centre.y,
+                       ground->transform.world._43 - 5.0f - static_cast<float>(buildings.size())));
     object->transform.SetWorldMatrix(world);
 
     const int32_t listIndex = static_cast<int32_t>(buildings.size());
@@ -485,7 +489,8 @@ void cMapGrid::PlaceRoad(int32_t cellIndex)
     const Vector3 centre = CellCenter(cellIndex % columns, cellIndex / columns);
     owner->UpdateWorld(false, false);
     Matrix4 world;
-    game_objects::SetTranslationKeepingTurn(world, Vector3(centre.x, centre.y, owner->transform.world._43 - 3.0f));
+    game_objects::SetTranslationKeepingTurn(world,
+                                            Vector3(centre.x, centre.y, owner->transform.world._43 - 3.0f));
     tile->transform.SetWorldMatrix(world);
     tile->UpdateWorld(true, true);
     UpdateRoadTiles();
@@ -598,7 +603,8 @@ bool ShowQuadrant(cMapGrid::OverlayVertex* vertex, int quadrant)
 {
     const float u = kQuadrantCorner[quadrant][0];
     const float v = kQuadrantCorner[quadrant][1];
-    if (vertex[0].u == u && vertex[0].v == v && vertex[1].v == v + kQuadrantSpan && vertex[2].u == u + kQuadrantSpan)
+    if (vertex[0].u == u && vertex[0].v == v && vertex[1].v == v + kQuadrantSpan &&
+        vertex[2].u == u + kQuadrantSpan)
     {
         return false;
     }

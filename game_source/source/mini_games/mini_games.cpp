@@ -146,7 +146,9 @@ void cIspyGame::Collect()
         if (hidden == nullptr || item == nullptr || entry->childList->FindChild("contour") == nullptr)
         {
             // Such an entry could never be found: the game goes on without it.
-            LOGF(2, "hidden-object game \"%s\": entry \"%s\" needs \"back/%s\", \"item\" and \"contour\"; skipped",
+            LOGF(2,
+                 "hidden-object game \"%s\": entry \"%s\" needs \"back/%s\", \"item\" and \"contour\"; "
+                 "skipped",
                  GetName().c_str(), entry->GetName().c_str(), entry->GetName().c_str());
             continue;
         }

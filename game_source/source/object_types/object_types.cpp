@@ -23,7 +23,9 @@ cGameObject* CreateAvailablePage(SceneNode* description, cGameObject* parent)
 
 } // namespace
 
-cIgnoreZ::cIgnoreZ(const std::string& objectName, cGameObject* parent) : cGeometryObject(objectName, parent) {}
+cIgnoreZ::cIgnoreZ(const std::string& objectName, cGameObject* parent) : cGeometryObject(objectName, parent)
+{
+}
 
 const char* cIgnoreZ::GetTypeName() const
 {

@@ -1,6 +1,9 @@
 #include "game_source/source/pages/panel_page.h"
 
-cPanelPage::cPanelPage(const std::string& objectName, cGameObject* parent) : cGeometryObject(objectName, parent) {}
+cPanelPage::cPanelPage(const std::string& objectName, cGameObject* parent)
+    : cGeometryObject(objectName, parent)
+{
+}
 
 void cPanelPage::Update(float dt)
 {

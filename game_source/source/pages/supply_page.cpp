@@ -140,7 +140,8 @@ void cSupplyPage::SetOfferTexts(cGameObject* button, const SupplyOffer& offer)
 
 int cSupplyPage::OnOfferClick(intptr_t button)
 {
-    const auto found = std::find(offerButtons.begin(), offerButtons.end(), reinterpret_cast<cGameObject*>(button));
+    const auto found =
+        std::find(offerButtons.begin(), offerButtons.end(), reinterpret_cast<cGameObject*>(button));
     if (found == offerButtons.end() || deliveryIndex >= 0)
     {
         return 0;

@@ -5,8 +5,8 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
-#include "engine/source/scene/game_object.h"
 #include "engine/source/profile/profile_files.h"
+#include "engine/source/scene/game_object.h"
 #include "game_source/source/profile/profile_content.h"
 
 cGameProfile* CurrentGameProfile = nullptr;
@@ -65,8 +65,8 @@ void cGameProfile::ReadContent(cStream& stream)
     {
         if (!std::isfinite(*timer) || *timer < 0.0f)
         {
-            LOGF(2, "The profile file \"%s\" holds the %s %g; it is refused and starts at 0", path.c_str(), what,
-                 static_cast<double>(*timer));
+            LOGF(2, "The profile file \"%s\" holds the %s %g; it is refused and starts at 0", path.c_str(),
+                 what, static_cast<double>(*timer));
             *timer = 0.0f;
         }
     }

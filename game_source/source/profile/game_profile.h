@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/source/profile/profile.h"
-#include "game_source/source/profile/saturating.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/profile/saturating.h"
 
 // Stored raw, 8 bytes.
 struct LevelResult
@@ -105,7 +105,6 @@ public:
 
 // The current player's record, or null.
 extern cGameProfile* CurrentGameProfile;
-
 
 // The profile factory handed to the profile manager.
 cProfile* CreateGameProfile();

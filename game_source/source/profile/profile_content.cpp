@@ -90,10 +90,12 @@ void WriteMap(cStream& stream, const std::map<std::string, Value>& map, WriteVal
 
 void WriteStringPairMap(cStream& stream, const std::map<std::string, LevelResult>& map)
 {
-    WriteMap(stream, map, [](cStream& out, const LevelResult& result) {
-        WriteI32(out, result.medal);
-        WriteI32(out, result.tourists);
-    });
+    WriteMap(stream, map,
+             [](cStream& out, const LevelResult& result)
+             {
+                 WriteI32(out, result.medal);
+                 WriteI32(out, result.tourists);
+             });
 }
 
 bool ReadStringPairMap(cBinaryReader& reader, std::map<std::string, LevelResult>& map)
@@ -167,13 +169,15 @@ void WriteGameProfileContent(cStream& stream, const cGameProfile& profile)
 bool ReadGameProfileContent(const uint8_t* data, size_t size, cGameProfile& profile)
 {
     cBinaryReader reader(data, size);
-    return reader.Read(profile.levelTime) && reader.Read(profile.incomeTimer) && reader.Read(profile.reserved) &&
-           reader.Read(profile.wealth) && ReadStringPairMap(reader, profile.levelResults) &&
-           ReadStringBoolMap(reader, profile.research) && ReadBool(reader, profile.researchRunning) &&
-           reader.Read(profile.researchItem) && reader.Read(profile.researchElapsed) &&
-           ReadBool(reader, profile.avatarMale) && reader.Read(profile.avatarLogo) &&
-           ReadStringList(reader, profile.appliedBonuses) && ReadTaskMap(reader, profile.tasks) &&
-           ReadStringMap(reader, profile.questProgress) && ReadStringList(reader, profile.activeQuests) &&
-           ReadStringListMap(reader, profile.characterQuests) && ReadStringList(reader, profile.enabledCharacters) &&
-           reader.Read(profile.researchPoints) && ReadStringMap(reader, profile.questStartup);
+    return reader.Read(profile.levelTime) && reader.Read(profile.incomeTimer) &&
+           reader.Read(profile.reserved) && reader.Read(profile.wealth) &&
+           ReadStringPairMap(reader, profile.levelResults) && ReadStringBoolMap(reader, profile.research) &&
+           ReadBool(reader, profile.researchRunning) && reader.Read(profile.researchItem) &&
+           reader.Read(profile.researchElapsed) && ReadBool(reader, profile.avatarMale) &&
+           reader.Read(profile.avatarLogo) && ReadStringList(reader, profile.appliedBonuses) &&
+           ReadTaskMap(reader, profile.tasks) && ReadStringMap(reader, profile.questProgress) &&
+           ReadStringList(reader, profile.activeQuests) &&
+           ReadStringListMap(reader, profile.characterQuests) &&
+           ReadStringList(reader, profile.enabledCharacters) && reader.Read(profile.researchPoints) &&
+           ReadStringMap(reader, profile.questStartup);
 }

@@ -13,12 +13,12 @@
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level_info/level_info.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_popups.h"
 #include "game_source/source/world_map/route_bubble.h"
 #include "game_source/source/world_map/world_map.h"
-#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
@@ -124,7 +124,8 @@ void cResearchPriceBubble::PlaceAt(cGameObject* target)
 
 // ---- the lab ----
 
-cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName) : cModalWindow(objectName, nullptr, false)
+cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName)
+    : cModalWindow(objectName, nullptr, false)
 {
     if (SceneExists(kSceneName))
     {
@@ -357,7 +358,8 @@ bool cResearchLab::IsAppearDone(float dt)
     {
         fade->Hide();
         cGame* game = CurrentGame();
-        if (cGlobalPanel* panel = game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr)
+        if (cGlobalPanel* panel =
+                game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr)
         {
             panel->Hide();
         }

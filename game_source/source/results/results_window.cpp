@@ -4,8 +4,8 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/windows/screen_build/screen_build.h"
-#include "game_source/source/profile/game_profile.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/profile/game_profile.h"
 
 std::atomic<cResultsWindow*> gResultsWindow{nullptr};
 

@@ -49,7 +49,8 @@ cGameScriptApi* cGameScriptApi::Create()
     return Instance();
 }
 
-void cGameScriptApi::RegisterLevelFunction(const std::string& functionName, const SharedPointer<cDelegate>& function)
+void cGameScriptApi::RegisterLevelFunction(const std::string& functionName,
+                                           const SharedPointer<cDelegate>& function)
 {
     {
         std::lock_guard<std::mutex> lock(levelFunctionsLock);

@@ -16,8 +16,8 @@ enum class ArgumentKind
 
 // Between the pushes and the protected call nothing with a destructor
 // lives in this frame: a Lua error may leave it.
-ScriptAnswer Ask(cScriptInterface* script, const std::string& function, ArgumentKind kind, const std::string& text,
-                 int number)
+ScriptAnswer Ask(cScriptInterface* script, const std::string& function, ArgumentKind kind,
+                 const std::string& text, int number)
 {
     ScriptAnswer answer;
     lua_State* state = script != nullptr ? script->GetState() : nullptr;
@@ -46,7 +46,8 @@ ScriptAnswer Ask(cScriptInterface* script, const std::string& function, Argument
     if (lua_pcall(state, 1, 1, 0) != 0)
     {
         const char* message = lua_tostring(state, -1);
-        LOGF(2, "%s: %s\n", function.c_str(), message != nullptr ? message : "(error object is not a string)");
+        LOGF(2, "%s: %s\n", function.c_str(),
+             message != nullptr ? message : "(error object is not a string)");
         answer.failed = true;
     }
     else

@@ -23,5 +23,6 @@ struct ScriptAnswer
 // The global function called with one text argument, or with the script
 // id of an object (as the engine's object arguments reach scripts). A name
 // that is not a function is not called and answers false.
-ScriptAnswer AskScript(cScriptInterface* script, const std::string& function, const std::string& textArgument);
+ScriptAnswer AskScript(cScriptInterface* script, const std::string& function,
+                       const std::string& textArgument);
 ScriptAnswer AskScriptWithId(cScriptInterface* script, const std::string& function, int objectId);

@@ -3,7 +3,9 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/map_grid/map_grid.h"
 
-cPathWalker::cPathWalker(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent) {}
+cPathWalker::cPathWalker(const std::string& objectName, cGameObject* parent) : cGameObject(objectName, parent)
+{
+}
 
 cPathWalker::~cPathWalker() = default;
 

@@ -22,11 +22,12 @@ constexpr float kLookAhead = 0.3f;
 // Out of 100 walking cycles, draws above this stop the tourist.
 constexpr int kStopAbove = 90;
 
-const char* const kDirectionPaths[5] = {"parent/up", "parent/left", "parent/right", "parent/down", "parent/stand"};
+const char* const kDirectionPaths[5] = {"parent/up", "parent/left", "parent/right", "parent/down",
+                                        "parent/stand"};
 
 // Where the figure leans for each heading (up, left, right, down).
-const Vector3 kOffsets[4] = {Vector3(-4.0f, 0.0f, 0.0f), Vector3(0.0f, 6.0f, 0.0f), Vector3(0.0f, -10.0f, 0.0f),
-                             Vector3(4.0f, 0.0f, 0.0f)};
+const Vector3 kOffsets[4] = {Vector3(-4.0f, 0.0f, 0.0f), Vector3(0.0f, 6.0f, 0.0f),
+                             Vector3(0.0f, -10.0f, 0.0f), Vector3(4.0f, 0.0f, 0.0f)};
 
 float Toward(float from, float to, float most)
 {

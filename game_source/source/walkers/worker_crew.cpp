@@ -82,8 +82,8 @@ bool cWorkerCrew::DispatchWorkers(int32_t count, cBuilding* building)
         {
             return false;
         }
-        if (walker->idle &&
-            (!walker->state.visible || (grid != nullptr && grid->RoadConnects(walker->cell, building->cellRect))))
+        if (walker->idle && (!walker->state.visible ||
+                             (grid != nullptr && grid->RoadConnects(walker->cell, building->cellRect))))
         {
             candidates.push_back(walker);
         }
@@ -107,8 +107,7 @@ void cWorkerCrew::ReleaseWorkers(cBuilding* building)
     const std::vector<cWorker*> all = walkers;
     for (cWorker* walker : all)
     {
-        if (walker->target == building &&
-            std::find(walkers.begin(), walkers.end(), walker) != walkers.end())
+        if (walker->target == building && std::find(walkers.begin(), walkers.end(), walker) != walkers.end())
         {
             walker->Recall();
             if (CurrentGameProfile != nullptr)

@@ -14,7 +14,8 @@ bool PrerequisitesResearched(const ResearchConfig& record)
                        [](const std::string& name) { return IsResearched(name); });
 }
 
-const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::string& research, cGameObject* target)
+const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::string& research,
+                                          cGameObject* target)
 {
     if (IsResearched(research) || !cBuildingManager::IsAlive())
     {
@@ -29,7 +30,8 @@ const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::strin
     return record;
 }
 
-cMoneyPriceBubble::cMoneyPriceBubble(const std::string& sceneName, const std::string& research, cGameObject* parent)
+cMoneyPriceBubble::cMoneyPriceBubble(const std::string& sceneName, const std::string& research,
+                                     cGameObject* parent)
     : cPopupWindow(sceneName, parent, false), researchName(research)
 {
     BuildFromNamedScene(this, sceneName);

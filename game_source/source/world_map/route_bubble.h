@@ -15,7 +15,8 @@ bool PrerequisitesResearched(const ResearchConfig& record);
 
 // Nothing for a research that is done, has no record or waits for another;
 // else the bubble is placed at the target and shown. The record, or null.
-const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::string& research, cGameObject* target);
+const ResearchConfig* PlaceResearchBubble(cPopupWindow* bubble, const std::string& research,
+                                          cGameObject* target);
 
 class cMoneyPriceBubble : public cPopupWindow
 {

@@ -539,7 +539,8 @@ void cWorldMap::RefreshRoutes()
         const ResearchRecord* record = cBuildingManager::Instance()->FindResearch(route->GetName());
         if (buy->state.visible && record != nullptr)
         {
-            buy->state.SetEnabled(PrerequisitesResearched(*record) && record->moneyFast <= profile.researchPoints);
+            buy->state.SetEnabled(PrerequisitesResearched(*record) &&
+                                  record->moneyFast <= profile.researchPoints);
         }
     }
 }

@@ -21,11 +21,11 @@
 #include "engine/source/xml/xml.h"
 #include "engine/sources/win32/streams/stream.h"
 #include "tests/directx/device/renderer_fixture.h"
-#include "tests/support/log_capture.h"
 #include "tests/platform/gfx/gfx_test_util.h"
 #include "tests/platform/gfx/support/image_compare.h"
-#include "tools/model_writer/model_file_writer.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/pixel_frame.h"
+#include "tools/model_writer/model_file_writer.h"
 
 #include <stb/stb_image_write.h>
 
@@ -99,10 +99,7 @@ public:
 class BindingsTest : public renderer_test::RendererTest
 {
 protected:
-    void SetUp() override
-    {
-        InstallRendererBindings();
-    }
+    void SetUp() override { InstallRendererBindings(); }
 
     void TearDown() override
     {

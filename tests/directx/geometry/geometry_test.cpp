@@ -194,7 +194,7 @@ TEST_F(GeometryTest, AModelWhoseDeclarationHasGapsLoadsEveryVertex)
     model.fvf = kModelDeclarationFvf;
     model.declaration = {
         {0, 0, gfx::kDeclFloat3, 0, gfx::kUsagePosition, 0},
-        {0, 16, gfx::kDeclD3dColor, 0, gfx::kUsageColor, 0}, // after a 4-byte gap
+        {0, 16, gfx::kDeclD3dColor, 0, gfx::kUsageColor, 0},  // after a 4-byte gap
         {0, 24, gfx::kDeclFloat2, 0, gfx::kUsageTexCoord, 0}, // after another
         {0xFF, 0, gfx::kDeclUnused, 0, 0, 0},
     };

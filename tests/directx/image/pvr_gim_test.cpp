@@ -55,8 +55,8 @@ std::vector<uint8_t> PvrtcBlocks(size_t count, uint32_t modulation, uint32_t col
 uint32_t Rgba(const std::vector<uint8_t>& pixels, size_t index)
 {
     const uint8_t* p = &pixels[index * 4];
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 // ---- GIM files
@@ -71,7 +71,7 @@ struct GimSpec
     uint16_t pitchAlign = 16;
     uint16_t heightAlign = 8;
     std::vector<uint8_t> pixels;
-    uint32_t levelOffset = 64;   // of level 0, frame 0
+    uint32_t levelOffset = 64; // of level 0, frame 0
 };
 
 std::vector<uint8_t> GimData(const GimSpec& spec)
@@ -98,7 +98,8 @@ std::vector<uint8_t> GimData(const GimSpec& spec)
     return data;
 }
 
-std::vector<uint8_t> Block(uint16_t id, const std::vector<uint8_t>& data, const std::vector<uint8_t>& children)
+std::vector<uint8_t> Block(uint16_t id, const std::vector<uint8_t>& data,
+                           const std::vector<uint8_t>& children)
 {
     std::vector<uint8_t> out(16, 0);
     Put16(out, 0, id);
@@ -185,7 +186,8 @@ TEST(PvrDecoder, HeadersKindsAndSizes)
     };
     for (const Case& c : cases)
     {
-        std::vector<uint8_t> file = MakePvr(c.headerSize, 8, 8, c.flags, std::vector<uint8_t>(c.dataBytes, 0x5A));
+        std::vector<uint8_t> file =
+            MakePvr(c.headerSize, 8, 8, c.flags, std::vector<uint8_t>(c.dataBytes, 0x5A));
         DecodedImage image;
         ASSERT_EQ(LoadPvrImage(file.data(), file.size(), image), c.accepted) << c.name;
         if (!c.accepted)
@@ -219,7 +221,7 @@ TEST(PvrDecoder, VersionTwoWithoutSurfacesReadsLikeVersionOne)
 {
     std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<uint8_t> v1 = MakePvr(44, 2, 1, 18, pixels);
-    std::vector<uint8_t> v2 = MakePvr(52, 2, 1, 18, pixels);   // surface count 0
+    std::vector<uint8_t> v2 = MakePvr(52, 2, 1, 18, pixels); // surface count 0
     DecodedImage a, b;
     ASSERT_TRUE(LoadPvrImage(v1.data(), v1.size(), a));
     ASSERT_TRUE(LoadPvrImage(v2.data(), v2.size(), b));
@@ -241,7 +243,7 @@ TEST(PvrDecoder, PvrtcSolidBlocks)
         bool twoBpp;
         uint32_t width, height;
         uint32_t modulation, color;
-        uint32_t expected;   // R G B A
+        uint32_t expected; // R G B A
     };
     const Case cases[] = {
         {"4bpp white A", false, 8, 8, 0, kWhiteA | kBlackB, 0xFFFFFFFF},
@@ -265,7 +267,8 @@ TEST(PvrDecoder, PvrtcSolidBlocks)
         {
             ASSERT_EQ(Rgba(rgba, i), c.expected) << c.name << " pixel " << i;
         }
-        EXPECT_FALSE(DecompressPvrtc(data.data(), data.size() - 1, c.twoBpp, c.width, c.height, rgba)) << c.name;
+        EXPECT_FALSE(DecompressPvrtc(data.data(), data.size() - 1, c.twoBpp, c.width, c.height, rgba))
+            << c.name;
     }
 }
 
@@ -278,12 +281,9 @@ TEST(PvrDecoder, PvrtcDataSizes)
         size_t bytes;
     };
     const Case cases[] = {
-        {false, 4, 4, 32},       // at least 2 x 2 blocks
-        {false, 8, 8, 32},
-        {false, 32, 32, 512},
-        {true, 16, 8, 32},
-        {true, 8, 8, 32},
-        {false, 16, 8, 64},      // 4 x 2 blocks
+        {false, 4, 4, 32}, // at least 2 x 2 blocks
+        {false, 8, 8, 32},   {false, 32, 32, 512}, {true, 16, 8, 32},
+        {true, 8, 8, 32},    {false, 16, 8, 64}, // 4 x 2 blocks
         {true, 64, 16, 256},
     };
     for (const Case& c : cases)
@@ -308,7 +308,7 @@ TEST(GimDecoder, RefusedFiles)
     std::vector<uint8_t> badVersion = good;
     badVersion[7] = '2';
     std::vector<uint8_t> badBlock = good;
-    Put32(badBlock, 16 + 4, 0x7FFFFFFF);   // root runs past the end
+    Put32(badBlock, 16 + 4, 0x7FFFFFFF); // root runs past the end
     GimSpec badTable = image;
     badTable.levelOffset = 4096;
     const Case cases[] = {
@@ -336,7 +336,7 @@ TEST(GimDecoder, TruncatedOrUnknownPixelsFailTheTexels)
     GimSpec shortRows;
     shortRows.width = 4;
     shortRows.height = 2;
-    shortRows.pixels.assign(16 * 2 - 1, 0);   // pitch 16, two rows
+    shortRows.pixels.assign(16 * 2 - 1, 0); // pitch 16, two rows
     GimSpec unknown;
     unknown.format = 11;
     unknown.pixels.assign(64, 0);
@@ -356,8 +356,8 @@ TEST(GimDecoder, TruncatedOrUnknownPixelsFailTheTexels)
     wrongBits.bitsPerPixel = 8;
     wrongBits.pixels.assign(64, 0);
     const Case cases[] = {
-        {"rows", shortRows}, {"format 11", unknown}, {"dxt5", shortDxt}, {"swizzled", shortSwizzle},
-        {"bits per pixel", wrongBits},
+        {"rows", shortRows},        {"format 11", unknown},        {"dxt5", shortDxt},
+        {"swizzled", shortSwizzle}, {"bits per pixel", wrongBits},
     };
     for (const Case& c : cases)
     {
@@ -389,7 +389,7 @@ TEST(GimDecoder, PaddingRepeatsEdgesAndWrapsToTheFirstColumnAndRow)
     ASSERT_EQ(w, 128u);
     ASSERT_EQ(h, 64u);
     auto at = [&](uint32_t x, uint32_t y) { return argb[static_cast<size_t>(y) * w + x]; };
-    EXPECT_EQ(at(37, 21), 0xFF251530u);   // red 37, green 21, blue 37 ^ 21
+    EXPECT_EQ(at(37, 21), 0xFF251530u); // red 37, green 21, blue 37 ^ 21
     for (uint32_t y : {0u, 30u, 59u})
     {
         EXPECT_EQ(at(100, y), at(99, y));
@@ -519,7 +519,10 @@ TEST(GimDecoder, DxtBlocksStoreIndicesBeforeColours)
         // colour 0 < colour 1, index 3: transparent black
         {"dxt1 transparent", 8, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x1F, 0x00}, 0},
         // DXT3: colour part first, then 4-bit alphas (5 x 17)
-        {"dxt3", 9, {0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}, 0x550000FF},
+        {"dxt3",
+         9,
+         {0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55},
+         0x550000FF},
         // DXT5: indices 0 select alpha 0 (the byte after the index bits)
         {"dxt5", 10, {0, 0, 0, 0, 0xE0, 0x07, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0x80, 0x10}, 0x8000FF00},
     };
@@ -545,8 +548,8 @@ TEST(PvrDecoder, TextureBytesInTheFormatOfTheCode)
     {
         const char* name;
         uint32_t type;
-        std::vector<uint8_t> pixel;     // as stored in the PVR file
-        std::vector<uint8_t> texel;     // as the Direct3D level holds it
+        std::vector<uint8_t> pixel; // as stored in the PVR file
+        std::vector<uint8_t> texel; // as the Direct3D level holds it
     };
     const Case cases[] = {
         // bytes red 0x10, green 0x20, blue 0x30, alpha 0x40, as for 888
@@ -576,7 +579,8 @@ TEST(PvrDecoder, TextureBytesInTheFormatOfTheCode)
     std::vector<uint8_t> texels;
     ASSERT_TRUE(PvrToTextureBytes(image, texels));
     ASSERT_EQ(texels.size(), 8u * 8 * 4);
-    EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.begin() + 4), std::vector<uint8_t>({0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.begin() + 4),
+              std::vector<uint8_t>({0, 0, 0xFF, 0xFF}));
 }
 
 // Blocks follow the PowerVR twiddle order: the bits of y and x interleaved
@@ -597,11 +601,22 @@ TEST(PvrDecoder, PvrtcBlocksFollowTheTwiddleOrderWithYLowest)
         std::vector<Block> blocks;
     };
     const Case cases[] = {
-        {"4bpp 4 x 2 blocks", false, 16, 8,
+        {"4bpp 4 x 2 blocks",
+         false,
+         16,
+         8,
          {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}, {5, 2, 1}, {6, 3, 0}, {7, 3, 1}}},
-        {"4bpp 2 x 4 blocks", false, 8, 16, {{1, 0, 1}, {2, 1, 0}, {4, 0, 2}, {5, 0, 3}, {6, 1, 2}, {7, 1, 3}}},
+        {"4bpp 2 x 4 blocks",
+         false,
+         8,
+         16,
+         {{1, 0, 1}, {2, 1, 0}, {4, 0, 2}, {5, 0, 3}, {6, 1, 2}, {7, 1, 3}}},
         {"2bpp 2 x 4 blocks", true, 16, 16, {{1, 0, 1}, {2, 1, 0}, {4, 0, 2}, {6, 1, 2}}},
-        {"4bpp 4 x 4 blocks", false, 16, 16, {{1, 0, 1}, {2, 1, 0}, {6, 1, 2}, {8, 2, 0}, {9, 2, 1}, {13, 2, 3}}},
+        {"4bpp 4 x 4 blocks",
+         false,
+         16,
+         16,
+         {{1, 0, 1}, {2, 1, 0}, {6, 1, 2}, {8, 2, 0}, {9, 2, 1}, {13, 2, 3}}},
     };
     const uint32_t kRed = 0xFC00, kBlack = 0x8000;
     for (const Case& c : cases)
@@ -643,15 +658,15 @@ TEST(PvrDecoder, PvrtcColoursBlendBetweenBlockCentres)
         uint32_t expected;
     };
     const Case cases[] = {
-        {2, 2, 0xFFFFFFFF},   // centre of a white block
-        {6, 2, 0x000000FF},   // centre of a black block
-        {4, 2, 0x7F7F7FFF},   // half way between them
-        {4, 4, 0x7F7F7FFF},   // between all four
-        {0, 2, 0x7F7F7FFF},   // wraps around to the black block on the right
+        {2, 2, 0xFFFFFFFF}, // centre of a white block
+        {6, 2, 0x000000FF}, // centre of a black block
+        {4, 2, 0x7F7F7FFF}, // half way between them
+        {4, 4, 0x7F7F7FFF}, // between all four
+        {0, 2, 0x7F7F7FFF}, // wraps around to the black block on the right
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Rgba(rgba, c.y * 8 + c.x), c.expected) << c.x << "," << c.y << ": " << std::hex
-                                                          << Rgba(rgba, c.y * 8 + c.x);
+        EXPECT_EQ(Rgba(rgba, c.y * 8 + c.x), c.expected)
+            << c.x << "," << c.y << ": " << std::hex << Rgba(rgba, c.y * 8 + c.x);
     }
 }

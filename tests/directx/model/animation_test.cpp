@@ -113,8 +113,8 @@ TEST(MorphClipPlayer, LinearBlendAndStepModeBetweenKeyframes)
         int previous;
         int next;
     } cases[] = {
-        {"wave", 0.0f, 0.0f, 0, 0},  {"wave", 0.25f, 0.5f, 0, 1}, {"wave", 0.75f, 0.5f, 1, 2},
-        {"step", 0.2f, 0.0f, 0, 1},  {"step", 0.3f, 1.0f, 0, 1},  {"step", 0.8f, 1.0f, 1, 2},
+        {"wave", 0.0f, 0.0f, 0, 0}, {"wave", 0.25f, 0.5f, 0, 1}, {"wave", 0.75f, 0.5f, 1, 2},
+        {"step", 0.2f, 0.0f, 0, 1}, {"step", 0.3f, 1.0f, 0, 1},  {"step", 0.8f, 1.0f, 1, 2},
     };
     for (const auto& test : cases)
     {
@@ -212,7 +212,8 @@ TEST(SkeletonPlayer, SkinsPositionsAndNormalsOnTheCpu)
     player.SkinVertices(model.vertices.data(), skinned.data(), model.vertexCount, model.vertexStride, 12);
     for (uint32_t v = 0; v < model.vertexCount; ++v)
     {
-        ExpectNear(PositionOf(skinned, model.vertexStride, v), PositionOf(model.vertices, model.vertexStride, v));
+        ExpectNear(PositionOf(skinned, model.vertexStride, v),
+                   PositionOf(model.vertices, model.vertexStride, v));
     }
 
     // Half way through "bend" (key 1): the tip bone turned 45 degrees about
@@ -223,7 +224,8 @@ TEST(SkeletonPlayer, SkinsPositionsAndNormalsOnTheCpu)
     const uint32_t segments = 4;
     for (uint32_t s = 0; s < segments; ++s)
     {
-        centre += PositionOf(skinned, model.vertexStride, model.vertexCount - segments + s) * (1.0f / segments);
+        centre +=
+            PositionOf(skinned, model.vertexStride, model.vertexCount - segments + s) * (1.0f / segments);
     }
     const float half = std::sqrt(0.5f);
     ExpectNear(centre, Vector3(-half, 1.0f + half, 0.0f));
@@ -231,7 +233,8 @@ TEST(SkeletonPlayer, SkinsPositionsAndNormalsOnTheCpu)
     ExpectNear(PositionOf(skinned, model.vertexStride, 0), PositionOf(model.vertices, model.vertexStride, 0));
     // Normals of the top ring turned with it: unit length, off the XZ plane.
     Vector3 normal;
-    std::memcpy(&normal, skinned.data() + static_cast<size_t>(model.vertexCount - segments) * model.vertexStride + 12,
+    std::memcpy(&normal,
+                skinned.data() + static_cast<size_t>(model.vertexCount - segments) * model.vertexStride + 12,
                 sizeof(normal));
     EXPECT_NEAR(normal.Length(), 1.0f, 1e-4f);
     EXPECT_GT(std::fabs(normal.y), 0.1f);

@@ -74,12 +74,9 @@ size_t VertexSizeOffset(const ModelFileData& model)
 TEST(ModelFile, EveryGeneratedModelReadsBackAsWritten)
 {
     const ModelFileData models[] = {
-        MakeQuadModel(kTexture),
-        MakeBoxModel(Vector3(1.0f, 2.0f, 3.0f), kTexture),
-        MakeSpriteModel(kTexture, 4, 2),
-        MakeMorphModel(kTexture),
-        MakeSkinnedModel(kTexture, 6, 5),
-        MakeDeclarationModel(),
+        MakeQuadModel(kTexture),          MakeBoxModel(Vector3(1.0f, 2.0f, 3.0f), kTexture),
+        MakeSpriteModel(kTexture, 4, 2),  MakeMorphModel(kTexture),
+        MakeSkinnedModel(kTexture, 6, 5), MakeDeclarationModel(),
     };
     for (const ModelFileData& model : models)
     {
@@ -134,7 +131,7 @@ TEST(ModelFile, FvfModelHasNoDeclarationAndDeclarationStrideHonoursOffsets)
     EXPECT_EQ(FvfVertexStride(0x142), 24u);
     EXPECT_EQ(FvfVertexStride(0x102), 20u);
     EXPECT_EQ(FvfVertexStride(0x100A | 0x010 | 0x100), 24u + 12u + 8u); // XYZB3 + normal + tex
-    EXPECT_EQ(FvfVertexStride(0x902), 0u);                            // nine texture sets
+    EXPECT_EQ(FvfVertexStride(0x902), 0u);                              // nine texture sets
 }
 
 TEST(ModelFile, MatricesReadFourRowsOfThreeAndGetTheLastColumn)
@@ -156,13 +153,15 @@ TEST(ModelFile, EveryTruncationIsRefusedAndLeavesTheOutputAlone)
 {
     SingletonResettingLogCapture log;
     const ModelFileData sentinel = MakeQuadModel("sentinel");
-    for (const ModelFileData& model : {MakeSkinnedModel(kTexture, 3, 3), MakeDeclarationModel(), MakeMorphModel(kTexture)})
+    for (const ModelFileData& model :
+         {MakeSkinnedModel(kTexture, 3, 3), MakeDeclarationModel(), MakeMorphModel(kTexture)})
     {
         const std::vector<uint8_t> bytes = WriteModelFile(model);
         for (size_t length = 0; length < bytes.size(); ++length)
         {
             ModelFileData out = sentinel;
-            const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+            const std::vector<uint8_t> cut(bytes.begin(),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(length));
             ASSERT_FALSE(Read(cut, out)) << model.name << " cut to " << length;
             ASSERT_EQ(out, sentinel);
         }
@@ -182,7 +181,8 @@ TEST(ModelFile, DamagedCountsAndReferencesAreRefused)
         const char* logged;
     };
     std::vector<Case> cases;
-    auto patched = [&](const ModelFileData& model, size_t offset, uint32_t value) {
+    auto patched = [&](const ModelFileData& model, size_t offset, uint32_t value)
+    {
         std::vector<uint8_t> bytes = WriteModelFile(model);
         PutU32(bytes, offset, value);
         return bytes;
@@ -302,14 +302,10 @@ TEST(ModelFile, ControllerIsChosenByContent)
         const ModelFileData* model;
         ModelControllerKind kind;
     } cases[] = {
-        {&none, ModelControllerKind::kNone},
-        {&morph, ModelControllerKind::kMorph},
-        {&sprite, ModelControllerKind::kFrame},
-        {&skinned, ModelControllerKind::kSkeletal},
-        {&everything, ModelControllerKind::kSkeletal},
-        {&morphAndSprite, ModelControllerKind::kMorph},
-        {&bonesOnly, ModelControllerKind::kNone},
-        {&negativeFrames, ModelControllerKind::kFrame},
+        {&none, ModelControllerKind::kNone},           {&morph, ModelControllerKind::kMorph},
+        {&sprite, ModelControllerKind::kFrame},        {&skinned, ModelControllerKind::kSkeletal},
+        {&everything, ModelControllerKind::kSkeletal}, {&morphAndSprite, ModelControllerKind::kMorph},
+        {&bonesOnly, ModelControllerKind::kNone},      {&negativeFrames, ModelControllerKind::kFrame},
     };
     for (const auto& test : cases)
     {
@@ -341,7 +337,8 @@ TEST(ModelFile, TheDataSetModelsRead)
         const std::string path = std::string(MODEL_DATA_DIR) + "/" + name + ".model";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in.good()) << path;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         ModelFileData model;
         ASSERT_TRUE(Read(bytes, model)) << path;
         EXPECT_EQ(model.name, name);

@@ -24,7 +24,8 @@ TEST_F(GeometryTest, TheClearDepthNodeClearsOnlyTheDepthBuffer)
     clear.Draw();
     EXPECT_TRUE(Calls().draws.empty());
     ASSERT_EQ(CountCalls("Clear("), 1u);
-    EXPECT_EQ(CountCalls("Clear(" + std::to_string(gfx::kClearZ) + ","), 1u) << ::testing::PrintToString(Calls().calls);
+    EXPECT_EQ(CountCalls("Clear(" + std::to_string(gfx::kClearZ) + ","), 1u)
+        << ::testing::PrintToString(Calls().calls);
     graphics->EndFrame();
 }
 
@@ -59,7 +60,8 @@ TEST_F(GeometryTest, AfterTheClearDepthNodeAFartherQuadCoversANearerOne)
 
     // The unit quad, white, over the left half at depth 1; then the black
     // quad twice as wide behind it.
-    const auto frame = [&](bool withClear) {
+    const auto frame = [&](bool withClear)
+    {
         PixelFrame pixels(graphics, -0.5f, 1.0f, 64);
         graphics->SetLighting(false);
         Matrix4 nearWorld;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/source/scene/text_node.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/text_node.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/xml/xml.h"
 #include "tests/directx/geometry/geometry_fixture.h"

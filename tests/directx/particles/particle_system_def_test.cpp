@@ -127,7 +127,8 @@ TEST(ParticleSystemDef, TruncatedAndDamagedFilesAreRefusedWithoutChangingTheReco
     for (size_t length = 0; length < bytes.size(); ++length)
     {
         ParticleSystemDef def = sentinel;
-        ASSERT_FALSE(Read(def, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length))))
+        ASSERT_FALSE(Read(
+            def, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length))))
             << length;
         ASSERT_EQ(def, sentinel);
     }
@@ -163,7 +164,8 @@ TEST(ParticleSystemDef, TheDataSetDefinitionsRead)
         const std::string path = std::string(PSYS_DATA_DIR) + "/" + name + ".psys";
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in.good()) << path;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         ParticleSystemDef def;
         ASSERT_TRUE(Read(def, bytes)) << path;
         EXPECT_FALSE(def.sequences.empty());

@@ -47,7 +47,7 @@ struct Case
     // Stage 0 argument 2 (TFACTOR or DIFFUSE); stage 1 modulates by TFACTOR.
     uint32_t stage0Arg2;
     bool stage1TFactor;
-    bool blend;            // device blending set by the caller (the post effects set their own)
+    bool blend; // device blending set by the caller (the post effects set their own)
 };
 
 class EffectPixels : public ::testing::Test
@@ -103,18 +103,14 @@ protected:
         }
         else
         {
-            std::vector<VtxColTex> quad = QuadCw<VtxColTex>({0, 0, 0.5f, 0xFF80C0FFu, 0, 0},
-                                                            {kSize, 0, 0.5f, 0xC0FFFFFFu, 1, 0},
-                                                            {0, kSize, 0.5f, 0x80FF8040u, 0, 1},
-                                                            {kSize, kSize, 0.5f, 0xFF4080FFu, 1, 1});
+            std::vector<VtxColTex> quad = QuadCw<VtxColTex>(
+                {0, 0, 0.5f, 0xFF80C0FFu, 0, 0}, {kSize, 0, 0.5f, 0xC0FFFFFFu, 1, 0},
+                {0, kSize, 0.5f, 0x80FF8040u, 0, 1}, {kSize, kSize, 0.5f, 0xFF4080FFu, 1, 1});
             DrawList(*device, quad, kFvfColTex);
         }
     }
 
-    void Background()
-    {
-        device->Clear(kClearTarget, 0xFF306090u, 1.0f, 0);
-    }
+    void Background() { device->Clear(kClearTarget, 0xFF306090u, 1.0f, 0); }
 
     Ref<Device> device;
     Ref<Texture> texture;
@@ -186,8 +182,8 @@ TEST_F(EffectPixels, ShippedEffectsMatchTheirFixedFunctionDraws)
         const Image actual = ReadBack(*device);
 
         const Comparison result = CompareImages(actual, expected, 2, false);
-        EXPECT_EQ(result.badPixels, 0u) << "max delta " << result.maxDelta << " first at " << result.firstBadX
-                                        << "," << result.firstBadY;
+        EXPECT_EQ(result.badPixels, 0u)
+            << "max delta " << result.maxDelta << " first at " << result.firstBadX << "," << result.firstBadY;
         EXPECT_NE(actual.At(8, 8), 0xFF306090u);
     }
 }
@@ -202,15 +198,16 @@ TEST_F(EffectPixels, DefaultLitTechniquesMatchFixedFunctionPointLights)
     const float colourFloats[4] = {Unit(0x80), Unit(0x60), Unit(0x40), Unit(0xFF)};
     const float lightPositions[4][4] = {{8, 8, -40, 1}, {60, 50, -20, 1}, {}, {}};
     const float lightColours[4][4] = {{0.5f, 0.25f, 0.125f, 1}, {0.25f, 0.5f, 0.75f, 1}, {}, {}};
-    std::vector<VtxNormalTex> quad = QuadCw<VtxNormalTex>({0, 0, 0.5f, 0, 0, -1, 0, 0}, {kSize, 0, 0.5f, 0, 0, -1, 1, 0},
-                                                          {0, kSize, 0.5f, 0, 0, -1, 0, 1},
-                                                          {kSize, kSize, 0.5f, 0, 0, -1, 1, 1});
+    std::vector<VtxNormalTex> quad =
+        QuadCw<VtxNormalTex>({0, 0, 0.5f, 0, 0, -1, 0, 0}, {kSize, 0, 0.5f, 0, 0, -1, 1, 0},
+                             {0, kSize, 0.5f, 0, 0, -1, 0, 1}, {kSize, kSize, 0.5f, 0, 0, -1, 1, 1});
     const uint32_t fvf = kFvfXyz | kFvfNormal | kFvfTex1;
     for (int lights = 1; lights <= 2; ++lights)
     {
         SCOPED_TRACE(lights);
         std::string errors;
-        std::unique_ptr<Effect> effect = Effect::Create(device.Get(), ReadEffect("default"), "default", errors);
+        std::unique_ptr<Effect> effect =
+            Effect::Create(device.Get(), ReadEffect("default"), "default", errors);
         ASSERT_NE(effect, nullptr) << errors;
 
         // Fixed function: white ambient, the draw colour as material, point
@@ -259,8 +256,10 @@ TEST_F(EffectPixels, DefaultLitTechniquesMatchFixedFunctionPointLights)
         effect->SetMatrix(effect->GetParameterByName("g_mWorld"), Matrix::Identity());
         effect->SetTexture(effect->GetParameterByName("g_Texture0"), texture.Get());
         effect->SetVector(effect->GetParameterByName("g_cColor"), colourFloats);
-        effect->SetVectorArray(effect->GetParameterByName("g_vLightPos"), lightPositions, static_cast<size_t>(lights));
-        effect->SetVectorArray(effect->GetParameterByName("g_vLightColor"), lightColours, static_cast<size_t>(lights));
+        effect->SetVectorArray(effect->GetParameterByName("g_vLightPos"), lightPositions,
+                               static_cast<size_t>(lights));
+        effect->SetVectorArray(effect->GetParameterByName("g_vLightColor"), lightColours,
+                               static_cast<size_t>(lights));
         uint32_t passes = 0;
         ASSERT_TRUE(effect->Begin(passes));
         ASSERT_TRUE(effect->Pass(0));
@@ -269,8 +268,8 @@ TEST_F(EffectPixels, DefaultLitTechniquesMatchFixedFunctionPointLights)
         const Image actual = ReadBack(*device);
 
         const Comparison result = CompareImages(actual, expected, 2, false);
-        EXPECT_EQ(result.badPixels, 0u) << "max delta " << result.maxDelta << " first at " << result.firstBadX
-                                        << "," << result.firstBadY;
+        EXPECT_EQ(result.badPixels, 0u)
+            << "max delta " << result.maxDelta << " first at " << result.firstBadX << "," << result.firstBadY;
         // Lit: brighter than the unlit texture x colour (red 0xFF x 0x80).
         EXPECT_GT((actual.At(4, 4) >> 16) & 0xFF, 0x84u);
     }
@@ -346,8 +345,9 @@ TEST_F(EffectPixels, AnEffectWhoseGlslDoesNotCompileIsNotMade)
     for (const Broken& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string text = std::string("glfx 1\ntechnique T\n  pass\n    vs main\n    fs main\nglsl main\n") +
-                                 c.glsl + "end\n";
+        const std::string text =
+            std::string("glfx 1\ntechnique T\n  pass\n    vs main\n    fs main\nglsl main\n") + c.glsl +
+            "end\n";
         std::string errors;
         EXPECT_EQ(Effect::Create(device.Get(), text, "broken", errors), nullptr);
         EXPECT_NE(errors.find("failed to compile"), std::string::npos) << errors;

@@ -17,9 +17,10 @@ namespace
 
 std::string EffectText(const char* fragment)
 {
-    return std::string("glfx 1\nparam float4x4 g_mWorldViewProj\ntechnique T\n  pass\n    vs main\n    fs main\n"
-                       "glsl main\nvoid main()\n{\n#ifdef FX_VERTEX\n"
-                       "    gl_Position = g_mWorldViewProj * fx_Position;\n#else\n    ") +
+    return std::string(
+               "glfx 1\nparam float4x4 g_mWorldViewProj\ntechnique T\n  pass\n    vs main\n    fs main\n"
+               "glsl main\nvoid main()\n{\n#ifdef FX_VERTEX\n"
+               "    gl_Position = g_mWorldViewProj * fx_Position;\n#else\n    ") +
            fragment + "\n#endif\n}\nend\n";
 }
 

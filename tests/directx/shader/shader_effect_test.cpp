@@ -123,20 +123,23 @@ TEST_F(ShaderEffectTest, TechniqueFollowsTheEnabledLightCount)
         for (int i = 0; i < kMaxLights; ++i)
         {
             const bool set = i < c.arraysSet;
-            EXPECT_EQ(positions[static_cast<size_t>(i) * 4], set ? gDeviceBlock.LightPositions[i][0] : 0.0f) << label;
-            EXPECT_EQ(colors[static_cast<size_t>(i) * 4 + 3], set ? gDeviceBlock.LightColors[i][3] : 0.0f) << label;
+            EXPECT_EQ(positions[static_cast<size_t>(i) * 4], set ? gDeviceBlock.LightPositions[i][0] : 0.0f)
+                << label;
+            EXPECT_EQ(colors[static_cast<size_t>(i) * 4 + 3], set ? gDeviceBlock.LightColors[i][3] : 0.0f)
+                << label;
         }
     }
 }
 
 TEST_F(ShaderEffectTest, PassLoopRunsEachPassThenEndsAndRestoresTheState)
 {
-    const std::string text = "glfx 1\nparam texture g_Texture0\n"
-                             "technique Two\n"
-                             "  pass a\n    vs main\n    fs main\n    state AlphaBlendEnable=true CullMode=None\n"
-                             "  pass b\n    vs main\n    fs main\n    state ZWriteEnable=false\n"
-                             "    annotation float fScaleX = 0.5\n"
-                             "glsl main\nvoid main() {}\nend\n";
+    const std::string text =
+        "glfx 1\nparam texture g_Texture0\n"
+        "technique Two\n"
+        "  pass a\n    vs main\n    fs main\n    state AlphaBlendEnable=true CullMode=None\n"
+        "  pass b\n    vs main\n    fs main\n    state ZWriteEnable=false\n"
+        "    annotation float fScaleX = 0.5\n"
+        "glsl main\nvoid main() {}\nend\n";
     std::unique_ptr<cDirectXShaderEffect> effect = Make(text);
     ASSERT_NE(effect->GetEffect(), nullptr);
     EXPECT_EQ(effect->GetPassCount(), 2u);
@@ -219,7 +222,8 @@ TEST_F(ShaderEffectTest, TexturesReachTheDeviceAndAMissingOneIsBlack)
     }
 
     effect->SetColor(0.25f, 0.5f, 0.75f, 1.0f);
-    EXPECT_EQ(*runtime->GetValue(runtime->GetParameterByName("g_cColor")), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(*runtime->GetValue(runtime->GetParameterByName("g_cColor")),
+              (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
 TEST_F(ShaderEffectTest, MatricesComeFromTheDeviceBlock)
@@ -236,7 +240,8 @@ TEST_F(ShaderEffectTest, MatricesComeFromTheDeviceBlock)
 
 TEST_F(ShaderEffectTest, EffectsThatDoNotBuildDrawNothing)
 {
-    const std::string texts[] = {"float4x4 g_mWorld; technique T { pass P { } }", "glfx 1\ntechnique T\n  pass\n"};
+    const std::string texts[] = {"float4x4 g_mWorld; technique T { pass P { } }",
+                                 "glfx 1\ntechnique T\n  pass\n"};
     for (const std::string& text : texts)
     {
         std::unique_ptr<cDirectXShaderEffect> effect = Make(text);
@@ -259,8 +264,8 @@ TEST_F(ShaderEffectTest, EffectsJoinTheDeviceResourceList)
     EXPECT_FALSE(gDeviceBlock.DeviceResourceList.Contains(raw));
 }
 
-cResource* MakeResource(cResource* (*factory)(const std::string&, const ResourceSource&), const std::string& name,
-                        const std::string& text)
+cResource* MakeResource(cResource* (*factory)(const std::string&, const ResourceSource&),
+                        const std::string& name, const std::string& text)
 {
     cMemoryStream* stream = new cMemoryStream(text.data(), static_cast<uint32_t>(text.size()));
     cResource* resource = factory(name, ResourceSource(stream, ""));

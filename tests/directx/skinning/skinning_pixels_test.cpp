@@ -167,7 +167,8 @@ TEST_F(GeometryTest, ShaderSkinnedModelMatchesTheCpuSkinnedOne)
         const std::string technique = "RenderLight" + std::to_string(lights);
         EXPECT_EQ(effect.GetLastTechnique(), effect.GetEffect()->GetTechniqueByName(technique));
         EXPECT_NE(effect.GetEffect()->GetProgram(effect.GetLastTechnique(), 0, true), nullptr);
-        EXPECT_TRUE(gfx::test::ImagesMatch("shader_skinned_tube_lit" + std::to_string(lights), lit, cpuImage, 2));
+        EXPECT_TRUE(
+            gfx::test::ImagesMatch("shader_skinned_tube_lit" + std::to_string(lights), lit, cpuImage, 2));
     }
     EXPECT_GT(gfx::test::CompareImages(cpuImage, restImage, 2).badPixels, 20u) << "the pose shows";
     // Blend data without bones to drive it (no skeletal clips, so no
@@ -199,9 +200,11 @@ TEST_F(GeometryTest, PassesRunTheSkinnedProgramWhileTheLayoutHasBlendIndices)
     Recording();
     gfx::Device* device = gDeviceBlock.Device;
     std::string errors;
-    std::unique_ptr<gfx::Effect> effect = gfx::Effect::Create(device, ReadEffect("default"), "default", errors);
+    std::unique_ptr<gfx::Effect> effect =
+        gfx::Effect::Create(device, ReadEffect("default"), "default", errors);
     ASSERT_NE(effect, nullptr) << errors;
-    auto declaration = [&](bool weights, bool indices) {
+    auto declaration = [&](bool weights, bool indices)
+    {
         std::vector<gfx::VertexElement> elements = {{0, 0, gfx::kDeclFloat3, 0, gfx::kUsagePosition, 0}};
         if (weights)
         {

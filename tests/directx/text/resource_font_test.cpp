@@ -43,7 +43,8 @@ TEST(FontXml, FormsAndTheirBinaryRoundTrip)
     const Case cases[] = {
         {"no symbols", [](cXmlNode&) {}, 256, 0, 3, 1.0f, false},
         {"char 300",
-         [](cXmlNode& element) {
+         [](cXmlNode& element)
+         {
              element.AddAttribute("space")->value = "7";
              element.AddAttribute("scale")->value = "0.5";
              text_test::AddSymbol(element, 65, "1 2 11 22", "-1.5", "2");
@@ -51,14 +52,16 @@ TEST(FontXml, FormsAndTheirBinaryRoundTrip)
          },
          301, 34, 7, 0.5f, false},
         {"upper and a repeated char",
-         [](cXmlNode& element) {
+         [](cXmlNode& element)
+         {
              element.AddAttribute("upper")->value = "true";
              text_test::AddSymbol(element, 66, "0 0 10 30");
              text_test::AddSymbol(element, 66, "0 0 4 12");
          },
          256, 30, 3, 1.0f, true},
         {"skipped symbols",
-         [](cXmlNode& element) {
+         [](cXmlNode& element)
+         {
              element.AddAttribute("upper")->value = "True";
              text_test::AddSymbol(element, -1, "0 0 10 99");
              text_test::AddSymbol(element, 70000, "0 0 10 99");
@@ -143,7 +146,8 @@ TEST(FontBinary, DamagedFormsAreRefused)
         std::vector<uint8_t> damaged = bytes;
         for (int index = 0; index < 4; ++index)
         {
-            damaged[testCase.offset + static_cast<size_t>(index)] = static_cast<uint8_t>(testCase.value >> (8 * index));
+            damaged[testCase.offset + static_cast<size_t>(index)] =
+                static_cast<uint8_t>(testCase.value >> (8 * index));
         }
         EXPECT_FALSE(ReadFontRecord(damaged.data(), damaged.size(), read)) << testCase.what;
         EXPECT_TRUE(read.glyphs.empty()) << testCase.what;
@@ -209,7 +213,8 @@ TEST(ResourceFont, DeclaredPackedAndLoadedBack)
     manager->RemoveGroup(folder.path);
 
     // A font from a pack: its bytes are the source.
-    cResourceFont fromPack("font_pack", ResourceSource(new cMemoryStream(packed.GetData(), packed.GetSize()), ""));
+    cResourceFont fromPack("font_pack",
+                           ResourceSource(new cMemoryStream(packed.GetData(), packed.GetSize()), ""));
     EXPECT_TRUE(fromPack.GetGlyphs().empty());
     // Repacking before any load writes the same bytes.
     cMemoryStream repacked;

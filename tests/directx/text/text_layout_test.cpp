@@ -28,10 +28,7 @@ protected:
         AddRefResource(&font);
     }
 
-    void TearDown() override
-    {
-        font.Release();
-    }
+    void TearDown() override { font.Release(); }
 
     // Lays the text out into exactly sized storage.
     TextLayout Layout(const std::u16string& text, float width, int flags, int mode, bool mirror = false)
@@ -44,15 +41,9 @@ protected:
     }
 
     // The left x and base y of quad i.
-    float QuadX(int quad) const
-    {
-        return storage[static_cast<size_t>(quad) * 20];
-    }
+    float QuadX(int quad) const { return storage[static_cast<size_t>(quad) * 20]; }
 
-    float QuadY(int quad) const
-    {
-        return storage[static_cast<size_t>(quad) * 20 + 1];
-    }
+    float QuadY(int quad) const { return storage[static_cast<size_t>(quad) * 20 + 1]; }
 
     cResourceFont font{"test_font", ResourceSource()};
     std::vector<float> storage;
@@ -69,8 +60,8 @@ TEST(TextTokens, SplitIntoBreaksBlanksAndWords)
         bool isBlank;
         int count;
     };
-    const Expected expected[] = {{false, false, 2}, {false, true, 3}, {false, false, 1},
-                                 {true, false, 1},  {true, false, 1}, {true, false, 1}, {false, false, 1}};
+    const Expected expected[] = {{false, false, 2}, {false, true, 3}, {false, false, 1}, {true, false, 1},
+                                 {true, false, 1},  {true, false, 1}, {false, false, 1}};
     ASSERT_EQ(tokens.size(), std::size(expected));
     for (size_t index = 0; index < tokens.size(); ++index)
     {
@@ -103,19 +94,56 @@ TEST_F(TextLayoutTest, WrappingCases)
         {"CR LF", u"A\r\nB", 100, 0, 0, 2, 60, {0, 0}, {40, 0}, 0, 10},
         // "AB " (25), the long word alone (100), " MN" (25); right aligned by
         // their full widths.
-        {"long word", u"AB CDEFGHIJKL MN", 50, 1, 0, 14, 60, {25, 35, -50, -40, 30, 40}, {40, 40, 20, 20, 0, 0},
-         -50, 50},
+        {"long word",
+         u"AB CDEFGHIJKL MN",
+         50,
+         1,
+         0,
+         14,
+         60,
+         {25, 35, -50, -40, 30, 40},
+         {40, 40, 20, 20, 0, 0},
+         -50,
+         50},
         // Only the first line, then "...".
-        {"ellipsis at a break", u"AB\nCD", 100, 0, kTextEllipsis, 5, 20, {0, 10, 20, 30, 40}, {0, 0, 0, 0, 0}, 0,
+        {"ellipsis at a break",
+         u"AB\nCD",
+         100,
+         0,
+         kTextEllipsis,
+         5,
+         20,
+         {0, 10, 20, 30, 40},
+         {0, 0, 0, 0, 0},
+         0,
          50},
         // "CD" overflows: the blank stays, the ellipsis follows without a
         // fit test.
-        {"ellipsis at an overflow", u"AB CD", 30, 0, kTextEllipsis, 5, 20, {0, 10, 25, 35, 45}, {0, 0, 0, 0, 0}, 0,
+        {"ellipsis at an overflow",
+         u"AB CD",
+         30,
+         0,
+         kTextEllipsis,
+         5,
+         20,
+         {0, 10, 25, 35, 45},
+         {0, 0, 0, 0, 0},
+         0,
          55},
         {"empty", u"", 100, 0, 0, 0, 20, {}, {}, 0, 0},
         {"centred", u"AB", 100, 2, 0, 2, 20, {40, 50}, {0, 0}, 40, 60},
         // Codes without a glyph are measured as glyph 0 (empty) and skipped.
-        {"unknown code", std::u16string(u"A") + char16_t(0x4E00) + u"B", 100, 0, 0, 2, 20, {0, 10}, {0, 0}, 0, 20},
+        {"unknown code",
+         std::u16string(u"A") + char16_t(0x4E00) + u"B",
+         100,
+         0,
+         0,
+         2,
+         20,
+         {0, 10},
+         {0, 0},
+         0,
+         20},
         // The text ends at its first zero.
         {"zero", std::u16string(u"AB\0CD", 5), 100, 0, 0, 2, 20, {0, 10}, {0, 0}, 0, 20},
     };
@@ -133,7 +161,8 @@ TEST_F(TextLayoutTest, WrappingCases)
         for (size_t quad = 0; quad < checked; ++quad)
         {
             // The long word case lists the quads 0, 1, 2, 3, 12, 13.
-            const int index = testCase.quads == 14 && quad >= 4 ? static_cast<int>(quad) + 8 : static_cast<int>(quad);
+            const int index =
+                testCase.quads == 14 && quad >= 4 ? static_cast<int>(quad) + 8 : static_cast<int>(quad);
             EXPECT_FLOAT_EQ(QuadX(index), testCase.quadX[quad]) << testCase.what << " quad " << index;
             EXPECT_FLOAT_EQ(QuadY(index), testCase.quadY[quad]) << testCase.what << " quad " << index;
         }
@@ -150,8 +179,8 @@ TEST_F(TextLayoutTest, MirrorSwapsLeftAndRightOnly)
     };
     // "AB" is 20 wide in a 100 box.
     const Case cases[] = {
-        {0, false, 0}, {0, true, 80}, {1, false, 80}, {1, true, 0},
-        {3, false, 80}, {3, true, 0}, {2, false, 40}, {2, true, 40},
+        {0, false, 0},  {0, true, 80}, {1, false, 80}, {1, true, 0},
+        {3, false, 80}, {3, true, 0},  {2, false, 40}, {2, true, 40},
     };
     for (const Case& testCase : cases)
     {
@@ -245,11 +274,21 @@ TEST(TextPlacement, AlignmentFlags)
         float y;
     };
     const Case cases[] = {
-        {0, false, false, 0, 0},      {0, true, false, 0, 0},      {kTextEllipsis | kTextUnwrapped, true, false, 0, 0},
-        {1, false, true, 140, 0},     {1, true, true, 0, 0},       {2, false, true, 65, 0},
-        {2, true, true, 65, 0},       {3, false, true, 0, 0},      {3, true, true, 140, 0},
-        {4, false, true, 0, 81},      {5, false, true, 140, 81},   {8, false, true, 0, 0},
-        {8, true, true, 140, 0},      {12, false, true, 0, 40},    {14, false, true, 65, 40},
+        {0, false, false, 0, 0},
+        {0, true, false, 0, 0},
+        {kTextEllipsis | kTextUnwrapped, true, false, 0, 0},
+        {1, false, true, 140, 0},
+        {1, true, true, 0, 0},
+        {2, false, true, 65, 0},
+        {2, true, true, 65, 0},
+        {3, false, true, 0, 0},
+        {3, true, true, 140, 0},
+        {4, false, true, 0, 81},
+        {5, false, true, 140, 81},
+        {8, false, true, 0, 0},
+        {8, true, true, 140, 0},
+        {12, false, true, 0, 40},
+        {14, false, true, 65, 40},
     };
     for (const Case& testCase : cases)
     {
@@ -343,7 +382,8 @@ TEST_F(TextLayoutTest, TextRendererFontsBatchesAndDrawText)
         PrepareTextLayout(layout, storage, 2);
         layout.flags = 5;
         text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");
-        EXPECT_NE(log.text.find("Font : 42 , wasn't found for the text \"AB\" of \"menu/title\""), std::string::npos)
+        EXPECT_NE(log.text.find("Font : 42 , wasn't found for the text \"AB\" of \"menu/title\""),
+                  std::string::npos)
             << log.text;
         // Once per id, text and place, however often it is laid out.
         for (int again = 0; again < 300; ++again)

@@ -345,8 +345,8 @@ TEST_F(TextureTest, ImagesLargerThanTheRendererCanUseAreRefusedFromTheirHeader)
         cDirectXTexture texture;
         LoadBytes(texture, PngHeader(item.width, item.height));
         EXPECT_FALSE(texture.texture);
-        EXPECT_TRUE(log.Contains("An image of " + std::to_string(item.width) + " x " + std::to_string(item.height) +
-                                 " pixels is larger than the renderer can use"))
+        EXPECT_TRUE(log.Contains("An image of " + std::to_string(item.width) + " x " +
+                                 std::to_string(item.height) + " pixels is larger than the renderer can use"))
             << log.Text();
     }
     // A whole image of a size the renderer takes still loads.
@@ -477,8 +477,8 @@ TEST_F(Pow2TextureTest, PowerOfTwoDevicesPadTheImage)
 
 // ---- resource types
 
-cResource* MakeResource(cResource* (*factory)(const std::string&, const ResourceSource&), const std::string& name,
-                        const Bytes& bytes)
+cResource* MakeResource(cResource* (*factory)(const std::string&, const ResourceSource&),
+                        const std::string& name, const Bytes& bytes)
 {
     cMemoryStream* stream = new cMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     cResource* resource = factory(name, ResourceSource(stream, ""));

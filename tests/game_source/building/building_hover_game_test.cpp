@@ -143,8 +143,8 @@ TEST_F(BuildingHoverGameTest, TheResultsWindowIsInFrontOfAPopupAndTheHelicopter)
     const cGameObject* window = results->childList->FindChild("window_results");
     ASSERT_NE(window, nullptr);
     const float front = window->transform.GetDepth();
-    for (const cGameObject* behind : {static_cast<const cGameObject*>(hut->popup),
-                                      static_cast<const cGameObject*>(level->helicopter)})
+    for (const cGameObject* behind :
+         {static_cast<const cGameObject*>(hut->popup), static_cast<const cGameObject*>(level->helicopter)})
     {
         SCOPED_TRACE(behind->GetName());
         EXPECT_GT(behind->transform.GetDepth(), front);

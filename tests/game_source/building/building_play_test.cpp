@@ -157,7 +157,8 @@ protected:
         WorkerRoadSpeed = kRoadSpeed;
         BuildIsland(kScript);
         cMapGrid& grid = level->grid;
-        grid.onBuild = [](cGridBuilding* building) { CallBuildingEvent("OnBuild", static_cast<cBuilding*>(building)); };
+        grid.onBuild = [](cGridBuilding* building)
+        { CallBuildingEvent("OnBuild", static_cast<cBuilding*>(building)); };
         for (int32_t row = 2; row < 14; ++row)
         {
             grid.PlaceRoad(grid.CellIndex(kRoadColumn, row));
@@ -194,7 +195,6 @@ protected:
 
     std::string WorkerText() const { return workerTexts[0]->state.GetProperty("text"); }
 
-
     cGameObject* workerTexts[2] = {};
     TestPanel panel;
 };
@@ -216,15 +216,40 @@ struct FootprintCase
 const BoundingBox kCell(Vector3(-20, -20, 0), Vector3(20, 20, 0));
 
 const FootprintCase kFootprints[] = {
-    {"80 x 80 with a 2 x 2 configuration", {{-40, -40, 0}, {40, 40, 0}}, true, 2, 2, 2, 2,
+    {"80 x 80 with a 2 x 2 configuration",
+     {{-40, -40, 0}, {40, 40, 0}},
+     true,
+     2,
+     2,
+     2,
+     2,
      {{-40, -40, 0}, {40, 40, 0}}},
-    {"90 x 50 without a configuration", {{-45, -25, 0}, {45, 25, 0}}, false, 0, 0, 3, 2,
+    {"90 x 50 without a configuration",
+     {{-45, -25, 0}, {45, 25, 0}},
+     false,
+     0,
+     0,
+     3,
+     2,
      {{-60, -40, 0}, {60, 40, 0}}},
-    {"origin at the left edge keeps its place", {{0, -20, 0}, {40, 20, 0}}, true, 2, 1, 2, 1,
+    {"origin at the left edge keeps its place",
+     {{0, -20, 0}, {40, 20, 0}},
+     true,
+     2,
+     1,
+     2,
+     1,
      {{0, -20, 0}, {80, 20, 0}}},
     {"zero width", {{10, -20, 0}, {10, 20, 0}}, false, 0, 0, 1, 1, {{-20, -20, 0}, {20, 20, 0}}},
     {"no model", BoundingBox(), false, 0, 0, 1, 1, {{-20, -20, 0}, {20, 20, 0}}},
-    {"zero width with a configuration", {{0, 0, 0}, {0, 0, 0}}, true, 1, 2, 1, 2, {{-20, -40, 0}, {20, 40, 0}}},
+    {"zero width with a configuration",
+     {{0, 0, 0}, {0, 0, 0}},
+     true,
+     1,
+     2,
+     1,
+     2,
+     {{-20, -40, 0}, {20, 40, 0}}},
 };
 
 TEST(BuildingFootprintTest, ModelsFitWholeCellsWithoutNaN)
@@ -255,7 +280,8 @@ TEST(BuildingFactoryTest, TheFirstRegistrationOfANameWins)
 {
     BuildingTypeFactory factory;
     factory.Register("a", [](const std::string&, cGameObject*) -> cBuilding* { return nullptr; });
-    factory.Register("a", [](const std::string& type, cGameObject* level) -> cBuilding*
+    factory.Register("a",
+                     [](const std::string& type, cGameObject* level) -> cBuilding*
                      { return new cBuilding(type, level); });
     EXPECT_EQ(factory.creators.size(), 1u);
     EXPECT_EQ(factory.Create("a", nullptr), nullptr);

@@ -74,7 +74,8 @@ TEST_F(EconomyGameTest, ThreeIncomeCyclesPayWhatTheBuildingsSummedInEach)
     // are the test's.
     Lua(level, "add_people(-100)");
     // Column 4, row 4: free land away from the description's buildings.
-    auto* hotel = dynamic_cast<cHotel*>(PlaceBuildingAt(*grid, grid->CellIndex(4, 4), "hotel_button_0", true));
+    auto* hotel =
+        dynamic_cast<cHotel*>(PlaceBuildingAt(*grid, grid->CellIndex(4, 4), "hotel_button_0", true));
     ASSERT_NE(hotel, nullptr);
     hotel->UpdateGuestText(3);
     cGamePanel* panel = game->gamePanel.load();

@@ -174,7 +174,6 @@ protected:
         return count;
     }
 
-
     static std::string Text(cGameObject* panelObject, const char* child)
     {
         cGameObject* object = panelObject->childList->FindChild(child);
@@ -381,7 +380,8 @@ TEST(EconomyRulesTest, ConditionsAndTypeIndexes)
         {"upgrade", 2, 1, false}, {"upgrade", 2, 2, true}, {"upgrade", 2, 3, true}, {"other", 9, 0, true}};
     for (const MatchCase& c : matches)
     {
-        SCOPED_TRACE(std::string(c.condition) + " " + std::to_string(c.value) + " at " + std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.condition) + " " + std::to_string(c.value) + " at " +
+                     std::to_string(c.level));
         cUpgradableBuilding building("nothing_configured", nullptr);
         building.level = c.level;
         EXPECT_EQ(building.MatchesParam(c.condition, c.value), c.matches);
@@ -491,7 +491,10 @@ TEST(TouristMeterTest, FiguresGoRightToLeftOneWidthApartOrSqueezedIntoTheBox)
     }
     const LayoutCase cases[] = {
         {"four fit", 10.0f, 4, {140.0f, 130.0f, 120.0f, 110.0f}},
-        {"ten fill it", 10.0f, 10, {200.0f, 190.0f, 180.0f, 170.0f, 160.0f, 150.0f, 140.0f, 130.0f, 120.0f, 110.0f}},
+        {"ten fill it",
+         10.0f,
+         10,
+         {200.0f, 190.0f, 180.0f, 170.0f, 160.0f, 150.0f, 140.0f, 130.0f, 120.0f, 110.0f}},
         {"twenty squeezed from the right", 10.0f, 20, squeezed},
         {"none", 10.0f, 0, {}},
         {"a negative count", 10.0f, -3, {}},

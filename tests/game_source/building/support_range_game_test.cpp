@@ -12,15 +12,15 @@
 #include <set>
 #include <string>
 
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/game_panel/game_panel.h"
-#include "game_source/source/profile/game_profile.h"
-#include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
+#include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
 
 namespace
@@ -59,7 +59,8 @@ protected:
         text.insert(at + anchor.size(),
                     "\n    <building index=\"" + std::to_string(kHelp0Cell) +
                         "\" type=\"help_button_0\" player_own=\"True\"/>\n    <building index=\"" +
-                        std::to_string(kHelp2Cell) + "\" type=\"help_button_2\" player_own=\"True\"/>\n    <building index=\"" +
+                        std::to_string(kHelp2Cell) +
+                        "\" type=\"help_button_2\" player_own=\"True\"/>\n    <building index=\"" +
                         std::to_string(kHotelCell) + "\" type=\"hotel_button_0\" player_own=\"True\"/>");
         std::ofstream(description) << text;
 

@@ -17,17 +17,17 @@
 #include "engine/source/core/string_utils.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_interface.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/ground_plot.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/rating_building.h"
 #include "game_source/source/building/tourist_wait.h"
-#include "game_source/source/building/building_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/suitcase.h"
-#include "engine/source/windows/message_box/message_boxes.h"
 #include "tests/game_source/support/game_fixture.h"
 
 namespace
@@ -47,11 +47,11 @@ constexpr int32_t kIncomePerGuest = 10;
 constexpr int32_t kInnPlaces = 8;
 // An owned hotel written into the description, at column 3, row 3.
 constexpr int32_t kOwnedHotelCell = 3 * kColumns + 3;
-const std::string kOwnedHotel =
-    "\n    <building index=\"" + std::to_string(kOwnedHotelCell) + "\" type=\"hotel_button_0\" player_own=\"True\"/>";
+const std::string kOwnedHotel = "\n    <building index=\"" + std::to_string(kOwnedHotelCell) +
+                                "\" type=\"hotel_button_0\" player_own=\"True\"/>";
 // An owned inn there instead.
-const std::string kOwnedInn =
-    "\n    <building index=\"" + std::to_string(kOwnedHotelCell) + "\" type=\"hotel_button_1\" player_own=\"True\"/>";
+const std::string kOwnedInn = "\n    <building index=\"" + std::to_string(kOwnedHotelCell) +
+                              "\" type=\"hotel_button_1\" player_own=\"True\"/>";
 
 class TouristFlowGameTest : public game_test::GameFixture
 {
@@ -134,7 +134,8 @@ protected:
         std::vector<cSuitcase*> found;
         for (cGameObject* child : level->touristWait->GetChildren())
         {
-            if (auto* suitcase = dynamic_cast<cSuitcase*>(child); suitcase != nullptr && !suitcase->IsMarkedForDelete())
+            if (auto* suitcase = dynamic_cast<cSuitcase*>(child);
+                suitcase != nullptr && !suitcase->IsMarkedForDelete())
             {
                 found.push_back(suitcase);
             }
@@ -145,8 +146,9 @@ protected:
     // What the status panel's bags show; -1 without a bag text.
     int32_t Bags() const
     {
-        const auto* text = panel->status.bagTexts.empty() ? nullptr
-                                                          : dynamic_cast<const cText*>(panel->status.bagTexts.front());
+        const auto* text = panel->status.bagTexts.empty()
+                               ? nullptr
+                               : dynamic_cast<const cText*>(panel->status.bagTexts.front());
         const std::string shown = text != nullptr ? WideToUtf8(text->GetStoredText()) : std::string();
         return shown.empty() ? -1 : std::stoi(shown);
     }
@@ -338,9 +340,8 @@ TEST_F(TouristFlowGameTest, TheGroundPlotOfferedIsChargedOnlyAfterItsBuyAnimatio
     EXPECT_EQ(CurrentGameProfile->money, money - 400);
     const BuildingConfig* config = cBuildingManager::Instance()->FindConfig("raiting_button_0");
     ASSERT_NE(config, nullptr);
-    EXPECT_TRUE(level->grid.CanPlace(CellRect{cells.firstColumn, cells.firstRow, cells.firstColumn + 1,
-                                              cells.firstRow + 1},
-                                     *config));
+    EXPECT_TRUE(level->grid.CanPlace(
+        CellRect{cells.firstColumn, cells.firstRow, cells.firstColumn + 1, cells.firstRow + 1}, *config));
 }
 
 } // namespace

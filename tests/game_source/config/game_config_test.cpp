@@ -110,10 +110,12 @@ protected:
 TEST_F(GameConfigTest, EverySectionReachesItsDestination)
 {
     Read("<anything>"
-         " <texts> <text name=\"cfg_texts_en\"/> <other name=\"cfg_texts_de\"/> <text name=\"cfg_texts_de\"/> </texts>"
+         " <texts> <text name=\"cfg_texts_en\"/> <other name=\"cfg_texts_de\"/> <text "
+         "name=\"cfg_texts_de\"/> </texts>"
          " <config invert_horizontal=\"1\"/>"
          " <appstore link=\"https://example.org/island\" enabled=\"true\" visible=\"1\"/>"
-         " <fonts> <font name=\"cfg_font_a\" id=\"0\"/> <font name=\"cfg_font_b\" id=\"7\" no_filter=\"true\"/> </fonts>"
+         " <fonts> <font name=\"cfg_font_a\" id=\"0\"/> <font name=\"cfg_font_b\" id=\"7\" "
+         "no_filter=\"true\"/> </fonts>"
          " <cursors> <cursor name=\"cursor\" model=\"ARROW\" offset=\"1 2 3\"/>"
          "  <cursor name=\"demolish\" model=\"ARROW\"/> </cursors>"
          " <unknown_section/>"
@@ -167,8 +169,8 @@ TEST_F(GameConfigTest, AbsentAttributesTakeTheirDefaults)
 TEST_F(GameConfigTest, OnlyOneAndTrueAreTrueAndTheLastConfigWins)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"1", true}, {"true", true}, {"True", false}, {"TRUE", false}, {"0", false},
-        {"yes", false}, {"", false}, {" 1", false}, {"1 ", false},
+        {"1", true},    {"true", true}, {"True", false}, {"TRUE", false}, {"0", false},
+        {"yes", false}, {"", false},    {" 1", false},   {"1 ", false},
     };
     for (const auto& [value, expected] : cases)
     {

@@ -93,16 +93,10 @@ protected:
         return dynamic_cast<T*>(harness.manager->camera->childList->FindChild(name));
     }
 
-    void Click(float x = 900.0f, float y = 700.0f)
-    {
-        ClickAt(x, y);
-    }
+    void Click(float x = 900.0f, float y = 700.0f) { ClickAt(x, y); }
 
     // Frames for that many seconds of game time.
-    void Seconds(float seconds)
-    {
-        harness.Frames(static_cast<int>(seconds / GameHarness::kStep + 0.5f));
-    }
+    void Seconds(float seconds) { harness.Frames(static_cast<int>(seconds / GameHarness::kStep + 0.5f)); }
 
     // Its device takes the sounds and music the dialogs start, without the
     // sound thread; its own sound is not used.

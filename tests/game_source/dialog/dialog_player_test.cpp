@@ -54,7 +54,8 @@ protected:
 
     std::u16string LineOf(cDialogPlayerWindow* window, const char* speaker)
     {
-        const cText* text = dynamic_cast<const cText*>(window->childList->FindByPath(std::string(speaker) + "/text"));
+        const cText* text =
+            dynamic_cast<const cText*>(window->childList->FindByPath(std::string(speaker) + "/text"));
         return text != nullptr ? text->GetStoredText() : u"(no text object)";
     }
 

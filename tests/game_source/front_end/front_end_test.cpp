@@ -216,9 +216,13 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         EXPECT_TRUE(panel->childList->FindByPath("line/bonus/research")->state.visible)
             << "main() did not apply the research bonus";
         cQuestManager* quests = cQuestManager::Instance();
-        ASSERT_TRUE(Until([quests] { return quests->FindForm("common_r") != nullptr &&
-                                            quests->FindForm("common_r")->GetState() == cWindow::kWorking; },
-                          2.0f))
+        ASSERT_TRUE(Until(
+            [quests]
+            {
+                return quests->FindForm("common_r") != nullptr &&
+                       quests->FindForm("common_r")->GetState() == cWindow::kWorking;
+            },
+            2.0f))
             << "no greeting";
         EXPECT_TRUE(panel->childList->FindByPath("line/chars/assistant")->state.visible);
         const auto* message =

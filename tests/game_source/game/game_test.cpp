@@ -15,15 +15,15 @@
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/game_panel/game_panel.h"
-#include "engine/source/script/script_interface.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "engine/sources/win32/streams/stream.h"
+#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/mini_games/mini_games.h"
@@ -424,7 +424,8 @@ TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)
 {
     StartGame(false);
     ASSERT_NE(LevelPanel()->inGameOptions->optionsMenu, nullptr);
-    cGameObject* box = LevelPanel()->inGameOptions->optionsMenu->childList->FindByPath("window_options/systemcursor");
+    cGameObject* box =
+        LevelPanel()->inGameOptions->optionsMenu->childList->FindByPath("window_options/systemcursor");
     ASSERT_NE(box, nullptr);
     gSystemCursor = false;
     box->state.SetProperty("checked", "true");

@@ -17,8 +17,8 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/hotel.h"
-#include "game_source/source/game_panel/building_info_popup.h"
 #include "game_source/source/building_menu/cost_popups.h"
+#include "game_source/source/game_panel/building_info_popup.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
@@ -239,7 +239,8 @@ TEST_F(ConstructionTest, TheBuildPagesShowTheirButtonsByTheLevelsOfferAndMeans)
     // Offered and affordable; not offered: hidden with its lock.
     EXPECT_TRUE(Shown(Child("page_0/hotel_button_0")));
     EXPECT_TRUE(Child("page_0/hotel_button_0")->state.enabled);
-    for (const char* notOffered : {"page_0/hotel_button_1", "page_0/hotel_button_3", "page_1/raiting_button_1"})
+    for (const char* notOffered :
+         {"page_0/hotel_button_1", "page_0/hotel_button_3", "page_1/raiting_button_1"})
     {
         EXPECT_FALSE(Shown(Child(notOffered))) << notOffered;
         EXPECT_TRUE(Shown(Child(std::string(notOffered) + "/lock"))) << notOffered;
@@ -352,7 +353,8 @@ TEST_F(ConstructionTest, TheLevelsDemolishFlagDecidesWhetherTheMenuOffersSellAnd
         {
             cGameObject* button = Child(std::string("page_6/building/") + action);
             EXPECT_EQ(Shown(button), step.sellable) << step.script << " " << action;
-            EXPECT_EQ(button != nullptr && button->state.enabled, step.sellable) << step.script << " " << action;
+            EXPECT_EQ(button != nullptr && button->state.enabled, step.sellable)
+                << step.script << " " << action;
         }
         EXPECT_TRUE(Shown(Child("page_6/building/upgrade"))) << step.script;
     }

@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/source/core/string_utils.h"
 #include "engine/source/gui/controls/button/button.h"
 #include "engine/source/gui/popup/hint_manager.h"
-#include "game_source/source/building/building_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
-#include "engine/source/script/script_interface.h"
 #include "engine/source/scene_objects/text_object.h"
-#include "engine/source/core/string_utils.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "game_source/source/pages/panel_page.h"
+#include "game_source/source/building/building_manager.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/pages/panel_page.h"
 #include "game_source/source/pages/supply_page.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
@@ -52,7 +52,8 @@ constexpr float kLoadingFrames = 60.0f * 600.0f;
 class IncomeSource : public cGameObject
 {
 public:
-    IncomeSource(cGamePanel* incomePanel, cGameObject* parent) : cGameObject("income_source", parent), panel(incomePanel)
+    IncomeSource(cGamePanel* incomePanel, cGameObject* parent)
+        : cGameObject("income_source", parent), panel(incomePanel)
     {
     }
     void Update(float dt) override
@@ -124,10 +125,7 @@ protected:
         return Until([this] { return Window("loading") == nullptr; }, kLoadingFrames / 60.0f);
     }
 
-    void Run(const std::string& source)
-    {
-        RunSource(*lua, source);
-    }
+    void Run(const std::string& source) { RunSource(*lua, source); }
 
     int Count(const std::string& sound) const
     {
@@ -375,8 +373,8 @@ TEST_F(GamePanelTest, TheMedalIsJudgedOnWholeSecondsAndTimesShowAsMinutesAndSeco
     {
         float seconds;
         const char* shown;
-    } times[] = {{307.9f, "05:07"}, {3599.99f, "59:59"}, {0.5f, "00:00"}, {-5.0f, "00:00"},
-                 {3600.0f, nullptr}, {1e30f, nullptr}, {std::nanf(""), nullptr}};
+    } times[] = {{307.9f, "05:07"},  {3599.99f, "59:59"}, {0.5f, "00:00"},         {-5.0f, "00:00"},
+                 {3600.0f, nullptr}, {1e30f, nullptr},    {std::nanf(""), nullptr}};
     for (const auto& time : times)
     {
         game_objects::SetTimeText(text, time.seconds);
@@ -503,7 +501,8 @@ TEST_F(GamePanelTest, GoalsShowInTheirSlotsAndCompleteOnceOnTheirNeededValue)
     EXPECT_TRUE(first.star1->state.visible);
     EXPECT_FALSE(first.star2->state.visible);
     EXPECT_TRUE(second.star2->state.visible);
-    EXPECT_EQ(TextOf(goals.windowRows[0].text), WideToUtf8(cTextManager::Instance()->GetText("goal_tourists")));
+    EXPECT_EQ(TextOf(goals.windowRows[0].text),
+              WideToUtf8(cTextManager::Instance()->GetText("goal_tourists")));
     // Short texts below 100, long ones from 100 on.
     EXPECT_TRUE(first.need->state.visible);
     EXPECT_FALSE(first.longNeed->state.visible);
@@ -566,8 +565,9 @@ TEST_F(GamePanelTest, TheGoalsWindowShowsTheLevelsAwardsBlocksThePanelAndRunsIts
         const char* path;
         const char* text;
     } figures[] = {
-        {"window_goal/gold_money", "400"}, {"window_goal/silver_money", "300"}, {"window_goal/bronze_money", "200"},
-        {"window_goal/common_money", "100"}, {"window_goal/gold_rp", "4"}, {"window_goal/common_rp", "1"},
+        {"window_goal/gold_money", "400"},   {"window_goal/silver_money", "300"},
+        {"window_goal/bronze_money", "200"}, {"window_goal/common_money", "100"},
+        {"window_goal/gold_rp", "4"},        {"window_goal/common_rp", "1"},
         {"window_goal/gold_time", "02:05"},
     };
     for (const auto& figure : figures)

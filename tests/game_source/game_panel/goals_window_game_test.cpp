@@ -35,8 +35,10 @@ protected:
         std::string times;
         for (const char* medal : {"gold", "silver", "bronze"})
         {
-            const cGameObject* text = window->childList->FindByPath(std::string("window_goal/") + medal + "_time");
-            times += (times.empty() ? "" : " ") + (text != nullptr && text->state.visible ? TextOf(text) : "-");
+            const cGameObject* text =
+                window->childList->FindByPath(std::string("window_goal/") + medal + "_time");
+            times +=
+                (times.empty() ? "" : " ") + (text != nullptr && text->state.visible ? TextOf(text) : "-");
         }
         return times;
     }
@@ -62,8 +64,9 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     DismissDialogs();
     ClickOn(map, "zoom_parent/zoom_parent_scale/location2");
-    ASSERT_TRUE(Until([this] { return game->currentLevel != nullptr && game->currentLevel->GetName() == "location2"; },
-                      5.0f));
+    ASSERT_TRUE(Until(
+        [this] { return game->currentLevel != nullptr && game->currentLevel->GetName() == "location2"; },
+        5.0f));
     EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
     // The status line's goal time is the same gold limit.
     cGamePanel* panel = game->gamePanel.load();

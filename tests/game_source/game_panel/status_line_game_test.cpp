@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/sources/win32/streams/stream.h"
 #include "engine/source/script/script_interface.h"
+#include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "tests/game_source/level/level_play_fixture.h"
@@ -41,7 +41,8 @@ protected:
     {
         ForgetSounds();
         int frames = 0;
-        while (!Heard("turn_complete") && frames < 3 * static_cast<int>(kAnimatedCycleSeconds) * kFramesPerSecond)
+        while (!Heard("turn_complete") &&
+               frames < 3 * static_cast<int>(kAnimatedCycleSeconds) * kFramesPerSecond)
         {
             Frame();
             ++frames;
@@ -55,14 +56,16 @@ protected:
 TEST_F(StatusLineGameTest, ARestartStartsTheAnimatedIncomeCycleFromItsBeginning)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
-    ASSERT_LT(FramesToPayment(), 2 * static_cast<int>(kAnimatedCycleSeconds) * kFramesPerSecond) << "no payment";
+    ASSERT_LT(FramesToPayment(), 2 * static_cast<int>(kAnimatedCycleSeconds) * kFramesPerSecond)
+        << "no payment";
     // Three seconds into the next cycle, the level restarted.
     Frames(3 * kFramesPerSecond);
     ClickOn(panel, "menu");
     ASSERT_TRUE(UntilWorking(panel->inGameOptions));
     ClickOn(panel->inGameOptions, "window_options/restart");
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
-    ASSERT_TRUE(Until([this] { return game->currentLevel != nullptr && game->currentLevel->started; }, 10.0f));
+    ASSERT_TRUE(
+        Until([this] { return game->currentLevel != nullptr && game->currentLevel->started; }, 10.0f));
     level = game->currentLevel;
     Unfreeze();
     // A whole cycle to the first payment, not what was left of the old one.

@@ -121,7 +121,8 @@ const DeliveryCase kDeliveries[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Offers, MaterialDelivery, ::testing::ValuesIn(kDeliveries),
-                         [](const ::testing::TestParamInfo<DeliveryCase>& entry) { return entry.param.name; });
+                         [](const ::testing::TestParamInfo<DeliveryCase>& entry)
+                         { return entry.param.name; });
 
 TEST_F(SupplyPagesTest, TheBonusTableOfMat3DeliversTheBonusAmountAndMat1ShowsTheBonusOffer)
 {

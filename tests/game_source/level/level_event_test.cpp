@@ -17,7 +17,8 @@ TEST(LevelEventRegistryTest, TheFiveTypesInOrderEachMakingItsClassForTheLevel)
 {
     cEventActionFactory factory;
     RegisterLevelEventTypes(factory);
-    const char* const names[] = {"breakdown", "drown_tourist", "run_out_of_stock", "building_sale", "sale_by_type"};
+    const char* const names[] = {"breakdown", "drown_tourist", "run_out_of_stock", "building_sale",
+                                 "sale_by_type"};
     ASSERT_EQ(factory.creators.size(), 5u);
     cLevel* const owner = reinterpret_cast<cLevel*>(0x10);
     for (int i = 0; i < 5; ++i)
@@ -38,9 +39,11 @@ TEST(LevelEventRegistryTest, TheFiveTypesInOrderEachMakingItsClassForTheLevel)
         std::unique_ptr<cLevelEvent> event(factory.Create(names[i], nullptr));
         EXPECT_EQ(event->Check("0"), i == 1) << names[i];
     }
-    EXPECT_NE(dynamic_cast<cBreakdownEvent*>(std::unique_ptr<cLevelEvent>(factory.Create("breakdown", owner)).get()),
+    EXPECT_NE(dynamic_cast<cBreakdownEvent*>(
+                  std::unique_ptr<cLevelEvent>(factory.Create("breakdown", owner)).get()),
               nullptr);
-    EXPECT_NE(dynamic_cast<cSaleByTypeEvent*>(std::unique_ptr<cLevelEvent>(factory.Create("sale_by_type", owner)).get()),
+    EXPECT_NE(dynamic_cast<cSaleByTypeEvent*>(
+                  std::unique_ptr<cLevelEvent>(factory.Create("sale_by_type", owner)).get()),
               nullptr);
 }
 
@@ -97,7 +100,10 @@ TEST(LevelEventTickTest, APeriodicEventFiresWhenItsPeriodIsReachedAndDropsTheOve
         bool fires;
         float elapsedAfter;
     };
-    const Step steps[] = {{4.0f, false, 4.0f}, {5.5f, false, 9.5f}, {0.75f, true, 0.0f}, {9.0f, false, 9.0f},
+    const Step steps[] = {{4.0f, false, 4.0f},
+                          {5.5f, false, 9.5f},
+                          {0.75f, true, 0.0f},
+                          {9.0f, false, 9.0f},
                           {1.0f, true, 0.0f}};
     for (const Step& step : steps)
     {

@@ -14,9 +14,9 @@
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/dsound/sound_channel.h"
 #include "engine/source/dsound/sound_manager.h"
-#include "engine/source/script/script_interface.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene_objects/text_object.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_object_table.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -26,8 +26,8 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/script_api/game_script_api.h"
-#include "game_source/source/world_map/world_map.h"
 #include "game_source/source/walkers/worker.h"
+#include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/level/level_play_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 // The research bonuses a level reads; the world map gives the profile an
 // unset entry for each before the first level (a name without an entry
 // counts as researched).
-const char* const kBonuses[] = {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"};
+const char* const kBonuses[] = {"str_1",  "str_2", "str_3", "tour_1", "tour_2",
+                                "tour_3", "dop_1", "dop_2", "dop_3"};
 
 // The test's own button, built into the level as the island's objects are.
 const char* const kIslandButtonScene = R"(<scenes>
@@ -184,7 +185,8 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_FLOAT_EQ(level->timedEvents[0]->duration, 25.0f);
     EXPECT_EQ(level->timedEvents[1]->typeName, "drown_tourist");
     EXPECT_EQ(level->timedEvents[2]->typeName, "breakdown");
-    EXPECT_EQ(level->timedEvents[2]->targets, (std::vector<std::string>{"hotel_button_0", "income_button_0"}));
+    EXPECT_EQ(level->timedEvents[2]->targets,
+              (std::vector<std::string>{"hotel_button_0", "income_button_0"}));
     EXPECT_EQ(level->pendingEvents.size(), 3u);
 
     // The cells: the top row unavailable, the beach (row 9) and the water
@@ -296,15 +298,15 @@ TEST_F(LevelTest, TheOpeningSequenceEndsWithOnGameStartedOnce)
 TEST_F(LevelTest, TheLevelsScriptSeesEveryGameAndLevelFunction)
 {
     StartLevel();
-    const char* const names[] = {
-        // The game's.
-        "add_param", "get_param", "get_text", "is_level_completed", "set_level_complete", "load_level", "add_people",
-        "set_var", "beta_window",
-        // The level's.
-        "build_custom", "custom_command", "building_count", "upgrade", "get_loc_var", "set_loc_var", "load_xml",
-        "set_building_param", "level_complete", "stop_level", "start_animation", "break_building",
-        "set_sound_effect", "display_dlg", "start_random_at", "set_fall", "allow_demolish", "allow_drow",
-        "play_time"};
+    const char* const names[] = {// The game's.
+                                 "add_param", "get_param", "get_text", "is_level_completed",
+                                 "set_level_complete", "load_level", "add_people", "set_var", "beta_window",
+                                 // The level's.
+                                 "build_custom", "custom_command", "building_count", "upgrade", "get_loc_var",
+                                 "set_loc_var", "load_xml", "set_building_param", "level_complete",
+                                 "stop_level", "start_animation", "break_building", "set_sound_effect",
+                                 "display_dlg", "start_random_at", "set_fall", "allow_demolish", "allow_drow",
+                                 "play_time"};
     for (const char* name : names)
     {
         EXPECT_EQ(Eval(std::string("type(") + name + ")"), "function") << name;
@@ -372,14 +374,16 @@ TEST_F(LevelTest, ScriptAmountsSaturateAtTheEndsOfTheRange)
         const char* expected;
     };
     const Case cases[] = {
-        {"add_param('money', 2147483647); add_param('money', 2147483647)", "get_param('money')", "2147483647"},
+        {"add_param('money', 2147483647); add_param('money', 2147483647)", "get_param('money')",
+         "2147483647"},
         {"add_param('money', -2147483648); add_param('money', -2147483648); add_param('money', -1e300)",
          "get_param('money')", "-2147483648"},
         {"add_param('money', 0/0)", "get_param('money')", "-2147483648"},
         {"add_param('workers', 1e300); add_param('workers', 5)", "get_param('workers')", "2147483647"},
         {"add_param('materials', -1e300); add_param('materials', -1e300); add_param('materials', -1/0)",
          "get_param('materials')", "-2147483648"},
-        {"add_param('wealth', 2147483647); add_param('wealth', 2147483647)", "get_param('wealth')", "2147483647"},
+        {"add_param('wealth', 2147483647); add_param('wealth', 2147483647)", "get_param('wealth')",
+         "2147483647"},
     };
     for (const Case& c : cases)
     {
@@ -403,7 +407,8 @@ TEST_F(LevelTest, SetVarReachesAnObjectByItsHandleAndAStaleHandleNothing)
     const int handle = ScriptHandleOf(level->incomeTourist);
     ASSERT_NE(handle, 0);
     Lua("set_var(" + std::to_string(handle) + ", 'text', '+1500', 'income/money')");
-    const auto* money = dynamic_cast<const cText*>(level->incomeTourist->childList->FindByPath("income/money"));
+    const auto* money =
+        dynamic_cast<const cText*>(level->incomeTourist->childList->FindByPath("income/money"));
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->GetStoredText(), u"+1500");
     Lua("set_var(" + std::to_string(handle) + ", 'note', 'here')");
@@ -426,8 +431,8 @@ TEST_F(LevelTest, TheIslandTakesNoClickBeforeTheOpeningHasEndedAndClicksAfter)
     cGameObject* button = level->childList->FindChild("island_button");
     ASSERT_NE(button, nullptr);
     ClickCounter counter;
-    button->SetEventHandler("on_click", SharedPointer<cDelegate>(
-                                            new cMethodDelegate<ClickCounter>(&counter, &ClickCounter::OnClick)));
+    button->SetEventHandler("on_click", SharedPointer<cDelegate>(new cMethodDelegate<ClickCounter>(
+                                            &counter, &ClickCounter::OnClick)));
     Frames(2);
     ClickOn(button);
     EXPECT_EQ(counter.clicks, 0);
@@ -535,10 +540,9 @@ TEST_F(LevelTest, EventTimesAndDurationsThatAreNoFiniteNumberReadAsZeroWithAReco
         EXPECT_EQ(level->timedEvents[i]->time, expected[i].time);
         EXPECT_EQ(level->timedEvents[i]->duration, expected[i].duration);
     }
-    for (const char* record : {"event 2 of \"events\" has the time \"nan\"",
-                               "event 3 of \"events\" has the duration \"inf\"",
-                               "event 4 of \"events\" has the time \"1e999\"",
-                               "event 4 of \"events\" has the duration \"-nan\""})
+    for (const char* record :
+         {"event 2 of \"events\" has the time \"nan\"", "event 3 of \"events\" has the duration \"inf\"",
+          "event 4 of \"events\" has the time \"1e999\"", "event 4 of \"events\" has the duration \"-nan\""})
     {
         EXPECT_TRUE(log.Contains(record)) << record << "\n" << log.Text();
     }

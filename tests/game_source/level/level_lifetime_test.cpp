@@ -170,8 +170,9 @@ TEST_F(LevelLifetimeTest, AScriptStateThatOutlivesItsLevelReachesNoLevelFunction
 
 TEST_F(LevelLifetimeTest, ALevelWhoseLoadingAsksForAnotherGivesWayToIt)
 {
-    WriteData("scripts/location2.lua", "function OnLoading() set_loc_var('redirected', '1') load_level('location1') end\n"
-                                       "function Initialize() load_xml('location2') end\n");
+    WriteData("scripts/location2.lua",
+              "function OnLoading() set_loc_var('redirected', '1') load_level('location1') end\n"
+              "function Initialize() load_xml('location2') end\n");
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     cLevel* first = level;
     Lua("load_level('location2')");
@@ -296,7 +297,8 @@ TEST_F(LevelLifetimeTest, AScriptEventOfATimedEventMayReadTheDescriptionAgain)
             ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
             Lua("setFreeze(false)");
         }
-        Lua(std::string("function ") + test.event + "(b) set_loc_var('reread', '1') load_xml('location1') end");
+        Lua(std::string("function ") + test.event +
+            "(b) set_loc_var('reread', '1') load_xml('location1') end");
         Lua(std::string("set_loc_var('reread', '') play_time(") + test.time + ")");
         ASSERT_TRUE(FramesUntil([this] { return Var("reread") == "1"; }, 1.0f));
         Frames(10);
@@ -309,9 +311,10 @@ TEST_F(LevelLifetimeTest, AScriptEventOfATimedEventMayReadTheDescriptionAgain)
 TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
 {
     std::string description = ReadData("levels/location1.xml");
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"12\""},
-                                   {"repair_check=\"20\"", "repair_check=\"33\""},
-                                   {"refill_check=\"10\"", "refill_check=\"17\""}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"12\""},
+          {"repair_check=\"20\"", "repair_check=\"33\""},
+          {"refill_check=\"10\"", "refill_check=\"17\""}})
     {
         const size_t at = description.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -324,7 +327,8 @@ TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
         const char* type;
         float period;
     };
-    for (const Case& test : {Case{"drown_tourist", 12.0f}, Case{"breakdown", 33.0f}, Case{"run_out_of_stock", 17.0f}})
+    for (const Case& test :
+         {Case{"drown_tourist", 12.0f}, Case{"breakdown", 33.0f}, Case{"run_out_of_stock", 17.0f}})
     {
         int found = 0;
         for (const auto& event : level->periodicEvents)
@@ -343,11 +347,12 @@ TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
 TEST_F(LevelLifetimeTest, SettingsThatAreNoFiniteNumberKeepTheirValueWithARecord)
 {
     std::string description = ReadData("levels/location1.xml");
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"nan\""},
-                                   {"repair_check=\"20\"", "repair_check=\"-5\""},
-                                   {"refill_check=\"10\"", "refill_check=\"inf\""},
-                                   {"gold_time=\"240\"", "gold_time=\"nan\""},
-                                   {"road_speed=\"150\"", "road_speed=\"1e999\""}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"nan\""},
+          {"repair_check=\"20\"", "repair_check=\"-5\""},
+          {"refill_check=\"10\"", "refill_check=\"inf\""},
+          {"gold_time=\"240\"", "gold_time=\"nan\""},
+          {"road_speed=\"150\"", "road_speed=\"1e999\""}})
     {
         const size_t at = description.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -362,7 +367,8 @@ TEST_F(LevelLifetimeTest, SettingsThatAreNoFiniteNumberKeepTheirValueWithARecord
         float period;
     };
     // The periods the level starts with.
-    for (const Case& test : {Case{"drown_tourist", 10.0f}, Case{"breakdown", 20.0f}, Case{"run_out_of_stock", 10.0f}})
+    for (const Case& test :
+         {Case{"drown_tourist", 10.0f}, Case{"breakdown", 20.0f}, Case{"run_out_of_stock", 10.0f}})
     {
         for (const auto& event : level->periodicEvents)
         {

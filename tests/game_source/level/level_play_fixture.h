@@ -13,9 +13,9 @@
 #include "engine/sources/win32/streams/stream.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/scripted_building.h"
-#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/game_source/support/game_fixture.h"
 

@@ -13,9 +13,9 @@
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
-#include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/hotel.h"
+#include "game_source/source/game_panel/in_game_options.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "tests/game_source/level/level_play_fixture.h"
 
@@ -52,7 +52,9 @@ TEST_F(LevelRescueTest, TheTimedDrowningPutsASwimmerOnAWaterCellAndWithoutAClick
     EXPECT_LE(cell.firstRow, 11);
     EXPECT_GE(cell.firstColumn, 2);
     EXPECT_LE(cell.firstColumn, 21);
-    EXPECT_EQ(level->grid.cells[static_cast<size_t>(level->grid.CellIndex(cell.firstColumn, cell.firstRow))].water, 1);
+    EXPECT_EQ(
+        level->grid.cells[static_cast<size_t>(level->grid.CellIndex(cell.firstColumn, cell.firstRow))].water,
+        1);
     const Vector3 centre = level->grid.CellCenter(cell.firstColumn, cell.firstRow);
     const Vector3 at = GetTranslationOf(Swimmer()->transform.world);
     EXPECT_FLOAT_EQ(at.x, centre.x);
@@ -110,7 +112,8 @@ TEST_F(LevelRescueTest, AClickCallsTheHelicopterWhichFliesAt400AndPaysTheRewardT
     // Over the swimmer: the reward shows, then the lift pays it.
     const int32_t money = CurrentGameProfile->money;
     ASSERT_TRUE(FramesUntil([this] { return level->rescueState == 2; }, 5.0f));
-    const auto* text = dynamic_cast<const cText*>(level->incomeTourist->childList->FindByPath("income/money"));
+    const auto* text =
+        dynamic_cast<const cText*>(level->incomeTourist->childList->FindByPath("income/money"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetStoredText(), u"+1500");
     EXPECT_TRUE(level->incomeTourist->state.visible);
@@ -177,7 +180,8 @@ TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     cLevelEvent* breakdown = level->periodicEvents[2].get();
     ASSERT_EQ(breakdown->typeName, "breakdown");
-    auto* first = dynamic_cast<cHotel*>(PlaceBuildingAt(level->grid, level->grid.CellIndex(4, 4), "hotel_button_0", true));
+    auto* first = dynamic_cast<cHotel*>(
+        PlaceBuildingAt(level->grid, level->grid.CellIndex(4, 4), "hotel_button_0", true));
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->owned);
     // Before start_random_at's time and with medals to win, the gate is shut.
@@ -194,7 +198,8 @@ TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
     EXPECT_TRUE(first->IsBreakdownDue());
 
     // With a second one in service, one of the due ones breaks.
-    auto* second = dynamic_cast<cHotel*>(PlaceBuildingAt(level->grid, level->grid.CellIndex(8, 4), "hotel_button_0", true));
+    auto* second = dynamic_cast<cHotel*>(
+        PlaceBuildingAt(level->grid, level->grid.CellIndex(8, 4), "hotel_button_0", true));
     ASSERT_NE(second, nullptr);
     second->breakdownCountdown = -1.0f;
     ForgetSounds();

@@ -216,7 +216,8 @@ TEST_F(LevelScriptTest, AScriptedBuildingsButtonsChecksJobAndHintsFollowItsComma
     Lua("custom_command(L, 'hint_icon', 'special_1', 'found', false)");
     EXPECT_FALSE(found->state.visible);
     Lua("custom_command(L, 'hint_update', 'special_1', 'back/text', 'note', 'here')");
-    EXPECT_EQ(lighthouse->buttons[0].popup->childList->FindByPath("back/text")->state.GetProperty("note"), "here");
+    EXPECT_EQ(lighthouse->buttons[0].popup->childList->FindByPath("back/text")->state.GetProperty("note"),
+              "here");
 
     // Selected, its menu shows on page 6: its check says no, so disabled.
     ClickOn(lighthouse);
@@ -280,7 +281,8 @@ TEST_F(LevelScriptTest, AScriptedBuildingsMenuIsTheSelectedBuildingsMenuAndGives
     EXPECT_EQ(Panel()->menu.previousPage, 2);
     // Its popup hangs under the panel's hint manager like the menu's own.
     ASSERT_NE(lighthouse->buttons[0].popup, nullptr);
-    EXPECT_EQ(lighthouse->buttons[0].popup->GetParent(), static_cast<cGameObject*>(Panel()->menu.hintManager));
+    EXPECT_EQ(lighthouse->buttons[0].popup->GetParent(),
+              static_cast<cGameObject*>(Panel()->menu.hintManager));
     // A click on free land (cell 3 of row 10) closes the menu.
     Click(32.0f + 3.5f * 40.0f, 720.0f - 10.5f * 40.0f);
     EXPECT_EQ(cBuilding::Selected(), nullptr);

@@ -78,10 +78,11 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
         std::vector<const void*> windows;
     };
     std::vector<Step> steps;
-    auto windows = [this, loader] {
-        return std::vector<const void*>{game->gamePanel.load(),  game->globalPanel.load(),
+    auto windows = [this, loader]
+    {
+        return std::vector<const void*>{game->gamePanel.load(),     game->globalPanel.load(),
                                         game->resultsWindow.load(), game->researchLab.load(),
-                                        game->worldMap.load(),   game->mainMenu.load(),
+                                        game->worldMap.load(),      game->mainMenu.load(),
                                         loader->GetMainMenu()};
     };
     const std::vector<const void*> before = windows();

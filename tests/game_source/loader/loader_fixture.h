@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 class LoaderFixture : public gui_test::GuiTest
 {
 public:
-    explicit LoaderFixture(const std::string& instanceName = "pl_gui_test", const gfx::DeviceDesc* device = nullptr)
+    explicit LoaderFixture(const std::string& instanceName = "pl_gui_test",
+                           const gfx::DeviceDesc* device = nullptr)
         : GuiTest(device, instanceName)
     {
     }
@@ -60,7 +61,8 @@ public:
     {
         const fs::path splash = fs::path(gui_test::kRuntimeData).parent_path() / "splash" / "scenes";
         fs::copy(splash, fs::path(data) / "scenes", fs::copy_options::recursive);
-        fs::copy_file(fs::path(data) / "textures" / "tex_logo_portal.png", fs::path(data) / "textures" / "splash.png");
+        fs::copy_file(fs::path(data) / "textures" / "tex_logo_portal.png",
+                      fs::path(data) / "textures" / "splash.png");
     }
 
     // The window of that name under the camera, or null.

@@ -189,10 +189,8 @@ TEST_F(MapGridTest, GroundSizesBeyondAGridAreRefused)
         size_t cells;
     };
     const Case cases[] = {
-        {"100000 cells in a row", "100000", "1", 0},
-        {"a side too long", "1025", "2", 0},
-        {"too many cells", "300", "300", 0},
-        {"near the int limit", "2147483647", "2147483647", 0},
+        {"100000 cells in a row", "100000", "1", 0},   {"a side too long", "1025", "2", 0},
+        {"too many cells", "300", "300", 0},           {"near the int limit", "2147483647", "2147483647", 0},
         {"the largest side", "1024", "64", 1024 * 64},
     };
     for (const Case& item : cases)

@@ -47,10 +47,7 @@ protected:
 
     cGameObject* Card(cCardGame* cards, const char* name) { return cards->childList->FindChild(name); }
 
-    static bool FaceUp(const cGameObject* card)
-    {
-        return card->motionAnimator->GetCurrentName() == "turn_1";
-    }
+    static bool FaceUp(const cGameObject* card) { return card->motionAnimator->GetCurrentName() == "turn_1"; }
 };
 
 TEST_F(MiniGameTest, CardPairsLeaveTheTableAMismatchTurnsBackAndTheLastPairWinsAndCallsBackOnce)

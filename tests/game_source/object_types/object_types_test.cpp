@@ -38,7 +38,8 @@ TEST_F(ObjectTypesTest, TheEightFollowTheEnginesTypesInOrderAndARepeatChangesNot
     ASSERT_EQ(Factory().GetTypeCount(), engineTypes + 8);
     for (size_t i = 0; i < 8; ++i)
     {
-        EXPECT_EQ(Factory().GetObjectTypeId(kGameTypes[i]), static_cast<int32_t>(engineTypes + i)) << kGameTypes[i];
+        EXPECT_EQ(Factory().GetObjectTypeId(kGameTypes[i]), static_cast<int32_t>(engineTypes + i))
+            << kGameTypes[i];
     }
     const ObjectCreator first = Factory().creators[engineTypes + 7];
     RegisterGameObjectTypes(Factory());

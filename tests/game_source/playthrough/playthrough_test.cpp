@@ -27,13 +27,13 @@
 #include "engine/source/text/text_manager.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/repairable_building.h"
+#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
-#include "game_source/source/building/scripted_building.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -49,7 +49,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSeed = 20261216;
 constexpr const char* kPlayer = "Ann";
-
 
 // A point of the screen over nothing.
 constexpr float kAsideX = 20.0f;
@@ -151,7 +150,10 @@ protected:
     cGamePanel* Panel() const { return game->gamePanel.load(); }
     cMessageBubble* Bubble() const { return cQuestManager::Instance()->FindForm("common_r"); }
     bool BubbleWorking() const { return Shown(Bubble()) && Bubble()->GetState() == cWindow::kWorking; }
-    std::string BubbleText() const { return game_test::TextOf(Bubble()->childList->FindByPath("back/message")); }
+    std::string BubbleText() const
+    {
+        return game_test::TextOf(Bubble()->childList->FindByPath("back/message"));
+    }
     cBuilding* At(int32_t cell) const { return dynamic_cast<cBuilding*>(level->grid.BuildingAt(cell)); }
 
     // The type built with the mouse on the level's field, once it works.
@@ -229,7 +231,8 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     Frames(2);
     const int32_t stock = CurrentGameProfile->materials;
     ClickOn(Panel(), "page_4/material_button_0");
-    ASSERT_TRUE(Until([stock] { return CurrentGameProfile->materials == stock + 20; }, 15.0f)) << "nothing landed";
+    ASSERT_TRUE(Until([stock] { return CurrentGameProfile->materials == stock + 20; }, 15.0f))
+        << "nothing landed";
     EXPECT_TRUE(Heard("delivery_complete"));
 
     // The plot's sale at 30 s: its sign's buy button.
@@ -277,7 +280,8 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     {
         for (cBuilding* candidate : {hotel, shop, second})
         {
-            if (auto* repairable = dynamic_cast<cRepairableBuilding*>(candidate); repairable && repairable->IsBroken())
+            if (auto* repairable = dynamic_cast<cRepairableBuilding*>(candidate);
+                repairable && repairable->IsBroken())
             {
                 broken = repairable;
                 return true;
@@ -285,9 +289,9 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
         }
         return false;
     };
-    ASSERT_TRUE(Until(findBroken, 90.0f)) << "nothing broke by " << level->levelTime << " s, completed "
-                                          << level->completed << ", tourists " << Panel()->status.tourists
-                                          << ", money " << CurrentGameProfile->money;
+    ASSERT_TRUE(Until(findBroken, 90.0f))
+        << "nothing broke by " << level->levelTime << " s, completed " << level->completed << ", tourists "
+        << Panel()->status.tourists << ", money " << CurrentGameProfile->money;
     EXPECT_TRUE(Heard("breakdown"));
     EXPECT_TRUE(Shown(broken->repairSign));
     ClickOn(broken);
@@ -299,7 +303,8 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
 
     // Both goals reached before the gold time: the results show gold.
     ASSERT_TRUE(Until([this] { return level->completed; }, 120.0f))
-        << "goals not reached: tourists " << Panel()->status.tourists << ", money " << CurrentGameProfile->money;
+        << "goals not reached: tourists " << Panel()->status.tourists << ", money "
+        << CurrentGameProfile->money;
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     NoErrors("location1");
 
@@ -397,7 +402,8 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     saved.researchPoints = CurrentGameProfile->researchPoints;
     saved.questProgress = CurrentGameProfile->questProgress;
     saved.activeQuests = CurrentGameProfile->activeQuests;
-    saved.folder = (fs::temp_directory_path() / ("pl_playthrough_saved_" + std::to_string(::getpid()))).string();
+    saved.folder =
+        (fs::temp_directory_path() / ("pl_playthrough_saved_" + std::to_string(::getpid()))).string();
     fs::remove_all(saved.folder);
     fs::copy(user, saved.folder, fs::copy_options::recursive);
     NoErrors("the main menu");

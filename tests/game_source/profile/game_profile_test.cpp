@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,11 +82,23 @@ TEST(GameProfile, NewRecordHoldsTheDefaults)
     EXPECT_EQ(profile.avatarLogo, 0);
     // A new player's file: every number 0, every container empty, male set.
     const std::vector<uint8_t> expected = Bytes()
-                                              .U32(0).U32(0).U32(0).U32(0) // times, reserved, wealth
-                                              .U32(0).U32(0)               // results, research
-                                              .U8(0).Str("").U32(0)        // running, item, elapsed
-                                              .U8(1).U32(0)                // male, logo
-                                              .U32(0).U32(0).U32(0).U32(0).U32(0).U32(0)
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0) // times, reserved, wealth
+                                              .U32(0)
+                                              .U32(0) // results, research
+                                              .U8(0)
+                                              .Str("")
+                                              .U32(0) // running, item, elapsed
+                                              .U8(1)
+                                              .U32(0) // male, logo
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0)
+                                              .U32(0)
                                               .U32(0) // research points
                                               .U32(0)
                                               .data;
@@ -115,22 +127,52 @@ TEST(GameProfile, FileLayoutFollowsTheFieldOrder)
     profile.enabledCharacters = {"c"};
     profile.researchPoints = 5;
     profile.questStartup = {{"q", "f"}};
-    const std::vector<uint8_t> expected =
-        Bytes()
-            .U32(FloatBits(1.5f)).U32(FloatBits(2.0f)).U32(9).U32(0xFFFFFFFE)
-            .U32(1).Str("location2").U32(3).U32(40)
-            .U32(2).Str("a").U8(1).Str("b").U8(0) // keys in byte order
-            .U8(1).Str("a").U32(FloatBits(0.5f))
-            .U8(0).U32(2)
-            .U32(1).Str("x")
-            .U32(1).Str("t").Str("kind").U8(1).U32(1).U32(2).U32(3).Str("text")
-            .U32(1).Str("q").Str("p")
-            .U32(1).Str("q")
-            .U32(1).Str("c").U32(2).Str("q").Str("r")
-            .U32(1).Str("c")
-            .U32(5)
-            .U32(1).Str("q").Str("f")
-            .data;
+    const std::vector<uint8_t> expected = Bytes()
+                                              .U32(FloatBits(1.5f))
+                                              .U32(FloatBits(2.0f))
+                                              .U32(9)
+                                              .U32(0xFFFFFFFE)
+                                              .U32(1)
+                                              .Str("location2")
+                                              .U32(3)
+                                              .U32(40)
+                                              .U32(2)
+                                              .Str("a")
+                                              .U8(1)
+                                              .Str("b")
+                                              .U8(0) // keys in byte order
+                                              .U8(1)
+                                              .Str("a")
+                                              .U32(FloatBits(0.5f))
+                                              .U8(0)
+                                              .U32(2)
+                                              .U32(1)
+                                              .Str("x")
+                                              .U32(1)
+                                              .Str("t")
+                                              .Str("kind")
+                                              .U8(1)
+                                              .U32(1)
+                                              .U32(2)
+                                              .U32(3)
+                                              .Str("text")
+                                              .U32(1)
+                                              .Str("q")
+                                              .Str("p")
+                                              .U32(1)
+                                              .Str("q")
+                                              .U32(1)
+                                              .Str("c")
+                                              .U32(2)
+                                              .Str("q")
+                                              .Str("r")
+                                              .U32(1)
+                                              .Str("c")
+                                              .U32(5)
+                                              .U32(1)
+                                              .Str("q")
+                                              .Str("f")
+                                              .data;
     EXPECT_EQ(Content(profile), expected);
 }
 
@@ -154,7 +196,8 @@ TEST(GameProfile, TaskRecordsRoundTripAndAnyNonZeroDoneByteIsDone)
     EXPECT_EQ(read.indicator, 2u);
     EXPECT_EQ(read.textId, "goal\\one");
 
-    const std::vector<uint8_t> seven = Bytes().U32(1).Str("t").Str("").U8(7).U32(0).U32(0).U32(0).Str("").data;
+    const std::vector<uint8_t> seven =
+        Bytes().U32(1).Str("t").Str("").U8(7).U32(0).U32(0).U32(0).Str("").data;
     cBinaryReader sevenReader(seven.data(), seven.size());
     ASSERT_TRUE(ReadTaskMap(sevenReader, tasks));
     EXPECT_TRUE(tasks["t"].done);
@@ -387,7 +430,8 @@ TEST_F(ProfileFixture, ProfileReadInPartIsKeptAsideBeforeTheSave)
         EmptyUserFolder();
         log.Clear();
         const std::string path = folder.Write("user/65110110.profile", item.bytes);
-        folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+        folder.Write("user/profiles.data",
+                     Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
         const std::string earlier = path + ".partial";
         if (item.earlierCopy)
         {
@@ -399,7 +443,8 @@ TEST_F(ProfileFixture, ProfileReadInPartIsKeptAsideBeforeTheSave)
         EXPECT_TRUE(CurrentGameProfile->Save());
         const std::string aside = item.earlierCopy ? path + ".partial1" : earlier;
         EXPECT_EQ(ReadFileBytes(aside), item.bytes);
-        EXPECT_TRUE(log.Contains("The profile file of Ann was read only in part; it is kept as \"" + aside + "\""))
+        EXPECT_TRUE(
+            log.Contains("The profile file of Ann was read only in part; it is kept as \"" + aside + "\""))
             << log.Text();
         if (item.earlierCopy)
         {
@@ -423,7 +468,7 @@ TEST_F(ProfileFixture, TimersFromTheFileMustBeFiniteAndNotNegative)
     struct Case
     {
         const char* what;
-        float cGameProfile::* timer;
+        float cGameProfile::*timer;
         float value;
         float expected;
     };
@@ -445,7 +490,8 @@ TEST_F(ProfileFixture, TimersFromTheFileMustBeFiniteAndNotNegative)
         FillEverySavedField(written);
         written.*item.timer = item.value;
         const std::string path = folder.Write("user/65110110.profile", Content(written));
-        folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+        folder.Write("user/profiles.data",
+                     Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
         StartManager(CreateGameProfile);
         ASSERT_NE(CurrentGameProfile, nullptr);
         EXPECT_EQ(CurrentGameProfile->*item.timer, item.expected);

@@ -39,7 +39,10 @@ protected:
     QuestControlTest() : LevelPlay("pl_quest_control_test") {}
 
     cQuestManager* Quests() const { return cQuestManager::Instance(); }
-    cBuilding* Park() const { return dynamic_cast<cBuilding*>(level->grid.BuildingAt(game_test::kRatingCell)); }
+    cBuilding* Park() const
+    {
+        return dynamic_cast<cBuilding*>(level->grid.BuildingAt(game_test::kRatingCell));
+    }
 
     // Lua in a state of its own, as a quest's.
     static void QuestLua(const std::string& source)
@@ -66,10 +69,7 @@ protected:
     }
 
     // The first object of the park that is drawn: what a player clicks.
-    cGameObject* DrawnPartOfPark() const
-    {
-        return FirstDrawn(Park());
-    }
+    cGameObject* DrawnPartOfPark() const { return FirstDrawn(Park()); }
 
     static cGameObject* FirstDrawn(cGameObject* object)
     {
@@ -294,7 +294,8 @@ TEST_F(QuestControlTest, APlayerCreatedAfterAnothersQuestTookTheControlCanClickT
 
 TEST_F(QuestControlTest, AQuestWhoseLevelStartAnswerFailsIsLoggedAndTheLevelStarts)
 {
-    std::ofstream(fs::path(data) / "scripts" / "main.lua") << "function main() quest_add(\"quest_broken\") end\n";
+    std::ofstream(fs::path(data) / "scripts" / "main.lua")
+        << "function main() quest_add(\"quest_broken\") end\n";
     std::ofstream(fs::path(data) / "scripts" / "quest_broken.lua")
         << "function on_level_start(level) error('no start for ' .. level) end\n";
     BuildGame(true);

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "engine/source/core/string_utils.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/scene_objects/text_object.h"
-#include "engine/source/core/string_utils.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"

@@ -357,8 +357,8 @@ const cGameObject* FrameOf(const cGameObject& text, Rect& inside)
         if (frame == nullptr || candidate->transform.GetDepth() < frame->transform.GetDepth())
         {
             frame = candidate;
-            inside = Rect{rect.x1 + width * kFrameShare, rect.y1 + height * kFrameShare, rect.x2 - width * kFrameShare,
-                          rect.y2 - height * kFrameShare};
+            inside = Rect{rect.x1 + width * kFrameShare, rect.y1 + height * kFrameShare,
+                          rect.x2 - width * kFrameShare, rect.y2 - height * kFrameShare};
         }
     }
     return frame;
@@ -434,7 +434,8 @@ struct ShownImage
 };
 
 // The drawn models, images and the others (backs, signs, buttons) apart.
-void CollectModels(const cGameObject& object, std::vector<ShownImage>& images, std::vector<ShownImage>& others)
+void CollectModels(const cGameObject& object, std::vector<ShownImage>& images,
+                   std::vector<ShownImage>& others)
 {
     for (const cGameObject* child : object.GetChildren())
     {
@@ -444,7 +445,8 @@ void CollectModels(const cGameObject& object, std::vector<ShownImage>& images, s
         }
         const std::string model = ModelName(*child);
         const BoundingBox& bounds = child->transform.localBounds;
-        if (!model.empty() && bounds.min.x < bounds.max.x && child->transform.effectiveColor.alpha > kSeenAlpha)
+        if (!model.empty() && bounds.min.x < bounds.max.x &&
+            child->transform.effectiveColor.alpha > kSeenAlpha)
         {
             (IsImageModel(model) ? images : others)
                 .push_back({child, model, WorldRect(bounds, child->transform.world), HoldingWindow(*child),
@@ -457,7 +459,8 @@ void CollectModels(const cGameObject& object, std::vector<ShownImage>& images, s
 // Whether that part of the image is hidden behind a model in front of it.
 bool Hidden(const ShownImage& image, const Rect& part, const std::vector<ShownImage>& others)
 {
-    return std::any_of(others.begin(), others.end(), [&image, &part](const ShownImage& other)
+    return std::any_of(others.begin(), others.end(),
+                       [&image, &part](const ShownImage& other)
                        { return other.depth < image.depth && other.rect.Contains(part); });
 }
 
@@ -547,8 +550,9 @@ template <class T>
 T* PlaceOn(int32_t column, int32_t row, const char* type)
 {
     cMapGrid* grid = RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
-    return grid != nullptr ? dynamic_cast<T*>(PlaceBuildingAt(*grid, grid->CellIndex(column, row), type, true))
-                           : nullptr;
+    return grid != nullptr
+               ? dynamic_cast<T*>(PlaceBuildingAt(*grid, grid->CellIndex(column, row), type, true))
+               : nullptr;
 }
 
 const gfx::DeviceDesc* GlDevice()
@@ -704,7 +708,8 @@ public:
             {
                 EXPECT_TRUE(inside.Contains(text->glyphs))
                     << screen << ": " << Describe(*text->object) << " at " << text->glyphs.Text()
-                    << " runs onto the frame of " << frame->GetPath() << ", whose inside is " << inside.Text();
+                    << " runs onto the frame of " << frame->GetPath() << ", whose inside is "
+                    << inside.Text();
             }
         }
         for (size_t first = 0; first < seen.size(); ++first)
@@ -722,8 +727,8 @@ public:
         CollectImages(*harness.manager->camera, images, others);
         for (size_t i = 0; i < images.size();)
         {
-            const bool hidden = modal != nullptr && !IsWithin(images[i].object, modal) &&
-                                modalBox.Contains(images[i].rect);
+            const bool hidden =
+                modal != nullptr && !IsWithin(images[i].object, modal) && modalBox.Contains(images[i].rect);
             i = hidden ? (images.erase(images.begin() + static_cast<std::ptrdiff_t>(i)), i) : i + 1;
         }
         CheckCountersHaveIcons(screen, seen, images);
@@ -764,11 +769,12 @@ public:
                 continue;
             }
             const bool nearer = entry.depth < depth;
-            const bool sortedAfter = entry.sortKey > modal.sortKey && dynamic_cast<const cCameraObject*>(object) == nullptr;
+            const bool sortedAfter =
+                entry.sortKey > modal.sortKey && dynamic_cast<const cCameraObject*>(object) == nullptr;
             EXPECT_FALSE(nearer || sortedAfter)
-                << screen << ": " << Describe(*object) << " at depth " << entry.depth << ", sort key " << entry.sortKey
-                << " is drawn over " << modal.GetName() << "'s panel " << box.Text() << " at depth " << depth
-                << ", sort key " << modal.sortKey;
+                << screen << ": " << Describe(*object) << " at depth " << entry.depth << ", sort key "
+                << entry.sortKey << " is drawn over " << modal.GetName() << "'s panel " << box.Text()
+                << " at depth " << depth << ", sort key " << modal.sortKey;
         }
     }
 
@@ -799,8 +805,9 @@ public:
         {
             for (const ShownImage& image : images)
             {
-                labelled[i] = labelled[i] || (IsCountIcon(image.model) && image.window == counters[i]->window &&
-                                              Beside(counters[i]->glyphs, image.rect, kLabelGap));
+                labelled[i] =
+                    labelled[i] || (IsCountIcon(image.model) && image.window == counters[i]->window &&
+                                    Beside(counters[i]->glyphs, image.rect, kLabelGap));
             }
             for (const auto& [label, heads] : labels)
             {
@@ -844,7 +851,8 @@ public:
             {
                 const Rect& a = text->glyphs;
                 const Rect& b = image.rect;
-                const Rect met{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+                const Rect met{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
+                               std::min(a.y2, b.y2)};
                 EXPECT_FALSE(a.Overlaps(b) && !Hidden(image, met, others))
                     << screen << ": " << Describe(*text->object) << " at " << text->glyphs.Text()
                     << " overlaps the image " << image.model << " of " << image.object->GetPath() << " at "
@@ -1204,10 +1212,14 @@ const Screen kScreens[] = {
      }},
     {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
     // The build buttons' information popups, one of each page.
-    {"level_info_popup_hotel", [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
-    {"level_info_popup_rating", [](ScreenGallery& g) { g.HoverBuildButton("button_1", "page_1/raiting_button_0"); }},
-    {"level_info_popup_income", [](ScreenGallery& g) { g.HoverBuildButton("button_2", "page_2/income_button_0"); }},
-    {"level_info_popup_support", [](ScreenGallery& g) { g.HoverBuildButton("button_3", "page_3/help_button_0"); }},
+    {"level_info_popup_hotel",
+     [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
+    {"level_info_popup_rating",
+     [](ScreenGallery& g) { g.HoverBuildButton("button_1", "page_1/raiting_button_0"); }},
+    {"level_info_popup_income",
+     [](ScreenGallery& g) { g.HoverBuildButton("button_2", "page_2/income_button_0"); }},
+    {"level_info_popup_support",
+     [](ScreenGallery& g) { g.HoverBuildButton("button_3", "page_3/help_button_0"); }},
     // A hotel's ghost over the land at cell (6, 6), then over the water at
     // cell (3, 10).
     {"level_ghost_land",
@@ -1572,7 +1584,8 @@ const Screen kScreens[] = {
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
          ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
-         ASSERT_TRUE(g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
+         ASSERT_TRUE(
+             g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
      }},
     // The second island, started by a script: first its goals window, after
     // the first island's, with its own medal times; its opening places the

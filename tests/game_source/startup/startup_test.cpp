@@ -117,9 +117,15 @@ protected:
     }
 
     // What the run printed so far.
-    std::string Output() const { return ReadText(root / "output.txt"); }
+    std::string Output() const
+    {
+        return ReadText(root / "output.txt");
+    }
     // The log file, complete once the program has ended.
-    std::string Log() const { return ReadText(game / "pl_0.txt"); }
+    std::string Log() const
+    {
+        return ReadText(game / "pl_0.txt");
+    }
 
     bool WaitForLog(const std::string& line)
     {
@@ -185,8 +191,9 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     std::smatch version;
     ASSERT_TRUE(std::regex_search(
         log, version,
-        std::regex(R"(^======== pl Log: [^\n]* ========\n\nVersion: ((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
-                   R"(( [1-9]|[12][0-9]|3[01]) [0-9]{4} ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])\n\n)")))
+        std::regex(
+            R"(^======== pl Log: [^\n]* ========\n\nVersion: ((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+            R"(( [1-9]|[12][0-9]|3[01]) [0-9]{4} ([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])\n\n)")))
         << log;
     const std::string program = ReadText(game / "pl");
     EXPECT_NE(program.find(version[1].str() + '\0'), std::string::npos)
@@ -196,8 +203,9 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     EXPECT_EQ(log.find("shadow"), std::string::npos) << log;
 
     const std::string settings = ReadText(settingsFile);
-    const std::vector<std::string> keys = {"video.x",      "video.y",      "video.width",  "video.height", "video.bpp",
-                                           "video.window", "music_volume", "sound_volume", "system_cursor"};
+    const std::vector<std::string> keys = {"video.x",      "video.y",      "video.width",
+                                           "video.height", "video.bpp",    "video.window",
+                                           "music_volume", "sound_volume", "system_cursor"};
     std::smatch match;
     std::string rest = settings;
     std::vector<std::string> found;
@@ -243,7 +251,8 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
 {
     // The main script's chunk never ends; it runs while the loader loads, so
     // loading never finishes either.
-    std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::app) << "\nlog('main spins')\nwhile true do end\n";
+    std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::app)
+        << "\nlog('main spins')\nwhile true do end\n";
     const fs::path player = SeedCurrentPlayer(settingsFile.parent_path());
     ASSERT_TRUE(fs::exists(player)) << player;
     for (int signal : {SIGTERM, SIGINT})
@@ -258,8 +267,10 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
         kill(pid, signal);
         const auto signalled = std::chrono::steady_clock::now();
         EXPECT_EQ(WaitForExit(), 0) << Output();
-        RecordProperty("seconds_to_exit",
-                       std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count()));
+        RecordProperty(
+            "seconds_to_exit",
+            std::to_string(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count()));
         const std::string log = Log();
         EXPECT_NE(log.find("In script main: main:"), std::string::npos) << log;
         EXPECT_NE(log.find("script stopped: the program is quitting"), std::string::npos) << log;
@@ -323,8 +334,9 @@ TEST_F(StartupTest, DamagedSettingsFileIsLoggedAndKeptAside)
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(), 0);
     const std::string log = Log();
-    EXPECT_NE(log.find("The settings file \"" + settingsFile.string() + "\" does not parse (it breaks on line 1)"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("The settings file \"" + settingsFile.string() + "\" does not parse (it breaks on line 1)"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("The damaged settings file is kept as \"" + settingsFile.string() + ".damaged\""),
               std::string::npos)
@@ -355,8 +367,9 @@ TEST_F(StartupTest, PackWritesTheWholeDataSetAndTouchesNoSettings)
     EXPECT_FALSE(fs::exists(settingsFile.parent_path() / "profiles.data"));
 
     const std::vector<std::string> data = PackNames(game / "my_data");
-    for (const char* name : {"game_config", "levels_desc", "main", "shadow", "map", "global_panel", "interface",
-                             "in_game_options", "research_lab", "level_done", "cur_arrow", "cur_demolish"})
+    for (const char* name :
+         {"game_config", "levels_desc", "main", "shadow", "map", "global_panel", "interface",
+          "in_game_options", "research_lab", "level_done", "cur_arrow", "cur_demolish"})
     {
         EXPECT_NE(std::find(data.begin(), data.end(), name), data.end()) << name;
     }

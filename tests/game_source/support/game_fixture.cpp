@@ -28,8 +28,8 @@
 #include "engine/source/settings/settings.h"
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
-#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "engine/source/windows/message_box/message_boxes.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
@@ -213,7 +213,8 @@ void GameFixture::Frame()
     // The recording device keeps the last frame's draws only: kept whole,
     // thousands of frames copy and fault in hundreds of megabytes. Only
     // this thread draws. (The harness's device keeps no call log.)
-    if (gfx::Recording* recording = gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetRecording() : nullptr)
+    if (gfx::Recording* recording =
+            gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetRecording() : nullptr)
     {
         recording->draws.clear();
     }
@@ -279,8 +280,10 @@ bool GameFixture::ScreenPoint(const cGameObject* object, int& x, int& y) const
         return false;
     }
     const gfx::Viewport& viewport = gDeviceBlock.Viewport;
-    const float pixelX = static_cast<float>(viewport.x) + (clip.x + 1.0f) * 0.5f * static_cast<float>(viewport.width);
-    const float pixelY = static_cast<float>(viewport.y) + (1.0f - clip.y) * 0.5f * static_cast<float>(viewport.height);
+    const float pixelX =
+        static_cast<float>(viewport.x) + (clip.x + 1.0f) * 0.5f * static_cast<float>(viewport.width);
+    const float pixelY =
+        static_cast<float>(viewport.y) + (1.0f - clip.y) * 0.5f * static_cast<float>(viewport.height);
     x = static_cast<int>(std::floor(pixelX));
     y = static_cast<int>(std::floor(pixelY));
     return x >= 0 && y >= 0 && x < GameHarness::kScreenWidth && y < GameHarness::kScreenHeight;
@@ -389,7 +392,8 @@ bool GameFixture::NewPlayerOnMap()
 
 void GameFixture::UnsetLevelBonuses()
 {
-    for (const char* bonus : {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"})
+    for (const char* bonus :
+         {"str_1", "str_2", "str_3", "tour_1", "tour_2", "tour_3", "dop_1", "dop_2", "dop_3"})
     {
         CurrentGameProfile->research[bonus] = false;
     }
@@ -478,7 +482,8 @@ void GameFixture::LeaveLevelToMap()
 
 void GameFixture::CreatePlayer(const char* name)
 {
-    const auto asked = [] { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; };
+    const auto asked = []
+    { return editMessageBox != nullptr && editMessageBox->GetState() == cWindow::kWorking; };
     ASSERT_TRUE(Until(asked, 2.0f)) << "the main menu never asked for a name";
     PressKey(plat::kKeyA, 1, name);
     PressKey(plat::kKeyEnter, 1);

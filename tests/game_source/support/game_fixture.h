@@ -41,7 +41,8 @@ class GameFixture : public loader_test::LoaderFixture
 public:
     // `device`: another device than the recording one (the GL device of
     // the picture tests).
-    explicit GameFixture(const std::string& instanceName = "pl_gui_test", const gfx::DeviceDesc* device = nullptr)
+    explicit GameFixture(const std::string& instanceName = "pl_gui_test",
+                         const gfx::DeviceDesc* device = nullptr)
         : LoaderFixture(instanceName, device)
     {
     }
@@ -98,7 +99,10 @@ public:
     static constexpr float kFieldTop = 720.0f;
     static constexpr float kFieldCell = 40.0f;
     // The centre of a cell of location1's field on the GUI screen.
-    static float CellX(int32_t column) { return kFieldLeft + (static_cast<float>(column) + 0.5f) * kFieldCell; }
+    static float CellX(int32_t column)
+    {
+        return kFieldLeft + (static_cast<float>(column) + 0.5f) * kFieldCell;
+    }
     static float CellY(int32_t row) { return kFieldTop - (static_cast<float>(row) + 0.5f) * kFieldCell; }
 
     // ---- waiting ----

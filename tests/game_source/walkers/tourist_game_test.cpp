@@ -28,17 +28,15 @@ class TouristGameTest : public game_test::GameFixture
 protected:
     TouristGameTest() : GameFixture("pl_tourist_game_test") {}
 
-    cLevel* StartLocation1()
-    {
-        return NewPlayerOnMap() ? EnterLocation1() : nullptr;
-    }
+    cLevel* StartLocation1() { return NewPlayerOnMap() ? EnterLocation1() : nullptr; }
 
     static std::vector<cTourist*> Tourists(const cLevel* level)
     {
         std::vector<cTourist*> found;
         for (cGameObject* child : level->GetChildren())
         {
-            if (auto* tourist = dynamic_cast<cTourist*>(child); tourist != nullptr && !tourist->IsMarkedForDelete())
+            if (auto* tourist = dynamic_cast<cTourist*>(child);
+                tourist != nullptr && !tourist->IsMarkedForDelete())
             {
                 found.push_back(tourist);
             }
@@ -81,7 +79,8 @@ TEST_F(TouristGameTest, OneSetsOutEveryTwoSecondsUpToFifteenOnRoadsAndEachFadesO
         }
         if (followed == nullptr)
         {
-            auto arrived = std::find_if(tourists.begin(), tourists.end(), [](const cTourist* t) { return t->arrived; });
+            auto arrived =
+                std::find_if(tourists.begin(), tourists.end(), [](const cTourist* t) { return t->arrived; });
             if (arrived != tourists.end())
             {
                 followed = *arrived;

@@ -69,9 +69,9 @@ TEST(TouristHeading, EachQuarterOfTheCircleHasItsDirection)
     // Left and right are named from the figure's view: a heading to +x
     // shows "left".
     const HeadingCase cases[] = {
-        {0.0f, 1.0f, cTourist::kUp},     {0.5f, 0.866f, cTourist::kUp},   {0.707f, 0.707f, cTourist::kLeft},
-        {1.0f, 0.0f, cTourist::kLeft},   {-1.0f, 0.0f, cTourist::kRight}, {-0.8f, -0.6f, cTourist::kRight},
-        {0.0f, -1.0f, cTourist::kDown},  {0.3f, -0.95f, cTourist::kDown},
+        {0.0f, 1.0f, cTourist::kUp},    {0.5f, 0.866f, cTourist::kUp},   {0.707f, 0.707f, cTourist::kLeft},
+        {1.0f, 0.0f, cTourist::kLeft},  {-1.0f, 0.0f, cTourist::kRight}, {-0.8f, -0.6f, cTourist::kRight},
+        {0.0f, -1.0f, cTourist::kDown}, {0.3f, -0.95f, cTourist::kDown},
     };
     for (const HeadingCase& c : cases)
     {

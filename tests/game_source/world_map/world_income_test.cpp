@@ -62,7 +62,8 @@ TEST_F(WorldIncomeTest, AGoldPlayerLeavesForTheMainMenu)
     ClickOn(panel, "menu");
     ASSERT_TRUE(game->inMainMenu);
     Frames(10);
-    SavedFolder() = (fs::temp_directory_path() / ("pl_world_income_saved_" + std::to_string(::getpid()))).string();
+    SavedFolder() =
+        (fs::temp_directory_path() / ("pl_world_income_saved_" + std::to_string(::getpid()))).string();
     fs::remove_all(SavedFolder());
     fs::copy(user, SavedFolder(), fs::copy_options::recursive);
 }
@@ -85,7 +86,8 @@ TEST_F(WorldIncomeTest, StartedAgainTheMainMenuPaysTheIncomeAtTheEndOfThePeriod)
     EXPECT_EQ(CurrentGameProfile->income, kGoldIncome);
     const int32_t wealth = CurrentGameProfile->wealth;
     ASSERT_LT(CurrentGameProfile->incomeTimer, 29.0f);
-    ASSERT_TRUE(Until([] { return CurrentGameProfile->incomeTimer < 1.0f; }, 30.0f)) << "the period never ended";
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->incomeTimer < 1.0f; }, 30.0f))
+        << "the period never ended";
     EXPECT_EQ(CurrentGameProfile->wealth, wealth + kGoldIncome);
 }
 

@@ -235,7 +235,8 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     EXPECT_FALSE(Map()->hints->shownPopup->childList->FindByPath("window/no_money")->state.visible);
     ClickOn(Map(), "buy_route_1");
     EXPECT_EQ(profile.researchPoints, 10);
-    ASSERT_TRUE(Until([&profile] { return IsResearched(profile.research, "route_1"); }, 1.0f)) << "never bought";
+    ASSERT_TRUE(Until([&profile] { return IsResearched(profile.research, "route_1"); }, 1.0f))
+        << "never bought";
     Frames(2);
     EXPECT_TRUE(Shown("route_1"));
     EXPECT_FALSE(buy->state.visible);
@@ -259,7 +260,8 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     CurrentGameProfile->researchRunning = true;
     CurrentGameProfile->researchItem = "hotel_button_1";
     CurrentGameProfile->researchElapsed = 19.9f;
-    ASSERT_TRUE(Until([] { return CurrentGameProfile->research.at("hotel_button_1"); }, 1.0f)) << "never researched";
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->research.at("hotel_button_1"); }, 1.0f))
+        << "never researched";
     EXPECT_TRUE(Location("location2")->state.enabled);
     EXPECT_FALSE(OnMap("shadow/location2")->state.enabled);
     EXPECT_TRUE(Shown("location2/sfx"));
@@ -290,7 +292,8 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     EXPECT_FALSE(popup->rows[0].check->state.visible);
     for (const char* other : {"money", "people", "income", "building"})
     {
-        EXPECT_FALSE(popup->childList->FindByPath(std::string("root/slot_1/criteria/") + other)->state.visible)
+        EXPECT_FALSE(
+            popup->childList->FindByPath(std::string("root/slot_1/criteria/") + other)->state.visible)
             << other;
     }
 

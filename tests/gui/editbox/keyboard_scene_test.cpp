@@ -9,7 +9,6 @@
 
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
-#include "engine/source/scene/text_node.h"
 #include "engine/source/directx/resource_types/graphics_resource_types.h"
 #include "engine/source/gui/editbox/edit_box.h"
 #include "engine/source/gui/editbox/focus_group.h"
@@ -17,6 +16,7 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/text_node.h"
 #include "tests/support/game_harness.h"
 
 namespace

@@ -214,8 +214,8 @@ TEST_F(HintTest, AFactoryPopupTheManagerForgotOutlivesTheManagerHarmlessly)
 
 TEST_F(HintTest, DeletedControlHidesItsHintAndItsOldHandlerIsNotCalled)
 {
-    control->SetEventHandler("on_delete",
-                             SharedPointer<cDelegate>(new cMethodDelegate<HintTest>(this, &HintTest::OldDelete)));
+    control->SetEventHandler(
+        "on_delete", SharedPointer<cDelegate>(new cMethodDelegate<HintTest>(this, &HintTest::OldDelete)));
     cPopupWindow* popup = MakePopup("tip");
     hints->AttachHint(control, popup, SharedPointer<cDelegate>());
     Rest({0.5f, 0.5f});

@@ -37,19 +37,49 @@ protected:
 TEST_F(PopupPlacementTest, PlacesByAnchorFlipsNearTheEdgesAndClamps)
 {
     const std::vector<PlacementCase> cases = {
-        {"right and above", Vector3(500.0f, 300.0f, 0.0f), true, -1.0f, {-1, -1, -1, -1}, Vector3(560.0f, 330.0f, 0.0f)},
-        {"top edge moves to the left side", Vector3(500.0f, 740.0f, 0.0f), true, -1.0f, {-1, -1, -1, -1},
+        {"right and above",
+         Vector3(500.0f, 300.0f, 0.0f),
+         true,
+         -1.0f,
+         {-1, -1, -1, -1},
+         Vector3(560.0f, 330.0f, 0.0f)},
+        {"top edge moves to the left side",
+         Vector3(500.0f, 740.0f, 0.0f),
+         true,
+         -1.0f,
+         {-1, -1, -1, -1},
          Vector3(440.0f, 740.0f, 0.0f)},
-        {"flip off only clamps", Vector3(500.0f, 740.0f, 0.0f), false, -1.0f, {-1, -1, -1, -1},
+        {"flip off only clamps",
+         Vector3(500.0f, 740.0f, 0.0f),
+         false,
+         -1.0f,
+         {-1, -1, -1, -1},
          Vector3(560.0f, 748.0f, 0.0f)},
-        {"fixed x", Vector3(500.0f, 300.0f, 0.0f), true, 100.0f, {-1, -1, -1, -1}, Vector3(100.0f, 330.0f, 0.0f)},
-        {"left edge near the top goes right, centred", Vector3(20.0f, 740.0f, 0.0f), true, -1.0f, {-1, -1, -1, -1},
+        {"fixed x",
+         Vector3(500.0f, 300.0f, 0.0f),
+         true,
+         100.0f,
+         {-1, -1, -1, -1},
+         Vector3(100.0f, 330.0f, 0.0f)},
+        {"left edge near the top goes right, centred",
+         Vector3(20.0f, 740.0f, 0.0f),
+         true,
+         -1.0f,
+         {-1, -1, -1, -1},
          Vector3(80.0f, 740.0f, 0.0f)},
-        {"right edge clamps", Vector3(1000.0f, 300.0f, 0.0f), true, -1.0f, {-1, -1, -1, -1},
+        {"right edge clamps",
+         Vector3(1000.0f, 300.0f, 0.0f),
+         true,
+         -1.0f,
+         {-1, -1, -1, -1},
          Vector3(974.0f, 330.0f, 0.0f)},
         // Only the bottom limit moves: 30 + 330 - 20 is below 400, so the
         // popup goes beside the target and is then clamped up.
-        {"raised bottom limit", Vector3(500.0f, 20.0f, 0.0f), true, -1.0f, {-1, 400.0f, -1, -1},
+        {"raised bottom limit",
+         Vector3(500.0f, 20.0f, 0.0f),
+         true,
+         -1.0f,
+         {-1, 400.0f, -1, -1},
          Vector3(440.0f, 420.0f, 0.0f)},
     };
     for (const PlacementCase& c : cases)
@@ -106,8 +136,9 @@ TEST_F(PopupPlacementTest, AnchorCodesAndExtraOffset)
         int32_t code;
         float x;
         float y;
-    } const offsets[] = {{0, 0, 0},    {1, 0, 30},     {2, 0, -30},  {16, -60, 0}, {17, -60, 30},
-                         {18, -60, -30}, {32, 60, 0},  {33, 60, 30}, {34, 60, -30}, {3, 0, 0}, {48, 0, 0}};
+    } const offsets[] = {{0, 0, 0},     {1, 0, 30},     {2, 0, -30}, {16, -60, 0},
+                         {17, -60, 30}, {18, -60, -30}, {32, 60, 0}, {33, 60, 30},
+                         {34, 60, -30}, {3, 0, 0},      {48, 0, 0}};
     for (const auto& o : offsets)
     {
         SCOPED_TRACE(o.code);

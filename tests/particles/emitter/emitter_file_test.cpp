@@ -258,8 +258,8 @@ TEST_F(EmitterFile, DamagedFilesLeaveNoDataAndSaySo)
 // very same bytes, or the dump says what the text form cannot hold.
 TEST_F(EmitterFile, ADumpCompilesBackToTheFileOrSaysWhatItCannotWrite)
 {
-    const auto file = [](float time, float value, const std::string& texture, const std::string& name,
-                         uint8_t flag = 0)
+    const auto file =
+        [](float time, float value, const std::string& texture, const std::string& name, uint8_t flag = 0)
     {
         cFileBytes bytes;
         bytes.U32(1).U32(1).U32(7).U32(0).U8(flag).U32(1).F32(time).F32(value);
@@ -288,7 +288,8 @@ TEST_F(EmitterFile, ADumpCompilesBackToTheFileOrSaysWhatItCannotWrite)
         {"the alternative flag", closed(file(0.0f, 1.0f, "", "x", 1), 0), nullptr},
         {"a NaN with payload bits", closed(file(0.0f, payloadNan, "", "x"), 0), "cannot hold this file"},
         {"an empty name", closed(file(0.0f, 1.0f, "spark", ""), 0), "no name"},
-        {"a name with a blank", closed(file(0.0f, 1.0f, "spark", "sale sfx"), 0), "'sale sfx' is not one word"},
+        {"a name with a blank", closed(file(0.0f, 1.0f, "spark", "sale sfx"), 0),
+         "'sale sfx' is not one word"},
         {"a name with a tab", closed(file(0.0f, 1.0f, "", "a\tb"), 0), "not one word"},
         {"a name with a comment sign", closed(file(0.0f, 1.0f, "", "a#b"), 0), "not one word"},
         {"a texture with a blank", closed(file(0.0f, 1.0f, "my spark", "x"), 0), "texture name"},

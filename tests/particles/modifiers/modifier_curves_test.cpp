@@ -184,8 +184,7 @@ TEST(PlainCurve, TwoKeysGiveTheEndsOutsideThemAndTheBlendBetween)
         EXPECT_EQ(EvalScalarCurve(c.keys, c.t), c.expected) << c.what;
     }
     const std::vector<ColorKey> colors = {{{1.0f, 0.0f, 0.5f, 1.0f}, 0.0f}, {{0.0f, 1.0f, 0.5f, 0.0f}, 2.0f}};
-    EXPECT_EQ(EvalColorCurve(colors, 0.5f),
-              LerpColorQuantized(colors[0].value, colors[1].value, 0.25f))
+    EXPECT_EQ(EvalColorCurve(colors, 0.5f), LerpColorQuantized(colors[0].value, colors[1].value, 0.25f))
         << "a colour between two keys is quantised";
     EXPECT_EQ(EvalColorCurve(colors, 2.0f), colors[1].value) << "a key's own colour is not";
 }
@@ -215,7 +214,8 @@ TEST(ParticleColorPacking, PacksEveryValueAsPackColorDoes)
         const float r = values[(i * 7 + 3) % values.size()];
         const float g = values[(i * 13 + 5) % values.size()];
         const float b = values[(i * 29 + 11) % values.size()];
-        ASSERT_EQ(PackParticleColor(a, r, g, b), PackColor(a, r, g, b)) << a << " " << r << " " << g << " " << b;
+        ASSERT_EQ(PackParticleColor(a, r, g, b), PackColor(a, r, g, b))
+            << a << " " << r << " " << g << " " << b;
     }
 }
 

@@ -286,7 +286,8 @@ TEST_F(MixerFixture, WrittenSoundPlaysInterpolatedAtOtherRates)
         // The ring as the test sees it, written alongside the buffer.
         std::vector<int16_t> ring(size_t(frames) * c.channels, 0);
         uint32_t seed = 7;
-        const auto write = [&](uint32_t offset, uint32_t bytes, bool silence) {
+        const auto write = [&](uint32_t offset, uint32_t bytes, bool silence)
+        {
             std::vector<uint8_t> data(bytes, 0);
             for (uint8_t& byte : data)
             {
@@ -309,7 +310,8 @@ TEST_F(MixerFixture, WrittenSoundPlaysInterpolatedAtOtherRates)
         };
         const uint32_t times = 44100 / c.rate;
         uint64_t position = 0; // in device frames
-        const auto playAndCompare = [&](uint32_t deviceFrames) {
+        const auto playAndCompare = [&](uint32_t deviceFrames)
+        {
             d.ClearOutput();
             d.Render(deviceFrames);
             for (uint32_t i = 0; i < deviceFrames; ++i, ++position)
@@ -321,14 +323,16 @@ TEST_F(MixerFixture, WrittenSoundPlaysInterpolatedAtOtherRates)
                     const uint32_t channel = c.channels == 1 ? 0 : side;
                     const double from = ring[size_t(frame) * c.channels + channel];
                     const double to = ring[size_t((frame + 1) % frames) * c.channels + channel];
-                    ASSERT_NEAR(d.Output()[2 * i + side], from + (to - from) * t, 1.0) << "device frame " << position;
+                    ASSERT_NEAR(d.Output()[2 * i + side], from + (to - from) * t, 1.0)
+                        << "device frame " << position;
                 }
             }
         };
         write(0, frames * blockAlign, false);
         b->Play(true);
         playAndCompare(300 * times);
-        write(350 * blockAlign, 300 * blockAlign + 1, false); // ahead of the cursor, over the end, a partial frame
+        write(350 * blockAlign, 300 * blockAlign + 1,
+              false); // ahead of the cursor, over the end, a partial frame
         write(10 * blockAlign + 1, 7, true);
         playAndCompare(400 * times);
         write(0, frames * blockAlign, false);

@@ -60,8 +60,10 @@ Drawn DrawScene(bool trimmed, const std::function<void(Device&)>& scene)
     for (uint32_t row = 0; row < 4; ++row)
     {
         const float y = float(row * kSize / 4) - 0.5f;
-        const uint32_t colour = (0x30u + row * 0x40u) << 24 | (0x20u * row) << 16 | 0xA0u << 8 | (0xF0u - 0x30u * row);
-        const std::vector<VtxColTex> band = ColorQuad(-0.5f, y, float(kSize) - 0.5f, y + kSize / 4, 0.5f, colour);
+        const uint32_t colour =
+            (0x30u + row * 0x40u) << 24 | (0x20u * row) << 16 | 0xA0u << 8 | (0xF0u - 0x30u * row);
+        const std::vector<VtxColTex> band =
+            ColorQuad(-0.5f, y, float(kSize) - 0.5f, y + kSize / 4, 0.5f, colour);
         background.insert(background.end(), band.begin(), band.end());
     }
     EXPECT_EQ(DrawList(*device, background, kFvfColTex), Result::Ok);
@@ -125,10 +127,11 @@ TEST(GfxTrim, OpaqueDrawsGoUnblendedAndDrawTheSame)
         bool unblended;
     };
     const Case cases[] = {
-        {"opaque texture, colour and factor", Format::A8R8G8B8, 0xFF80C040, 0xFF123456, 0xFFFFC080, 0xFFFFFFFF,
-         true},
+        {"opaque texture, colour and factor", Format::A8R8G8B8, 0xFF80C040, 0xFF123456, 0xFFFFC080,
+         0xFFFFFFFF, true},
         {"a format without alpha", Format::X8R8G8B8, 0x00336699, 0x00FFFFFF, 0xFF808080, 0xFFFFFFFF, true},
-        {"one texel short of opaque", Format::A8R8G8B8, 0xFF80C040, 0xFE123456, 0xFFFFFFFF, 0xFFFFFFFF, false},
+        {"one texel short of opaque", Format::A8R8G8B8, 0xFF80C040, 0xFE123456, 0xFFFFFFFF, 0xFFFFFFFF,
+         false},
         {"vertex alpha below one", Format::A8R8G8B8, 0xFF80C040, 0xFF123456, 0xFEFFFFFF, 0xFFFFFFFF, false},
         {"factor alpha below one", Format::X8R8G8B8, 0xFF80C040, 0xFF123456, 0xFFFFFFFF, 0x80FFFFFF, false},
     };
@@ -231,10 +234,8 @@ TEST(GfxTrim, ProgramsBuiltForTheDrawMatchTheGeneralOnes)
         bool alphaTest;
     };
     const Case cases[] = {
-        {"fixed function, no plane", false, 0, false},
-        {"fixed function, plane 1 of 2", false, 2, false},
-        {"effect, no plane, no test", true, 0, false},
-        {"effect, plane 0, alpha test", true, 1, true},
+        {"fixed function, no plane", false, 0, false},   {"fixed function, plane 1 of 2", false, 2, false},
+        {"effect, no plane, no test", true, 0, false},   {"effect, plane 0, alpha test", true, 1, true},
         {"effect, no plane, alpha test", true, 0, true},
     };
     for (const Case& c : cases)

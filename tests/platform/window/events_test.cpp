@@ -118,8 +118,8 @@ TEST_F(PlatSdlEvents, AStopRequestIsSeenAndLeftQueued)
         plat::EventKind kind;
     };
     const Case cases[] = {
-        {"close", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::CloseRequested, id); }, true,
-         plat::EventKind::CloseRequested},
+        {"close", [](uint32_t id) { return plat::PushSdlWindowEvent(plat::EventKind::CloseRequested, id); },
+         true, plat::EventKind::CloseRequested},
         {"quit", [](uint32_t) { return plat::PushSdlQuit(); }, true, plat::EventKind::Quit},
         {"our quit",
          [](uint32_t)

@@ -71,8 +71,9 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + 1, held.data(), held.size());
-        bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address),
-                                socklen_t(offsetof(sockaddr_un, sun_path) + 1 + held.size())) == 0 &&
+        bound = fd >= 0 &&
+                bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                     socklen_t(offsetof(sockaddr_un, sun_path) + 1 + held.size())) == 0 &&
                 listen(fd, 1) == 0;
     }
     ~cForeignHolder()
@@ -127,7 +128,8 @@ TEST(PlatSingleInstance, CopiesOfOtherUsersDoNotCount)
     plat::SingleInstance mine;
     EXPECT_EQ(mine.Acquire(name, nullptr), plat::InstanceResult::Acquired);
     plat::SingleInstance again;
-    EXPECT_EQ(again.Acquire(name, nullptr), plat::InstanceResult::AlreadyRunning) << "the same user's copy counts";
+    EXPECT_EQ(again.Acquire(name, nullptr), plat::InstanceResult::AlreadyRunning)
+        << "the same user's copy counts";
 }
 
 TEST(PlatSingleInstance, PrivateNamesKeepRunsApart)
@@ -143,7 +145,8 @@ TEST(PlatSingleInstance, PrivateNamesKeepRunsApart)
     plat::SingleInstance otherRun;
     {
         cScopedPrivateName run("/build/one");
-        EXPECT_EQ(testRun.Acquire(name, nullptr), plat::InstanceResult::Acquired) << "the running game does not count";
+        EXPECT_EQ(testRun.Acquire(name, nullptr), plat::InstanceResult::Acquired)
+            << "the running game does not count";
         EXPECT_EQ(sameRun.Acquire(name, nullptr), plat::InstanceResult::AlreadyRunning);
     }
     {

@@ -10,7 +10,9 @@ namespace
 
 void (*HandlerOf(int signal))(int)
 {
-    struct sigaction current{};
+    struct sigaction current
+    {
+    };
     sigaction(signal, nullptr, &current);
     return current.sa_handler;
 }

@@ -140,49 +140,52 @@ const char* const kWorking = "\t\t\t<add_motion name=\"working\" first=\"0\" las
 INSTANTIATE_TEST_SUITE_P(
     Rules, DataLintTest,
     ::testing::Values(
-        LintCase{"WorkingClipUnderAWindow",
-                 {{"data/scenes/panel.resource",
-                   Scene("panel", std::string("\t\t<object name=\"window\" motion=\"fade\">\n") + kWorking +
-                                      "\t\t</object>\n"
-                                      "\t\t<object name=\"looping\" motion=\"fade\">\n"
-                                      "\t\t\t<add_motion name=\"working\" first=\"0\" last=\"2\" loop=\"1\" />\n"
-                                      "\t\t</object>\n"
-                                      "\t\t<object name=\"repair\" visible=\"0\">\n"
-                                      "\t\t\t<object name=\"figure\" motion=\"fade\">\n\t" +
-                                      kWorking + "\t\t\t</object>\n\t\t</object>\n")},
-                  // A logo leaves by its one-shot "working".
-                  {"data/scenes/logo.resource",
-                   Scene("verrin_logo", std::string("\t\t<object name=\"logo\" motion=\"fade\">\n") + kWorking +
-                                            "\t\t</object>\n")}},
-                 {"panel/window: clip \"working\" does not loop: its end closes the window (give it loop=\"1\", "
-                  "or hide the object until it is needed)"}},
-        LintCase{"MovingClipOnABuildingRoot",
-                 {{"data/scenes/buildings.resource",
-                   Scene("buildings", "\t\t<object name=\"hotel_button_0\" motion=\"slide\">\n"
-                                      "\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
-                                      "\t\t</object>\n"
-                                      "\t\t<object name=\"income_button_0\" motion=\"fade\">\n"
-                                      "\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
-                                      "\t\t\t<object name=\"parent\" motion=\"slide\">\n"
-                                      "\t\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
-                                      "\t\t\t</object>\n"
-                                      "\t\t</object>\n")}},
-                 {"buildings/hotel_button_0: clip \"show\" of motion \"slide\" moves the building root, which the "
-                  "game places (put it on a child)"}},
-        LintCase{"IgnoreOnBuildingPagePanels",
-                 {{"data/scenes/interface.resource",
-                   Scene("interface", "\t\t<object name=\"panel\">\n"
-                                      "\t\t\t<building_page name=\"page_0\">\n"
-                                      "\t\t\t\t<button name=\"hotel_button_0\" />\n"
-                                      "\t\t\t\t<object name=\"build_info\" ignore=\"true\" />\n"
-                                      "\t\t\t\t<object name=\"tourist_big_icon\" />\n"
-                                      "\t\t\t\t<text name=\"label\" ignore=\"1\" />\n"
-                                      "\t\t\t</building_page>\n"
-                                      "\t\t</object>\n")}},
-                 {"interface/panel/page_0/tourist_big_icon: a building page's object needs ignore=\"true\" (or "
-                  "the page's refresh hides it)",
-                  "interface/panel/page_0/label: a building page's text needs ignore=\"true\" (or the page's "
-                  "refresh hides it)"}},
+        LintCase{
+            "WorkingClipUnderAWindow",
+            {{"data/scenes/panel.resource",
+              Scene("panel", std::string("\t\t<object name=\"window\" motion=\"fade\">\n") + kWorking +
+                                 "\t\t</object>\n"
+                                 "\t\t<object name=\"looping\" motion=\"fade\">\n"
+                                 "\t\t\t<add_motion name=\"working\" first=\"0\" last=\"2\" loop=\"1\" />\n"
+                                 "\t\t</object>\n"
+                                 "\t\t<object name=\"repair\" visible=\"0\">\n"
+                                 "\t\t\t<object name=\"figure\" motion=\"fade\">\n\t" +
+                                 kWorking + "\t\t\t</object>\n\t\t</object>\n")},
+             // A logo leaves by its one-shot "working".
+             {"data/scenes/logo.resource",
+              Scene("verrin_logo", std::string("\t\t<object name=\"logo\" motion=\"fade\">\n") + kWorking +
+                                       "\t\t</object>\n")}},
+            {"panel/window: clip \"working\" does not loop: its end closes the window (give it loop=\"1\", "
+             "or hide the object until it is needed)"}},
+        LintCase{
+            "MovingClipOnABuildingRoot",
+            {{"data/scenes/buildings.resource",
+              Scene("buildings", "\t\t<object name=\"hotel_button_0\" motion=\"slide\">\n"
+                                 "\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
+                                 "\t\t</object>\n"
+                                 "\t\t<object name=\"income_button_0\" motion=\"fade\">\n"
+                                 "\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
+                                 "\t\t\t<object name=\"parent\" motion=\"slide\">\n"
+                                 "\t\t\t\t<add_motion name=\"show\" first=\"0\" last=\"1\" />\n"
+                                 "\t\t\t</object>\n"
+                                 "\t\t</object>\n")}},
+            {"buildings/hotel_button_0: clip \"show\" of motion \"slide\" moves the building root, which the "
+             "game places (put it on a child)"}},
+        LintCase{
+            "IgnoreOnBuildingPagePanels",
+            {{"data/scenes/interface.resource",
+              Scene("interface", "\t\t<object name=\"panel\">\n"
+                                 "\t\t\t<building_page name=\"page_0\">\n"
+                                 "\t\t\t\t<button name=\"hotel_button_0\" />\n"
+                                 "\t\t\t\t<object name=\"build_info\" ignore=\"true\" />\n"
+                                 "\t\t\t\t<object name=\"tourist_big_icon\" />\n"
+                                 "\t\t\t\t<text name=\"label\" ignore=\"1\" />\n"
+                                 "\t\t\t</building_page>\n"
+                                 "\t\t</object>\n")}},
+            {"interface/panel/page_0/tourist_big_icon: a building page's object needs ignore=\"true\" (or "
+             "the page's refresh hides it)",
+             "interface/panel/page_0/label: a building page's text needs ignore=\"true\" (or the page's "
+             "refresh hides it)"}},
         LintCase{"EmptyHint",
                  {{"data/scenes/map.resource",
                    Scene("map", "\t\t<level_button name=\"location1\" hint=\"criteria\" />\n"
@@ -195,15 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          "\t\t</object>\n")}},
                  {"map/location2: empty \"hint\" (it names the popup or criteria the object shows)",
                   "research_lab/back/mat_1: a research item without a \"hint\""}},
-        LintCase{"TextIdsOfScenesAndConfiguration",
-                 {{"data/scenes/labels.resource",
-                   Scene("labels", "\t\t<text name=\"title\" text_id=\"ok\" />\n"
-                                   "\t\t<text name=\"page\" text_id=\"help\\page_1\" />\n"
-                                   "\t\t<text name=\"lost\" text_id=\"no_such_label\" />\n")},
-                  {"data/config/goals.xml",
-                   "<goals>\n\t<goal text_id=\"goal_money\" />\n\t<goal text_id=\"goal_gone\" />\n</goals>\n"}},
-                 {"labels/lost: text id \"no_such_label\" has no text in the text table",
-                  "goals <goal>: text id \"goal_gone\" has no text in the text table"}},
+        LintCase{
+            "TextIdsOfScenesAndConfiguration",
+            {{"data/scenes/labels.resource",
+              Scene("labels", "\t\t<text name=\"title\" text_id=\"ok\" />\n"
+                              "\t\t<text name=\"page\" text_id=\"help\\page_1\" />\n"
+                              "\t\t<text name=\"lost\" text_id=\"no_such_label\" />\n")},
+             {"data/config/goals.xml",
+              "<goals>\n\t<goal text_id=\"goal_money\" />\n\t<goal text_id=\"goal_gone\" />\n</goals>\n"}},
+            {"labels/lost: text id \"no_such_label\" has no text in the text table",
+             "goals <goal>: text id \"goal_gone\" has no text in the text table"}},
         LintCase{"TexturesOfParticlesAndEffects",
                  {{"data/textures/spark.png", "png"},
                   {"data/particles/spray.psys", PsysFile("spray")},
@@ -212,12 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"particle spray: texture \"spray\" is not a texture resource (it is particle)",
                   "emitter dust: texture \"dust\" is not a texture resource (it is emitter)"}},
         LintCase{"PlacedBuildingTypesHaveANode",
-                 {{"data/scenes/buildings.resource", Scene("buildings", "\t\t<object name=\"hotel_button_0\" />\n")},
-                  {"data/config/location1.xml",
-                   "<location>\n\t<buildings>\n"
-                   "\t\t<building index=\"40\" type=\"hotel_button_0\" />\n"
-                   "\t\t<building index=\"88\" type=\"ground_1\" />\n"
-                   "\t</buildings>\n</location>\n"}},
+                 {{"data/scenes/buildings.resource",
+                   Scene("buildings", "\t\t<object name=\"hotel_button_0\" />\n")},
+                  {"data/config/location1.xml", "<location>\n\t<buildings>\n"
+                                                "\t\t<building index=\"40\" type=\"hotel_button_0\" />\n"
+                                                "\t\t<building index=\"88\" type=\"ground_1\" />\n"
+                                                "\t</buildings>\n</location>\n"}},
                  {"location1: building type \"ground_1\" (index 88) has no node under \"buildings\""}}),
     [](const ::testing::TestParamInfo<LintCase>& param) { return std::string(param.param.rule); });
 

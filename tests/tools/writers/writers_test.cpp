@@ -69,7 +69,8 @@ TEST(ModelWriter, OneLineOfTheListAddsAModel)
 {
     TempFolder folder;
     std::string messages;
-    ASSERT_EQ(RunWriter(folder, MODEL_WRITER, MODEL_LIST, "box crate size=40,20,10 texture=tex_crate", messages), 0)
+    ASSERT_EQ(
+        RunWriter(folder, MODEL_WRITER, MODEL_LIST, "box crate size=40,20,10 texture=tex_crate", messages), 0)
         << messages;
     const std::vector<uint8_t> bytes = ReadFileBytes(folder.path + "/out/crate.model");
     ASSERT_FALSE(bytes.empty());
@@ -79,7 +80,8 @@ TEST(ModelWriter, OneLineOfTheListAddsAModel)
     EXPECT_FLOAT_EQ(model.bounds.max.y, 10.0f);
     EXPECT_FLOAT_EQ(model.bounds.max.z, 5.0f);
     ASSERT_FALSE(model.subMeshes.empty());
-    EXPECT_EQ(model.subMeshes.front().textureNames, std::vector<std::string>{"Data\\Textures\\tex_crate.png"});
+    EXPECT_EQ(model.subMeshes.front().textureNames,
+              std::vector<std::string>{"Data\\Textures\\tex_crate.png"});
     // The shipped models are still written beside it.
     for (const std::string& name : ListedNames(MODEL_LIST))
     {
@@ -114,7 +116,8 @@ TEST(SoundWriter, OneLineOfTheListAddsASound)
 {
     TempFolder folder;
     std::string messages;
-    ASSERT_EQ(RunWriter(folder, SOUND_WRITER, SOUND_LIST, "sound test_chime | tone freq=1000 len=0.5 amp=0.4", messages),
+    ASSERT_EQ(RunWriter(folder, SOUND_WRITER, SOUND_LIST, "sound test_chime | tone freq=1000 len=0.5 amp=0.4",
+                        messages),
               0)
         << messages;
     const std::vector<uint8_t> bytes = ReadFileBytes(folder.path + "/out/test_chime.ogg");
@@ -149,11 +152,29 @@ TEST(SoundWriter, OneLineOfTheListAddsASound)
 TEST(SoundWriter, ShipsTheLevelMusicAndTheGameplaySounds)
 {
     const std::vector<std::string> names = ListedNames(SOUND_LIST);
-    for (const char* needed : {"track02game", "place_building", "financial_operation", "building_process",
-                               "upgrade_process", "demolish_process", "process_done", "breakdown", "drown_tourist",
-                               "moving_tourist", "save_tourist", "helicopter", "level_complete", "goal_complete",
-                               "hotel_click", "income_click", "rating_click", "turn_complete", "page_click",
-                               "material_start", "worker_start", "delivery_complete", "waves"})
+    for (const char* needed : {"track02game",
+                               "place_building",
+                               "financial_operation",
+                               "building_process",
+                               "upgrade_process",
+                               "demolish_process",
+                               "process_done",
+                               "breakdown",
+                               "drown_tourist",
+                               "moving_tourist",
+                               "save_tourist",
+                               "helicopter",
+                               "level_complete",
+                               "goal_complete",
+                               "hotel_click",
+                               "income_click",
+                               "rating_click",
+                               "turn_complete",
+                               "page_click",
+                               "material_start",
+                               "worker_start",
+                               "delivery_complete",
+                               "waves"})
     {
         EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
     }
@@ -175,7 +196,8 @@ TEST(DataWriters, ABadLineStopsTheWriterAndNamesTheLine)
         {MODEL_WRITER, MODEL_LIST, "box quad", "\"quad\" is listed twice"},
         {MODEL_WRITER, MODEL_LIST, "panel Crate 10 10", "expected \"KIND NAME\""},
         {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=4,0", "at=C,R must name a whole cell"},
-        {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=1.5,0", "at=C,R must name a whole cell"},
+        {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=1.5,0",
+         "at=C,R must name a whole cell"},
         {SOUND_WRITER, SOUND_LIST, "sound beep | tone freq=high len=1", "part 1: freq=high is not a number"},
         {SOUND_WRITER, SOUND_LIST, "sound beep", "at least one part"},
         {SOUND_WRITER, SOUND_LIST, "sound beep | notes step=0.1 C4 H4", "\"H4\" is not a note"},
@@ -290,7 +312,8 @@ TEST(SoundList, NotesAreTunedFromA4)
     {
         const char* note;
         float hertz;
-    } cases[] = {{"A4", 440.0f}, {"C4", 261.63f}, {"A3", 220.0f}, {"C#5", 554.37f}, {"Bb3", 233.08f}, {"E2", 82.41f}};
+    } cases[] = {{"A4", 440.0f},   {"C4", 261.63f},  {"A3", 220.0f},
+                 {"C#5", 554.37f}, {"Bb3", 233.08f}, {"E2", 82.41f}};
     for (const auto& c : cases)
     {
         float hertz = 0.0f;
@@ -308,8 +331,8 @@ TEST(SoundList, PartsStartWhereTheySayAndTheSoundEndsWithTheLast)
 {
     std::vector<AssetEntry> entries;
     std::string error;
-    ASSERT_TRUE(ParseAssetList("sound s rate=8000 | tone at=0.5 len=0.25 freq=100 attack=0 release=0\n", entries,
-                               error));
+    ASSERT_TRUE(ParseAssetList("sound s rate=8000 | tone at=0.5 len=0.25 freq=100 attack=0 release=0\n",
+                               entries, error));
     ListedSound sound;
     std::string problem;
     ASSERT_TRUE(BuildListedSound(entries[0], sound, problem)) << problem;

@@ -20,7 +20,7 @@ struct ExceptionPointers
 using CrashCallbackFunction = int (*)(ExceptionPointers* pointers);
 
 // Options of FormatStackFrame.
-constexpr int kFrameParameters = 1;   // nothing to show on x86-64: arguments travel in registers
+constexpr int kFrameParameters = 1; // nothing to show on x86-64: arguments travel in registers
 constexpr int kFrameModule = 2;
 constexpr int kFrameSymbol = 4;
 constexpr int kFrameSourceLine = 8;

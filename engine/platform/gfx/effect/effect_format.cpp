@@ -17,18 +17,25 @@ struct NamedValue
 };
 
 const NamedValue kBlends[] = {
-    {"Zero", kBlendZero},           {"One", kBlendOne},
-    {"SrcColor", kBlendSrcColor},   {"InvSrcColor", kBlendInvSrcColor},
-    {"SrcAlpha", kBlendSrcAlpha},   {"InvSrcAlpha", kBlendInvSrcAlpha},
-    {"DestAlpha", kBlendDestAlpha}, {"InvDestAlpha", kBlendInvDestAlpha},
-    {"DestColor", kBlendDestColor}, {"InvDestColor", kBlendInvDestColor},
-    {"SrcAlphaSat", kBlendSrcAlphaSat}, {"BothSrcAlpha", kBlendBothSrcAlpha},
-    {"BothInvSrcAlpha", kBlendBothInvSrcAlpha}, {"BlendFactor", kBlendBlendFactor},
+    {"Zero", kBlendZero},
+    {"One", kBlendOne},
+    {"SrcColor", kBlendSrcColor},
+    {"InvSrcColor", kBlendInvSrcColor},
+    {"SrcAlpha", kBlendSrcAlpha},
+    {"InvSrcAlpha", kBlendInvSrcAlpha},
+    {"DestAlpha", kBlendDestAlpha},
+    {"InvDestAlpha", kBlendInvDestAlpha},
+    {"DestColor", kBlendDestColor},
+    {"InvDestColor", kBlendInvDestColor},
+    {"SrcAlphaSat", kBlendSrcAlphaSat},
+    {"BothSrcAlpha", kBlendBothSrcAlpha},
+    {"BothInvSrcAlpha", kBlendBothInvSrcAlpha},
+    {"BlendFactor", kBlendBlendFactor},
     {"InvBlendFactor", kBlendInvBlendFactor},
 };
 const NamedValue kBlendOps[] = {{"Add", 1}, {"Subtract", 2}, {"RevSubtract", 3}, {"Min", 4}, {"Max", 5}};
-const NamedValue kCmps[] = {{"Never", 1},    {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
-                            {"Greater", 5},  {"NotEqual", 6}, {"GreaterEqual", 7}, {"Always", 8}};
+const NamedValue kCmps[] = {{"Never", 1},   {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
+                            {"Greater", 5}, {"NotEqual", 6}, {"GreaterEqual", 7}, {"Always", 8}};
 const NamedValue kCulls[] = {{"None", 1}, {"CW", 2}, {"CCW", 3}};
 const NamedValue kBools[] = {{"true", 1}, {"false", 0}};
 
@@ -230,7 +237,8 @@ private:
     uint32_t lineNumber = 0;
 };
 
-bool Parser::ParseValues(EffectParamType type, uint32_t count, std::string_view text, std::vector<float>& values)
+bool Parser::ParseValues(EffectParamType type, uint32_t count, std::string_view text,
+                         std::vector<float>& values)
 {
     uint32_t components = EffectParamComponents(type);
     values.assign(static_cast<size_t>(components) * count, 0.0f);
@@ -280,7 +288,8 @@ bool Parser::Param(const std::vector<std::string_view>& tokens, std::string_view
     size_t bracket = name.find('[');
     if (bracket != std::string_view::npos)
     {
-        if (name.back() != ']' || !ParseUnsigned(name.substr(bracket + 1, name.size() - bracket - 2), param.arraySize) ||
+        if (name.back() != ']' ||
+            !ParseUnsigned(name.substr(bracket + 1, name.size() - bracket - 2), param.arraySize) ||
             param.arraySize == 0 || param.arraySize > kMaxArraySize)
         {
             return Fail("bad array size in '" + std::string(name) + "'");
@@ -315,8 +324,11 @@ bool Parser::Param(const std::vector<std::string_view>& tokens, std::string_view
 bool ParseFilter(std::string_view text, EffectFilter& filter)
 {
     static const std::pair<const char*, EffectFilter> kFilters[] = {
-        {"device", EffectFilter::Device}, {"none", EffectFilter::None},     {"point", EffectFilter::Point},
-        {"linear", EffectFilter::Linear}, {"anisotropic", EffectFilter::Anisotropic},
+        {"device", EffectFilter::Device},
+        {"none", EffectFilter::None},
+        {"point", EffectFilter::Point},
+        {"linear", EffectFilter::Linear},
+        {"anisotropic", EffectFilter::Anisotropic},
     };
     for (const auto& entry : kFilters)
     {
@@ -331,8 +343,10 @@ bool ParseFilter(std::string_view text, EffectFilter& filter)
 
 bool ParseAddress(std::string_view text, uint32_t& address)
 {
-    static const NamedValue kAddresses[] = {
-        {"wrap", kAddressWrap}, {"mirror", kAddressMirror}, {"clamp", kAddressClamp}, {"border", kAddressBorder}};
+    static const NamedValue kAddresses[] = {{"wrap", kAddressWrap},
+                                            {"mirror", kAddressMirror},
+                                            {"clamp", kAddressClamp},
+                                            {"border", kAddressBorder}};
     return Lookup(kAddresses, text, address);
 }
 
@@ -427,7 +441,8 @@ bool Parser::Shader(const std::vector<std::string_view>& tokens, EffectShaderRef
     {
         size_t eq = tokens[i].find('=');
         std::string_view key = tokens[i].substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view("1") : tokens[i].substr(eq + 1);
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view("1") : tokens[i].substr(eq + 1);
         if (!IsIdentifier(key) || value.empty())
         {
             return Fail("bad define '" + std::string(tokens[i]) + "'");
@@ -518,7 +533,8 @@ bool Parser::State(const std::vector<std::string_view>& tokens)
     return true;
 }
 
-bool Parser::Annotation(const std::vector<std::string_view>& tokens, std::string_view valueText, bool hasValues)
+bool Parser::Annotation(const std::vector<std::string_view>& tokens, std::string_view valueText,
+                        bool hasValues)
 {
     EffectPassDesc& pass = desc.techniques.back().passes.back();
     EffectAnnotation annotation;
@@ -649,7 +665,8 @@ bool Parser::Run(std::string_view text)
                 return Fail("'" + std::string(keyword) + "' outside a pass");
             }
             EffectPassDesc& pass = desc.techniques.back().passes.back();
-            bool ok = keyword == "state" ? State(head) : Shader(head, keyword == "vs" ? pass.vertex : pass.fragment);
+            bool ok = keyword == "state" ? State(head)
+                                         : Shader(head, keyword == "vs" ? pass.vertex : pass.fragment);
             if (!ok)
             {
                 return false;

@@ -51,14 +51,14 @@ struct EffectParamDesc
 {
     std::string name;
     EffectParamType type = EffectParamType::Float;
-    uint32_t arraySize = 0;            // 0: not an array
-    std::vector<float> defaults;       // components x max(arraySize, 1); missing values are zero
+    uint32_t arraySize = 0;      // 0: not an array
+    std::vector<float> defaults; // components x max(arraySize, 1); missing values are zero
     uint32_t line = 0;
 };
 
 enum class EffectFilter : uint8_t
 {
-    Device,                            // keep the device's sampler state for the unit
+    Device, // keep the device's sampler state for the unit
     None,
     Point,
     Linear,
@@ -67,12 +67,12 @@ enum class EffectFilter : uint8_t
 
 struct EffectSamplerDesc
 {
-    std::string texture;               // a texture param
+    std::string texture; // a texture param
     EffectFilter minFilter = EffectFilter::Device;
     EffectFilter magFilter = EffectFilter::Device;
-    uint32_t addressU = 0;             // 0: the device's; else TexAddress
+    uint32_t addressU = 0; // 0: the device's; else TexAddress
     uint32_t addressV = 0;
-    uint32_t maxAnisotropy = 0;        // 0: the device's
+    uint32_t maxAnisotropy = 0; // 0: the device's
 };
 
 struct EffectAnnotation
@@ -113,7 +113,7 @@ struct EffectGlslBlock
 {
     std::string name;
     std::string source;
-    uint32_t firstLine = 0;            // file line of the block's first source line
+    uint32_t firstLine = 0; // file line of the block's first source line
 };
 
 struct EffectDesc

@@ -57,7 +57,8 @@ bool IsSkinnedLayout(const VertexLayout* layout)
     return layout != nullptr && layout->Has(kLocBlendIndices);
 }
 
-std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex, bool skinned)
+std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc& pass, bool vertex,
+                                   bool skinned)
 {
     const EffectShaderRef& ref = vertex ? pass.vertex : pass.fragment;
     std::string s = "#version 330 core\n";
@@ -90,14 +91,17 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
             uint32_t location;
         };
         const Input inputs[] = {
-            {"vec4", "fx_Position", kLocPosition},       {"vec4", "fx_BlendWeight", kLocBlendWeight},
-            {"vec4", "fx_BlendIndices", kLocBlendIndices}, {"vec3", "fx_Normal", kLocNormal},
-            {"vec4", "fx_Color0", kLocColor0},           {"vec4", "fx_Color1", kLocColor1},
+            {"vec4", "fx_Position", kLocPosition},
+            {"vec4", "fx_BlendWeight", kLocBlendWeight},
+            {"vec4", "fx_BlendIndices", kLocBlendIndices},
+            {"vec3", "fx_Normal", kLocNormal},
+            {"vec4", "fx_Color0", kLocColor0},
+            {"vec4", "fx_Color1", kLocColor1},
         };
         for (const Input& input : inputs)
         {
-            s += "layout(location = " + std::to_string(input.location) + ") in " + input.type + " " + input.name +
-                 ";\n";
+            s += "layout(location = " + std::to_string(input.location) + ") in " + input.type + " " +
+                 input.name + ";\n";
         }
         for (uint32_t t = 0; t < 8; ++t)
         {
@@ -130,8 +134,8 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
         for (int i = 0; i < 6; ++i)
         {
             s += "#if FX_CLIP_COUNT > " + std::to_string(i) + "\n";
-            s += "    gl_ClipDistance[" + std::to_string(i) + "] = dot(gl_Position, u_fxClip[" + std::to_string(i) +
-                 "]);\n#endif\n";
+            s += "    gl_ClipDistance[" + std::to_string(i) + "] = dot(gl_Position, u_fxClip[" +
+                 std::to_string(i) + "]);\n#endif\n";
         }
         // Half-pixel rule, top-row-first storage and clip z in [0, w], as
         // for fixed function.
@@ -146,7 +150,8 @@ std::string BuildEffectStageSource(const EffectDesc& desc, const EffectPassDesc&
         // built for a function (FX_ALPHA_FUNC) has only that test, and none
         // for "always".
         const std::string value =
-            std::string("    float a = floor(fx_FragColor.a * 255.0 + 0.5);\n    float r = ") + kFxAlphaRef + ";\n";
+            std::string("    float a = floor(fx_FragColor.a * 255.0 + 0.5);\n    float r = ") + kFxAlphaRef +
+            ";\n";
         s += "void main()\n{\n    fx_user_main();\n#ifndef FX_ALPHA_FUNC\n" + value;
         for (uint32_t func = kCmpNever; func < kCmpAlways; ++func)
         {
@@ -257,7 +262,8 @@ void Effect::BuildPrograms()
     skinnedPrograms.clear();
     // Skinned variants of GLSL that reads FX_SKINNED differ from the plain
     // ones, so they are built (and checked) with the effect.
-    const bool skins = std::any_of(desc.glsl.begin(), desc.glsl.end(), [](const EffectGlslBlock& block)
+    const bool skins = std::any_of(desc.glsl.begin(), desc.glsl.end(),
+                                   [](const EffectGlslBlock& block)
                                    { return block.source.find("FX_SKINNED") != std::string::npos; });
     for (size_t t = 0; t < desc.techniques.size(); ++t)
     {
@@ -278,7 +284,8 @@ Ref<UserProgram> Effect::BuildProgram(size_t techniqueIndex, size_t passIndex, b
     const EffectTechniqueDesc& tech = desc.techniques[techniqueIndex];
     const EffectPassDesc& pass = tech.passes[passIndex];
     Ref<UserProgram> program(new UserProgram);
-    program->label = name + "/" + tech.name + "/" + (pass.name.empty() ? std::to_string(passIndex) : pass.name) +
+    program->label = name + "/" + tech.name + "/" +
+                     (pass.name.empty() ? std::to_string(passIndex) : pass.name) +
                      (skinned ? "/skinned" : "");
     program->vertexSource = BuildEffectStageSource(desc, pass, true, skinned);
     program->fragmentSource = BuildEffectStageSource(desc, pass, false, skinned);
@@ -347,13 +354,15 @@ uint32_t Effect::GetPassCount(int techniqueHandle) const
     return static_cast<uint32_t>(desc.techniques[static_cast<size_t>(techniqueHandle) - 1].passes.size());
 }
 
-const EffectAnnotation* Effect::GetPassAnnotation(int techniqueHandle, uint32_t pass, std::string_view annotation) const
+const EffectAnnotation* Effect::GetPassAnnotation(int techniqueHandle, uint32_t pass,
+                                                  std::string_view annotation) const
 {
     if (pass >= GetPassCount(techniqueHandle))
     {
         return nullptr;
     }
-    for (const EffectAnnotation& a : desc.techniques[static_cast<size_t>(techniqueHandle) - 1].passes[pass].annotations)
+    for (const EffectAnnotation& a :
+         desc.techniques[static_cast<size_t>(techniqueHandle) - 1].passes[pass].annotations)
     {
         if (a.name == annotation)
         {
@@ -370,7 +379,8 @@ bool Effect::SetFloats(int handle, const float* source, size_t count)
         return false;
     }
     std::vector<float>& target = values[static_cast<size_t>(handle) - 1].floats;
-    if (desc.params[static_cast<size_t>(handle) - 1].type == EffectParamType::Texture || count > target.size())
+    if (desc.params[static_cast<size_t>(handle) - 1].type == EffectParamType::Texture ||
+        count > target.size())
     {
         return false;
     }
@@ -499,7 +509,8 @@ void Effect::BindTextures()
         if (value.unit >= 0)
         {
             Texture* texture = value.texture.Get();
-            device->SetTexture(static_cast<uint32_t>(value.unit), texture != nullptr ? texture : BlackTexture());
+            device->SetTexture(static_cast<uint32_t>(value.unit),
+                               texture != nullptr ? texture : BlackTexture());
         }
     }
 }
@@ -549,7 +560,8 @@ bool Effect::Begin(uint32_t& passes)
             continue;
         }
         const uint32_t u = static_cast<uint32_t>(unit);
-        for (SAMP state : {SAMP::MinFilter, SAMP::MagFilter, SAMP::AddressU, SAMP::AddressV, SAMP::MaxAnisotropy})
+        for (SAMP state :
+             {SAMP::MinFilter, SAMP::MagFilter, SAMP::AddressU, SAMP::AddressV, SAMP::MaxAnisotropy})
         {
             captured.samplerStates.emplace_back(u, state, device->GetSamplerState(u, state));
         }

@@ -40,7 +40,8 @@ public:
     bool SetTechnique(int handle);
     uint32_t GetPassCount(int techniqueHandle) const;
     // The annotation of a pass of a technique; null when there is none.
-    const EffectAnnotation* GetPassAnnotation(int techniqueHandle, uint32_t pass, std::string_view name) const;
+    const EffectAnnotation* GetPassAnnotation(int techniqueHandle, uint32_t pass,
+                                              std::string_view name) const;
 
     // Setters refuse (false) a null handle, a wrong type or too many values.
     bool SetFloats(int handle, const float* values, size_t count);

@@ -36,7 +36,7 @@ struct ImageInfo
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t mipLevels = 0;
-    Format format = Format::Unknown;     // the source's own format
+    Format format = Format::Unknown; // the source's own format
     FileFormat fileFormat = FileFormat::Unknown;
 };
 
@@ -57,10 +57,10 @@ struct CpuImage
 // larger than the texture is cut. Only level 0 is made.
 struct LoadRequest
 {
-    uint32_t width = kDefault;           // kDefault: the image's own size
+    uint32_t width = kDefault; // kDefault: the image's own size
     uint32_t height = kDefault;
-    Format format = Format::Unknown;     // Unknown: the source format
-    bool pow2 = false;                   // round kDefault sizes up to powers of two
+    Format format = Format::Unknown; // Unknown: the source format
+    bool pow2 = false;               // round kDefault sizes up to powers of two
     uint32_t maxWidth = 8192;
     uint32_t maxHeight = 8192;
 };
@@ -93,7 +93,7 @@ Result SaveDdsToMemory(const CpuImage& image, std::vector<uint8_t>& out);
 
 // Helpers shared with the texture code.
 uint32_t NextPowerOfTwo(uint32_t value);
-uint32_t ImagePitch(Format format, uint32_t width);        // 0 for formats the images do not hold
+uint32_t ImagePitch(Format format, uint32_t width); // 0 for formats the images do not hold
 size_t ImageBytes(Format format, uint32_t width, uint32_t height);
 
 } // namespace x

@@ -9,8 +9,8 @@
 
 #include <fcntl.h>
 #include <sys/syscall.h>
-#include <ucontext.h>
 #include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -18,9 +18,9 @@ extern char** environ;
 namespace plat::crash
 {
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                     const std::vector<std::string>& extraEnvironment, const std::string& outputFile,
-                     int timeLimitSeconds)
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder, const std::vector<std::string>& extraEnvironment,
+                     const std::string& outputFile, int timeLimitSeconds)
 {
     ChildResult result;
     // Everything the child needs is built before the fork.
@@ -120,7 +120,7 @@ int SignalNumber(const char* name)
     {
         const char* name;
         int number;
-    } table[] = {{"SIGSEGV", SIGSEGV}, {"SIGBUS", SIGBUS}, {"SIGILL", SIGILL}, {"SIGFPE", SIGFPE},
+    } table[] = {{"SIGSEGV", SIGSEGV}, {"SIGBUS", SIGBUS},   {"SIGILL", SIGILL},  {"SIGFPE", SIGFPE},
                  {"SIGABRT", SIGABRT}, {"SIGTRAP", SIGTRAP}, {"SIGALRM", SIGALRM}};
     for (const auto& entry : table)
         if (strcmp(entry.name, name) == 0)

@@ -12,18 +12,18 @@ namespace plat::crash
 struct ChildResult
 {
     bool started = false;
-    bool signalled = false;     // ended by a signal
+    bool signalled = false; // ended by a signal
     int signal = 0;
     int exitCode = -1;
-    bool timedOut = false;      // killed after the time limit
+    bool timedOut = false; // killed after the time limit
 };
 
 // Runs program with arguments (argv[1..]) in folder, with the environment of
 // this process plus extraEnvironment ("NAME=value"), standard output and
 // error going to outputFile (empty: inherited). No shell.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                     const std::vector<std::string>& extraEnvironment, const std::string& outputFile,
-                     int timeLimitSeconds);
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder, const std::vector<std::string>& extraEnvironment,
+                     const std::string& outputFile, int timeLimitSeconds);
 
 // Writes a minidump of the calling process as if it had crashed right here
 // (a SIGTRAP at the caller), without ending it.

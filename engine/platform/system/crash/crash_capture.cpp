@@ -71,7 +71,8 @@ struct cAltStack
         none.ss_flags = SS_DISABLE;
         stack_t current{};
         // Only take it away when it is still ours.
-        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == static_cast<char*>(memory) + getpagesize())
+        if (sigaltstack(nullptr, &current) == 0 &&
+            current.ss_sp == static_cast<char*>(memory) + getpagesize())
             sigaltstack(&none, nullptr);
         munmap(memory, size);
     }
@@ -118,7 +119,8 @@ void InstallAltStack()
     // One guard page below the stack, so a handler overrunning it faults.
     const size_t page = static_cast<size_t>(getpagesize());
     const size_t total = kAltStackSize + page;
-    void* memory = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    void* memory =
+        mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED)
         return;
     mprotect(memory, page, PROT_NONE);
@@ -173,7 +175,9 @@ void FillContext(const ucontext_t* uc, CpuContext& context)
 
 void EndBySignal(int signal, bool passOn)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     if (passOn && signal < kSignalTextCount && actionsInstalled)
         action = previousActions[signal];
     else
@@ -185,7 +189,9 @@ void EndBySignal(int signal, bool passOn)
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(signal);
     // Still here: the previous action ignored it.
-    struct sigaction fallback{};
+    struct sigaction fallback
+    {
+    };
     fallback.sa_handler = SIG_DFL;
     sigaction(signal, &fallback, nullptr);
     raise(signal);
@@ -243,7 +249,9 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
     // The watchdog: a report that hangs (a lock held by the faulting code)
     // still ends the process, by the signal that started it.
     reportingSignal = signal;
-    struct sigaction alarmAction{};
+    struct sigaction alarmAction
+    {
+    };
     alarmAction.sa_sigaction = &WatchdogHandler;
     alarmAction.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&alarmAction.sa_mask);
@@ -264,7 +272,8 @@ void CrashSignalHandler(int signal, siginfo_t* signalInfo, void* systemContext)
     info.faultAddress = info.context.rip;
     const bool kernelFault = signalInfo && signalInfo->si_code > 0 && signal != SIGABRT;
     info.dataAddress = kernelFault ? reinterpret_cast<uint64_t>(signalInfo->si_addr) : info.context.rip;
-    const bool overflow = signal == SIGSEGV && kernelFault && IsStackOverflow(info.dataAddress, info.context.rsp);
+    const bool overflow =
+        signal == SIGSEGV && kernelFault && IsStackOverflow(info.dataAddress, info.context.rsp);
     info.code = CrashCodeFor(signal, kernelFault ? info.signalCode : 0, overflow);
 
     const UnhandledFilter filter = currentFilter.load();
@@ -277,7 +286,9 @@ bool InstallActions()
 {
     for (int signal : kCaughtSignals)
     {
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_sigaction = &CrashSignalHandler;
         // Not deferred: a second fault of the same signal inside the report
         // must reach the handler, which gives up the step it happened in;
@@ -502,8 +513,8 @@ uint8_t imageNotes[4096];
 
 bool IsImagePath(const char* path)
 {
-    return path[0] == '/' || (path[0] == '[' && path[1] == 'v' && path[2] == 'd' && path[3] == 's' && path[4] == 'o' &&
-                              path[5] == ']');
+    return path[0] == '/' || (path[0] == '[' && path[1] == 'v' && path[2] == 'd' && path[3] == 's' &&
+                              path[4] == 'o' && path[5] == ']');
 }
 
 // The GNU build id among the notes at address; null when there is none.
@@ -546,11 +557,13 @@ bool VisitImageMapping(const Mapping& mapping, void* context)
     if (mapping.offset != 0 || mapping.permissions[0] != 'r' || !IsImagePath(mapping.path))
         return true;
     ElfW(Ehdr) header;
-    if (!ReadOwnMemory(mapping.start, &header, sizeof(header)) || memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(ElfW(Phdr)))
+    if (!ReadOwnMemory(mapping.start, &header, sizeof(header)) ||
+        memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(ElfW(Phdr)))
         return true;
     const int count = header.e_phnum < kMaxImageHeaders ? header.e_phnum : kMaxImageHeaders;
-    if (!ReadOwnMemory(mapping.start + header.e_phoff, imageHeaders, sizeof(ElfW(Phdr)) * static_cast<size_t>(count)))
+    if (!ReadOwnMemory(mapping.start + header.e_phoff, imageHeaders,
+                       sizeof(ElfW(Phdr)) * static_cast<size_t>(count)))
         return true;
     uint64_t low = ~uint64_t(0);
     uint64_t high = 0;
@@ -658,7 +671,9 @@ void PrepareCrashCapture()
         CopyText(signalTexts[signal], sizeof(signalTexts[signal]), strsignal(signal));
 
     time_t now = time(nullptr);
-    struct tm local{};
+    struct tm local
+    {
+    };
     if (localtime_r(&now, &local))
         localTimeOffset = local.tm_gmtoff;
 
@@ -700,7 +715,8 @@ uint32_t CrashCodeFor(int signal, int signalCode, bool stackOverflow)
     case SIGBUS:
         return signalCode == BUS_ADRALN ? kCodeDatatypeMisalignment : kCodeInPageError;
     case SIGILL:
-        return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? kCodePrivInstruction : kCodeIllegalInstruction;
+        return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? kCodePrivInstruction
+                                                                    : kCodeIllegalInstruction;
     case SIGFPE:
         switch (signalCode)
         {
@@ -832,7 +848,9 @@ CalendarTime LocalTimeNow()
 
 bool StartProgram(const char* path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (!path || stat(path, &status) != 0 || !S_ISREG(status.st_mode) || !(status.st_mode & 0111) ||
         access(path, X_OK) != 0)
         return false;

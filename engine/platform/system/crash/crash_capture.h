@@ -47,14 +47,14 @@ struct CpuContext
 // One fault as the filter sees it.
 struct CrashInfo
 {
-    uint32_t code;              // from CrashCodeFor
+    uint32_t code; // from CrashCodeFor
     int signal;
-    int signalCode;             // si_code
-    uint64_t faultAddress;      // the instruction that faulted
-    uint64_t dataAddress;       // si_addr: the address a fault touched
-    int threadId;               // kernel thread id of the faulting thread
+    int signalCode;        // si_code
+    uint64_t faultAddress; // the instruction that faulted
+    uint64_t dataAddress;  // si_addr: the address a fault touched
+    int threadId;          // kernel thread id of the faulting thread
     CpuContext context;
-    const void* systemContext;  // the signal's ucontext; only the layer reads it
+    const void* systemContext; // the signal's ucontext; only the layer reads it
 };
 
 // Answers 0 to pass the signal on to whatever handled it before (the system
@@ -132,7 +132,7 @@ uint64_t StackFramePc(size_t index);
 struct ModuleEntry
 {
     uint64_t base;
-    const char* path;   // valid while the module stays loaded
+    const char* path; // valid while the module stays loaded
 };
 // Stores at most capacity entries and answers how many modules there are.
 size_t ListModules(ModuleEntry* entries, size_t capacity);
@@ -149,10 +149,10 @@ void CloseSymbols();
 struct SymbolInfo
 {
     uint64_t moduleBase;
-    const char* modulePath;     // null when the address is in no module
-    const char* name;           // null when unknown; demangled, no parameters
+    const char* modulePath; // null when the address is in no module
+    const char* name;       // null when unknown; demangled, no parameters
     uint64_t displacement;
-    const char* file;           // null when unknown
+    const char* file; // null when unknown
     int line;
     uint64_t lineDisplacement;
 };

@@ -14,9 +14,9 @@ struct Mapping
 {
     uint64_t start;
     uint64_t end;
-    uint64_t offset;    // in the mapped file
+    uint64_t offset; // in the mapped file
     char permissions[5];
-    const char* path;   // inside the reader's line buffer; may be empty
+    const char* path; // inside the reader's line buffer; may be empty
 };
 
 // An ELF image as the maps show it: read from the process maps and the

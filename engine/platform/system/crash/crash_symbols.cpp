@@ -39,8 +39,10 @@ bool PushFrame(uint64_t pc)
         if (frameCapacity >= kMaxFrames)
             return false;
         const size_t newCapacity = frameCapacity ? frameCapacity * 2 : 4096;
-        void* memory = frames ? mremap(frames, frameCapacity * sizeof(uint64_t), newCapacity * sizeof(uint64_t), MREMAP_MAYMOVE)
-                              : mmap(nullptr, newCapacity * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* memory = frames ? mremap(frames, frameCapacity * sizeof(uint64_t),
+                                       newCapacity * sizeof(uint64_t), MREMAP_MAYMOVE)
+                              : mmap(nullptr, newCapacity * sizeof(uint64_t), PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return false;
         frames = static_cast<uint64_t*>(memory);
@@ -133,7 +135,8 @@ int MatchAddress(dl_phdr_info* module, size_t, void* argument)
         if (search->address >= start && search->address < start + header.p_memsz)
         {
             search->info->moduleBase = module->dlpi_addr;
-            search->info->modulePath = module->dlpi_name && module->dlpi_name[0] ? module->dlpi_name : ProgramPath();
+            search->info->modulePath =
+                module->dlpi_name && module->dlpi_name[0] ? module->dlpi_name : ProgramPath();
             return 1;
         }
     }
@@ -440,12 +443,14 @@ bool LookupUncached(uint64_t address, bool returnAddress, SymbolInfo& info)
         if (module)
         {
             Dwarf_Addr start = 0;
-            const char* path = dwfl_module_info(module, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr);
+            const char* path =
+                dwfl_module_info(module, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr);
             info.moduleBase = start;
             info.modulePath = path;
             GElf_Off offset = 0;
             GElf_Sym symbol{};
-            const char* name = dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr);
+            const char* name =
+                dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr);
             if (name)
             {
                 info.name = PlainName(name);

@@ -10,7 +10,7 @@
 namespace plat::crash::minidump
 {
 
-constexpr uint32_t kSignature = 0x504D444D;   // "MDMP"
+constexpr uint32_t kSignature = 0x504D444D; // "MDMP"
 constexpr uint32_t kVersion = 0xA793;
 
 enum StreamType : uint32_t
@@ -29,7 +29,7 @@ constexpr uint32_t kPlatformLinux = 0x8201;
 constexpr uint32_t kContextAmd64 = 0x00100000;
 // Control, integer, segment and floating-point registers.
 constexpr uint32_t kContextFlagsAll = kContextAmd64 | 0x1 | 0x2 | 0x4 | 0x8;
-constexpr uint32_t kCvSignatureElf = 0x4270454C;   // "BpEL": an ELF build id follows
+constexpr uint32_t kCvSignatureElf = 0x4270454C; // "BpEL": an ELF build id follows
 constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint32_t kMiscProcessId = 0x1;
 
@@ -166,7 +166,7 @@ struct ContextAmd64
     uint64_t rax, rcx, rdx, rbx, rsp, rbp, rsi, rdi;
     uint64_t r8, r9, r10, r11, r12, r13, r14, r15;
     uint64_t rip;
-    uint8_t floatSave[512];     // the FXSAVE image
+    uint8_t floatSave[512]; // the FXSAVE image
     uint8_t vectorRegisters[26 * 16];
     uint64_t vectorControl;
     uint64_t debugControl;

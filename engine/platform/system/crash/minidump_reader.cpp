@@ -16,16 +16,12 @@ using namespace minidump;
 class cDumpView
 {
 public:
-    cDumpView(const uint8_t* data, size_t size) : bytes(data), length(size)
-    {
-    }
+    cDumpView(const uint8_t* data, size_t size) : bytes(data), length(size) {}
 
-    bool Contains(uint64_t rva, uint64_t size) const
-    {
-        return rva <= length && size <= length - rva;
-    }
+    bool Contains(uint64_t rva, uint64_t size) const { return rva <= length && size <= length - rva; }
 
-    template <class T> bool Read(uint64_t rva, T& value) const
+    template <class T>
+    bool Read(uint64_t rva, T& value) const
     {
         if (!Contains(rva, sizeof(T)))
             return false;
@@ -37,7 +33,8 @@ public:
     bool ReadString(uint32_t rva, std::string& text) const
     {
         uint32_t byteLength = 0;
-        if (!Read(rva, byteLength) || byteLength % 2 != 0 || !Contains(uint64_t(rva) + 4, uint64_t(byteLength) + 2))
+        if (!Read(rva, byteLength) || byteLength % 2 != 0 ||
+            !Contains(uint64_t(rva) + 4, uint64_t(byteLength) + 2))
             return false;
         text.clear();
         const uint8_t* units = bytes + rva + 4;
@@ -102,8 +99,8 @@ MinidumpSummary ReadMinidump(const uint8_t* data, size_t size)
     if (!view.Contains(header.streamDirectoryRva, uint64_t(header.numberOfStreams) * sizeof(Directory)))
         return Fail(summary, "stream directory outside the file");
 
-    bool haveSystem = false, haveThreads = false, haveModules = false, haveException = false, haveMaps = false,
-         haveMemory = false;
+    bool haveSystem = false, haveThreads = false, haveModules = false, haveException = false,
+         haveMaps = false, haveMemory = false;
     Location exceptionContext{};
     for (uint32_t i = 0; i < header.numberOfStreams; ++i)
     {
@@ -138,7 +135,8 @@ MinidumpSummary ReadMinidump(const uint8_t* data, size_t size)
                 Thread thread{};
                 view.Read(where.rva + 4 + uint64_t(t) * sizeof(Thread), thread);
                 ContextAmd64 context{};
-                if (thread.threadContext.dataSize < sizeof(context) || !view.Read(thread.threadContext.rva, context))
+                if (thread.threadContext.dataSize < sizeof(context) ||
+                    !view.Read(thread.threadContext.rva, context))
                     return Fail(summary, "thread context outside the file");
                 if ((context.contextFlags & kContextAmd64) == 0)
                     return Fail(summary, "thread context is not x86-64");
@@ -176,7 +174,8 @@ MinidumpSummary ReadMinidump(const uint8_t* data, size_t size)
                 if (module.cvRecord.dataSize > 0)
                 {
                     uint32_t signature = 0;
-                    if (module.cvRecord.dataSize < 5 || !view.Contains(module.cvRecord.rva, module.cvRecord.dataSize) ||
+                    if (module.cvRecord.dataSize < 5 ||
+                        !view.Contains(module.cvRecord.rva, module.cvRecord.dataSize) ||
                         !view.Read(module.cvRecord.rva, signature) || signature != kCvSignatureElf)
                         return Fail(summary, "module build id record is broken");
                     const uint8_t* id = data + module.cvRecord.rva + 4;
@@ -219,7 +218,8 @@ MinidumpSummary ReadMinidump(const uint8_t* data, size_t size)
         case kMiscInfoStream:
         {
             MiscInfo misc{};
-            if (where.dataSize >= sizeof(misc) && view.Read(where.rva, misc) && (misc.flags1 & kMiscProcessId))
+            if (where.dataSize >= sizeof(misc) && view.Read(where.rva, misc) &&
+                (misc.flags1 & kMiscProcessId))
                 summary.processId = misc.processId;
             break;
         }
@@ -256,7 +256,8 @@ MinidumpSummary ReadMinidumpFile(const std::string& path)
         summary.error = "cannot open the file";
         return summary;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     return ReadMinidump(bytes.data(), bytes.size());
 }
 

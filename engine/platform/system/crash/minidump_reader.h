@@ -33,7 +33,7 @@ struct MinidumpModuleSummary
 struct MinidumpSummary
 {
     bool valid = false;
-    std::string error;      // why it is not valid
+    std::string error; // why it is not valid
     uint16_t architecture = 0;
     uint32_t platformId = 0;
     uint32_t processId = 0;

@@ -133,7 +133,9 @@ void StopOtherThreads(int self)
         return;
 
     stopSignal = SIGRTMAX - 2;
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = &StopHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
     sigfillset(&action.sa_mask);
@@ -196,7 +198,8 @@ bool CollectModule(const detail::MappedImage& image, void*)
     record.base = image.start;
     record.size = image.size;
     record.path = KeepPath(image.path);
-    record.buildIdSize = image.buildId ? (image.buildIdSize < kMaxBuildId ? image.buildIdSize : kMaxBuildId) : 0;
+    record.buildIdSize =
+        image.buildId ? (image.buildIdSize < kMaxBuildId ? image.buildIdSize : kMaxBuildId) : 0;
     if (record.buildIdSize > 0)
         memcpy(record.buildId, image.buildId, record.buildIdSize);
     return true;
@@ -236,7 +239,8 @@ uint32_t AppendMemory(DumpFile& file, uint64_t address, uint64_t size)
     uint64_t done = 0;
     while (done < size)
     {
-        const uint64_t chunk = size - done < 4096 - (address + done) % 4096 ? size - done : 4096 - (address + done) % 4096;
+        const uint64_t chunk =
+            size - done < 4096 - (address + done) % 4096 ? size - done : 4096 - (address + done) % 4096;
         // The system call itself, not the C library's wrapper: a sanitizer
         // would check the bytes it wraps, but stack memory is read as it is.
         ssize_t written;
@@ -345,8 +349,8 @@ void FillContext(ContextAmd64& context, const greg_t* g, const void* floatState)
 
 // One thread's record: its context and the stack from the stack pointer up
 // to the end of its mapping, at most kMaxStackBytes.
-void AppendThread(DumpFile& file, Thread& thread, MemoryDescriptor& memory, int threadId, const greg_t* registers,
-                  const void* floatState)
+void AppendThread(DumpFile& file, Thread& thread, MemoryDescriptor& memory, int threadId,
+                  const greg_t* registers, const void* floatState)
 {
     memset(&thread, 0, sizeof(thread));
     thread.threadId = static_cast<uint32_t>(threadId);
@@ -386,7 +390,9 @@ void ReadUname(uint32_t& major, uint32_t& minor, uint32_t& build, char* text, si
 {
     major = minor = build = 0;
     text[0] = 0;
-    struct utsname name{};
+    struct utsname name
+    {
+    };
     if (uname(&name) != 0)
         return;
     size_t index = 0;
@@ -459,7 +465,8 @@ bool WriteMinidump(const char* path, const CrashInfo& crash)
 
     Directory directory[8] = {};
     uint32_t streams = 0;
-    auto addStream = [&](uint32_t type, uint32_t rva, uint32_t size) {
+    auto addStream = [&](uint32_t type, uint32_t rva, uint32_t size)
+    {
         directory[streams].streamType = type;
         directory[streams].location.rva = rva;
         directory[streams].location.dataSize = size;
@@ -475,7 +482,8 @@ bool WriteMinidump(const char* path, const CrashInfo& crash)
     const auto* uc = static_cast<const ucontext_t*>(crash.systemContext);
     if (uc)
     {
-        AppendThread(file, threads[0], stacks[0], crash.threadId, uc->uc_mcontext.gregs, uc->uc_mcontext.fpregs);
+        AppendThread(file, threads[0], stacks[0], crash.threadId, uc->uc_mcontext.gregs,
+                     uc->uc_mcontext.fpregs);
         ++threadCount;
     }
     for (int i = 0; i < slotCount; ++i)
@@ -538,7 +546,8 @@ bool WriteMinidump(const char* path, const CrashInfo& crash)
     Align(file);
     const uint32_t memoryListRva = Append(file, &threadCount, sizeof(threadCount));
     Append(file, stacks, threadCount * sizeof(MemoryDescriptor));
-    addStream(kMemoryListStream, memoryListRva, static_cast<uint32_t>(4 + threadCount * sizeof(MemoryDescriptor)));
+    addStream(kMemoryListStream, memoryListRva,
+              static_cast<uint32_t>(4 + threadCount * sizeof(MemoryDescriptor)));
 
     MiscInfo misc{};
     misc.sizeOfInfo = sizeof(misc);

@@ -343,8 +343,7 @@ std::vector<DirItem> ListDirectory(const std::string& pattern)
         items.push_back(std::move(item));
     }
     ::closedir(directory);
-    std::sort(items.begin(), items.end(),
-              [](const DirItem& a, const DirItem& b) { return a.name < b.name; });
+    std::sort(items.begin(), items.end(), [](const DirItem& a, const DirItem& b) { return a.name < b.name; });
     return items;
 }
 

@@ -18,13 +18,13 @@ namespace plat
 {
 
 // Creation codes.
-constexpr int kCreateAlways = 0;   // create, or truncate an existing file
-constexpr int kCreateNew = 1;      // create; fails when the file exists
-constexpr int kOpenAlways = 2;     // open, creating the file when missing
-constexpr int kOpenExisting = 3;   // open; fails when missing (any other code too)
+constexpr int kCreateAlways = 0; // create, or truncate an existing file
+constexpr int kCreateNew = 1;    // create; fails when the file exists
+constexpr int kOpenAlways = 2;   // open, creating the file when missing
+constexpr int kOpenExisting = 3; // open; fails when missing (any other code too)
 
 // Access bits (sharing uses the same layout and is not enforced here).
-constexpr int kAccessExecute = 1;  // ignored
+constexpr int kAccessExecute = 1; // ignored
 constexpr int kAccessRead = 2;
 constexpr int kAccessWrite = 4;
 
@@ -66,7 +66,8 @@ struct DirItem
 // "." when there is none) whose names match the part after it. "*" matches
 // any run of bytes, "?" one byte, ASCII letters match either case, and a
 // trailing ".*" also matches names without a dot ("*.*" matches every name),
-// as on Windows. A pattern without wildcards matches only that exact name. "." and ".." are never listed. Sorted byte-wise by name.
+// as on Windows. A pattern without wildcards matches only that exact name. "." and ".." are never listed.
+// Sorted byte-wise by name.
 std::vector<DirItem> ListDirectory(const std::string& pattern);
 
 // The matching rule of ListDirectory, for one name.

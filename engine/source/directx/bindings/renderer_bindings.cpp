@@ -31,18 +31,9 @@ public:
     {
         Effect()->SetTexture(index, texture);
     }
-    bool NextPass() override
-    {
-        return Effect()->NextPass();
-    }
-    bool IsUsable() override
-    {
-        return Effect()->IsUsable();
-    }
-    bool End() override
-    {
-        return Effect()->End();
-    }
+    bool NextPass() override { return Effect()->NextPass(); }
+    bool IsUsable() override { return Effect()->IsUsable(); }
+    bool End() override { return Effect()->End(); }
     bool SetMatrixArray(const char* name, const Matrix4* matrices, uint32_t count) override
     {
         const EffectParam parameter = Effect()->GetParameter(name);
@@ -59,16 +50,10 @@ public:
         return parameter.SetMatrixArray(converted.data(), converted.size());
     }
 
-    cResourceEffect* GetOwner() const
-    {
-        return owner;
-    }
+    cResourceEffect* GetOwner() const { return owner; }
 
 private:
-    cDirectXShaderEffect* Effect() const
-    {
-        return owner->GetEffect();
-    }
+    cDirectXShaderEffect* Effect() const { return owner->GetEffect(); }
 
     cResourceEffect* owner;
 };
@@ -183,10 +168,7 @@ cDirectXShaderEffect* ShaderOf(cResource* resource)
 class cResourcePostEffectAccess : public cPostEffectAccess
 {
 public:
-    cResource* Acquire(const std::string& name) override
-    {
-        return AcquireEffectResource(name);
-    }
+    cResource* Acquire(const std::string& name) override { return AcquireEffectResource(name); }
 
     int GetPassCount(cResource* effect) override
     {

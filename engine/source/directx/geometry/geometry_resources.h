@@ -31,10 +31,7 @@ public:
     virtual bool SetMatrixArray(const char* name, const Matrix4* matrices, uint32_t count) = 0;
     // False for an effect that turned out not to build at its first use;
     // the geometry then draws through fixed function.
-    virtual bool IsUsable()
-    {
-        return true;
-    }
+    virtual bool IsUsable() { return true; }
 };
 
 class cGeometryResources

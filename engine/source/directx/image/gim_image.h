@@ -15,7 +15,7 @@ struct GimImageBlock
     std::vector<uint8_t> data;
     uint16_t format = 0;
     uint16_t pixelOrder = 0;
-    uint16_t width = 0;                // a palette's entry count
+    uint16_t width = 0; // a palette's entry count
     uint16_t height = 0;
     uint16_t bitsPerPixel = 0;
     uint16_t pitchAlign = 0;
@@ -23,7 +23,7 @@ struct GimImageBlock
     uint16_t levelType = 0;
     uint16_t levelCount = 0;
     uint16_t frameCount = 0;
-    std::vector<uint32_t> offsets;     // level l of frame f at l + levelCount x f
+    std::vector<uint32_t> offsets; // level l of frame f at l + levelCount x f
 };
 
 struct GimPicture

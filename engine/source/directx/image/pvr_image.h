@@ -8,15 +8,15 @@
 
 struct DecodedImage
 {
-    const uint8_t* source = nullptr;   // the whole file
+    const uint8_t* source = nullptr; // the whole file
     size_t sourceSize = 0;
-    int32_t formatCode = 0;            // 1 R8G8B8, 2 A8R8G8B8, 4 R5G6B5, 5 A1R5G5B5, 6 A4R4G4B4
+    int32_t formatCode = 0; // 1 R8G8B8, 2 A8R8G8B8, 4 R5G6B5, 5 A1R5G5B5, 6 A4R4G4B4
     uint32_t width = 0;
     uint32_t height = 0;
-    const uint8_t* pixels = nullptr;   // into the file, or ownedPixels
+    const uint8_t* pixels = nullptr; // into the file, or ownedPixels
     size_t pixelBytes = 0;
     bool ownsPixels = false;
-    bool compressed = false;           // PVRTC: pixels are R, G, B, A bytes
+    bool compressed = false; // PVRTC: pixels are R, G, B, A bytes
     std::vector<uint8_t> ownedPixels;
 };
 

@@ -60,7 +60,8 @@ const T& KeyOf(const std::vector<T>& keys, int index)
 
 // ---- Sprite sheet --------------------------------------------------------
 
-cSpriteClipPlayer::cSpriteClipPlayer(const ModelFileData& model) : sheet(&model.spriteSheet), clips(&model.spriteClips)
+cSpriteClipPlayer::cSpriteClipPlayer(const ModelFileData& model)
+    : sheet(&model.spriteSheet), clips(&model.spriteClips)
 {
 }
 
@@ -343,7 +344,8 @@ void cMorphClipPlayer::Write(uint8_t* vertices, uint32_t vertexCount) const
             continue;
         }
         const int last = static_cast<int>(stream.frames.size()) - 1;
-        const std::vector<Vector3>& from = stream.frames[static_cast<size_t>(std::min(previousFrame[s], last))];
+        const std::vector<Vector3>& from =
+            stream.frames[static_cast<size_t>(std::min(previousFrame[s], last))];
         const std::vector<Vector3>& to = stream.frames[static_cast<size_t>(std::min(nextFrame[s], last))];
         const size_t count = std::min({from.size(), to.size(), static_cast<size_t>(vertexCount)});
         const size_t floats = stream.component <= kMorphNormal ? 3 : 2;
@@ -351,7 +353,8 @@ void cMorphClipPlayer::Write(uint8_t* vertices, uint32_t vertexCount) const
         {
             const Vector3 value = Lerp(from[v], to[v], blend);
             const float components[3] = {value.x, value.y, value.z};
-            std::memcpy(vertices + v * stride + static_cast<size_t>(offsets[s]), components, floats * sizeof(float));
+            std::memcpy(vertices + v * stride + static_cast<size_t>(offsets[s]), components,
+                        floats * sizeof(float));
         }
     }
 }
@@ -364,7 +367,8 @@ cAnimTrack::cAnimTrack(const SkeletalClip& clipRecord, const std::vector<float>&
     const int count = static_cast<int>(times.size());
     if (count >= 2)
     {
-        auto firstAtOrAfter = [&](float value) {
+        auto firstAtOrAfter = [&](float value)
+        {
             int key = 0;
             while (key < count - 1 && times[static_cast<size_t>(key)] < value)
             {
@@ -647,15 +651,16 @@ void cSkeletonPlayer::ApplyTrack(cAnimTrack& track)
         }
         if (!keys.scaleKeys.empty())
         {
-            bone.scaleSum += Lerp(KeyOf(keys.scaleKeys, track.previousKey), KeyOf(keys.scaleKeys, track.nextKey), f) * w;
+            bone.scaleSum +=
+                Lerp(KeyOf(keys.scaleKeys, track.previousKey), KeyOf(keys.scaleKeys, track.nextKey), f) * w;
             bone.scaleWeight += w;
             any = true;
         }
         if (!keys.translationKeys.empty())
         {
-            bone.translationSum +=
-                Lerp(KeyOf(keys.translationKeys, track.previousKey), KeyOf(keys.translationKeys, track.nextKey), f) *
-                w;
+            bone.translationSum += Lerp(KeyOf(keys.translationKeys, track.previousKey),
+                                        KeyOf(keys.translationKeys, track.nextKey), f) *
+                                   w;
             bone.translationWeight += w;
             any = true;
         }
@@ -684,7 +689,8 @@ uint8_t cSkeletonPlayer::Update(float step)
         track->Update(step);
     }
     active.erase(std::remove_if(active.begin(), active.end(),
-                                [](const cAnimTrack* track) { return track->state == cAnimTrack::kFinished; }),
+                                [](const cAnimTrack* track)
+                                { return track->state == cAnimTrack::kFinished; }),
                  active.end());
     for (const cAnimTrack* track : active)
     {

@@ -34,7 +34,7 @@ uint32_t FvfPositionSize(uint32_t fvf)
         return 0;
     case 0x002: // XYZ
         return 12;
-    case 0x004: // XYZRHW
+    case 0x004:  // XYZRHW
     case 0x4002: // XYZW
         return 16;
     case 0x006:

@@ -150,14 +150,16 @@ bool ParticleSystemDef::ReadSequences(cBinaryReader& reader)
 
 bool ParticleSystemDef::operator==(const ParticleSystemDef& other) const
 {
-    return burstCount == other.burstCount && valueA == other.valueA && emissionPeriod == other.emissionPeriod &&
-           spinFactor == other.spinFactor && emissionWindowStart == other.emissionWindowStart &&
+    return burstCount == other.burstCount && valueA == other.valueA &&
+           emissionPeriod == other.emissionPeriod && spinFactor == other.spinFactor &&
+           emissionWindowStart == other.emissionWindowStart &&
            emissionWindowLength == other.emissionWindowLength && life == other.life && speed == other.speed &&
            size == other.size && rotation == other.rotation && startAngle == other.startAngle &&
            emissionMode == other.emissionMode && std::memcmp(pairB, other.pairB, sizeof(pairB)) == 0 &&
            std::memcmp(pairC, other.pairC, sizeof(pairC)) == 0 &&
            std::memcmp(pairD, other.pairD, sizeof(pairD)) == 0 && polarAngle == other.polarAngle &&
            azimuth == other.azimuth && direction == other.direction && acceleration == other.acceleration &&
-           coneAngle == other.coneAngle && fadeInTime == other.fadeInTime && fadeOutTime == other.fadeOutTime &&
-           textureName == other.textureName && colorKeys == other.colorKeys && sequences == other.sequences;
+           coneAngle == other.coneAngle && fadeInTime == other.fadeInTime &&
+           fadeOutTime == other.fadeOutTime && textureName == other.textureName &&
+           colorKeys == other.colorKeys && sequences == other.sequences;
 }

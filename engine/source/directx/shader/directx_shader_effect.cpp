@@ -158,7 +158,8 @@ void cDirectXShaderEffect::PrepareDraw()
                 }
                 if (lightColorParam.handle != 0)
                 {
-                    effect->SetVectorArray(lightColorParam.handle, gDeviceBlock.LightColors, static_cast<size_t>(i));
+                    effect->SetVectorArray(lightColorParam.handle, gDeviceBlock.LightColors,
+                                           static_cast<size_t>(i));
                 }
             }
             break;
@@ -249,7 +250,8 @@ EffectParam cDirectXShaderEffect::GetParameter(const char* parameterName)
 {
     EffectParam param;
     param.effect = GetEffect();
-    param.handle = param.effect != nullptr && parameterName != nullptr ? effect->GetParameterByName(parameterName) : 0;
+    param.handle =
+        param.effect != nullptr && parameterName != nullptr ? effect->GetParameterByName(parameterName) : 0;
     return param;
 }
 

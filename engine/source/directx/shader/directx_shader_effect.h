@@ -24,10 +24,7 @@ struct EffectParam
     int handle = 0;
     const gfx::EffectAnnotation* annotation = nullptr;
 
-    bool IsValid() const
-    {
-        return effect != nullptr && (handle != 0 || annotation != nullptr);
-    }
+    bool IsValid() const { return effect != nullptr && (handle != 0 || annotation != nullptr); }
     // The first value of an annotation, or of a float parameter.
     bool GetFloat(float& value) const;
     bool SetMatrixArray(const gfx::Matrix* matrices, size_t count) const;
@@ -61,18 +58,12 @@ public:
 
     // Null when the effect did not build: callers then take their
     // fixed-function path.
-    gfx::Effect* GetEffect() const
-    {
-        return IsUsable() ? effect.get() : nullptr;
-    }
+    gfx::Effect* GetEffect() const { return IsUsable() ? effect.get() : nullptr; }
     // Whether the effect built. One made on another thread builds on the
     // device's thread at its first use (this call included there); when it
     // does not build its errors are logged and it counts as failed.
     bool IsUsable() const;
-    int GetLastTechnique() const
-    {
-        return lastTechnique;
-    }
+    int GetLastTechnique() const { return lastTechnique; }
 
     static constexpr int kTechniqueCount = 5;
     static constexpr int kTextureCount = 4;

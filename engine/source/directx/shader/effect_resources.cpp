@@ -65,9 +65,7 @@ bool cResourceNullEffect::Load()
     return true;
 }
 
-void cResourceNullEffect::Unload()
-{
-}
+void cResourceNullEffect::Unload() {}
 
 std::string cResourceNullEffect::GetTypeName()
 {
@@ -85,9 +83,7 @@ bool cResourceGlsl::Load()
     return true;
 }
 
-void cResourceGlsl::Unload()
-{
-}
+void cResourceGlsl::Unload() {}
 
 std::string cResourceGlsl::GetTypeName()
 {

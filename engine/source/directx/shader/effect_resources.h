@@ -21,10 +21,7 @@ public:
     std::string GetTypeName() override;
 
     // Null before loading or when nothing was built.
-    cDirectXShaderEffect* GetEffect() const
-    {
-        return effect;
-    }
+    cDirectXShaderEffect* GetEffect() const { return effect; }
 
     static ResourceRegistry& Registry();
     // Type "fx", extension fx: takes over from the fallback.

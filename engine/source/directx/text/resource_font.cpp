@@ -35,7 +35,6 @@ void WriteF32(cStream& stream, float value)
     WriteU32(stream, bits);
 }
 
-
 constexpr size_t kGlyphBytes = 24;
 
 bool ReadRecord(cBinaryReader& reader, FontRecord& record)
@@ -121,8 +120,8 @@ void ReadSymbol(const cXmlNode& symbol, FontRecord& record)
     }
     record.glyphs[static_cast<size_t>(codeUnit)] = glyph;
     const int64_t height = static_cast<int64_t>(glyph.y2) - glyph.y1;
-    record.lineHeight = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(record.lineHeight, height),
-                                                                 INT32_MIN, INT32_MAX));
+    record.lineHeight = static_cast<int32_t>(
+        std::clamp<int64_t>(std::max<int64_t>(record.lineHeight, height), INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -281,7 +280,8 @@ bool cResourceFont::GetTextureSize(int& width, int& height) const
 {
     width = 0;
     height = 0;
-    if (texture == nullptr || textureAccess.imageSize == nullptr || !textureAccess.imageSize(texture, width, height))
+    if (texture == nullptr || textureAccess.imageSize == nullptr ||
+        !textureAccess.imageSize(texture, width, height))
     {
         return false;
     }

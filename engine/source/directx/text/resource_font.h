@@ -99,60 +99,30 @@ public:
     // files.
     static void RegisterType();
 
-    const FontRecord& GetRecord() const
-    {
-        return record;
-    }
+    const FontRecord& GetRecord() const { return record; }
 
-    const std::vector<FontGlyph>& GetGlyphs() const
-    {
-        return record.glyphs;
-    }
+    const std::vector<FontGlyph>& GetGlyphs() const { return record.glyphs; }
 
     // Height of a text line in texture pixels (not scaled).
-    int32_t GetLineHeight() const
-    {
-        return record.lineHeight;
-    }
+    int32_t GetLineHeight() const { return record.lineHeight; }
 
-    int32_t GetSpaceWidth() const
-    {
-        return record.spaceWidth;
-    }
+    int32_t GetSpaceWidth() const { return record.spaceWidth; }
 
-    float GetScale() const
-    {
-        return record.scale;
-    }
+    float GetScale() const { return record.scale; }
 
-    bool IsUpper() const
-    {
-        return record.upper;
-    }
+    bool IsUpper() const { return record.upper; }
 
-    const std::string& GetTextureName() const
-    {
-        return record.textureName;
-    }
+    const std::string& GetTextureName() const { return record.textureName; }
 
     // The texture resource while the font is loaded; null without one.
-    cResource* GetTexture() const
-    {
-        return texture;
-    }
+    cResource* GetTexture() const { return texture; }
 
     // The texture image's size; false when the font has no (loaded) texture.
     bool GetTextureSize(int& width, int& height) const;
 
-    bool GetFilter() const
-    {
-        return filter;
-    }
+    bool GetFilter() const { return filter; }
 
-    void SetFilter(bool value)
-    {
-        filter = value;
-    }
+    void SetFilter(bool value) { filter = value; }
 
 private:
     // Reads the binary form when the source has bytes; false when it has

@@ -63,15 +63,17 @@ public:
     {
         const float x0 = pen + glyph.left;
         const float x1 = x0 + GlyphWidth(glyph) * scale;
-        if (out.vertices != nullptr && static_cast<size_t>(out.vertexCount) + kTextVerticesPerGlyph <= out.vertexCapacity)
+        if (out.vertices != nullptr &&
+            static_cast<size_t>(out.vertexCount) + kTextVerticesPerGlyph <= out.vertexCapacity)
         {
             const float tu1 = static_cast<float>(glyph.x1) * inverseWidth;
             const float tu2 = static_cast<float>(glyph.x2) * inverseWidth;
             const float tv1 = static_cast<float>(glyph.y1) * inverseHeight;
-            const float tv2 = static_cast<float>(static_cast<int64_t>(glyph.y2) + (wrap ? 1 : 0)) * inverseHeight;
+            const float tv2 =
+                static_cast<float>(static_cast<int64_t>(glyph.y2) + (wrap ? 1 : 0)) * inverseHeight;
             const float top = baseY + lineHeight;
             const float quad[kTextVerticesPerGlyph * kTextFloatsPerVertex] = {
-                x0, baseY, 0.0f, tu1, tv2, x0, top, 0.0f, tu1, tv1,
+                x0, baseY, 0.0f, tu1, tv2, x0, top,   0.0f, tu1, tv1,
                 x1, top,   0.0f, tu2, tv1, x1, baseY, 0.0f, tu2, tv2,
             };
             std::copy(std::begin(quad), std::end(quad),
@@ -86,10 +88,7 @@ public:
         return x1 + glyph.right;
     }
 
-    float GetLineHeight() const
-    {
-        return lineHeight;
-    }
+    float GetLineHeight() const { return lineHeight; }
 
 private:
     TextLayout& out;
@@ -128,7 +127,8 @@ void LayoutUnwrapped(cResourceFont& font, TextLayout& out, std::u16string_view t
             pen = writer.Emit(glyphs[unit], pen, 0.0f);
         }
     }
-    out.bounds = BoundingBox(Vector3{0.0f, 0.0f, 0.0f}, Vector3{std::max(pen, 0.0f), writer.GetLineHeight(), 0.0f});
+    out.bounds =
+        BoundingBox(Vector3{0.0f, 0.0f, 0.0f}, Vector3{std::max(pen, 0.0f), writer.GetLineHeight(), 0.0f});
 }
 
 struct TextLine
@@ -139,8 +139,8 @@ struct TextLine
 
 const char16_t kEllipsis[] = u"...";
 
-void LayoutWrapped(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out, std::u16string_view text,
-                   bool ellipsis)
+void LayoutWrapped(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out,
+                   std::u16string_view text, bool ellipsis)
 {
     const std::vector<FontGlyph>& glyphs = font.GetGlyphs();
     const float scale = font.GetScale();
@@ -313,8 +313,8 @@ void SplitTextTokens(const char16_t* text, std::vector<TextToken>& tokens)
     }
 }
 
-void LayoutTextWithFont(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out, std::u16string_view text,
-                        int mode)
+void LayoutTextWithFont(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out,
+                        std::u16string_view text, int mode)
 {
     out.font = &font;
     text = UpToZero(text);
@@ -377,7 +377,8 @@ TextPlacement ComputeTextPlacement(const TextLayout& layout, const TextRect& rec
         placement.y = static_cast<float>(rect.y2) - height;
         break;
     case 12:
-        placement.y = static_cast<float>((static_cast<int64_t>(rect.y2) - rect.y1) / 2) - layout.bounds.max.y * 0.5f;
+        placement.y =
+            static_cast<float>((static_cast<int64_t>(rect.y2) - rect.y1) / 2) - layout.bounds.max.y * 0.5f;
         break;
     default:
         break;
@@ -403,7 +404,8 @@ void cGraphicsTextBase::AddQuads(const float* vertices, int count, bool alreadyI
     {
         return;
     }
-    const size_t floats = vertices != nullptr && count > 0 ? static_cast<size_t>(count) * kTextFloatsPerVertex : 0;
+    const size_t floats =
+        vertices != nullptr && count > 0 ? static_cast<size_t>(count) * kTextFloatsPerVertex : 0;
     batch.vertices.assign(vertices, vertices + floats);
     batch.vertexCount = floats != 0 ? count : 0;
 }
@@ -487,8 +489,8 @@ void ReportMissingFont(int fontId, std::u16string_view text, std::string_view wh
 
 } // namespace
 
-void cGraphicsTextBase::LayoutText(int fontId, const TextRect& rect, TextLayout& out, std::u16string_view text,
-                                   int mode, std::string_view where)
+void cGraphicsTextBase::LayoutText(int fontId, const TextRect& rect, TextLayout& out,
+                                   std::u16string_view text, int mode, std::string_view where)
 {
     cResourceFont* font = GetFont(fontId);
     if (font == nullptr)
@@ -502,7 +504,8 @@ void cGraphicsTextBase::LayoutText(int fontId, const TextRect& rect, TextLayout&
         out.bounds = BoundingBox(Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.0f, 0.0f, 0.0f});
         return;
     }
-    LayoutTextWithFont(*font, static_cast<float>(static_cast<int64_t>(rect.x2) - rect.x1), mirror, out, text, mode);
+    LayoutTextWithFont(*font, static_cast<float>(static_cast<int64_t>(rect.x2) - rect.x1), mirror, out, text,
+                       mode);
 }
 
 void cGraphicsTextBase::PlaceBlock(const TextLayout& layout)

@@ -85,8 +85,8 @@ void SplitTextTokens(const char16_t* text, std::vector<TextToken>& tokens);
 // capacity and flags are the caller's; its count grows by 4 per glyph.
 // mode: kTextUnwrapped, kTextEllipsis or 0. maxWidth is the box width of the
 // wrapping layout; mirror swaps left and right line alignment.
-void LayoutTextWithFont(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out, std::u16string_view text,
-                        int mode);
+void LayoutTextWithFont(cResourceFont& font, float maxWidth, bool mirror, TextLayout& out,
+                        std::u16string_view text, int mode);
 
 // The appear animation of a laid-out text: every 0.05 s of update time two
 // more vertices count as revealed.
@@ -180,10 +180,7 @@ public:
     // The id when the table has it, else -1.
     void SetCurrentFont(int id);
 
-    int GetCurrentFont() const
-    {
-        return currentFont;
-    }
+    int GetCurrentFont() const { return currentFont; }
 
     // The font bound to the id (null when none or empty).
     cResourceFont* GetFont(int id) const;
@@ -206,30 +203,15 @@ public:
     void DrawText(int placementFlags, const TextColour& colour, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    void SetTextRect(const TextRect& rect)
-    {
-        textRect = rect;
-    }
+    void SetTextRect(const TextRect& rect) { textRect = rect; }
 
-    const TextRect& GetTextRect() const
-    {
-        return textRect;
-    }
+    const TextRect& GetTextRect() const { return textRect; }
 
-    void SetMirror(bool value)
-    {
-        mirror = value;
-    }
+    void SetMirror(bool value) { mirror = value; }
 
-    bool IsMirrored() const
-    {
-        return mirror;
-    }
+    bool IsMirrored() const { return mirror; }
 
-    const TextBatch& GetBatch() const
-    {
-        return batch;
-    }
+    const TextBatch& GetBatch() const { return batch; }
 
     static constexpr int kFormatBufferCharacters = 1000;
 

@@ -89,11 +89,13 @@ bool FillLevel0(gfx::Texture& texture, const gfx::x::CpuImage& image)
 
 void SetImageMatrix(cDirectXTexture& texture, uint32_t imageWidth, uint32_t imageHeight)
 {
-    texture.imageRect = TextureRect{0, 0, static_cast<int32_t>(imageWidth), static_cast<int32_t>(imageHeight)};
+    texture.imageRect =
+        TextureRect{0, 0, static_cast<int32_t>(imageWidth), static_cast<int32_t>(imageHeight)};
     texture.textureMatrix.SetIdentity();
     if (texture.description.width > 0 && texture.description.height > 0)
     {
-        texture.textureMatrix._11 = static_cast<float>(imageWidth) / static_cast<float>(texture.description.width);
+        texture.textureMatrix._11 =
+            static_cast<float>(imageWidth) / static_cast<float>(texture.description.width);
         texture.textureMatrix._22 =
             static_cast<float>(imageHeight) / static_cast<float>(texture.description.height);
     }
@@ -163,8 +165,8 @@ bool LoadPvr(cDirectXTexture& texture, const std::vector<uint8_t>& bytes, const 
     gfx::Device* device = gDeviceBlock.Device;
     texture.formatCode = image.formatCode;
     const gfx::Format format = TextureFormatToD3D(image.formatCode);
-    if (device == nullptr ||
-        !gfx::Succeeded(device->CreateTexture(image.width, image.height, 1, 0, format, texture.pool, texture.texture)))
+    if (device == nullptr || !gfx::Succeeded(device->CreateTexture(image.width, image.height, 1, 0, format,
+                                                                   texture.pool, texture.texture)))
     {
         LOGF(2, "Create texture failed\n");
         texture.texture.Reset();
@@ -191,7 +193,8 @@ bool LoadPvr(cDirectXTexture& texture, const std::vector<uint8_t>& bytes, const 
     }
     level.bits = std::move(pixels);
     FillLevel0(*texture.texture, level);
-    texture.imageRect = TextureRect{0, 0, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height)};
+    texture.imageRect =
+        TextureRect{0, 0, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height)};
     texture.description = texture.texture->GetLevelDesc(0);
     return true;
 }
@@ -203,8 +206,8 @@ bool LoadGim(cDirectXTexture& texture, const GimPicture& picture)
     uint32_t height = 0;
     std::vector<uint32_t> texels;
     if (device == nullptr || !BuildGimTexels(picture, width, height, texels) ||
-        !gfx::Succeeded(device->CreateTexture(width, height, 1, 0, gfx::Format::A8R8G8B8, texture.pool,
-                                              texture.texture)))
+        !gfx::Succeeded(
+            device->CreateTexture(width, height, 1, 0, gfx::Format::A8R8G8B8, texture.pool, texture.texture)))
     {
         texture.texture.Reset();
         return false;
@@ -226,7 +229,8 @@ bool LoadGim(cDirectXTexture& texture, const GimPicture& picture)
     FillLevel0(*texture.texture, level);
     texture.formatCode = 2;
     texture.description = texture.texture->GetLevelDesc(0);
-    texture.imageRect = TextureRect{0, 0, static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height)};
+    texture.imageRect =
+        TextureRect{0, 0, static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height)};
     return true;
 }
 
@@ -245,8 +249,8 @@ void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed)
         code = jpeg ? 9 : gDeviceBlock.DefaultTextureFormat;
     }
     gfx::x::ImageInfo info;
-    const gfx::Result result =
-        CreateTextureFromImageBytes(bytes.data(), bytes.size(), TextureFormatToD3D(code), pool, texture, info);
+    const gfx::Result result = CreateTextureFromImageBytes(bytes.data(), bytes.size(),
+                                                           TextureFormatToD3D(code), pool, texture, info);
     if (gfx::Succeeded(result))
     {
         description = texture->GetLevelDesc(0);
@@ -273,7 +277,8 @@ void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed)
     hasAlpha = formatCode == 2 || formatCode == 5 || formatCode == 6;
     if (texture)
     {
-        SetImageMatrix(*this, static_cast<uint32_t>(imageRect.right), static_cast<uint32_t>(imageRect.bottom));
+        SetImageMatrix(*this, static_cast<uint32_t>(imageRect.right),
+                       static_cast<uint32_t>(imageRect.bottom));
     }
     else
     {
@@ -367,8 +372,8 @@ cDirectXTexture* CreateAlphaTexture(cStream& stream)
     {
         // Low quality: compressed to DXT3 once, through a DDS file in memory.
         gfx::x::CpuImage colour;
-        if (!gfx::Succeeded(gfx::x::LoadImageFromMemory(all.data(), all.size(), RequestFor(gfx::Format::A8R8G8B8),
-                                                        colour)))
+        if (!gfx::Succeeded(gfx::x::LoadImageFromMemory(all.data(), all.size(),
+                                                        RequestFor(gfx::Format::A8R8G8B8), colour)))
         {
             return nullptr;
         }

@@ -5,12 +5,12 @@
 #include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
-#include "engine/source/scene/text_node.h"
 #include "engine/source/directx/text/resource_font.h"
 #include "engine/source/directx/text/right_to_left.h"
 #include "engine/source/directx/text/text_layout.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/input/input_manager.h"
+#include "engine/source/scene/text_node.h"
 
 namespace
 {

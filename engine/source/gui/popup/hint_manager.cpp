@@ -166,7 +166,8 @@ void cHintManager::Update(float dt)
     }
 }
 
-void cHintManager::AttachHint(cGameObject* control, cPopupWindow* popup, const SharedPointer<cDelegate>& factory)
+void cHintManager::AttachHint(cGameObject* control, cPopupWindow* popup,
+                              const SharedPointer<cDelegate>& factory)
 {
     HintEntry entry;
     entry.control = control;
@@ -192,7 +193,8 @@ void cHintManager::AddHint(const HintEntry& entry)
     entries.push_back(entry);
 }
 
-void cHintManager::SetHintPopup(cGameObject* control, cPopupWindow* popup, const SharedPointer<cDelegate>& factory)
+void cHintManager::SetHintPopup(cGameObject* control, cPopupWindow* popup,
+                                const SharedPointer<cDelegate>& factory)
 {
     const int32_t found = FindEntry(control);
     if (found < 0)

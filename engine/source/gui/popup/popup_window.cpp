@@ -13,9 +13,10 @@ BoundingBox ScreenLimits()
         const cDirectXGraphics* graphics = cDirectXGraphics::Instance();
         if (graphics->screenWidth > 0 && graphics->screenHeight > 0)
         {
-            return BoundingBox(Vector3(static_cast<float>(graphics->screenX), static_cast<float>(graphics->screenY), 0.0f),
-                               Vector3(static_cast<float>(graphics->screenWidth),
-                                       static_cast<float>(graphics->screenHeight), 0.0f));
+            return BoundingBox(
+                Vector3(static_cast<float>(graphics->screenX), static_cast<float>(graphics->screenY), 0.0f),
+                Vector3(static_cast<float>(graphics->screenWidth), static_cast<float>(graphics->screenHeight),
+                        0.0f));
         }
     }
     return BoundingBox(Vector3(0.0f, 0.0f, 0.0f), Vector3(1024.0f, 768.0f, 0.0f));

@@ -13,30 +13,54 @@ float& FieldOf(EmitterParticle& p, int32_t column)
 {
     switch (column)
     {
-    case kColumnOffsetX: return p.offset.x;
-    case kColumnOffsetY: return p.offset.y;
-    case kColumnOffsetZ: return p.offset.z;
-    case kColumnVelocityX: return p.velocity.x;
-    case kColumnVelocityY: return p.velocity.y;
-    case kColumnVelocityZ: return p.velocity.z;
-    case kColumnAccelerationX: return p.acceleration.x;
-    case kColumnAccelerationY: return p.acceleration.y;
-    case kColumnAccelerationZ: return p.acceleration.z;
-    case kColumnAngle: return p.angle;
-    case kColumnSpin: return p.spin;
-    case kColumnSpinAcceleration: return p.spinAcceleration;
-    case kColumnAccelerationFactor: return p.accelerationFactor;
-    case kColumnSize: return p.size;
-    case kColumnRed: return p.color.red;
-    case kColumnGreen: return p.color.green;
-    case kColumnBlue: return p.color.blue;
-    case kColumnAlpha: return p.color.alpha;
-    case kColumnSpawnX: return p.spawnPoint.x;
-    case kColumnSpawnY: return p.spawnPoint.y;
-    case kColumnSpawnZ: return p.spawnPoint.z;
-    case kColumnLife: return p.life;
-    case kColumnAge: return p.age;
-    default: return p.depthKey;
+    case kColumnOffsetX:
+        return p.offset.x;
+    case kColumnOffsetY:
+        return p.offset.y;
+    case kColumnOffsetZ:
+        return p.offset.z;
+    case kColumnVelocityX:
+        return p.velocity.x;
+    case kColumnVelocityY:
+        return p.velocity.y;
+    case kColumnVelocityZ:
+        return p.velocity.z;
+    case kColumnAccelerationX:
+        return p.acceleration.x;
+    case kColumnAccelerationY:
+        return p.acceleration.y;
+    case kColumnAccelerationZ:
+        return p.acceleration.z;
+    case kColumnAngle:
+        return p.angle;
+    case kColumnSpin:
+        return p.spin;
+    case kColumnSpinAcceleration:
+        return p.spinAcceleration;
+    case kColumnAccelerationFactor:
+        return p.accelerationFactor;
+    case kColumnSize:
+        return p.size;
+    case kColumnRed:
+        return p.color.red;
+    case kColumnGreen:
+        return p.color.green;
+    case kColumnBlue:
+        return p.color.blue;
+    case kColumnAlpha:
+        return p.color.alpha;
+    case kColumnSpawnX:
+        return p.spawnPoint.x;
+    case kColumnSpawnY:
+        return p.spawnPoint.y;
+    case kColumnSpawnZ:
+        return p.spawnPoint.z;
+    case kColumnLife:
+        return p.life;
+    case kColumnAge:
+        return p.age;
+    default:
+        return p.depthKey;
     }
 }
 
@@ -158,8 +182,8 @@ size_t cEmitterParticles::AddSlots(size_t count, float life)
         const float value = column >= kColumnRed && column <= kColumnAlpha ? 1.0f : 0.0f;
         std::fill(Column(column) + first, Column(column) + end, value);
     }
-    for (const int32_t column : {kColumnSpawnX, kColumnSpawnY, kColumnSpawnZ, kColumnAge, kColumnDepth, kColumnBlend,
-                                 kColumnNormalisedAge})
+    for (const int32_t column : {kColumnSpawnX, kColumnSpawnY, kColumnSpawnZ, kColumnAge, kColumnDepth,
+                                 kColumnBlend, kColumnNormalisedAge})
     {
         std::fill(Column(column) + first, Column(column) + end, 0.0f);
     }
@@ -180,8 +204,8 @@ size_t cEmitterParticles::AddSlots(size_t count, float life)
         EmitterVertex* quad = Quad(slot);
         for (int corner = 0; corner < 4; ++corner)
         {
-            quad[corner] =
-                EmitterVertex{0.0f, 0.0f, 0.0f, 0xFFFFFFFF, kBillboardCornerU[corner], kBillboardCornerV[corner]};
+            quad[corner] = EmitterVertex{
+                0.0f, 0.0f, 0.0f, 0xFFFFFFFF, kBillboardCornerU[corner], kBillboardCornerV[corner]};
         }
         order.push_back(static_cast<uint32_t>(slot));
     }

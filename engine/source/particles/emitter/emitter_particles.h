@@ -88,7 +88,10 @@ public:
     // Makes the first count random value arrays exist.
     void WidenRandom(int32_t count);
     // The channel's choices, or null when every particle's is -1.
-    int32_t* ChoiceColumn(int32_t channel) { return choices[channel].empty() ? nullptr : choices[channel].data(); }
+    int32_t* ChoiceColumn(int32_t channel)
+    {
+        return choices[channel].empty() ? nullptr : choices[channel].data();
+    }
     const int32_t* ChoiceColumn(int32_t channel) const
     {
         return choices[channel].empty() ? nullptr : choices[channel].data();

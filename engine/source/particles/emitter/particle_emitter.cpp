@@ -24,18 +24,20 @@ float BoxCoordinate(float low, float high, const float*& next)
 // The particle at its age under the emitter's values: its camera-facing quad
 // (positions and colour) written, its depth key returned. The record step and
 // the pass over the arrays share it, so both give the same bits.
-PARTICLE_INLINE float WriteParticleQuad(float a, const Vector3& offset, const Vector3& velocity, const Vector3& acceleration,
-                               const Vector3& spawnPoint, float angle, float spin, float spinAcceleration,
-                               float size, float accelerationFactor, const ParticleColor& ownColor,
-                               const EmitterParticle& e, const BillboardFrame& frame, const BillboardAxis& axis,
-                               EmitterVertex* quad)
+PARTICLE_INLINE float WriteParticleQuad(float a, const Vector3& offset, const Vector3& velocity,
+                                        const Vector3& acceleration, const Vector3& spawnPoint, float angle,
+                                        float spin, float spinAcceleration, float size,
+                                        float accelerationFactor, const ParticleColor& ownColor,
+                                        const EmitterParticle& e, const BillboardFrame& frame,
+                                        const BillboardAxis& axis, EmitterVertex* quad)
 {
     const float h = a * a * 0.5f;
     const uint32_t color =
         PackParticleColor(std::min(ownColor.alpha, e.color.alpha), std::min(ownColor.red, e.color.red),
-                  std::min(ownColor.green, e.color.green), std::min(ownColor.blue, e.color.blue));
+                          std::min(ownColor.green, e.color.green), std::min(ownColor.blue, e.color.blue));
     const float half = (e.size + size) * 0.5f;
-    const float turned = (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
+    const float turned =
+        (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
     const float factor = e.accelerationFactor + accelerationFactor;
     const Vector3 position = (e.offset + offset) + (e.velocity + velocity) * a +
                              (e.acceleration + acceleration) * (factor * h) + spawnPoint;
@@ -77,8 +79,8 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
     EmitterParticle& p = particle;
     p.age += dt;
     p.depthKey = WriteParticleQuad(p.age, p.offset, p.velocity, p.acceleration, p.spawnPoint, p.angle, p.spin,
-                                   p.spinAcceleration, p.size, p.accelerationFactor, p.color, emitterValues, frame,
-                                   axis, p.vertices);
+                                   p.spinAcceleration, p.size, p.accelerationFactor, p.color, emitterValues,
+                                   frame, axis, p.vertices);
     return p.life > p.age;
 }
 
@@ -287,8 +289,8 @@ void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, fl
 }
 
 template <bool Rare>
-void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis,
-                                 float dt)
+void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFrame& frame,
+                                 const BillboardAxis& axis, float dt)
 {
     // Copies the quads' stores cannot alias, so they stay in registers.
     const BillboardFrame camera = frame;
@@ -328,12 +330,11 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
         const Vector3 offset = Rare ? Vector3(offsetX[i], offsetY[i], offsetZ[i]) : Vector3();
         const Vector3 acceleration =
             Rare ? Vector3(accelerationX[i], accelerationY[i], accelerationZ[i]) : Vector3();
-        depth[i] = WriteParticleQuad(a, offset, Vector3(velocityX[i], velocityY[i], velocityZ[i]), acceleration,
-                                     Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
-                                     Rare ? spinAcceleration[i] : 0.0f, size[i],
-                                     Rare ? accelerationFactor[i] : 0.0f,
-                                     ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera, turn,
-                                     quads + i * 4);
+        depth[i] = WriteParticleQuad(
+            a, offset, Vector3(velocityX[i], velocityY[i], velocityZ[i]), acceleration,
+            Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
+            Rare ? spinAcceleration[i] : 0.0f, size[i], Rare ? accelerationFactor[i] : 0.0f,
+            ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera, turn, quads + i * 4);
         if (!(life[i] > a))
         {
             dead.push_back(static_cast<uint32_t>(i));

@@ -121,7 +121,8 @@ private:
     // Without Rare, the particles' own offset, acceleration, angle, spin
     // acceleration and acceleration factor are all 0 and not read.
     template <bool Rare>
-    void StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis, float dt);
+    void StepSlots(size_t first, size_t count, const BillboardFrame& frame, const BillboardAxis& axis,
+                   float dt);
     void SortByDepth();
 
     // Scratch kept between frames so a frame allocates nothing.

@@ -63,7 +63,8 @@ PARTICLE_INLINE uint32_t PackChannel(float value)
 PARTICLE_INLINE uint32_t PackParticleColor(float alpha, float red, float green, float blue)
 {
     using modifier_curves::PackChannel;
-    return (PackChannel(alpha) << 24) | (PackChannel(red) << 16) | (PackChannel(green) << 8) | PackChannel(blue);
+    return (PackChannel(alpha) << 24) | (PackChannel(red) << 16) | (PackChannel(green) << 8) |
+           PackChannel(blue);
 }
 
 // Each byte of a packed ARGB colour (alpha highest) divided by 255.

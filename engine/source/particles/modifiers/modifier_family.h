@@ -170,25 +170,44 @@ constexpr int32_t ParticleColumnOf(ParticleChannel channel)
 {
     switch (channel)
     {
-    case ParticleChannel::Offset: return kColumnOffsetX;
-    case ParticleChannel::Velocity: return kColumnVelocityX;
-    case ParticleChannel::Acceleration: return kColumnAccelerationX;
-    case ParticleChannel::Angle: return kColumnAngle;
-    case ParticleChannel::Spin: return kColumnSpin;
-    case ParticleChannel::SpinAcceleration: return kColumnSpinAcceleration;
-    case ParticleChannel::AccelerationFactor: return kColumnAccelerationFactor;
-    case ParticleChannel::Size: return kColumnSize;
-    case ParticleChannel::Color: return kColumnRed;
-    case ParticleChannel::OffsetX: return kColumnOffsetX;
-    case ParticleChannel::OffsetY: return kColumnOffsetY;
-    case ParticleChannel::OffsetZ: return kColumnOffsetZ;
-    case ParticleChannel::VelocityX: return kColumnVelocityX;
-    case ParticleChannel::VelocityY: return kColumnVelocityY;
-    case ParticleChannel::VelocityZ: return kColumnVelocityZ;
-    case ParticleChannel::AccelerationX: return kColumnAccelerationX;
-    case ParticleChannel::AccelerationY: return kColumnAccelerationY;
-    case ParticleChannel::AccelerationZ: return kColumnAccelerationZ;
-    default: return -1;
+    case ParticleChannel::Offset:
+        return kColumnOffsetX;
+    case ParticleChannel::Velocity:
+        return kColumnVelocityX;
+    case ParticleChannel::Acceleration:
+        return kColumnAccelerationX;
+    case ParticleChannel::Angle:
+        return kColumnAngle;
+    case ParticleChannel::Spin:
+        return kColumnSpin;
+    case ParticleChannel::SpinAcceleration:
+        return kColumnSpinAcceleration;
+    case ParticleChannel::AccelerationFactor:
+        return kColumnAccelerationFactor;
+    case ParticleChannel::Size:
+        return kColumnSize;
+    case ParticleChannel::Color:
+        return kColumnRed;
+    case ParticleChannel::OffsetX:
+        return kColumnOffsetX;
+    case ParticleChannel::OffsetY:
+        return kColumnOffsetY;
+    case ParticleChannel::OffsetZ:
+        return kColumnOffsetZ;
+    case ParticleChannel::VelocityX:
+        return kColumnVelocityX;
+    case ParticleChannel::VelocityY:
+        return kColumnVelocityY;
+    case ParticleChannel::VelocityZ:
+        return kColumnVelocityZ;
+    case ParticleChannel::AccelerationX:
+        return kColumnAccelerationX;
+    case ParticleChannel::AccelerationY:
+        return kColumnAccelerationY;
+    case ParticleChannel::AccelerationZ:
+        return kColumnAccelerationZ;
+    default:
+        return -1;
     }
 }
 
@@ -197,7 +216,9 @@ template <ParticleChannel C>
 struct ParticleColumnsOf
 {
     static constexpr ChannelWrite kWrite = ChannelInfoOf(C).write;
-    static constexpr int32_t kWidth = kWrite == ChannelWrite::AddVector ? 3 : kWrite == ChannelWrite::SetColor ? 4 : 1;
+    static constexpr int32_t kWidth = kWrite == ChannelWrite::AddVector  ? 3
+                                      : kWrite == ChannelWrite::SetColor ? 4
+                                                                         : 1;
 
     explicit ParticleColumnsOf(cEmitterParticles& particles)
     {
@@ -382,7 +403,8 @@ public:
                 }
                 else if constexpr (K == ModifierKind::ParticleRandomCurve)
                 {
-                    columns.Write(i, modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
+                    columns.Write(
+                        i, modifier_curves::EvalRangeCurve(keys, t, stored != nullptr ? stored[i] : 0.0f));
                 }
                 else
                 {

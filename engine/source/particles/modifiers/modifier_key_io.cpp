@@ -312,8 +312,7 @@ bool ReadAngleSourceKeys(cStream& stream, const KeyListFormat& format, std::vect
 bool ReadColorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<ColorKey>& keys)
 {
     return ParseFromStream(stream, 1, kColorSourceKeySize, format,
-                           [&](cBinaryReader& reader)
-                           { return ParseColorSourceKeys(reader, format, keys); });
+                           [&](cBinaryReader& reader) { return ParseColorSourceKeys(reader, format, keys); });
 }
 
 bool ReadVectorSourceKeys(cStream& stream, const KeyListFormat& format, std::vector<VectorKey>& keys)

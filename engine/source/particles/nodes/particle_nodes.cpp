@@ -223,9 +223,9 @@ void cEmitterNode::Update(float seconds)
         if (host != nullptr)
         {
             const Matrix4 world = host->GetWorldMatrix();
-            system->position = attach
-                                   ? GetTranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
-                                   : GetTranslationOf(world);
+            system->position =
+                attach ? GetTranslationOf(world * host->GetAncestorInverseWorldMatrix(ancestorLevel))
+                       : GetTranslationOf(world);
             system->Update(seconds, host->GetEffectiveColor());
         }
         else

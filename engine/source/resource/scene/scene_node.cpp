@@ -220,7 +220,8 @@ constexpr size_t kClipBytes = 1 + 3 * 4 + 4 + 4;
 
 // `headerRead` tells whether the fields up to the flags were all read: a
 // node cut short before that is left out.
-bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth, bool& headerRead)
+bool ReadNode(cBinaryReader& reader, SceneNode& node, const cObjectTypeTable& types, int depth,
+              bool& headerRead)
 {
     headerRead = false;
     node.name = reader.ReadString("name");
@@ -355,7 +356,8 @@ void ParseSceneElement(const cXmlNode& element, SceneNode& parent, const cObject
     {
         node.typeId = types.GetObjectTypeId("object");
     }
-    for (const cXmlNode* attribute = element.firstAttribute; attribute != nullptr; attribute = attribute->next)
+    for (const cXmlNode* attribute = element.firstAttribute; attribute != nullptr;
+         attribute = attribute->next)
     {
         ApplyAttribute(*attribute, node);
     }
@@ -377,7 +379,8 @@ void ParseSceneElement(const cXmlNode& element, SceneNode& parent, const cObject
     }
 }
 
-SceneNode ParseSceneXml(const cXmlNode& resourceElement, const std::string& rootName, const cObjectTypeTable& types)
+SceneNode ParseSceneXml(const cXmlNode& resourceElement, const std::string& rootName,
+                        const cObjectTypeTable& types)
 {
     SceneNode root;
     root.name = rootName;

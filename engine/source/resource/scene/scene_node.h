@@ -145,10 +145,7 @@ public:
     // Indexes the tree; the nodes must stay where they are while it is used.
     void Build(SceneNode& root);
     void clear();
-    bool empty() const
-    {
-        return entries.empty();
-    }
+    bool empty() const { return entries.empty(); }
     // Null when no node has that path.
     SceneNode* Find(std::string_view path) const;
 

@@ -45,15 +45,9 @@ public:
     static void ReportMissingObject(const std::string& path);
 
     // Null while nothing is loaded.
-    SceneNode* GetRoot() const
-    {
-        return root.get();
-    }
+    SceneNode* GetRoot() const { return root.get(); }
 
-    const ScenePathIndex& GetPathIndex() const
-    {
-        return pathIndex;
-    }
+    const ScenePathIndex& GetPathIndex() const { return pathIndex; }
 
 private:
     void ReplaceTree(std::unique_ptr<SceneNode> tree);

@@ -59,7 +59,8 @@ std::u16string AppendWideText(std::u16string_view text, std::u16string_view lite
 
 cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
 {
-    for (const char* slot : {"on_game", "on_options", "on_high_score", "on_help", "on_profile", "on_change_profile"})
+    for (const char* slot :
+         {"on_game", "on_options", "on_high_score", "on_help", "on_profile", "on_change_profile"})
     {
         events[slot];
     }
@@ -128,7 +129,8 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
 cGameMainMenu::~cGameMainMenu()
 {
     // The scene tree owns them; they go at their parent's next update.
-    for (cGameObject* owned : {static_cast<cGameObject*>(optionsMenu), static_cast<cGameObject*>(profileMenu)})
+    for (cGameObject* owned :
+         {static_cast<cGameObject*>(optionsMenu), static_cast<cGameObject*>(profileMenu)})
     {
         if (owned != nullptr)
         {
@@ -225,7 +227,8 @@ void cGameMainMenu::Update(float dt)
         if (welcomeText != nullptr)
         {
             const std::u16string greeting =
-                AppendWideText(AppendWideText(greetingPrefix, u" "), ReorderRightToLeft(current)) + greetingSuffix;
+                AppendWideText(AppendWideText(greetingPrefix, u" "), ReorderRightToLeft(current)) +
+                greetingSuffix;
             welcomeText->state.SetProperty("text", WideToUtf8(greeting));
         }
         if (!current.empty())

@@ -119,7 +119,8 @@ void TrimWide(std::u16string& text)
     text.erase(last);
 }
 
-cMessageBox::cMessageBox(const Layout& boxLayout) : cModalWindow(boxLayout.windowName, nullptr, false), layout(boxLayout)
+cMessageBox::cMessageBox(const Layout& boxLayout)
+    : cModalWindow(boxLayout.windowName, nullptr, false), layout(boxLayout)
 {
     for (const std::string& slot : layout.eventSlots)
     {
@@ -134,7 +135,8 @@ cMessageBox::cMessageBox(const Layout& boxLayout) : cModalWindow(boxLayout.windo
     }
     else
     {
-        LOGF(2, "message box [%s]: no scene \"%s\"; it shows without children", GetName().c_str(), layout.sceneName);
+        LOGF(2, "message box [%s]: no scene \"%s\"; it shows without children", GetName().c_str(),
+             layout.sceneName);
     }
     modelAnimator->SetMode("working", 1);
     if (Child(layout.firstButton) != nullptr)
@@ -342,8 +344,9 @@ void CreateMessageBoxes()
 
 void HideMessageBoxes()
 {
-    for (cMessageBox* box : {static_cast<cMessageBox*>(okMessageBox), static_cast<cMessageBox*>(yesNoMessageBox),
-                             static_cast<cMessageBox*>(editMessageBox)})
+    for (cMessageBox* box :
+         {static_cast<cMessageBox*>(okMessageBox), static_cast<cMessageBox*>(yesNoMessageBox),
+          static_cast<cMessageBox*>(editMessageBox)})
     {
         if (box != nullptr && box->state.visible)
         {

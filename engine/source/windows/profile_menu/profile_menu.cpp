@@ -55,7 +55,8 @@ int AskNewProfileName(intptr_t)
     cProfileMenu* menu = nullptr;
     if (cObjectManager::IsAlive())
     {
-        menu = dynamic_cast<cProfileMenu*>(cObjectManager::Instance()->camera->childList->FindChild("Profile Menu"));
+        menu = dynamic_cast<cProfileMenu*>(
+            cObjectManager::Instance()->camera->childList->FindChild("Profile Menu"));
     }
     if (menu == nullptr)
     {

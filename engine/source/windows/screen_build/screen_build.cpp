@@ -13,7 +13,8 @@ bool BuildFromNamedScene(cGameObject* object, const std::string& sceneName)
     const SceneNode* description = scene ? scene->FindDescription(sceneName) : nullptr;
     if (description == nullptr)
     {
-        LOGF(2, "%s: no scene \"%s\"; it shows without children", object->GetName().c_str(), sceneName.c_str());
+        LOGF(2, "%s: no scene \"%s\"; it shows without children", object->GetName().c_str(),
+             sceneName.c_str());
         return false;
     }
     object->BuildFromScene(*description);

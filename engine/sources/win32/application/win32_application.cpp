@@ -227,8 +227,9 @@ int cWin32Application::StartPresentationPacing()
     if (window->HasGlContext())
     {
         const bool synced = window->SetSwapInterval(1);
-        LOGF(0, "Presentation %s; frames are capped near %d Hz", synced ? "waits for the vertical blank" :
-             "cannot wait for the vertical blank", rate > 0 ? rate : FramePacer::kFallbackRate);
+        LOGF(0, "Presentation %s; frames are capped near %d Hz",
+             synced ? "waits for the vertical blank" : "cannot wait for the vertical blank",
+             rate > 0 ? rate : FramePacer::kFallbackRate);
     }
     return rate;
 }

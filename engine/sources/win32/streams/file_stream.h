@@ -27,10 +27,7 @@ public:
     cWin32File(const cWin32File&) = delete;
     cWin32File& operator=(const cWin32File&) = delete;
 
-    bool IsValid() const
-    {
-        return descriptor >= 0;
-    }
+    bool IsValid() const { return descriptor >= 0; }
 
     uint32_t GetSize() const;
     // origin 0 from the start, 1 from the current position, any other from
@@ -47,10 +44,7 @@ public:
 
     // The system's descriptor, for writers that must not allocate or lock
     // (the crash log).
-    int GetDescriptor() const
-    {
-        return descriptor;
-    }
+    int GetDescriptor() const { return descriptor; }
 
 private:
     int descriptor = -1;
@@ -67,10 +61,7 @@ public:
     cFileStream(const std::string& path, int creation, int access, int share);
     ~cFileStream() override;
 
-    bool IsOpen() const
-    {
-        return static_cast<bool>(file);
-    }
+    bool IsOpen() const { return static_cast<bool>(file); }
 
     // Always false: a file is read by its size.
     bool IsEof() override;
@@ -88,10 +79,7 @@ public:
     // Closes the file now (the holder empties).
     void Close();
 
-    const cSharedFile& GetFile() const
-    {
-        return file;
-    }
+    const cSharedFile& GetFile() const { return file; }
 
 private:
     cSharedFile file;

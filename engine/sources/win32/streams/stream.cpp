@@ -96,9 +96,7 @@ cMemoryStream::cMemoryStream(cStream& source)
     bytes.resize(got);
 }
 
-cMemoryStream::cMemoryStream(const cMemoryStream& other) : cStream(), bytes(other.bytes)
-{
-}
+cMemoryStream::cMemoryStream(const cMemoryStream& other) : cStream(), bytes(other.bytes) {}
 
 cMemoryStream::cMemoryStream(const void* data, uint32_t size)
 {

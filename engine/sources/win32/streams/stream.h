@@ -69,10 +69,7 @@ public:
     virtual void Reserve(uint32_t count);
 
     // The bytes themselves (GetSize of them).
-    const uint8_t* GetData() const
-    {
-        return bytes.data();
-    }
+    const uint8_t* GetData() const { return bytes.data(); }
 
 private:
     bool Grow(uint64_t size);

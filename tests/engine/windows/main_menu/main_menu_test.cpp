@@ -182,7 +182,8 @@ TEST_F(MainMenuTest, TheFirstShowAsksForANameThatBecomesTheCurrentPlayerAndTheGr
     EXPECT_EQ(list.names, std::vector<std::u16string>{u"Ann"});
     EXPECT_EQ(list.current, u"Ann");
     const cTextManager* table = cTextManager::Instance();
-    EXPECT_EQ(Greeting(), table->GetText("profile_welcome_0") + u" Ann" + table->GetText("profile_welcome_1"));
+    EXPECT_EQ(Greeting(),
+              table->GetText("profile_welcome_0") + u" Ann" + table->GetText("profile_welcome_1"));
     EXPECT_EQ(Greeting(), u"Welcome, Ann!");
     // Built once for the name; nothing more while it stays.
     harness.Frames(5);
@@ -319,9 +320,12 @@ TEST_F(MainMenuTest, TheConsoleLogsAWordOutsideAsciiAsUtf8)
     Press(plat::kKeyF1);
     ASSERT_TRUE(console->state.visible);
     // Letters the console font may lack, so put in as the box's text.
-    console->state.SetProperty("text", "\xC3\x85\xC3\xB1" "and\xC3\xBA \xE6\xB5\xB7");
+    console->state.SetProperty("text", "\xC3\x85\xC3\xB1"
+                                       "and\xC3\xBA \xE6\xB5\xB7");
     Press(plat::kKeyEnter);
-    EXPECT_TRUE(harness.log.Contains("Word: \xC3\xB1" "and\xC3\xBA \xE6\xB5\xB7\n")) << harness.log.Text();
+    EXPECT_TRUE(harness.log.Contains("Word: \xC3\xB1"
+                                     "and\xC3\xBA \xE6\xB5\xB7\n"))
+        << harness.log.Text();
     EXPECT_FALSE(cProfileManager::Instance()->cheat);
 }
 
@@ -354,7 +358,8 @@ TEST_F(MainMenuTest, TheStoreButtonOpensOnlyWebLinks)
         openedLinks.clear();
         cSettings::Instance()->Set("app_link", entry.link);
         ClickOn(store);
-        EXPECT_EQ(openedLinks, entry.opened ? std::vector<std::string>{entry.link} : std::vector<std::string>{});
+        EXPECT_EQ(openedLinks,
+                  entry.opened ? std::vector<std::string>{entry.link} : std::vector<std::string>{});
         EXPECT_EQ(cGameMainMenu::IsOpenableLink(entry.link), entry.opened);
     }
 }

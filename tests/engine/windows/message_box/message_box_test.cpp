@@ -50,15 +50,14 @@ protected:
         editMessageBox = nullptr;
     }
 
-
     void UntilClosed(const cWindow* box)
     {
-        for (int i = 0; i < 60 && box->GetState() != cWindow::kClosed && box->GetState() != cWindow::kHidden; ++i)
+        for (int i = 0; i < 60 && box->GetState() != cWindow::kClosed && box->GetState() != cWindow::kHidden;
+             ++i)
         {
             harness.Frame();
         }
     }
-
 
     void ShowEdit(const std::string& initial)
     {
@@ -176,7 +175,8 @@ TEST_F(MessageBoxTest, TitleAndTextAreFilledInAndASecondShowIsIgnored)
 {
     ShowYesNoMessage(nullptr, u"Quit", u"Really?", answers.Handler("first_yes"), answers.Handler("first_no"));
     UntilWorking(yesNoMessageBox);
-    ShowYesNoMessage(nullptr, u"Other", u"Other?", answers.Handler("second_yes"), answers.Handler("second_no"));
+    ShowYesNoMessage(nullptr, u"Other", u"Other?", answers.Handler("second_yes"),
+                     answers.Handler("second_no"));
     auto* title = yesNoMessageBox->childList->FindByPath("window_profile_small/text_title");
     ASSERT_NE(title, nullptr);
     auto* text = yesNoMessageBox->childList->FindByPath("window_profile_small/text_window");
@@ -315,7 +315,13 @@ TEST(TrimWide, RemovesBlanksAndControlCodesAtBothEnds)
         std::u16string in;
         std::u16string out;
     } cases[] = {
-        {u"", u""}, {u"   ", u""}, {u"  Ann  ", u"Ann"}, {u"\t\x01" u"A b\n", u"A b"}, {u"\x00e9", u"\x00e9"},
+        {u"", u""},
+        {u"   ", u""},
+        {u"  Ann  ", u"Ann"},
+        {u"\t\x01"
+         u"A b\n",
+         u"A b"},
+        {u"\x00e9", u"\x00e9"},
     };
     for (const auto& entry : cases)
     {

@@ -111,9 +111,10 @@ protected:
         std::string text = read.str();
         const size_t panelEnd = text.rfind("</geometry>");
         ASSERT_NE(panelEnd, std::string::npos);
-        text.insert(panelEnd, "<button name=\"help\" model=\"btn_240x48\" local=\"1 0 0 0 1 0 0 0 1 -115 -200 -1\" />\n"
-                               "<button name=\"to_main_menu\" model=\"btn_240x48\" "
-                               "local=\"1 0 0 0 1 0 0 0 1 115 -200 -1\" />\n");
+        text.insert(panelEnd,
+                    "<button name=\"help\" model=\"btn_240x48\" local=\"1 0 0 0 1 0 0 0 1 -115 -200 -1\" />\n"
+                    "<button name=\"to_main_menu\" model=\"btn_240x48\" "
+                    "local=\"1 0 0 0 1 0 0 0 1 115 -200 -1\" />\n");
         std::ofstream(file) << text;
     }
 
@@ -240,8 +241,7 @@ TEST_F(OptionsMenuWithHelpTest, HelpAndMainMenuOnlyRaiseTheirEventsWhileCloseHid
     ClickOn("help");
     ClickOn("to_main_menu");
     EXPECT_EQ(options->GetState(), cWindow::kWorking);
-    EXPECT_EQ(optionEvents.Text(),
-              "root/camera/Options Menu:help\nroot/camera/Options Menu:back_to_mmenu\n");
+    EXPECT_EQ(optionEvents.Text(), "root/camera/Options Menu:help\nroot/camera/Options Menu:back_to_mmenu\n");
     optionEvents.Clear();
     ClickOn("close");
     EXPECT_EQ(optionEvents.Text(), "root/camera/Options Menu:close\n");

@@ -25,7 +25,6 @@ namespace
 
 using gui_test::GuiTest;
 
-
 // The menu panel at (512, 384): rows 60 apart from 150 above it, the four
 // buttons 180 below it, 110 apart; the boxes' buttons 110 to either side.
 constexpr float kRowX = 512.0f;
@@ -77,12 +76,10 @@ protected:
         cSettings::Instance()->Set("engine_directory", "");
     }
 
-
     // Runs after the data are copied and before they are mounted.
     virtual void PrepareData() {}
 
     void Settle() { harness.Frames(30); }
-
 
     // The create button, a typed name and Enter.
     void CreateThroughTheMenu(const char* name)
@@ -120,7 +117,8 @@ protected:
     ProfileList List() const
     {
         std::ifstream in(user + "/profiles.data", std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         ProfileList list;
         EXPECT_EQ(ReadProfileList(bytes.data(), bytes.size(), list), ProfileListStatus::kComplete);
         return list;

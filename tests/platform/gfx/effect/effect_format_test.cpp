@@ -74,7 +74,7 @@ TEST(EffectFormat, ParsesACompleteFile)
     EXPECT_EQ(color->defaults, std::vector<float>({1, 1, 1, 1}));
     const EffectParamDesc* wvp = desc.FindParam("g_mWorldViewProj");
     ASSERT_NE(wvp, nullptr);
-    EXPECT_EQ(wvp->defaults, std::vector<float>(16, 0.0f));   // missing values are zero
+    EXPECT_EQ(wvp->defaults, std::vector<float>(16, 0.0f)); // missing values are zero
     const EffectParamDesc* lights = desc.FindParam("g_vLightPos");
     ASSERT_NE(lights, nullptr);
     EXPECT_EQ(lights->arraySize, 4u);
@@ -111,8 +111,12 @@ TEST(EffectFormat, ParsesACompleteFile)
         uint32_t value;
     };
     const Expected states[] = {
-        {RS::AlphaBlendEnable, 1}, {RS::SrcBlend, kBlendSrcAlpha}, {RS::DestBlend, kBlendInvSrcAlpha},
-        {RS::CullMode, 1},         {RS::ZFunc, 4},                 {RS::AlphaRef, 0x80},
+        {RS::AlphaBlendEnable, 1},
+        {RS::SrcBlend, kBlendSrcAlpha},
+        {RS::DestBlend, kBlendInvSrcAlpha},
+        {RS::CullMode, 1},
+        {RS::ZFunc, 4},
+        {RS::AlphaRef, 0x80},
         {RS::ColorWriteEnable, 7},
     };
     ASSERT_EQ(pass.states.size(), std::size(states));
@@ -161,18 +165,22 @@ TEST(EffectFormat, ErrorsNameTheLine)
         {"array size", "glfx 1\nparam float4 g_x[0]\n", "line 2: bad array size"},
         {"huge array", "glfx 1\nparam float4 g_x[100000]\n", "line 2: bad array size"},
         {"identity on float4", "glfx 1\nparam float4 g_x = identity\n", "line 2: identity is for float4x4"},
-        {"sampler target", "glfx 1\nparam float g_x\nsampler g_x MinFilter=point\n", "line 3: sampler names no texture"},
+        {"sampler target", "glfx 1\nparam float g_x\nsampler g_x MinFilter=point\n",
+         "line 3: sampler names no texture"},
         {"sampler key", "glfx 1\nparam texture t\nsampler t Foo=1\n", "line 3: unknown sampler key 'Foo'"},
         {"pass outside", "glfx 1\npass p0\n", "line 2: pass outside a technique"},
         {"vs outside", "glfx 1\ntechnique T\nvs main\n", "line 3: 'vs' outside a pass"},
         {"state name", "glfx 1\ntechnique T\npass\nstate Fog=true\n", "line 4: unknown state 'Fog'"},
-        {"state value", "glfx 1\ntechnique T\npass\nstate SrcBlend=Half\n", "line 4: bad value 'Half' for SrcBlend"},
-        {"annotation", "glfx 1\ntechnique T\npass\nannotation float fScaleX\n", "line 4: expected 'annotation"},
+        {"state value", "glfx 1\ntechnique T\npass\nstate SrcBlend=Half\n",
+         "line 4: bad value 'Half' for SrcBlend"},
+        {"annotation", "glfx 1\ntechnique T\npass\nannotation float fScaleX\n",
+         "line 4: expected 'annotation"},
         {"technique twice", "glfx 1\ntechnique T\ntechnique T\n", "line 3: technique 'T' defined twice"},
         {"glsl without end", "glfx 1\nglsl main\nvoid main() {}\n", "line 2: glsl block 'main' has no 'end'"},
         {"no technique", "glfx 1\nparam float g_x\n", "no technique"},
         {"no pass", "glfx 1\ntechnique T\n", "technique 'T' has no pass"},
-        {"no fragment", "glfx 1\ntechnique T\npass\nvs main\nglsl main\nend\n", "lacks a vertex or fragment block"},
+        {"no fragment", "glfx 1\ntechnique T\npass\nvs main\nglsl main\nend\n",
+         "lacks a vertex or fragment block"},
         {"missing block", "glfx 1\ntechnique T\npass\nvs main\nfs other\nglsl main\nend\n",
          "names the missing glsl block 'other'"},
     };
@@ -211,7 +219,9 @@ TEST(EffectFormat, ShippedEffectsParse)
          {"g_mWorldViewProj", "g_mWorld", "g_cColor", "g_Texture0", "g_TextureOffset0", "g_vLightPos",
           "g_vLightColor"}},
         {"default_color", {"RenderNoLight"}, {"g_mWorldViewProj", "g_Texture0", "g_TextureOffset0"}},
-        {"default_color_attr", {"RenderNoLight"}, {"g_mWorldViewProj", "g_cColor", "g_Texture0", "g_TextureOffset0"}},
+        {"default_color_attr",
+         {"RenderNoLight"},
+         {"g_mWorldViewProj", "g_cColor", "g_Texture0", "g_TextureOffset0"}},
         {"pe_default", {}, {"g_mWorldViewProj", "g_cColor", "g_Texture0", "g_TextureOffset0"}},
         {"pe_motionblur", {}, {"g_mWorldViewProj", "g_velocity", "g_Texture0", "g_TextureOffset0"}},
     };
@@ -248,7 +258,8 @@ TEST(EffectFormat, ShippedEffectsParse)
         std::set<std::string> used;
         for (const EffectGlslBlock& block : desc.glsl)
         {
-            for (std::sregex_iterator it(block.source.begin(), block.source.end(), uses), end; it != end; ++it)
+            for (std::sregex_iterator it(block.source.begin(), block.source.end(), uses), end; it != end;
+                 ++it)
             {
                 used.insert(it->str());
             }

@@ -64,7 +64,8 @@ std::vector<uint8_t> WriteFile(FileFormat format, uint32_t width, uint32_t heigh
     {
         for (size_t i = 0; i < rgba.size(); i += 4)
         {
-            rgb.insert(rgb.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
+            rgb.insert(rgb.end(), rgba.begin() + static_cast<long>(i),
+                       rgba.begin() + static_cast<long>(i) + 3);
         }
         pixels = rgb.data();
     }
@@ -91,15 +92,16 @@ std::vector<uint8_t> WriteFile(FileFormat format, uint32_t width, uint32_t heigh
 uint32_t Pixel(const CpuImage& image, uint32_t x, uint32_t y)
 {
     const uint8_t* p = &image.bits[static_cast<size_t>(y) * image.pitch + x * 4];
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 bool Near(uint32_t a, uint32_t b, int tolerance)
 {
     for (int shift = 0; shift < 32; shift += 8)
     {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            tolerance)
         {
             return false;
         }
@@ -197,10 +199,8 @@ TEST(ImageDecode, EachFileTypeGivesThePixels)
         Format infoFormat;
     };
     const Case cases[] = {
-        {FileFormat::Png, true, 0, Format::A8R8G8B8},
-        {FileFormat::Png, false, 0, Format::R8G8B8},
-        {FileFormat::Bmp, false, 0, Format::R8G8B8},
-        {FileFormat::Tga, true, 0, Format::A8R8G8B8},
+        {FileFormat::Png, true, 0, Format::A8R8G8B8}, {FileFormat::Png, false, 0, Format::R8G8B8},
+        {FileFormat::Bmp, false, 0, Format::R8G8B8},  {FileFormat::Tga, true, 0, Format::A8R8G8B8},
         {FileFormat::Jpg, false, 12, Format::R8G8B8},
     };
     for (const Case& c : cases)
@@ -208,7 +208,8 @@ TEST(ImageDecode, EachFileTypeGivesThePixels)
         const uint32_t w = 16, h = 8;
         std::vector<uint8_t> file = WriteFile(c.format, w, h, c.alpha);
         ImageInfo info;
-        ASSERT_EQ(GetImageInfoFromMemory(file.data(), file.size(), info), Result::Ok) << FileFormatName(c.format);
+        ASSERT_EQ(GetImageInfoFromMemory(file.data(), file.size(), info), Result::Ok)
+            << FileFormatName(c.format);
         EXPECT_EQ(info.fileFormat, c.format);
         EXPECT_EQ(info.width, w);
         EXPECT_EQ(info.height, h);
@@ -229,8 +230,8 @@ TEST(ImageDecode, EachFileTypeGivesThePixels)
             {
                 uint32_t expected = Pattern(x, y, w, h, c.alpha);
                 EXPECT_TRUE(Near(Pixel(image, x, y), expected, c.tolerance))
-                    << FileFormatName(c.format) << " at " << x << "," << y << ": " << std::hex << Pixel(image, x, y)
-                    << " vs " << expected;
+                    << FileFormatName(c.format) << " at " << x << "," << y << ": " << std::hex
+                    << Pixel(image, x, y) << " vs " << expected;
             }
         }
     }
@@ -268,7 +269,8 @@ TEST(ImageLoad, JpegBecomesDxt1)
     EXPECT_EQ(image.pitch, 4u * 8);
     ASSERT_EQ(image.bits.size(), 4u * 2 * 8);
     std::vector<uint32_t> argb;
-    ASSERT_TRUE(DecodeDxt(Format::DXT1, image.width, image.height, image.bits.data(), image.bits.size(), argb));
+    ASSERT_TRUE(
+        DecodeDxt(Format::DXT1, image.width, image.height, image.bits.data(), image.bits.size(), argb));
     EXPECT_TRUE(Near(argb[1 * 16 + 2], Pattern(2, 1, 16, 8, false), 16));
     EXPECT_TRUE(Near(argb[6 * 16 + 13], Pattern(13, 6, 16, 8, false), 16));
 }
@@ -309,8 +311,8 @@ TEST(ImageConvert, PixelFormatsByTruncation)
     struct Case
     {
         Format format;
-        std::vector<uint8_t> bytes;   // of the pixel 0x80F0E0D0 (A R G B)
-        uint32_t back;                // decoded again
+        std::vector<uint8_t> bytes; // of the pixel 0x80F0E0D0 (A R G B)
+        uint32_t back;              // decoded again
     };
     const Case cases[] = {
         {Format::A8R8G8B8, {0xD0, 0xE0, 0xF0, 0x80}, 0x80F0E0D0},
@@ -377,13 +379,13 @@ TEST(ImageDds, BlocksAreKeptAndDecode)
     std::vector<uint8_t> dxt1 = SolidDxt1Block(0xF800);
     std::vector<uint8_t> blue = SolidDxt1Block(0x001F);
     dxt1.insert(dxt1.end(), blue.begin(), blue.end());
-    std::vector<uint8_t> dxt3(8, 0x77);   // alpha 7 x 17
+    std::vector<uint8_t> dxt3(8, 0x77); // alpha 7 x 17
     dxt3.insert(dxt3.end(), dxt1.begin(), dxt1.begin() + 8);
     dxt3.insert(dxt3.end(), 8, 0x77);
     dxt3.insert(dxt3.end(), blue.begin(), blue.end());
-    std::vector<uint8_t> dxt5 = {0x40, 0x40, 0, 0, 0, 0, 0, 0};   // alpha 0x40
+    std::vector<uint8_t> dxt5 = {0x40, 0x40, 0, 0, 0, 0, 0, 0}; // alpha 0x40
     dxt5.insert(dxt5.end(), dxt1.begin(), dxt1.begin() + 8);
-    dxt5.insert(dxt5.end(), {0xFF, 0x00, 0, 0, 0, 0, 0, 0});       // index 0: alpha 0xFF
+    dxt5.insert(dxt5.end(), {0xFF, 0x00, 0, 0, 0, 0, 0, 0}); // index 0: alpha 0xFF
     dxt5.insert(dxt5.end(), blue.begin(), blue.end());
     struct Case
     {
@@ -456,7 +458,8 @@ TEST(ImageDds, MaskFormatsAndTheWriterRoundTrip)
         ASSERT_EQ(SaveDdsToMemory(source, dds), Result::Ok);
         LoadRequest same;
         CpuImage again;
-        ASSERT_EQ(LoadImageFromMemory(dds.data(), dds.size(), same, again), Result::Ok) << static_cast<int>(format);
+        ASSERT_EQ(LoadImageFromMemory(dds.data(), dds.size(), same, again), Result::Ok)
+            << static_cast<int>(format);
         EXPECT_EQ(again.format, format);
         EXPECT_EQ(again.bits, source.bits) << static_cast<int>(format);
     }

@@ -7,10 +7,10 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/core/string_utils.h"
-#include "engine/source/scene/text_node.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/text_node.h"
 
 namespace
 {
