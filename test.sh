@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test, then runs the tests again
+# Installs what is missing, checks the layout of the sources against
+# .clang-format, builds, runs every test, then runs the tests again
 # in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, runs
 # the threaded tests (CTest label "tsan") in a clang build with
 # ThreadSanitizer, and runs each libFuzzer target briefly.
@@ -26,6 +27,11 @@ line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS
 # made each test program about 90 MB, and linking them took most of that
 # tree's build; -O0 made its tests about twice as slow.
 sanitizer_flags=(-DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
+
+phase "format"
+# First and in seconds: a file that differs from .clang-format fails the run
+# before anything is built.
+scripts/check-format
 
 phase "build (g++)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
