@@ -33,7 +33,7 @@
 #include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
 #include "tests/gui/gui_fixture.h"
