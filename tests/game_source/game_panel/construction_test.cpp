@@ -91,6 +91,24 @@ protected:
         return hotel;
     }
 
+    // The hotel built, then selected by a click on it; null, with a
+    // failure, when it was not selected.
+    cHotel* BuildAndSelectHotel()
+    {
+        cHotel* hotel = BuildHotel();
+        if (hotel == nullptr)
+        {
+            return nullptr;
+        }
+        Click(CellX(6), CellY(6));
+        if (cBuilding::Selected() != hotel)
+        {
+            ADD_FAILURE() << "a click on the hotel did not select it";
+            return nullptr;
+        }
+        return hotel;
+    }
+
     cLevel* level = nullptr;
     cGamePanel* panel = nullptr;
 };
@@ -366,10 +384,8 @@ TEST_F(ConstructionTest, TheLevelsDemolishFlagDecidesWhetherTheMenuOffersSellAnd
 TEST_F(ConstructionTest, TheGameQuitsWithASelectedBuildingsMenuOpen)
 {
     ASSERT_NO_FATAL_FAILURE(StartLocation1());
-    cHotel* hotel = BuildHotel();
+    cHotel* hotel = BuildAndSelectHotel();
     ASSERT_NE(hotel, nullptr);
-    Click(CellX(6), CellY(6));
-    ASSERT_EQ(cBuilding::Selected(), hotel);
     ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
     EXPECT_TRUE(harness.app->IsQuitSet());
@@ -381,10 +397,8 @@ TEST_F(ConstructionTest, TheGameQuitsWithASelectedBuildingsMenuOpen)
 TEST_F(ConstructionTest, LeavingTheLevelWithASelectedBuildingClearsTheSelection)
 {
     ASSERT_NO_FATAL_FAILURE(StartLocation1());
-    cHotel* hotel = BuildHotel();
+    cHotel* hotel = BuildAndSelectHotel();
     ASSERT_NE(hotel, nullptr);
-    Click(CellX(6), CellY(6));
-    ASSERT_EQ(cBuilding::Selected(), hotel);
     ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());
     ASSERT_TRUE(Until([this] { return game->currentLevel == nullptr && RunningLevelLink == nullptr; }, 5.0f))
         << "the level never went";
