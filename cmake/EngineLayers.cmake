@@ -38,11 +38,8 @@ engine_layer(game_records
     game_source/source/level_info game_source/source/results
   USES game_helpers)
 engine_layer(game_building_menu FOLDERS game_source/source/building_menu USES game_records)
-# The job list's header is the buildings' own; only its Update, which the
-# level calls, is compiled with the level.
 engine_layer(game_buildings
   FOLDERS game_source/source/building game_source/source/map_grid game_source/source/walkers
-  FILES game_source/source/level/level_jobs.h
   USES game_building_menu)
 engine_layer(game_pages FOLDERS game_source/source/pages USES game_buildings)
 engine_layer(game_play FOLDERS game_source/source USES game_pages)

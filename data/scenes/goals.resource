@@ -2,7 +2,7 @@
 	<!-- One goal: its kind's icon, the progress as current/needed (long texts from 100 on), the stars, and the back that opens the goals window; the done look replaces the back once the goal is reached. -->
 	<resource name="goals" type="scene_resource">
 		<button name="goal_back" model="btn_200x28" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-		<geometry name="goal_done_back" model="btn_200x28" local="1 0 0 0 1 0 0 0 1 0 0 -1" color="0.6 1 0.6 1" />
+		<geometry name="goal_done_back" model="btn_200x28" local="1 0 0 0 1 0 0 0 1 0 0 -1" color="1 0.6 1 0.6" />
 		<geometry name="goal_done_check" model="icon_mark" local="1 0 0 0 1 0 0 0 1 90 0 -2" />
 		<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 		<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />

@@ -14,10 +14,10 @@
 	</resource>
 	<!-- The hover hint of the lighthouse's "special_1" button: its text and the "found" tick that the script shows. -->
 	<resource name="search_popup" type="scene_resource">
-		<geometry name="back" model="btn_240x48" color="0.95 0.92 0.8 1">
+		<geometry name="back" model="btn_240x48" color="1 0.95 0.92 0.8">
 			<text name="text" model="text_box_240x32" font_id="0" alignment="cc" text_id="search_hint" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="found" model="bld_sign_36x20" color="0.4 0.9 0.3 1" visible="false" local="1 0 0 0 1 0 0 0 1 100 0 -2" />
+			<geometry name="found" model="bld_sign_36x20" color="1 0.4 0.9 0.3" visible="false" local="1 0 0 0 1 0 0 0 1 100 0 -2" />
 		</geometry>
-		<geometry name="found" model="bld_sign_36x20" color="0.4 0.9 0.3 1" visible="false" local="1 0 0 0 1 0 0 0 1 -100 0 -2" />
+		<geometry name="found" model="bld_sign_36x20" color="1 0.4 0.9 0.3" visible="false" local="1 0 0 0 1 0 0 0 1 -100 0 -2" />
 	</resource>
 </scenes>

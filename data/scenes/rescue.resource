@@ -6,7 +6,7 @@
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
-				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
+				<geometry name="click_area" model="swimmer" color="0.01 1 1 1" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
 			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
@@ -17,7 +17,7 @@
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
-				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
+				<geometry name="click_area" model="swimmer" color="0.01 1 1 1" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
 			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
@@ -28,7 +28,7 @@
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
-				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
+				<geometry name="click_area" model="swimmer" color="0.01 1 1 1" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
 			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>
@@ -39,7 +39,7 @@
 				<add_motion name="build" first="0" last="8" length="8" loop="0" />
 				<add_motion name="disappear" first="8" last="9.5" length="1.5" loop="0" />
 				<object name="focus" />
-				<geometry name="click_area" model="swimmer" color="1 1 1 0.01" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
+				<geometry name="click_area" model="swimmer" color="0.01 1 1 1" local="1.5 0 0 0 1.5 0 0 0 1 0 0 -1" />
 			</geometry>
 			<geometry name="rescue" model="swimmer" color="1 1 1 1" visible="0" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 		</object>

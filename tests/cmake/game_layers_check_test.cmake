@@ -37,10 +37,8 @@ function(write_game_project dir profile_links building_links)
     "include(${CHECK_DIR}/EngineLayers.cmake)\n"
     "engine_check_layers()\n")
   file(WRITE ${dir}/game_source/source/object_steps/object_steps.h "#pragma once\n")
-  # The job list lies in the level's folder but belongs to the buildings; the
-  # script answer's library lies in the script functions' folder but stands
-  # below every game layer.
-  file(WRITE ${dir}/game_source/source/level/level_jobs.h "#pragma once\n")
+  # The script answer's library lies in the script functions' folder but
+  # stands below every game layer.
   file(WRITE ${dir}/game_source/source/script_api/script_answer.h "#pragma once\n")
   file(WRITE ${dir}/game_source/source/script_api/script_answer.cpp
     "#include \"game_source/source/script_api/script_answer.h\"\nint AnswerValue() { return 1; }\n")
@@ -51,8 +49,7 @@ function(write_game_project dir profile_links building_links)
   # headers below it that the real tree's files include, and its extras.
   set(below_profile "")
   set(below_building_menu "profile/profile.h")
-  set(below_building "building_menu/building_menu.h" "level/level_jobs.h" "profile/profile.h"
-    "script_api/script_answer.h")
+  set(below_building "building_menu/building_menu.h" "profile/profile.h" "script_api/script_answer.h")
   set(below_game_panel "building/building.h" "building_menu/building_menu.h")
   foreach(folder profile building_menu building game_panel)
     file(WRITE ${dir}/game_source/source/${folder}/${folder}.h "#pragma once\n")
@@ -109,8 +106,7 @@ expect(${WORK_DIR}/game_play_climbs fail "game_game_panel (game_play) links game
 set(climbing_includes
   "building|#include \"game_source/source/game_panel/game_panel.h\"|game_buildings includes game_play"
   "building_menu|#include <game_source/source/building/building.h>|game_building_menu includes game_buildings"
-  "profile|#include \"game_source/source/building/building.h\"|game_records includes game_buildings"
-  "profile|#include \"game_source/source/level/level_jobs.h\"|game_records includes game_buildings")
+  "profile|#include \"game_source/source/building/building.h\"|game_records includes game_buildings")
 set(index 0)
 foreach(case IN LISTS climbing_includes)
   string(REPLACE "|" ";" case "${case}")

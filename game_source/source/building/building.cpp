@@ -17,9 +17,9 @@
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/building_menu/cost_popups.h"
-#include "game_source/source/level/level_jobs.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
 

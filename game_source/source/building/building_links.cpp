@@ -1,7 +1,7 @@
 #include "game_source/source/building/building_links.h"
 
 #include "game_source/source/building/building.h"
-#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/map_grid/map_grid.h"
 
 cLevelLink* RunningLevelLink = nullptr;

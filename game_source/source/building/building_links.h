@@ -8,7 +8,7 @@
 //
 // The level's side: it implements cLevelLink and sets RunningLevelLink in
 // its constructor (clearing it first thing in its destructor); it owns a
-// cJobList (level_jobs.h), calls its Update as the last step of its frame
+// cJobList (job_list.h), calls its Update as the last step of its frame
 // and Clear when it is hidden; it gives its grid GridBuildingCreator()
 // (building_factory.h) and, as the grid's onBuild, CallBuildingEvent("OnBuild",
 // ...); it places the player's buildings with PlacePlayerBuilding and the

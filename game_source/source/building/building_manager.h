@@ -60,6 +60,11 @@ struct BuildingConfig
     bool operator==(const BuildingConfig&) const = default;
 };
 
+// Decimal text of an other attribute of the type, the fallback when the type
+// (or its attribute) is absent; not a number reads as 0.
+int32_t ConfigInt(const BuildingConfig* config, const std::string& attribute, int32_t fallback);
+float ConfigFloat(const BuildingConfig* config, const std::string& attribute, float fallback);
+
 // One research item.
 struct ResearchConfig
 {

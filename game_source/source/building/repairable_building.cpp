@@ -1,7 +1,6 @@
 #include "game_source/source/building/repairable_building.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
@@ -24,28 +23,6 @@ using object_steps::PlaysOnEither;
 constexpr float kFigureLift = -100.0f;
 
 } // namespace
-
-int32_t ConfigInt(const BuildingConfig* config, const std::string& attribute, int32_t fallback)
-{
-    if (config == nullptr)
-    {
-        return fallback;
-    }
-    auto found = config->other.find(attribute);
-    return found != config->other.end()
-               ? static_cast<int32_t>(std::strtol(found->second.c_str(), nullptr, 10))
-               : fallback;
-}
-
-float ConfigFloat(const BuildingConfig* config, const std::string& attribute, float fallback)
-{
-    if (config == nullptr)
-    {
-        return fallback;
-    }
-    auto found = config->other.find(attribute);
-    return found != config->other.end() ? std::strtof(found->second.c_str(), nullptr) : fallback;
-}
 
 cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* level)
     : cEarningBuilding(type, level)

@@ -77,8 +77,3 @@ protected:
 
 // Every repairable building alive, in order of construction.
 extern std::vector<cRepairableBuilding*> RepairableBuildings;
-
-// Decimal text of a configuration attribute, its fallback when absent; not a
-// number reads as 0.
-int32_t ConfigInt(const BuildingConfig* config, const std::string& attribute, int32_t fallback);
-float ConfigFloat(const BuildingConfig* config, const std::string& attribute, float fallback);

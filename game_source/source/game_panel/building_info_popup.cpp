@@ -1,7 +1,6 @@
 #include "game_source/source/game_panel/building_info_popup.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/source/math/matrix4.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -28,17 +27,6 @@ constexpr float kBackDepth = -1000.0f;
 cGameObject* ChildOf(cGameObject* holder, const char* name)
 {
     return holder != nullptr ? holder->childList->FindChild(name) : nullptr;
-}
-
-// A decimal attribute of the type; the fallback without one.
-int32_t Attribute(const BuildingConfig* config, const char* name, int32_t fallback)
-{
-    if (config == nullptr)
-    {
-        return fallback;
-    }
-    const std::string text = config->Other(name, std::string());
-    return text.empty() ? fallback : static_cast<int32_t>(std::atoi(text.c_str()));
 }
 
 } // namespace
@@ -167,8 +155,8 @@ cHotelInfoPopup::cHotelInfoPopup(const std::string& typeName, cGameObject* share
     : cSharedInfoPopup(typeName, sharedPanel, parent, &currentHotelInfo)
 {
     const BuildingConfig* config = cBuildingManager::Instance()->FindConfig(typeName);
-    const int32_t guests = Attribute(config, "max_people", 0);
-    incomeText = std::to_string(Attribute(config, "income_0", 0) * guests);
+    const int32_t guests = ConfigInt(config, "max_people", 0);
+    incomeText = std::to_string(ConfigInt(config, "income_0", 0) * guests);
     touristText = std::to_string(guests);
     income = ChildOf(infoPanel, "income");
     tourist = ChildOf(infoPanel, "tourist");
@@ -189,7 +177,7 @@ void cHotelInfoPopup::FillPanel()
 cRatingInfoPopup::cRatingInfoPopup(const std::string& typeName, cGameObject* sharedPanel, cGameObject* parent)
     : cSharedInfoPopup(typeName, sharedPanel, parent, &currentRatingInfo)
 {
-    people = Attribute(cBuildingManager::Instance()->FindConfig(typeName), "people", 1);
+    people = ConfigInt(cBuildingManager::Instance()->FindConfig(typeName), "people", 1);
     bag = ChildOf(infoPanel, "bag");
 }
 

@@ -26,9 +26,9 @@
 #include "engine/source/resource/scene/scene_resource.h"
 #include "engine/source/script/resource_script.h"
 #include "game_source/source/building/building_links.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/level/level_drops.h"
 #include "game_source/source/level/level_event.h"
-#include "game_source/source/level/level_jobs.h"
 #include "game_source/source/level_info/level_info.h"
 #include "game_source/source/map_grid/map_grid.h"
 

@@ -20,17 +20,6 @@ const BuildingConfig* ConfigOf(const std::string& type)
     return cBuildingManager::IsAlive() ? cBuildingManager::Instance()->FindConfig(type) : nullptr;
 }
 
-// The text attribute as a decimal number, or the fallback.
-int32_t NumberOf(const BuildingConfig* config, const std::string& attribute, int32_t fallback)
-{
-    if (config == nullptr)
-    {
-        return fallback;
-    }
-    const auto found = config->other.find(attribute);
-    return found != config->other.end() ? static_cast<int32_t>(std::atoi(found->second.c_str())) : fallback;
-}
-
 std::string BaseType(const std::string& name)
 {
     return name.substr(0, name.find('#'));
@@ -128,8 +117,8 @@ cHotelResearchPopup::cHotelResearchPopup(const std::string& researchName, const 
     const size_t mark = researchName.find('#');
     const int32_t level = mark != std::string::npos ? std::atoi(researchName.c_str() + mark + 1) : 0;
     const BuildingConfig* config = ConfigOf(BaseType(researchName));
-    const int32_t perGuest = NumberOf(config, "income_" + std::to_string(level), 0);
-    const int32_t guests = NumberOf(config, "max_people", 0);
+    const int32_t perGuest = ConfigInt(config, "income_" + std::to_string(level), 0);
+    const int32_t guests = ConfigInt(config, "max_people", 0);
     incomeText = std::to_string(perGuest * guests);
     touristsText = std::to_string(guests);
 }
@@ -159,7 +148,7 @@ cRatingResearchPopup::cRatingResearchPopup(const std::string& researchName, cons
                                            cGameObject* parent)
     : cResearchPopup(researchName, layout, parent)
 {
-    people = NumberOf(ConfigOf(researchName), "people", 1);
+    people = ConfigInt(ConfigOf(researchName), "people", 1);
 }
 
 void cRatingResearchPopup::FillTexts()

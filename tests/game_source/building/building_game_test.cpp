@@ -91,4 +91,42 @@ TEST_F(BuildingGameTest, Location1PlacesItsDescribedBuildingsWithTheirClassesOwn
     EXPECT_EQ(RunningLevelLink->WorkAreas().front().firstRow, 8);
 }
 
+// The sign of a building the player does not own, as the level's frames
+// draw it: a red plate, opaque so that an offer's price reads on it, with
+// a key beside it; an owned building shows none.
+TEST_F(BuildingGameTest, Location1ShowsItsNotOwnedSignsAsAnOpaqueRedPlateWithAKey)
+{
+    cMapGrid* grid = StartLocation1();
+    ASSERT_NE(grid, nullptr) << "the level published no grid";
+    Frames(2);
+    for (const PlacedCase& c : kPlaced)
+    {
+        SCOPED_TRACE(c.name);
+        const auto* building = dynamic_cast<const cBuilding*>(grid->BuildingAt(c.cell));
+        ASSERT_NE(building, nullptr);
+        ASSERT_NE(building->notOwned, nullptr);
+        EXPECT_EQ(building->notOwned->state.effectivelyVisible, !c.owned);
+        if (c.owned)
+        {
+            continue;
+        }
+        const cGameObject* plate = Find("plate", building->notOwned);
+        const cGameObject* mark = Find("mark", building->notOwned);
+        ASSERT_NE(plate, nullptr);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(plate->state.effectivelyVisible);
+        EXPECT_TRUE(mark->state.effectivelyVisible);
+        const ObjectColor& colour = plate->transform.effectiveColor;
+        EXPECT_EQ(colour.alpha, 1.0f);
+        EXPECT_GT(colour.red, 0.8f);
+        EXPECT_LT(colour.green, 0.5f);
+        EXPECT_LT(colour.blue, 0.5f);
+        // The key left of the plate, not over the price, in its own colours.
+        const ObjectColor& keyColour = mark->transform.effectiveColor;
+        EXPECT_EQ(keyColour.alpha, 1.0f);
+        EXPECT_EQ(keyColour.blue, 1.0f);
+        EXPECT_LE(mark->transform.worldBounds.max.x, plate->transform.worldBounds.min.x + 0.5f);
+    }
+}
+
 } // namespace

@@ -36,13 +36,13 @@
 #include "game_source/source/building/ground_plot.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/building/rating_building.h"
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/building/support_building.h"
 #include "game_source/source/building/tourist_wait.h"
 #include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/level/level_drops.h"
-#include "game_source/source/level/level_jobs.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/worker.h"
 #include "game_source/source/walkers/worker_crew.h"
@@ -95,44 +95,6 @@ public:
 
     std::vector<std::string> stopped;
     float buildTimeFactor = 1.0f;
-};
-
-// The in-level panel as buildings reach it, with the status panel's crew.
-class TestPanel : public cPanelLink
-{
-public:
-    void ChangeMoney(int32_t amount, bool silent) override
-    {
-        changes.push_back({amount, silent});
-        CurrentGameProfile->money += amount;
-    }
-    void SetMaterials(int32_t value) override { shownMaterials = value; }
-    void RequestRefresh() override { ++refreshes; }
-    void ClearFrozen() override { frozen = false; }
-    bool IsInputBlocked() const override { return blocked; }
-    bool DispatchWorkers(int32_t count, cBuilding* building) override
-    {
-        return crew.DispatchWorkers(count, building);
-    }
-    void ReleaseWorkers(cBuilding* building) override { crew.ReleaseWorkers(building); }
-    void CancelController() override { ++cancels; }
-    int32_t ControllerMode() const override { return mode; }
-
-    struct Change
-    {
-        int32_t amount;
-        bool silent;
-        bool operator==(const Change&) const = default;
-    };
-
-    cWorkerCrew crew;
-    std::vector<Change> changes;
-    int32_t shownMaterials = -1;
-    int refreshes = 0;
-    int cancels = 0;
-    bool frozen = true;
-    bool blocked = false;
-    int32_t mode = 0;
 };
 
 class BuildingPlayTest : public island_test::IslandFixture<TestLevel>
@@ -196,7 +158,7 @@ protected:
     std::string WorkerText() const { return workerTexts[0]->state.GetProperty("text"); }
 
     cGameObject* workerTexts[2] = {};
-    TestPanel panel;
+    island_test::IslandPanel panel;
 };
 
 // ---- footprints ----
@@ -513,7 +475,7 @@ TEST_F(BuildingPlayTest, AJobWithoutWorkersStartsItsBarAtOnceAndSellingPaysTheVa
     EXPECT_TRUE(WorkersOf(hotel).empty());
 
     Until([&] { return hotel->buildState == kBuildingWorking; }, 8.0f);
-    EXPECT_EQ(panel.changes, (std::vector<TestPanel::Change>{{800, false}}));
+    EXPECT_EQ(panel.changes, (std::vector<island_test::IslandPanel::Change>{{800, false}}));
     EXPECT_EQ(profile->money, 3800);
     EXPECT_FALSE(hotel->owned);
     EXPECT_TRUE(Shown(hotel->notOwned));
@@ -607,7 +569,7 @@ TEST_F(BuildingPlayTest, AnOfferClosesAfterItsSecondsAndBuyingChargesThePrice)
     EXPECT_TRUE(income->owned);
     EXPECT_FALSE(Shown(income->notOwned));
     EXPECT_FALSE(Shown(income->saleSign));
-    EXPECT_EQ(panel.changes, (std::vector<TestPanel::Change>{{-900, false}}));
+    EXPECT_EQ(panel.changes, (std::vector<island_test::IslandPanel::Change>{{-900, false}}));
     EXPECT_EQ(profile->money, 2100);
     EXPECT_FALSE(panel.frozen);
     EXPECT_TRUE(Heard("financial_operation"));

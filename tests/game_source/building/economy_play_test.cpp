@@ -35,8 +35,8 @@
 #include "game_source/source/building/building_popups.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/building/income_building.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/building/rating_building.h"
-#include "game_source/source/level/level_jobs.h"
 #include "game_source/source/pages/tourist_meter.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/walkers/worker.h"
@@ -83,31 +83,7 @@ public:
     float repairFactor = 1.0f;
 };
 
-class EconomyPanel : public cPanelLink
-{
-public:
-    void ChangeMoney(int32_t amount, bool) override { CurrentGameProfile->money += amount; }
-    void SetMaterials(int32_t value) override { shownMaterials = value; }
-    void RequestRefresh() override {}
-    void ClearFrozen() override {}
-    bool IsInputBlocked() const override { return false; }
-    void UpdateShortageWarning() override { ++shortageTests; }
-    bool DispatchWorkers(int32_t count, cBuilding* building) override
-    {
-        return crew.DispatchWorkers(count, building);
-    }
-    void ReleaseWorkers(cBuilding* building) override { crew.ReleaseWorkers(building); }
-    void AddCycleIncome(int32_t amount) override { incomePerCycle += amount; }
-    void AddTourists(int32_t amount) override { tourists = std::max(0, tourists + amount); }
-
-    cWorkerCrew crew;
-    int32_t incomePerCycle = 0;
-    int32_t tourists = 0;
-    int32_t shownMaterials = -1;
-    int shortageTests = 0;
-};
-
-EconomyPanel* economyPanel = nullptr;
+island_test::IslandPanel* economyPanel = nullptr;
 
 void EconomyLevel::Update(float dt)
 {
@@ -180,7 +156,7 @@ protected:
         return object != nullptr ? object->state.GetProperty("text") : std::string("(none)");
     }
 
-    EconomyPanel panel;
+    island_test::IslandPanel panel;
 };
 
 // ---- income ----

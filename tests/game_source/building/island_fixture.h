@@ -33,9 +33,10 @@
 #include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
-#include "game_source/source/level/level_jobs.h"
+#include "game_source/source/building/job_list.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/walkers/worker_crew.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -44,6 +45,53 @@ namespace island_test
 
 constexpr int32_t kColumns = 24;
 constexpr int32_t kRoadRow = 8;
+
+// The in-level panel as buildings reach it, with the status panel's crew:
+// it notes what the buildings ask of it (money changes, materials shown,
+// refreshes, controller cancels, shortage checks, the cycle's income and
+// the tourists) and answers with the flags a test sets.
+class IslandPanel : public cPanelLink
+{
+public:
+    void ChangeMoney(int32_t amount, bool silent) override
+    {
+        changes.push_back({amount, silent});
+        CurrentGameProfile->money += amount;
+    }
+    void SetMaterials(int32_t value) override { shownMaterials = value; }
+    void RequestRefresh() override { ++refreshes; }
+    void ClearFrozen() override { frozen = false; }
+    bool IsInputBlocked() const override { return blocked; }
+    void UpdateShortageWarning() override { ++shortageTests; }
+    bool DispatchWorkers(int32_t count, cBuilding* building) override
+    {
+        return crew.DispatchWorkers(count, building);
+    }
+    void ReleaseWorkers(cBuilding* building) override { crew.ReleaseWorkers(building); }
+    void AddCycleIncome(int32_t amount) override { incomePerCycle += amount; }
+    void AddTourists(int32_t amount) override { tourists = std::max(0, tourists + amount); }
+    void CancelController() override { ++cancels; }
+    int32_t ControllerMode() const override { return mode; }
+
+    struct Change
+    {
+        int32_t amount;
+        bool silent;
+        bool operator==(const Change&) const = default;
+    };
+
+    cWorkerCrew crew;
+    std::vector<Change> changes;
+    int32_t shownMaterials = -1;
+    int refreshes = 0;
+    int cancels = 0;
+    int shortageTests = 0;
+    int32_t incomePerCycle = 0;
+    int32_t tourists = 0;
+    bool frozen = true;
+    bool blocked = false;
+    int32_t mode = 0;
+};
 
 // The level as buildings and walkers reach it: its grid, its job list run
 // last in the level's frame, its work areas and its script.

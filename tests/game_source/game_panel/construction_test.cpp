@@ -91,6 +91,24 @@ protected:
         return hotel;
     }
 
+    // The hotel built, then selected by a click on it; null, with a
+    // failure, when it was not selected.
+    cHotel* BuildAndSelectHotel()
+    {
+        cHotel* hotel = BuildHotel();
+        if (hotel == nullptr)
+        {
+            return nullptr;
+        }
+        Click(CellX(6), CellY(6));
+        if (cBuilding::Selected() != hotel)
+        {
+            ADD_FAILURE() << "a click on the hotel did not select it";
+            return nullptr;
+        }
+        return hotel;
+    }
+
     cLevel* level = nullptr;
     cGamePanel* panel = nullptr;
 };
@@ -358,10 +376,34 @@ TEST_F(ConstructionTest, TheLevelsDemolishFlagDecidesWhetherTheMenuOffersSellAnd
         }
         EXPECT_TRUE(Shown(Child("page_6/building/upgrade"))) << step.script;
     }
-    // Nothing selected when the game goes: the fixture's teardown deletes the
-    // building manager before its last frame, in which a selected building's
-    // menu would make it again.
-    Click(CellX(3), CellY(7));
+}
+
+// A player who closes the game while a building is selected: the quit
+// question answered Yes with the hotel's menu open, and the game ends as
+// the main ends it (the teardown's last frame still shows the menu).
+TEST_F(ConstructionTest, TheGameQuitsWithASelectedBuildingsMenuOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLocation1());
+    cHotel* hotel = BuildAndSelectHotel();
+    ASSERT_NE(hotel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(UntilQuitQuestion());
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
+    EXPECT_TRUE(harness.app->IsQuitSet());
+    EXPECT_EQ(cBuilding::Selected(), hotel);
+}
+
+// A player who leaves the level for the map while a building is selected:
+// the level goes with its buildings, and nothing stays selected.
+TEST_F(ConstructionTest, LeavingTheLevelWithASelectedBuildingClearsTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLocation1());
+    cHotel* hotel = BuildAndSelectHotel();
+    ASSERT_NE(hotel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());
+    ASSERT_TRUE(Until([this] { return game->currentLevel == nullptr && RunningLevelLink == nullptr; }, 5.0f))
+        << "the level never went";
+    EXPECT_EQ(cBuilding::Selected(), nullptr);
+    Frames(10);
     EXPECT_EQ(cBuilding::Selected(), nullptr);
 }
 

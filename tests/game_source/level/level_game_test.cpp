@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/input/key_codes.h"
+#include "engine/source/core/delegate.h"
 #include "engine/source/dsound/sound_channel.h"
 #include "engine/source/dsound/sound_manager.h"
 #include "engine/source/profile/profile_manager.h"
@@ -49,18 +50,6 @@ const char* const kIslandButtonScene = R"(<scenes>
 	</resource>
 </scenes>
 )";
-
-// Counts the clicks of a button.
-struct ClickCounter
-{
-    int OnClick(intptr_t)
-    {
-        ++clicks;
-        return 0;
-    }
-
-    int clicks = 0;
-};
 
 class LevelTest : public level_test::LevelPlay
 {
@@ -430,17 +419,16 @@ TEST_F(LevelTest, TheIslandTakesNoClickBeforeTheOpeningHasEndedAndClicksAfter)
     ASSERT_TRUE(BuildFromNamedScene(level, "island_button"));
     cGameObject* button = level->childList->FindChild("island_button");
     ASSERT_NE(button, nullptr);
-    ClickCounter counter;
-    button->SetEventHandler("on_click", SharedPointer<cDelegate>(new cMethodDelegate<ClickCounter>(
-                                            &counter, &ClickCounter::OnClick)));
+    game_test::EventCounter counter;
+    button->SetEventHandler("on_click", MakeDelegate(&counter, &game_test::EventCounter::Count));
     Frames(2);
     ClickOn(button);
-    EXPECT_EQ(counter.clicks, 0);
+    EXPECT_EQ(counter.count, 0);
     CloseGoals();
     Frames(2);
     ASSERT_TRUE(level->started);
     ClickOn(button);
-    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(counter.count, 1);
 }
 
 TEST_F(LevelTest, F8CompletesTheGoalsOnlyInCheatModeOnceTheOpeningHasEnded)

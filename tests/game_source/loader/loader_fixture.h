@@ -35,14 +35,7 @@ public:
 
     void TearDown() override
     {
-        // The thread reads the logos: it goes first.
-        if (cGameObject* loading = Window("loading"))
-        {
-            delete loading;
-        }
-        // What the thread queued for attachment joins the tree, which the
-        // GUI fixture empties before the data goes.
-        harness.Frame();
+        LastFrame();
         // The texture registry skips removals once any harness has shut the
         // resource system down, so a "splash" of this test's group would be
         // found by the next test of the program.
@@ -54,6 +47,25 @@ public:
         okMessageBox = nullptr;
         yesNoMessageBox = nullptr;
         editMessageBox = nullptr;
+    }
+
+    // The loading window gone, then one more frame, in which what the
+    // loader thread queued for attachment joins the tree (the GUI fixture
+    // empties it before the data goes). Once: a fixture that deletes
+    // managers the scene's objects use in their frames does so after it.
+    void LastFrame()
+    {
+        if (lastFrameDone)
+        {
+            return;
+        }
+        lastFrameDone = true;
+        // The thread reads the logos: it goes first.
+        if (cGameObject* loading = Window("loading"))
+        {
+            delete loading;
+        }
+        harness.Frame();
     }
 
     // The splash data: its scenes and a texture named "splash".
@@ -140,6 +152,9 @@ public:
                                         "loading"};
     std::map<std::string, int> states;
     std::vector<std::string> changes;
+
+private:
+    bool lastFrameDone = false;
 };
 
 } // namespace loader_test

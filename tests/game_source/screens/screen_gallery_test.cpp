@@ -335,6 +335,15 @@ const cGameObject* FrameOf(const cGameObject& text, Rect& inside)
     const float y = text.transform.world._42;
     std::vector<const cGameObject*> candidates(parent->GetChildren().begin(), parent->GetChildren().end());
     candidates.push_back(parent);
+    // A group that draws nothing itself (a sign made of a plate and its
+    // mark) offers its parts.
+    for (const cGameObject* sibling : parent->GetChildren())
+    {
+        if (sibling != &text && sibling->graphicNode == nullptr)
+        {
+            candidates.insert(candidates.end(), sibling->GetChildren().begin(), sibling->GetChildren().end());
+        }
+    }
     const cGameObject* frame = nullptr;
     for (const cGameObject* candidate : candidates)
     {

@@ -120,6 +120,10 @@ void GameFixture::TearDown()
     {
         cSoundPlayer::Instance()->SetPlayObserver(nullptr);
     }
+    // The last frame runs with every manager the scene's objects use still
+    // there (a selected building's menu reads the building manager), as in
+    // the game, where no frame follows their end.
+    LastFrame();
     // What holds resources of the data group goes before the group.
     if (cCursorManager::IsAlive())
     {

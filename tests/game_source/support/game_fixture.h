@@ -36,6 +36,19 @@ std::string FontOf(const cGameObject* object);
 // The current language's text of a text id.
 std::string LocalText(const char* textId);
 
+// Counts the events an object raises (clicks, closes, mouse downs), as
+// their handler: MakeDelegate(&counter, &EventCounter::Count).
+struct EventCounter
+{
+    int Count(intptr_t)
+    {
+        ++count;
+        return 0;
+    }
+
+    int count = 0;
+};
+
 class GameFixture : public loader_test::LoaderFixture
 {
 public:

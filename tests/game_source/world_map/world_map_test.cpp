@@ -40,17 +40,6 @@ constexpr const char* kZoom = "zoom_parent/zoom_parent_scale/";
 constexpr float kAsideX = 20.0f;
 constexpr float kAsideY = 20.0f;
 
-// Counts what a window raises.
-struct Counter
-{
-    int Count(intptr_t)
-    {
-        ++count;
-        return 0;
-    }
-    int count = 0;
-};
-
 class WorldMapTest : public game_test::GameFixture
 {
 public:
@@ -367,10 +356,10 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
     int x = 0;
     int y = 0;
     ASSERT_TRUE(ScreenPoint(button, x, y));
-    Counter downs;
-    Counter ups;
-    button->SetEventHandler("on_mouse_down", MakeDelegate(&downs, &Counter::Count));
-    button->SetEventHandler("on_mouse_up", MakeDelegate(&ups, &Counter::Count));
+    game_test::EventCounter downs;
+    game_test::EventCounter ups;
+    button->SetEventHandler("on_mouse_down", MakeDelegate(&downs, &game_test::EventCounter::Count));
+    button->SetEventHandler("on_mouse_up", MakeDelegate(&ups, &game_test::EventCounter::Count));
 
     // Over, pressed, then dragged off and released (no click): the look
     // after the first two steps.
@@ -442,7 +431,7 @@ protected:
         cResultsWindow* results = Results();
         results->levelInfo = Map()->levels["location1"];
         results->medal = medal;
-        results->SetEventHandler("on_close", MakeDelegate(&closes, &Counter::Count));
+        results->SetEventHandler("on_close", MakeDelegate(&closes, &game_test::EventCounter::Count));
         results->Show();
     }
     std::string Text(const char* path) const
@@ -454,7 +443,7 @@ protected:
         return Results()->childList->FindByPath(std::string("window_results/") + sign)->state.visible;
     }
 
-    Counter closes;
+    game_test::EventCounter closes;
 };
 
 TEST_F(ResultsTest, AGoldResultShowsItsMedalPointsAndIncome)

@@ -5,8 +5,7 @@
 // job's bar starts, when the job is cancelled or when the building goes.
 //
 // The level owns one and calls Update once a frame, as the last step of its
-// update; it empties it when it is hidden. Only Update needs the building
-// library; the rest is here so that buildings can use the list without it.
+// update; it empties it when it is hidden.
 
 #include <algorithm>
 #include <vector>
