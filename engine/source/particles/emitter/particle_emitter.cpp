@@ -50,9 +50,9 @@ PARTICLE_INLINE ParticleFrame ComputeParticleFrame(float a, const Vector3& offse
 {
     const float h = a * a * 0.5f;
     ParticleFrame out;
-    out.color = PackParticleColor(
-        ParticleMin(ownColor.alpha, e.color.alpha), ParticleMin(ownColor.red, e.color.red),
-        ParticleMin(ownColor.green, e.color.green), ParticleMin(ownColor.blue, e.color.blue));
+    out.color =
+        PackParticleColor(std::min(ownColor.alpha, e.color.alpha), std::min(ownColor.red, e.color.red),
+                          std::min(ownColor.green, e.color.green), std::min(ownColor.blue, e.color.blue));
     out.half = (e.size + size) * 0.5f;
     out.turned = (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
     const float factor = e.accelerationFactor + accelerationFactor;

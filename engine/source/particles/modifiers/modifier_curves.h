@@ -50,30 +50,12 @@ struct ByteFractions
 
 inline constexpr ByteFractions kByteFractions;
 
-} // namespace modifier_curves
-
-// std::min and std::max of two values (the first when neither is below the
-// other, so NaN and signed zeros come out as there), written on values so the
-// loops over particles run several at a time.
-PARTICLE_INLINE float ParticleMin(float a, float b)
-{
-    return b < a ? b : a;
-}
-
-PARTICLE_INLINE float ParticleMax(float a, float b)
-{
-    return a < b ? b : a;
-}
-
-namespace modifier_curves
-{
-
 // One channel as PackColor packs it: NaN counts as 0. The product is 0 to
 // 255, so the signed conversion (one instruction for several values) gives
 // what the unsigned one gives.
 PARTICLE_INLINE uint32_t PackChannel(float value)
 {
-    const float clamped = ParticleMin(ParticleMax(0.0f, value), 1.0f);
+    const float clamped = std::min(std::max(0.0f, value), 1.0f);
     return static_cast<uint32_t>(static_cast<int32_t>(clamped * 255.0f));
 }
 
