@@ -412,8 +412,7 @@ public:
                                                                            : nullptr;
             if (block_curves::AllSelected(life + first, choice != nullptr ? choice + first : nullptr,
                                           alternativeIndex, count) &&
-                ApplyToWholeBlock(columns, particles.Column(kColumnNormalisedAge) + first, factor, first,
-                                  count))
+                ApplyToWholeBlock(columns, normalisedAge + first, factor, first, count))
             {
                 return;
             }
