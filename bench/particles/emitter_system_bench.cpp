@@ -195,12 +195,11 @@ public:
             for (int corner = 0; corner < 4; ++corner)
             {
                 const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
-                quad[corner] = EmitterVertex{placed.x,
-                                             placed.y,
-                                             placed.z,
-                                             packed,
-                                             kBillboardCornerU[corner],
-                                             kBillboardCornerV[corner]};
+                // The texture coordinates stay from the spawn.
+                quad[corner].x = placed.x;
+                quad[corner].y = placed.y;
+                quad[corner].z = placed.z;
+                quad[corner].color = packed;
             }
             ++kept;
         }
@@ -247,7 +246,14 @@ private:
             spawnY.push_back(y);
             spawnZ.push_back(0.0f);
         }
+        const size_t first = vertices.size();
         Resize(age.size());
+        // Written once, as the emitter writes them once for a new particle.
+        for (size_t vertex = first; vertex < vertices.size(); ++vertex)
+        {
+            vertices[vertex].u = kBillboardCornerU[vertex % 4];
+            vertices[vertex].v = kBillboardCornerV[vertex % 4];
+        }
     }
 
     void Resize(size_t count)

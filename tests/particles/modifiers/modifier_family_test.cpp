@@ -1,5 +1,6 @@
 #include "engine/source/particles/modifiers/modifier_family.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -388,6 +389,106 @@ TEST_F(Kinds, ParticleJitterOverManyParticlesDrawsTheNumbersOneCallEachWouldGive
             << i;
     }
     EXPECT_EQ(Random(), next);
+}
+
+// The particle kinds' block loops against the evaluation one particle at a
+// time: normalised ages below, at, between and above the key times, own
+// values of -0 (x + 0 would turn them into +0), stored and drawn blends from
+// 0 to 1; in the second round one particle is dead, so the block is not
+// whole and goes particle by particle.
+template <ParticleChannel C, ModifierKind K>
+void ExpectEachParticlesOwnValue(const std::vector<ChannelKey<C>>& keys, bool oneDead, const char* name)
+{
+    cParticleEmitter emitter;
+    const float ages[] = {-0.5f,
+                          -0.0f,
+                          0.0f,
+                          0.1f,
+                          0.25f,
+                          0.3f,
+                          std::nextafter(0.3f, 1.0f),
+                          0.5f,
+                          0.7f,
+                          0.75f,
+                          std::nextafter(1.0f, 0.0f),
+                          1.0f,
+                          1.5f};
+    constexpr size_t kCount = 70;
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        EmitterParticle added;
+        const float life = i % 3 == 0 ? 2.0f : 1.0f;
+        added.Init(Vector3(), 1, oneDead && i == 9 ? 0.0f : life);
+        added.age = ages[i % std::size(ages)] * life;
+        added.randomValues[0] = static_cast<float>(i % 11) / 10.0f;
+        const float own = i % 2 == 0 ? -0.0f : 3.25f;
+        added.size = own;
+        added.velocity = Vector3(own, -own, own);
+        added.color = ParticleColor{own, 0.5f, own, 0.25f};
+        emitter.particles.push_back(added);
+    }
+    std::vector<EmitterParticle> expected;
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        expected.push_back(emitter.particles[i]);
+    }
+    cChannelModifier<C, K> modifier(false);
+    modifier.keys = keys;
+    SetRandomSeed(11);
+    modifier.Apply(emitter);
+    SetRandomSeed(11);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        // One not selected stays as it was.
+        EmitterParticle& record = expected[i];
+        const float t = record.age / record.life;
+        if (record.life > 0.0f && K == ModifierKind::ParticleCurve)
+        {
+            WriteChannelValue<C>(record, modifier_curves::EvalCurve(keys, t));
+        }
+        else if (record.life > 0.0f)
+        {
+            const float blend =
+                K == ModifierKind::ParticleRandomCurve ? record.randomValues[0] : RandomUnit();
+            WriteChannelValue<C>(record, modifier_curves::EvalRangeCurve(keys, t, blend));
+        }
+        const EmitterParticle actual = emitter.particles[i];
+        ASSERT_EQ(std::memcmp(&actual, &record, sizeof(EmitterParticle)), 0) << name << ", particle " << i;
+    }
+}
+
+TEST_F(Kinds, BlockLoopsGiveEachParticleWhatItsOwnEvaluationGives)
+{
+    using enum ParticleChannel;
+    using enum ModifierKind;
+    const std::vector<ScalarKey> oneKey = {{-0.0f, 0.5f}};
+    const std::vector<ScalarKey> twoKeys = {{12.0f, 0.0f}, {3.0f, 1.0f}};
+    const std::vector<ScalarKey> inner = {{1e-3f, 0.3f}, {-7.5f, 0.7f}};
+    const std::vector<ScalarKey> sameTime = {{-0.0f, 0.25f}, {5.0f, 0.25f}};
+    const std::vector<ScalarKey> pair = {{-2.0f, 0.0f}, {2.0f, 0.0f}};
+    const std::vector<ScalarKey> zeros = {{-0.0f, 0.0f}, {-0.0f, 0.0f}};
+    const std::vector<VectorKey> vectors = {{Vector3(-60.0f, 40.0f, -0.0f), 0.3f},
+                                            {Vector3(60.0f, 120.0f, 0.5f), 1.0f}};
+    const std::vector<ColorKey> colors = {{ParticleColor{1.0f, 1.0f, 0.9f, 0.5f}, 0.25f},
+                                          {ParticleColor{0.0f, 1.0f, 0.5f, 0.0f}, 0.75f}};
+    const std::vector<ColorKey> oneColor = {{ParticleColor{0.3f, -0.0f, 1.5f, 0.7f}, 0.0f}};
+    for (const bool oneDead : {false, true})
+    {
+        ExpectEachParticlesOwnValue<Size, ParticleCurve>(oneKey, oneDead, "one key");
+        ExpectEachParticlesOwnValue<Size, ParticleCurve>(twoKeys, oneDead, "two keys");
+        ExpectEachParticlesOwnValue<Spin, ParticleCurve>(inner, oneDead, "two inner keys");
+        ExpectEachParticlesOwnValue<Size, ParticleCurve>(sameTime, oneDead, "two keys at one time");
+        ExpectEachParticlesOwnValue<VelocityY, ParticleCurve>(twoKeys, oneDead, "a component");
+        ExpectEachParticlesOwnValue<Velocity, ParticleCurve>(vectors, oneDead, "vectors");
+        ExpectEachParticlesOwnValue<Color, ParticleCurve>(colors, oneDead, "colours");
+        ExpectEachParticlesOwnValue<Color, ParticleCurve>(oneColor, oneDead, "one colour");
+        ExpectEachParticlesOwnValue<Size, ParticleRandomCurve>(pair, oneDead, "a stored pair");
+        ExpectEachParticlesOwnValue<Velocity, ParticleRandomCurve>(vectors, oneDead, "a stored vector pair");
+        ExpectEachParticlesOwnValue<Color, ParticleRandomCurve>(colors, oneDead, "a stored colour pair");
+        ExpectEachParticlesOwnValue<Size, ParticleRandomCurve>(zeros, oneDead, "a stored pair of -0");
+        ExpectEachParticlesOwnValue<Size, ParticleJitterCurve>(pair, oneDead, "a drawn pair");
+        ExpectEachParticlesOwnValue<Color, ParticleJitterCurve>(colors, oneDead, "a drawn colour pair");
+    }
 }
 
 } // namespace

@@ -13,6 +13,10 @@ namespace
 
 constexpr float kInitialLife = 3.0f;
 constexpr float kZeroDuration = 0.00001f;
+// Slots the pass takes through all modifiers and the step at a time: few
+// enough to stay in the cache while every modifier writes them, so the pass
+// reads each particle from memory once.
+constexpr size_t kStepBlock = 64;
 
 // One coordinate of a box spawn from the next drawn value; no value is used
 // for a flat axis.
@@ -21,37 +25,61 @@ float BoxCoordinate(float low, float high, const float*& next)
     return high > low ? low + *next++ * (high - low) : low;
 }
 
-// The particle at its age under the emitter's values: its camera-facing quad
-// (positions and colour) written, its depth key returned. The record step and
-// the pass over the arrays share it, so both give the same bits.
-PARTICLE_INLINE float WriteParticleQuad(float a, const Vector3& offset, const Vector3& velocity,
-                                        const Vector3& acceleration, const Vector3& spawnPoint, float angle,
-                                        float spin, float spinAcceleration, float size,
-                                        float accelerationFactor, const ParticleColor& ownColor,
-                                        const EmitterParticle& e, const BillboardFrame& frame,
-                                        const BillboardAxis& axis, EmitterVertex* quad)
+// What the step makes of a particle at its age under the emitter's values:
+// its quad's colour, half size, angle and centre, and its depth key.
+struct ParticleFrame
+{
+    uint32_t color;
+    float half;
+    float turned;
+    float x;
+    float y;
+    float z;
+    float depth;
+};
+
+// The record step and the pass over the arrays share it and QuadCorners, so
+// both give the same bits. Plain arithmetic without calls, so the pass's loop
+// over a block of particles can run several particles at once.
+PARTICLE_INLINE ParticleFrame ComputeParticleFrame(float a, const Vector3& offset, const Vector3& velocity,
+                                                   const Vector3& acceleration, const Vector3& spawnPoint,
+                                                   float angle, float spin, float spinAcceleration,
+                                                   float size, float accelerationFactor,
+                                                   const ParticleColor& ownColor, const EmitterParticle& e,
+                                                   const BillboardFrame& frame)
 {
     const float h = a * a * 0.5f;
-    const uint32_t color =
+    ParticleFrame out;
+    out.color =
         PackParticleColor(std::min(ownColor.alpha, e.color.alpha), std::min(ownColor.red, e.color.red),
                           std::min(ownColor.green, e.color.green), std::min(ownColor.blue, e.color.blue));
-    const float half = (e.size + size) * 0.5f;
-    const float turned =
-        (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
+    out.half = (e.size + size) * 0.5f;
+    out.turned = (e.spin + spin) * a + (e.angle + angle) + (e.spinAcceleration + spinAcceleration) * h;
     const float factor = e.accelerationFactor + accelerationFactor;
     const Vector3 position = (e.offset + offset) + (e.velocity + velocity) * a +
                              (e.acceleration + acceleration) * (factor * h) + spawnPoint;
-    const Matrix4 rotation = axis.Rotation(turned);
+    out.x = position.x;
+    out.y = position.y;
+    out.z = position.z;
+    out.depth = Dot(position - frame.origin, frame.forward);
+    return out;
+}
+
+// The camera-facing quad (positions and colour) of the particle's frame.
+PARTICLE_INLINE void WriteQuadCorners(const ParticleFrame& p, const BillboardFrame& frame,
+                                      const BillboardAxis& axis, EmitterVertex* quad)
+{
+    const Vector3 position(p.x, p.y, p.z);
+    const Matrix4 rotation = axis.Rotation(p.turned);
     for (int corner = 0; corner < 4; ++corner)
     {
-        const Vector3 placed = position + TransformPoint(frame.corners[corner] * half, rotation);
+        const Vector3 placed = position + TransformPoint(frame.corners[corner] * p.half, rotation);
         EmitterVertex& vertex = quad[corner];
         vertex.x = placed.x;
         vertex.y = placed.y;
         vertex.z = placed.z;
-        vertex.color = color;
+        vertex.color = p.color;
     }
-    return Dot(position - frame.origin, frame.forward);
 }
 
 } // namespace
@@ -78,9 +106,11 @@ bool StepEmitterParticle(EmitterParticle& particle, const EmitterParticle& emitt
 {
     EmitterParticle& p = particle;
     p.age += dt;
-    p.depthKey = WriteParticleQuad(p.age, p.offset, p.velocity, p.acceleration, p.spawnPoint, p.angle, p.spin,
-                                   p.spinAcceleration, p.size, p.accelerationFactor, p.color, emitterValues,
-                                   frame, axis, p.vertices);
+    const ParticleFrame values =
+        ComputeParticleFrame(p.age, p.offset, p.velocity, p.acceleration, p.spawnPoint, p.angle, p.spin,
+                             p.spinAcceleration, p.size, p.accelerationFactor, p.color, emitterValues, frame);
+    WriteQuadCorners(values, frame, axis, p.vertices);
+    p.depthKey = values.depth;
     return p.life > p.age;
 }
 
@@ -232,9 +262,6 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
     {
         modifier->DrawParticleBlends(particles);
     }
-    // Blocks small enough to stay in the cache while every modifier writes
-    // them, so the pass reads each particle from memory once.
-    constexpr size_t kBlock = 64;
     const BillboardAxis axis(frame.forward);
     dead.clear();
     // Values no writer touches stay at their reset from the frame before.
@@ -248,9 +275,9 @@ void cParticleEmitter::UpdateParticlesInOnePass(const BillboardFrame& frame, flo
                                       1u << kColumnSpinAcceleration | 1u << kColumnAccelerationFactor;
     const bool rare = (written & kRareColumns) != 0;
     const size_t slots = particles.size();
-    for (size_t start = 0; start < slots; start += kBlock)
+    for (size_t start = 0; start < slots; start += kStepBlock)
     {
-        const size_t count = std::min(kBlock, slots - start);
+        const size_t count = std::min(kStepBlock, slots - start);
         particles.ResetFrameValues(start, count, reset);
         particles.ComputeNormalisedAges(start, count);
         for (const cParticleModifier* modifier : particleWriters)
@@ -284,7 +311,10 @@ void cParticleEmitter::UpdateParticlesByModifier(const BillboardFrame& frame, fl
     }
     particles.SetDirtyFrameColumns(kAllFrameColumns);
     dead.clear();
-    StepSlots<true>(0, particles.size(), frame, axis, dt);
+    for (size_t start = 0; start < particles.size(); start += kStepBlock)
+    {
+        StepSlots<true>(start, std::min(kStepBlock, particles.size() - start), frame, axis, dt);
+    }
     particles.RemoveSlots(dead);
 }
 
@@ -297,7 +327,6 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
     const BillboardAxis turn = axis;
     const EmitterParticle e = channelValues;
     cEmitterParticles& s = particles;
-    EmitterVertex* const quads = s.Quad(0);
     const float* offsetX = s.Column(kColumnOffsetX);
     const float* offsetY = s.Column(kColumnOffsetY);
     const float* offsetZ = s.Column(kColumnOffsetZ);
@@ -322,22 +351,53 @@ void cParticleEmitter::StepSlots(size_t first, size_t count, const BillboardFram
     const float* life = s.Column(kColumnLife);
     float* age = s.Column(kColumnAge);
     float* depth = s.Column(kColumnDepth);
-    for (size_t i = first; i < first + count; ++i)
+    // First the arithmetic of every particle of the block, which the
+    // compiler runs several particles at a time (it writes only these local
+    // arrays, so no store may alias a column it reads), then the quads, one
+    // sine and cosine per particle.
+    float ages[kStepBlock];
+    float depths[kStepBlock];
+    uint32_t colors[kStepBlock];
+    float halves[kStepBlock];
+    float turns[kStepBlock];
+    float centreX[kStepBlock];
+    float centreY[kStepBlock];
+    float centreZ[kStepBlock];
+    for (size_t j = 0; j < count; ++j)
     {
+        const size_t i = first + j;
         const float a = age[i] + dt;
-        age[i] = a;
+        ages[j] = a;
         // Without Rare the same zeros the arrays hold, so the same bits.
         const Vector3 offset = Rare ? Vector3(offsetX[i], offsetY[i], offsetZ[i]) : Vector3();
         const Vector3 acceleration =
             Rare ? Vector3(accelerationX[i], accelerationY[i], accelerationZ[i]) : Vector3();
-        depth[i] = WriteParticleQuad(
+        const ParticleFrame values = ComputeParticleFrame(
             a, offset, Vector3(velocityX[i], velocityY[i], velocityZ[i]), acceleration,
             Vector3(spawnX[i], spawnY[i], spawnZ[i]), Rare ? angle[i] : 0.0f, spin[i],
             Rare ? spinAcceleration[i] : 0.0f, size[i], Rare ? accelerationFactor[i] : 0.0f,
-            ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera, turn, quads + i * 4);
-        if (!(life[i] > a))
+            ParticleColor{red[i], green[i], blue[i], alpha[i]}, e, camera);
+        colors[j] = values.color;
+        halves[j] = values.half;
+        turns[j] = values.turned;
+        centreX[j] = values.x;
+        centreY[j] = values.y;
+        centreZ[j] = values.z;
+        depths[j] = values.depth;
+    }
+    std::copy_n(ages, count, age + first);
+    std::copy_n(depths, count, depth + first);
+    EmitterVertex* const quads = s.Quad(first);
+    for (size_t j = 0; j < count; ++j)
+    {
+        const ParticleFrame values{colors[j], halves[j], turns[j], centreX[j], centreY[j], centreZ[j], 0.0f};
+        WriteQuadCorners(values, camera, turn, quads + j * 4);
+    }
+    for (size_t j = 0; j < count; ++j)
+    {
+        if (!(life[first + j] > ages[j]))
         {
-            dead.push_back(static_cast<uint32_t>(i));
+            dead.push_back(static_cast<uint32_t>(first + j));
         }
     }
 }

@@ -50,11 +50,13 @@ struct ByteFractions
 
 inline constexpr ByteFractions kByteFractions;
 
-// One channel as PackColor packs it: NaN counts as 0.
+// One channel as PackColor packs it: NaN counts as 0. The product is 0 to
+// 255, so the signed conversion (one instruction for several values) gives
+// what the unsigned one gives.
 PARTICLE_INLINE uint32_t PackChannel(float value)
 {
     const float clamped = std::min(std::max(0.0f, value), 1.0f);
-    return static_cast<uint32_t>(clamped * 255.0f);
+    return static_cast<uint32_t>(static_cast<int32_t>(clamped * 255.0f));
 }
 
 } // namespace modifier_curves

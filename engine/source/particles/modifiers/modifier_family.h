@@ -14,6 +14,7 @@
 
 #include "engine/source/math/random.h"
 #include "engine/source/particles/emitter/particle_emitter.h"
+#include "engine/source/particles/modifiers/block_curves.h"
 #include "engine/source/particles/modifiers/modifier_curves.h"
 #include "engine/source/particles/modifiers/modifier_key_io.h"
 #include "engine/source/particles/modifiers/particle_modifier.h"
@@ -253,6 +254,22 @@ struct ParticleColumnsOf
     float* out[kWidth];
 };
 
+// Component k of a key value, in the order of the channel's arrays.
+inline float ComponentOf(float value, int32_t)
+{
+    return value;
+}
+
+inline float ComponentOf(const Vector3& value, int32_t k)
+{
+    return k == 0 ? value.x : k == 1 ? value.y : value.z;
+}
+
+inline float ComponentOf(const ParticleColor& value, int32_t k)
+{
+    return k == 0 ? value.red : k == 1 ? value.green : k == 2 ? value.blue : value.alpha;
+}
+
 template <ParticleChannel C, ModifierKind K>
 void WriteEmitterValue(cParticleEmitter& emitter, const typename ChannelKey<C>::Value& value)
 {
@@ -390,6 +407,15 @@ public:
             const float* stored = particles.RandomColumn(randomSlot);
             const float* blend = particles.Column(kColumnBlend);
             const ParticleColumnsOf<C> columns(particles);
+            const float* factor = K == ModifierKind::ParticleRandomCurve   ? stored
+                                  : K == ModifierKind::ParticleJitterCurve ? blend
+                                                                           : nullptr;
+            if (block_curves::AllSelected(life + first, choice != nullptr ? choice + first : nullptr,
+                                          alternativeIndex, count) &&
+                ApplyToWholeBlock(columns, normalisedAge + first, factor, first, count))
+            {
+                return;
+            }
             for (size_t i = first; i < first + count; ++i)
             {
                 if (!(life[i] > 0.0f) || (choice != nullptr && choice[i] != alternativeIndex))
@@ -486,6 +512,58 @@ private:
     static KeyListFormat Format(bool pairs)
     {
         return KeyListFormat{kChannel.name, kModifierKindNames[static_cast<int>(K)], pairs};
+    }
+
+    // The block loops for one key, two keys or one pair when every slot of
+    // the block is selected; false, with nothing written, for other lists.
+    // t and factor start at the block's first slot; factor is the blend of
+    // the range kinds, null when the stored values are all 0.
+    bool ApplyToWholeBlock(const ParticleColumnsOf<C>& columns, const float* t, const float* factor,
+                           size_t first, size_t count) const
+    {
+        constexpr bool kSets = ParticleColumnsOf<C>::kWrite == ChannelWrite::SetColor;
+        if constexpr (K == ModifierKind::ParticleCurve)
+        {
+            if (keys.size() == 1)
+            {
+                for (int32_t k = 0; k < ParticleColumnsOf<C>::kWidth; ++k)
+                {
+                    const float value = ComponentOf(keys[0].value, k);
+                    kSets ? block_curves::SetConstant(columns.out[k] + first, count, value)
+                          : block_curves::AddConstant(columns.out[k] + first, count, value);
+                }
+                return true;
+            }
+            if (keys.size() != 2)
+            {
+                return false;
+            }
+            for (int32_t k = 0; k < ParticleColumnsOf<C>::kWidth; ++k)
+            {
+                const float v0 = ComponentOf(keys[0].value, k);
+                const float v1 = ComponentOf(keys[1].value, k);
+                kSets ? block_curves::SetTwoKeyColorCurve(columns.out[k] + first, t, count, keys[0].time,
+                                                          keys[1].time, v0, v1)
+                      : block_curves::AddTwoKeyCurve(columns.out[k] + first, t, count, keys[0].time,
+                                                     keys[1].time, v0, v1);
+            }
+            return true;
+        }
+        else
+        {
+            if (keys.size() != 2 || factor == nullptr)
+            {
+                return false;
+            }
+            for (int32_t k = 0; k < ParticleColumnsOf<C>::kWidth; ++k)
+            {
+                const float v0 = ComponentOf(keys[0].value, k);
+                const float v1 = ComponentOf(keys[1].value, k);
+                kSets ? block_curves::SetColorBlend(columns.out[k] + first, factor + first, count, v0, v1)
+                      : block_curves::AddBlend(columns.out[k] + first, factor + first, count, v0, v1);
+            }
+            return true;
+        }
     }
 
     // Lists the readers refuse are never evaluated.
