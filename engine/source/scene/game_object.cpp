@@ -52,10 +52,16 @@ bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 // walk in place. Any other class may override the hooks and is called.
 // Asked only where the recursive walk would call the object's hook: a
 // loader thread may still be constructing an object that is hidden or
-// waiting for its first update.
-bool IsPlainObject(const cGameObject& object)
+// waiting for its first update. Kept in the core from then on: a made
+// object's class does not change.
+bool IsPlainObject(ObjectCore& core, const cGameObject& object)
 {
-    return typeid(object) == typeid(cGameObject);
+    if (core.kind == ObjectCore::Kind::Unknown)
+    {
+        core.kind =
+            typeid(object) == typeid(cGameObject) ? ObjectCore::Kind::Plain : ObjectCore::Kind::Derived;
+    }
+    return core.kind == ObjectCore::Kind::Plain;
 }
 
 // The bits of cTreeOrder::passDown.
@@ -64,45 +70,82 @@ constexpr uint8_t kColorChanged = 2;
 constexpr uint8_t kVisible = 4;
 constexpr uint8_t kEnabled = 8;
 
-// How many slots ahead the ordered walks ask for an object's cache lines:
-// the objects lie apart on the heap, and a walk that waited for each in
-// turn would spend most of its time waiting.
-constexpr uint32_t kPrefetchAhead = 16;
+// How many slots ahead the ordered walks ask for a core's cache lines.
+constexpr uint32_t kPrefetchAhead = 8;
 
-// The update walk reads an object's first two cache lines (its flags, the
-// state's flags, the graphic node and the motion player).
-void PrefetchUpdated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+// The update and collection walks read a core's first line.
+void PrefetchFlags(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        const char* ahead = reinterpret_cast<const char*>(entries[slot + kPrefetchAhead].object);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(entries[slot + kPrefetchAhead].core);
     }
 }
 
-// The collection reads the first line and the transform's colours.
-void PrefetchCollected(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
-{
-    if (slot + kPrefetchAhead < end)
-    {
-        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(&ahead->transform.effectiveColor);
-    }
-}
-
+// The world propagation all three, the world for writing.
 void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
-        const cTransform& transform = ahead->transform;
-        __builtin_prefetch(&ahead->state.visible, 1);
-        __builtin_prefetch(&transform.localDirty, 1);
-        __builtin_prefetch(&transform.world, 1);
-        __builtin_prefetch(&transform.local);
+        const ObjectCore* ahead = entries[slot + kPrefetchAhead].core;
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(&ahead->world, 1);
+        __builtin_prefetch(&ahead->local);
     }
+}
+
+// One object's part of the world propagation, on its core; the parent's
+// core and effective flags come as arguments. Returns what it passes down
+// to the children (the bits of cTreeOrder::passDown).
+[[gnu::always_inline]] inline uint8_t PropagateCore(ObjectCore& self, const ObjectColor& ownColor,
+                                                    bool matrixChanged, bool colorChanged,
+                                                    const ObjectCore* above, bool aboveVisible,
+                                                    bool aboveEnabled)
+{
+    if (matrixChanged || self.localDirty)
+    {
+        self.localDirty = false;
+        if (above != nullptr)
+        {
+            self.local.Multiply(above->world, self.world);
+        }
+        else
+        {
+            self.world = self.local;
+        }
+        self.inverseValid = false;
+        self.boundsDirty = true;
+        self.worldChanged = true;
+        matrixChanged = true;
+    }
+    if (colorChanged || self.colorDirty)
+    {
+        if (above != nullptr)
+        {
+            const ObjectColor& inherited = above->effectiveColor;
+            self.effectiveColor.red = std::min(inherited.red, ownColor.red);
+            self.effectiveColor.green = std::min(inherited.green, ownColor.green);
+            self.effectiveColor.blue = std::min(inherited.blue, ownColor.blue);
+            self.effectiveColor.alpha = std::min(inherited.alpha, ownColor.alpha);
+        }
+        else
+        {
+            self.effectiveColor = ownColor;
+        }
+        self.colorDirty = false;
+        self.colorChanged = true;
+        colorChanged = true;
+    }
+    const bool visible = self.visible && aboveVisible;
+    const bool enabled = self.enabled && aboveEnabled;
+    // Written only when they change, so a clean pass leaves the line clean.
+    if (self.effectivelyVisible != visible || self.effectivelyEnabled != enabled)
+    {
+        self.effectivelyVisible = visible;
+        self.effectivelyEnabled = enabled;
+    }
+    return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
+                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
 }
 
 } // namespace
@@ -344,9 +387,11 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : state(this), childList(&ownChildList), onDeleteHandler(EventEntry(*this, "on_delete")),
-      onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
-      motionAnimator(&ownMotionAnimator)
+    : sortKey(coreHandle.core->sortKey), pendingDelete(coreHandle.core->pendingDelete),
+      customDraw(coreHandle.core->customDraw), suppressDraw(coreHandle.core->suppressDraw),
+      graphicNode(coreHandle.core->graphicNode), state(this, *coreHandle.core), childList(&ownChildList),
+      onDeleteHandler(EventEntry(*this, "on_delete")), onInputHandler(EventEntry(*this, "on_input")),
+      modelAnimator(&ownModelAnimator), motionAnimator(&ownMotionAnimator)
 {
     name = objectName;
     if (parent != nullptr)
@@ -451,15 +496,16 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
     const uint32_t end = entries[orderSlot].end;
     for (uint32_t slot = orderSlot + 1; slot < end;)
     {
-        PrefetchCollected(entries, slot, end);
+        PrefetchFlags(entries, slot, end);
         const TreeOrderEntry& entry = entries[slot];
-        cGameObject* object = entry.object;
-        if (!object->state.visible || object->state.waitingForFirstUpdate)
+        ObjectCore& core = *entry.core;
+        if (!core.visible || core.waitingForFirstUpdate)
         {
             slot = entry.end;
             continue;
         }
-        if (!IsPlainObject(*object))
+        cGameObject* object = entry.object;
+        if (!IsPlainObject(core, *object))
         {
             object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
@@ -471,10 +517,16 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
             slot = entry.end;
             continue;
         }
-        if (!object->CollectSelf(list, camera, object->graphicNode != nullptr || object->customDraw))
+        // CollectSelf on the core.
+        if (core.suppressDraw || core.effectiveColor.alpha <= kMinimumAlpha)
         {
             slot = entry.end;
             continue;
+        }
+        if (core.graphicNode != nullptr || core.customDraw)
+        {
+            list.push_back(
+                {object, camera, core.sortKey, core.world._43, static_cast<uint32_t>(list.size())});
         }
         ++slot;
     }
@@ -550,20 +602,21 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     const uint32_t end = entries[first].end;
     for (uint32_t slot = first + 1; slot < end;)
     {
-        PrefetchUpdated(entries, slot, end);
+        PrefetchFlags(entries, slot, end);
         const TreeOrderEntry& entry = entries[slot];
-        cGameObject* object = entry.object;
-        if (object->pendingDelete)
+        ObjectCore& core = *entry.core;
+        if (core.pendingDelete)
         {
             ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
             return;
         }
-        if (!object->state.visible)
+        if (!core.visible)
         {
             slot = entry.end;
             continue;
         }
-        if (!IsPlainObject(*object))
+        cGameObject* object = entry.object;
+        if (!IsPlainObject(core, *object))
         {
             object->Update(dt);
             if (!order.IsCurrent())
@@ -574,16 +627,20 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
             slot = entry.end;
             continue;
         }
-        object->state.waitingForFirstUpdate = false;
-        bool stepped = false;
-        if (object->graphicNode != nullptr)
+        // Written only when set, so a pass over shown objects leaves the line clean.
+        if (core.waitingForFirstUpdate)
         {
-            object->graphicNode->Update(dt);
+            core.waitingForFirstUpdate = false;
+        }
+        bool stepped = false;
+        if (core.graphicNode != nullptr)
+        {
+            core.graphicNode->Update(dt);
             stepped = true;
         }
-        if (object->ownMotionAnimator.IsOwnPlayerPlaying())
+        if (core.motionPlayer != nullptr && core.motionPlayer->IsPlaying())
         {
-            object->ownMotionAnimator.player->Update(dt);
+            core.motionPlayer->Update(dt);
             stepped = true;
         }
         if (stepped && !order.IsCurrent())
@@ -687,63 +744,10 @@ void cGameObject::DispatchInput(bool blocked)
     }
 }
 
-// The parent's transform and effective flags come as arguments, so a visit
-// does not load them again through the child list.
-[[gnu::always_inline]] inline uint8_t cGameObject::PropagateSelf(bool matrixChanged, bool colorChanged,
-                                                                 const cTransform* above, bool aboveVisible,
-                                                                 bool aboveEnabled)
-{
-    cTransform& t = transform;
-    if (matrixChanged || t.localDirty)
-    {
-        t.localDirty = false;
-        if (above != nullptr)
-        {
-            t.local.Multiply(above->world, t.world);
-        }
-        else
-        {
-            t.world = t.local;
-        }
-        t.inverseValid = false;
-        t.boundsDirty = true;
-        t.worldChanged = true;
-        matrixChanged = true;
-    }
-    if (colorChanged || t.colorDirty)
-    {
-        if (above != nullptr)
-        {
-            const ObjectColor& inherited = above->effectiveColor;
-            t.effectiveColor.red = std::min(inherited.red, t.ownColor.red);
-            t.effectiveColor.green = std::min(inherited.green, t.ownColor.green);
-            t.effectiveColor.blue = std::min(inherited.blue, t.ownColor.blue);
-            t.effectiveColor.alpha = std::min(inherited.alpha, t.ownColor.alpha);
-        }
-        else
-        {
-            t.effectiveColor = t.ownColor;
-        }
-        t.colorDirty = false;
-        t.colorChanged = true;
-        colorChanged = true;
-    }
-    const bool visible = state.visible && aboveVisible;
-    const bool enabled = state.enabled && aboveEnabled;
-    // Written only when they change, so a clean pass leaves the line clean.
-    if (state.effectivelyVisible != visible || state.effectivelyEnabled != enabled)
-    {
-        state.effectivelyVisible = visible;
-        state.effectivelyEnabled = enabled;
-    }
-    return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
-                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
-}
-
 void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
 {
     const cGameObject* parent = childList->parent;
-    const cTransform* above = parent != nullptr ? &parent->transform : nullptr;
+    const ObjectCore* above = parent != nullptr ? parent->coreHandle.core : nullptr;
     const bool aboveVisible = parent == nullptr || parent->state.effectivelyVisible;
     const bool aboveEnabled = parent == nullptr || parent->state.effectivelyEnabled;
     cTreeOrder* order = ownChildList.children.empty() ? nullptr : WalkableOrder();
@@ -756,27 +760,30 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     // parent's slot by then.
     const TreeOrderEntry* entries = order->entries.data();
     uint8_t* passDown = order->passDown.data();
-    passDown[orderSlot] = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
+    passDown[orderSlot] = PropagateCore(*coreHandle.core, transform.ownColor, matrixChanged, colorChanged,
+                                        above, aboveVisible, aboveEnabled);
     const uint32_t end = entries[orderSlot].end;
     for (uint32_t slot = orderSlot + 1; slot < end; ++slot)
     {
         PrefetchPropagated(entries, slot, end);
         const TreeOrderEntry& entry = entries[slot];
         const uint8_t inherited = passDown[entry.parent];
-        cGameObject* object = entry.object;
-        passDown[slot] = object->PropagateSelf((inherited & kMatrixChanged) != 0,
-                                               (inherited & kColorChanged) != 0, object->transform.parent,
-                                               (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
+        // The colour the object sets itself is read only when a colour changed.
+        const ObjectColor& ownColor = entry.object->transform.ownColor;
+        passDown[slot] = PropagateCore(*entry.core, ownColor, (inherited & kMatrixChanged) != 0,
+                                       (inherited & kColorChanged) != 0, entries[entry.parent].core,
+                                       (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
     }
 }
 
-void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above,
+void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
                                  bool aboveVisible, bool aboveEnabled)
 {
-    const uint8_t passed = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
+    const uint8_t passed = PropagateCore(*coreHandle.core, transform.ownColor, matrixChanged, colorChanged,
+                                         above, aboveVisible, aboveEnabled);
     for (cGameObject* child : ownChildList.children)
     {
-        child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, &transform,
+        child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,
                               (passed & kVisible) != 0, (passed & kEnabled) != 0);
     }
 }

@@ -19,7 +19,7 @@ bool cTreeOrder::IsCurrent() const
 void cTreeOrder::Add(cGameObject* object, uint32_t parent)
 {
     const uint32_t slot = static_cast<uint32_t>(entries.size());
-    entries.push_back({object, parent, 0, object->childList->ChangeCount()});
+    entries.push_back({object, object->coreHandle.core, parent, 0, object->childList->ChangeCount()});
     object->orderSlot = slot;
     for (cGameObject* child : object->childList->children)
     {

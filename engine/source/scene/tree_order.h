@@ -12,10 +12,13 @@
 #include <vector>
 
 class cGameObject;
+struct ObjectCore;
 
 struct TreeOrderEntry
 {
     cGameObject* object = nullptr;
+    // The object's core: what the walks read of a plain object.
+    ObjectCore* core = nullptr;
     // The slot of the object's parent (its own slot for the top).
     uint32_t parent = 0;
     // One past the last slot of the object's subtree.
