@@ -64,6 +64,16 @@ bool IsPlainObject(ObjectCore& core, const cGameObject& object)
     return core.kind == ObjectCore::Kind::Plain;
 }
 
+// The same for the object at a slot of an order, read only when not known yet.
+bool IsPlainAt(ObjectCore& core, const cTreeOrder& order, uint32_t slot)
+{
+    if (core.kind == ObjectCore::Kind::Unknown)
+    {
+        return IsPlainObject(core, *order.entries[slot].object);
+    }
+    return core.kind == ObjectCore::Kind::Plain;
+}
+
 // The bits of cTreeOrder::passDown.
 constexpr uint8_t kMatrixChanged = 1;
 constexpr uint8_t kColorChanged = 2;
@@ -74,20 +84,20 @@ constexpr uint8_t kEnabled = 8;
 constexpr uint32_t kPrefetchAhead = 8;
 
 // The update and collection walks read a core's first line.
-void PrefetchFlags(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+void PrefetchFlags(ObjectCore* const* cores, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        __builtin_prefetch(entries[slot + kPrefetchAhead].core);
+        __builtin_prefetch(cores[slot + kPrefetchAhead]);
     }
 }
 
 // The world propagation all three, the world for writing.
-void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+void PrefetchPropagated(ObjectCore* const* cores, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        const ObjectCore* ahead = entries[slot + kPrefetchAhead].core;
+        const ObjectCore* ahead = cores[slot + kPrefetchAhead];
         __builtin_prefetch(ahead, 1);
         __builtin_prefetch(&ahead->world, 1);
         __builtin_prefetch(&ahead->local);
@@ -97,10 +107,10 @@ void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t e
 // One object's part of the world propagation, on its core; the parent's
 // core and effective flags come as arguments. Returns what it passes down
 // to the children (the bits of cTreeOrder::passDown).
-[[gnu::always_inline]] inline uint8_t PropagateCore(ObjectCore& self, const ObjectColor& ownColor,
-                                                    bool matrixChanged, bool colorChanged,
-                                                    const ObjectCore* above, bool aboveVisible,
-                                                    bool aboveEnabled)
+template <class OwnColor>
+[[gnu::always_inline]] inline uint8_t
+PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, bool colorChanged,
+              const ObjectCore* above, bool aboveVisible, bool aboveEnabled)
 {
     if (matrixChanged || self.localDirty)
     {
@@ -120,6 +130,7 @@ void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t e
     }
     if (colorChanged || self.colorDirty)
     {
+        const ObjectColor& ownColor = ownColorOf();
         if (above != nullptr)
         {
             const ObjectColor& inherited = above->effectiveColor;
@@ -492,41 +503,40 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera)
 {
     const cTreeOrder::WalkScope scope(order);
-    const TreeOrderEntry* entries = order.entries.data();
-    const uint32_t end = entries[orderSlot].end;
+    ObjectCore* const* cores = order.cores.data();
+    const uint32_t* ends = order.ends.data();
+    const uint32_t end = ends[orderSlot];
     for (uint32_t slot = orderSlot + 1; slot < end;)
     {
-        PrefetchFlags(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        ObjectCore& core = *entry.core;
+        PrefetchFlags(cores, slot, end);
+        ObjectCore& core = *cores[slot];
         if (!core.visible || core.waitingForFirstUpdate)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        cGameObject* object = entry.object;
-        if (!IsPlainObject(core, *object))
+        if (!IsPlainAt(core, order, slot))
         {
-            object->CollectRenderList(list, camera);
+            order.entries[slot].object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
             // frame's list out rather than reading objects that may be gone.
             if (!order.IsCurrent())
             {
                 return;
             }
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
         // CollectSelf on the core.
         if (core.suppressDraw || core.effectiveColor.alpha <= kMinimumAlpha)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
         if (core.graphicNode != nullptr || core.customDraw)
         {
-            list.push_back(
-                {object, camera, core.sortKey, core.world._43, static_cast<uint32_t>(list.size())});
+            list.push_back({order.entries[slot].object, camera, core.sortKey, core.world._43,
+                            static_cast<uint32_t>(list.size())});
         }
         ++slot;
     }
@@ -595,16 +605,16 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
     const cTreeOrder::WalkScope scope(order);
-    const TreeOrderEntry* entries = order.entries.data();
+    ObjectCore* const* cores = order.cores.data();
+    const uint32_t* ends = order.ends.data();
     // Read once: a step may move this object into a tree whose order then
     // gives it another slot.
     const uint32_t first = orderSlot;
-    const uint32_t end = entries[first].end;
+    const uint32_t end = ends[first];
     for (uint32_t slot = first + 1; slot < end;)
     {
-        PrefetchFlags(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        ObjectCore& core = *entry.core;
+        PrefetchFlags(cores, slot, end);
+        ObjectCore& core = *cores[slot];
         if (core.pendingDelete)
         {
             ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
@@ -612,19 +622,18 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
         }
         if (!core.visible)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        cGameObject* object = entry.object;
-        if (!IsPlainObject(core, *object))
+        if (!IsPlainAt(core, order, slot))
         {
-            object->Update(dt);
+            order.entries[slot].object->Update(dt);
             if (!order.IsCurrent())
             {
                 ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
                 return;
             }
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
         // Written only when set, so a pass over shown objects leaves the line clean.
@@ -758,20 +767,24 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     }
     // Each object after its parent: what the parent passes down is in the
     // parent's slot by then.
-    const TreeOrderEntry* entries = order->entries.data();
+    ObjectCore* const* cores = order->cores.data();
+    const uint32_t* parents = order->parents.data();
     uint8_t* passDown = order->passDown.data();
-    passDown[orderSlot] = PropagateCore(*coreHandle.core, transform.ownColor, matrixChanged, colorChanged,
-                                        above, aboveVisible, aboveEnabled);
-    const uint32_t end = entries[orderSlot].end;
+    passDown[orderSlot] = PropagateCore(
+        *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
+        colorChanged, above, aboveVisible, aboveEnabled);
+    const uint32_t end = order->ends[orderSlot];
     for (uint32_t slot = orderSlot + 1; slot < end; ++slot)
     {
-        PrefetchPropagated(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        const uint8_t inherited = passDown[entry.parent];
-        // The colour the object sets itself is read only when a colour changed.
-        const ObjectColor& ownColor = entry.object->transform.ownColor;
-        passDown[slot] = PropagateCore(*entry.core, ownColor, (inherited & kMatrixChanged) != 0,
-                                       (inherited & kColorChanged) != 0, entries[entry.parent].core,
+        PrefetchPropagated(cores, slot, end);
+        const uint32_t parentSlot = parents[slot];
+        const uint8_t inherited = passDown[parentSlot];
+        // The colour the object sets itself lies in the object: it is
+        // read only when a colour changed.
+        const auto ownColor = [order, slot]() -> const ObjectColor&
+        { return order->entries[slot].object->transform.ownColor; };
+        passDown[slot] = PropagateCore(*cores[slot], ownColor, (inherited & kMatrixChanged) != 0,
+                                       (inherited & kColorChanged) != 0, cores[parentSlot],
                                        (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
     }
 }
@@ -779,8 +792,9 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
 void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
                                  bool aboveVisible, bool aboveEnabled)
 {
-    const uint8_t passed = PropagateCore(*coreHandle.core, transform.ownColor, matrixChanged, colorChanged,
-                                         above, aboveVisible, aboveEnabled);
+    const uint8_t passed = PropagateCore(
+        *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
+        colorChanged, above, aboveVisible, aboveEnabled);
     for (cGameObject* child : ownChildList.children)
     {
         child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,

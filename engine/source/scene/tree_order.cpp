@@ -5,8 +5,17 @@
 void cTreeOrder::Build()
 {
     entries.clear();
+    cores.clear();
     Add(top, 0);
-    passDown.resize(entries.size());
+    const size_t count = entries.size();
+    ends.resize(count);
+    parents.resize(count);
+    for (size_t slot = 0; slot < count; ++slot)
+    {
+        ends[slot] = entries[slot].end;
+        parents[slot] = entries[slot].parent;
+    }
+    passDown.resize(count);
     builtAt = top->childList->TreeChangeCount();
     built = true;
 }
@@ -19,7 +28,8 @@ bool cTreeOrder::IsCurrent() const
 void cTreeOrder::Add(cGameObject* object, uint32_t parent)
 {
     const uint32_t slot = static_cast<uint32_t>(entries.size());
-    entries.push_back({object, object->coreHandle.core, parent, 0, object->childList->ChangeCount()});
+    entries.push_back({object, parent, 0, object->childList->ChangeCount()});
+    cores.push_back(object->coreHandle.core);
     object->orderSlot = slot;
     for (cGameObject* child : object->childList->children)
     {

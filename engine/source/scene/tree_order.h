@@ -17,8 +17,6 @@ struct ObjectCore;
 struct TreeOrderEntry
 {
     cGameObject* object = nullptr;
-    // The object's core: what the walks read of a plain object.
-    ObjectCore* core = nullptr;
     // The slot of the object's parent (its own slot for the top).
     uint32_t parent = 0;
     // One past the last slot of the object's subtree.
@@ -55,6 +53,12 @@ public:
 
     cGameObject* const top;
     std::vector<TreeOrderEntry> entries;
+    // The same slots, the parts every step of a walk reads, each in an
+    // array of its own so a walk reads 12 bytes a slot: the objects' cores,
+    // the ends of their subtrees and their parents' slots.
+    std::vector<ObjectCore*> cores;
+    std::vector<uint32_t> ends;
+    std::vector<uint32_t> parents;
     // Per slot, what the world propagation passes down: matrix and colour
     // recomputed, effectively visible, effectively enabled.
     std::vector<uint8_t> passDown;
