@@ -114,7 +114,6 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
 {
     if (matrixChanged || self.localDirty)
     {
-        self.localDirty = false;
         if (above != nullptr)
         {
             self.local.Multiply(above->world, self.world);
@@ -123,9 +122,15 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
         {
             self.world = self.local;
         }
-        self.inverseValid = false;
-        self.boundsDirty = true;
-        self.worldChanged = true;
+        // The flags line is written only where a flag changes: in a frame
+        // that moves everything again it stays clean.
+        if (self.localDirty || self.inverseValid || !self.boundsDirty || !self.worldChanged)
+        {
+            self.localDirty = false;
+            self.inverseValid = false;
+            self.boundsDirty = true;
+            self.worldChanged = true;
+        }
         matrixChanged = true;
     }
     if (colorChanged || self.colorDirty)
