@@ -510,8 +510,9 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
     const cTreeOrder::WalkScope scope(order);
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
-    const uint32_t end = ends[orderSlot];
-    for (uint32_t slot = orderSlot + 1; slot < end;)
+    const uint32_t first = coreHandle.core->orderSlot;
+    const uint32_t end = ends[first];
+    for (uint32_t slot = first + 1; slot < end;)
     {
         PrefetchFlags(cores, slot, end);
         ObjectCore& core = *cores[slot];
@@ -614,7 +615,7 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     const uint32_t* ends = order.ends.data();
     // Read once: a step may move this object into a tree whose order then
     // gives it another slot.
-    const uint32_t first = orderSlot;
+    const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = ends[first];
     for (uint32_t slot = first + 1; slot < end;)
     {
@@ -775,11 +776,12 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     ObjectCore* const* cores = order->cores.data();
     const uint32_t* parents = order->parents.data();
     uint8_t* passDown = order->passDown.data();
-    passDown[orderSlot] = PropagateCore(
+    const uint32_t first = coreHandle.core->orderSlot;
+    passDown[first] = PropagateCore(
         *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
         colorChanged, above, aboveVisible, aboveEnabled);
-    const uint32_t end = order->ends[orderSlot];
-    for (uint32_t slot = orderSlot + 1; slot < end; ++slot)
+    const uint32_t end = order->ends[first];
+    for (uint32_t slot = first + 1; slot < end; ++slot)
     {
         PrefetchPropagated(cores, slot, end);
         const uint32_t parentSlot = parents[slot];
@@ -817,7 +819,8 @@ cTreeOrder* cGameObject::WalkableOrder()
     cTreeOrder* order = top->treeOrder;
     if (order != nullptr && order->IsCurrent())
     {
-        const bool placed = orderSlot < order->entries.size() && order->entries[orderSlot].object == this;
+        const uint32_t slot = coreHandle.core->orderSlot;
+        const bool placed = slot < order->entries.size() && order->entries[slot].object == this;
         return placed ? order : nullptr;
     }
     // Only a walk from the top builds it, so objects added one by one, each

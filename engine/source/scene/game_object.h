@@ -351,7 +351,6 @@ private:
     void CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera);
 
     cModelAnimator ownModelAnimator{this};
-    // The slot in the tree's order; the order itself while this is the top.
-    uint32_t orderSlot = 0;
+    // The order itself while this is the top (the slot in it is in the core).
     cTreeOrder* treeOrder = nullptr;
 };

@@ -60,6 +60,8 @@ struct alignas(64) ObjectCore
         Derived,
     };
     Kind kind = Kind::Unknown;
+    // The object's slot in its tree's order (see tree_order.h).
+    uint32_t orderSlot = 0;
 
     // A line each.
     alignas(64) Matrix4 world;

@@ -4,18 +4,14 @@
 
 void cTreeOrder::Build()
 {
+    // Kept at the size of the last build: a tree that changes in every
+    // frame does not grow the arrays again each time.
     entries.clear();
     cores.clear();
+    ends.clear();
+    parents.clear();
     Add(top, 0);
-    const size_t count = entries.size();
-    ends.resize(count);
-    parents.resize(count);
-    for (size_t slot = 0; slot < count; ++slot)
-    {
-        ends[slot] = entries[slot].end;
-        parents[slot] = entries[slot].parent;
-    }
-    passDown.resize(count);
+    passDown.resize(entries.size());
     builtAt = top->childList->TreeChangeCount();
     built = true;
 }
@@ -25,15 +21,23 @@ bool cTreeOrder::IsCurrent() const
     return built && builtAt == top->childList->TreeChangeCount();
 }
 
+// Reads of each object only its child list and its core, and writes the
+// slot into the core, so a build leaves the objects' lines clean.
 void cTreeOrder::Add(cGameObject* object, uint32_t parent)
 {
     const uint32_t slot = static_cast<uint32_t>(entries.size());
-    entries.push_back({object, parent, 0, object->childList->ChangeCount()});
-    cores.push_back(object->coreHandle.core);
-    object->orderSlot = slot;
-    for (cGameObject* child : object->childList->children)
+    const cChildList& list = object->ownChildList;
+    ObjectCore* core = object->coreHandle.core;
+    entries.push_back({object, parent, 0, list.ChangeCount()});
+    cores.push_back(core);
+    ends.push_back(0);
+    parents.push_back(parent);
+    core->orderSlot = slot;
+    for (cGameObject* child : list.children)
     {
         Add(child, slot);
     }
-    entries[slot].end = static_cast<uint32_t>(entries.size());
+    const uint32_t end = static_cast<uint32_t>(entries.size());
+    entries[slot].end = end;
+    ends[slot] = end;
 }
