@@ -10,7 +10,9 @@ void cTreeOrder::Build()
     cores.clear();
     ends.clear();
     parents.clear();
+    nextHints.clear();
     Add(top, 0);
+    hints.swap(nextHints);
     passDown.resize(entries.size());
     builtAt = top->childList->TreeChangeCount();
     built = true;
@@ -26,7 +28,16 @@ bool cTreeOrder::IsCurrent() const
 void cTreeOrder::Add(cGameObject* object, uint32_t parent)
 {
     const uint32_t slot = static_cast<uint32_t>(entries.size());
+    constexpr size_t kAhead = 16;
+    const size_t hint = 2 * (slot + kAhead);
+    if (hint + 1 < hints.size())
+    {
+        __builtin_prefetch(hints[hint]);
+        __builtin_prefetch(hints[hint + 1]);
+    }
     const cChildList& list = object->ownChildList;
+    nextHints.push_back(&list);
+    nextHints.push_back(list.children.data());
     ObjectCore* core = object->coreHandle.core;
     entries.push_back({object, parent, 0, list.ChangeCount()});
     cores.push_back(core);

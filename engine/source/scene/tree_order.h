@@ -68,4 +68,11 @@ public:
 
 private:
     void Add(cGameObject* object, uint32_t parent);
+
+    // Per slot of the last build, where the object's child list and its
+    // children's array were: a build asks for them some slots ahead, as
+    // the tree is most likely as it was. Only asked for, never read: they
+    // may be gone.
+    std::vector<const void*> hints;
+    std::vector<const void*> nextHints;
 };
