@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/thread_clock.h"
@@ -144,6 +145,16 @@ struct Flat
     RenderList list;
 };
 
+// "<first>_us" and "<second>_us" a frame, and "ratio" = first / second.
+void ReportPair(benchmark::State& state, const char* firstName, double firstSeconds, const char* secondName,
+                double secondSeconds)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters[std::string(firstName) + "_us"] = firstSeconds / iterations * 1e6;
+    state.counters[std::string(secondName) + "_us"] = secondSeconds / iterations * 1e6;
+    state.counters["ratio"] = secondSeconds > 0.0 ? firstSeconds / secondSeconds : 0.0;
+}
+
 void BM_SceneTreeFrame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -164,10 +175,7 @@ void BM_SceneTreeFrame(benchmark::State& state)
         flatSeconds += end - middle;
         state.SetIterationTime(middle - start);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["tree_us"] = treeSeconds / iterations * 1e6;
-    state.counters["flat_us"] = flatSeconds / iterations * 1e6;
-    state.counters["ratio"] = flatSeconds > 0.0 ? treeSeconds / flatSeconds : 0.0;
+    ReportPair(state, "tree", treeSeconds, "flat", flatSeconds);
     state.counters["drawn"] = static_cast<double>(scene.list.size());
 }
 BENCHMARK(BM_SceneTreeFrame)->Arg(1000)->Arg(kMostObjects)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -209,10 +217,7 @@ void BM_SceneTreeChangingFrame(benchmark::State& state)
         steadySeconds += end - middle;
         state.SetIterationTime(middle - start);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["changing_us"] = changingSeconds / iterations * 1e6;
-    state.counters["steady_us"] = steadySeconds / iterations * 1e6;
-    state.counters["ratio"] = steadySeconds > 0.0 ? changingSeconds / steadySeconds : 0.0;
+    ReportPair(state, "changing", changingSeconds, "steady", steadySeconds);
 }
 BENCHMARK(BM_SceneTreeChangingFrame)
     ->Arg(1000)
