@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/thread_clock.h"
@@ -144,6 +145,16 @@ struct Flat
     RenderList list;
 };
 
+// "<first>_us" and "<second>_us" a frame, and "ratio" = first / second.
+void ReportPair(benchmark::State& state, const char* firstName, double firstSeconds, const char* secondName,
+                double secondSeconds)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters[std::string(firstName) + "_us"] = firstSeconds / iterations * 1e6;
+    state.counters[std::string(secondName) + "_us"] = secondSeconds / iterations * 1e6;
+    state.counters["ratio"] = secondSeconds > 0.0 ? firstSeconds / secondSeconds : 0.0;
+}
+
 void BM_SceneTreeFrame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -164,13 +175,56 @@ void BM_SceneTreeFrame(benchmark::State& state)
         flatSeconds += end - middle;
         state.SetIterationTime(middle - start);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["tree_us"] = treeSeconds / iterations * 1e6;
-    state.counters["flat_us"] = flatSeconds / iterations * 1e6;
-    state.counters["ratio"] = flatSeconds > 0.0 ? treeSeconds / flatSeconds : 0.0;
+    ReportPair(state, "tree", treeSeconds, "flat", flatSeconds);
     state.counters["drawn"] = static_cast<double>(scene.list.size());
 }
 BENCHMARK(BM_SceneTreeFrame)->Arg(1000)->Arg(kMostObjects)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A scene that changes in every frame: a walker added and one taken out (by
+// the update pass, as the game deletes them) before each frame, so each frame
+// builds the tree's order again. Timed beside the same scene's frame without
+// a change, in the same iteration; "ratio" = changing frame / steady frame.
+void BM_SceneTreeChangingFrame(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    constexpr size_t kWalkers = 8;
+    Scene scene(count);
+    cGameObject* street = scene.objects[static_cast<size_t>(count / 2)];
+    std::vector<cGameObject*> walkers;
+    const auto addWalker = [&]
+    {
+        cGameObject* walker = new cGameObject("walker", street);
+        walker->graphicNode = new cDefaultGraphicNode(walker);
+        walkers.push_back(walker);
+    };
+    for (size_t i = 0; i < kWalkers; ++i)
+    {
+        addWalker();
+    }
+    double changingSeconds = 0.0;
+    double steadySeconds = 0.0;
+    for (auto _ : state)
+    {
+        const double start = bench::ThreadSeconds();
+        walkers.front()->MarkForDelete();
+        walkers.erase(walkers.begin());
+        addWalker();
+        scene.Frame();
+        const double middle = bench::ThreadSeconds();
+        scene.Frame();
+        const double end = bench::ThreadSeconds();
+        benchmark::DoNotOptimize(scene.list.data());
+        changingSeconds += middle - start;
+        steadySeconds += end - middle;
+        state.SetIterationTime(middle - start);
+    }
+    ReportPair(state, "changing", changingSeconds, "steady", steadySeconds);
+}
+BENCHMARK(BM_SceneTreeChangingFrame)
+    ->Arg(1000)
+    ->Arg(kMostObjects)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // The passes one by one, for where the time goes.
 Scene& SharedScene()
 {

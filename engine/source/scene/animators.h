@@ -52,7 +52,11 @@ private:
 class cMotionAnimator : public cMotionTarget
 {
 public:
-    explicit cMotionAnimator(cGameObject* animatorOwner) : owner(animatorOwner) {}
+    // The player pointer lives in the owner's core, where the update walk reads it.
+    cMotionAnimator(cGameObject* animatorOwner, cMotionPlayer*& playerSlot)
+        : owner(animatorOwner), player(playerSlot)
+    {
+    }
     ~cMotionAnimator() override;
     cMotionAnimator(const cMotionAnimator&) = delete;
     cMotionAnimator& operator=(const cMotionAnimator&) = delete;
@@ -86,7 +90,7 @@ public:
 
     cGameObject* owner;
     // Owned; null while the object has no motion.
-    cMotionPlayer* player = nullptr;
+    cMotionPlayer*& player;
 
 private:
     template <class Call>

@@ -52,10 +52,26 @@ bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 // walk in place. Any other class may override the hooks and is called.
 // Asked only where the recursive walk would call the object's hook: a
 // loader thread may still be constructing an object that is hidden or
-// waiting for its first update.
-bool IsPlainObject(const cGameObject& object)
+// waiting for its first update. Kept in the core from then on: a made
+// object's class does not change.
+bool IsPlainObject(ObjectCore& core, const cGameObject& object)
 {
-    return typeid(object) == typeid(cGameObject);
+    if (core.kind == ObjectCore::Kind::Unknown)
+    {
+        core.kind =
+            typeid(object) == typeid(cGameObject) ? ObjectCore::Kind::Plain : ObjectCore::Kind::Derived;
+    }
+    return core.kind == ObjectCore::Kind::Plain;
+}
+
+// The same for the object at a slot of an order, read only when not known yet.
+bool IsPlainAt(ObjectCore& core, const cTreeOrder& order, uint32_t slot)
+{
+    if (core.kind == ObjectCore::Kind::Unknown)
+    {
+        return IsPlainObject(core, *order.entries[slot].object);
+    }
+    return core.kind == ObjectCore::Kind::Plain;
 }
 
 // The bits of cTreeOrder::passDown.
@@ -64,45 +80,88 @@ constexpr uint8_t kColorChanged = 2;
 constexpr uint8_t kVisible = 4;
 constexpr uint8_t kEnabled = 8;
 
-// How many slots ahead the ordered walks ask for an object's cache lines:
-// the objects lie apart on the heap, and a walk that waited for each in
-// turn would spend most of its time waiting.
-constexpr uint32_t kPrefetchAhead = 16;
+// How many slots ahead the ordered walks ask for a core's cache lines.
+constexpr uint32_t kPrefetchAhead = 8;
 
-// The update walk reads an object's first two cache lines (its flags, the
-// state's flags, the graphic node and the motion player).
-void PrefetchUpdated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+// The update and collection walks read a core's first line.
+void PrefetchFlags(ObjectCore* const* cores, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        const char* ahead = reinterpret_cast<const char*>(entries[slot + kPrefetchAhead].object);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(cores[slot + kPrefetchAhead]);
     }
 }
 
-// The collection reads the first line and the transform's colours.
-void PrefetchCollected(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+// The world propagation all three, the world for writing.
+void PrefetchPropagated(ObjectCore* const* cores, uint32_t slot, uint32_t end)
 {
     if (slot + kPrefetchAhead < end)
     {
-        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(&ahead->transform.effectiveColor);
+        const ObjectCore* ahead = cores[slot + kPrefetchAhead];
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(&ahead->world, 1);
+        __builtin_prefetch(&ahead->local);
     }
 }
 
-void PrefetchPropagated(const TreeOrderEntry* entries, uint32_t slot, uint32_t end)
+// One object's part of the world propagation, on its core; the parent's
+// core and effective flags come as arguments. Returns what it passes down
+// to the children (the bits of cTreeOrder::passDown).
+template <class OwnColor>
+[[gnu::always_inline]] inline uint8_t
+PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, bool colorChanged,
+              const ObjectCore* above, bool aboveVisible, bool aboveEnabled)
 {
-    if (slot + kPrefetchAhead < end)
+    if (matrixChanged || self.localDirty)
     {
-        const cGameObject* ahead = entries[slot + kPrefetchAhead].object;
-        const cTransform& transform = ahead->transform;
-        __builtin_prefetch(&ahead->state.visible, 1);
-        __builtin_prefetch(&transform.localDirty, 1);
-        __builtin_prefetch(&transform.world, 1);
-        __builtin_prefetch(&transform.local);
+        if (above != nullptr)
+        {
+            self.local.Multiply(above->world, self.world);
+        }
+        else
+        {
+            self.world = self.local;
+        }
+        // The flags line is written only where a flag changes: in a frame
+        // that moves everything again it stays clean.
+        if (self.localDirty || self.inverseValid || !self.boundsDirty || !self.worldChanged)
+        {
+            self.localDirty = false;
+            self.inverseValid = false;
+            self.boundsDirty = true;
+            self.worldChanged = true;
+        }
+        matrixChanged = true;
     }
+    if (colorChanged || self.colorDirty)
+    {
+        const ObjectColor& ownColor = ownColorOf();
+        if (above != nullptr)
+        {
+            const ObjectColor& inherited = above->effectiveColor;
+            self.effectiveColor.red = std::min(inherited.red, ownColor.red);
+            self.effectiveColor.green = std::min(inherited.green, ownColor.green);
+            self.effectiveColor.blue = std::min(inherited.blue, ownColor.blue);
+            self.effectiveColor.alpha = std::min(inherited.alpha, ownColor.alpha);
+        }
+        else
+        {
+            self.effectiveColor = ownColor;
+        }
+        self.colorDirty = false;
+        self.colorChanged = true;
+        colorChanged = true;
+    }
+    const bool visible = self.visible && aboveVisible;
+    const bool enabled = self.enabled && aboveEnabled;
+    // Written only when they change, so a clean pass leaves the line clean.
+    if (self.effectivelyVisible != visible || self.effectivelyEnabled != enabled)
+    {
+        self.effectivelyVisible = visible;
+        self.effectivelyEnabled = enabled;
+    }
+    return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
+                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
 }
 
 } // namespace
@@ -344,9 +403,11 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : state(this), childList(&ownChildList), onDeleteHandler(EventEntry(*this, "on_delete")),
-      onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
-      motionAnimator(&ownMotionAnimator)
+    : sortKey(coreHandle.core->sortKey), pendingDelete(coreHandle.core->pendingDelete),
+      customDraw(coreHandle.core->customDraw), suppressDraw(coreHandle.core->suppressDraw),
+      graphicNode(coreHandle.core->graphicNode), state(this, *coreHandle.core), childList(&ownChildList),
+      onDeleteHandler(EventEntry(*this, "on_delete")), onInputHandler(EventEntry(*this, "on_input")),
+      modelAnimator(&ownModelAnimator), motionAnimator(&ownMotionAnimator)
 {
     name = objectName;
     if (parent != nullptr)
@@ -447,34 +508,41 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera)
 {
     const cTreeOrder::WalkScope scope(order);
-    const TreeOrderEntry* entries = order.entries.data();
-    const uint32_t end = entries[orderSlot].end;
-    for (uint32_t slot = orderSlot + 1; slot < end;)
+    ObjectCore* const* cores = order.cores.data();
+    const uint32_t* ends = order.ends.data();
+    const uint32_t first = coreHandle.core->orderSlot;
+    const uint32_t end = ends[first];
+    for (uint32_t slot = first + 1; slot < end;)
     {
-        PrefetchCollected(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        cGameObject* object = entry.object;
-        if (!object->state.visible || object->state.waitingForFirstUpdate)
+        PrefetchFlags(cores, slot, end);
+        ObjectCore& core = *cores[slot];
+        if (!core.visible || core.waitingForFirstUpdate)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        if (!IsPlainObject(*object))
+        if (!IsPlainAt(core, order, slot))
         {
-            object->CollectRenderList(list, camera);
+            order.entries[slot].object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
             // frame's list out rather than reading objects that may be gone.
             if (!order.IsCurrent())
             {
                 return;
             }
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        if (!object->CollectSelf(list, camera, object->graphicNode != nullptr || object->customDraw))
+        // CollectSelf on the core.
+        if (core.suppressDraw || core.effectiveColor.alpha <= kMinimumAlpha)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
+        }
+        if (core.graphicNode != nullptr || core.customDraw)
+        {
+            list.push_back({order.entries[slot].object, camera, core.sortKey, core.world._43,
+                            static_cast<uint32_t>(list.size())});
         }
         ++slot;
     }
@@ -543,47 +611,51 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
     const cTreeOrder::WalkScope scope(order);
-    const TreeOrderEntry* entries = order.entries.data();
+    ObjectCore* const* cores = order.cores.data();
+    const uint32_t* ends = order.ends.data();
     // Read once: a step may move this object into a tree whose order then
     // gives it another slot.
-    const uint32_t first = orderSlot;
-    const uint32_t end = entries[first].end;
+    const uint32_t first = coreHandle.core->orderSlot;
+    const uint32_t end = ends[first];
     for (uint32_t slot = first + 1; slot < end;)
     {
-        PrefetchUpdated(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        cGameObject* object = entry.object;
-        if (object->pendingDelete)
+        PrefetchFlags(cores, slot, end);
+        ObjectCore& core = *cores[slot];
+        if (core.pendingDelete)
         {
             ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
             return;
         }
-        if (!object->state.visible)
+        if (!core.visible)
         {
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        if (!IsPlainObject(*object))
+        if (!IsPlainAt(core, order, slot))
         {
-            object->Update(dt);
+            order.entries[slot].object->Update(dt);
             if (!order.IsCurrent())
             {
                 ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
                 return;
             }
-            slot = entry.end;
+            slot = ends[slot];
             continue;
         }
-        object->state.waitingForFirstUpdate = false;
-        bool stepped = false;
-        if (object->graphicNode != nullptr)
+        // Written only when set, so a pass over shown objects leaves the line clean.
+        if (core.waitingForFirstUpdate)
         {
-            object->graphicNode->Update(dt);
+            core.waitingForFirstUpdate = false;
+        }
+        bool stepped = false;
+        if (core.graphicNode != nullptr)
+        {
+            core.graphicNode->Update(dt);
             stepped = true;
         }
-        if (object->ownMotionAnimator.IsOwnPlayerPlaying())
+        if (core.motionPlayer != nullptr && core.motionPlayer->IsPlaying())
         {
-            object->ownMotionAnimator.player->Update(dt);
+            core.motionPlayer->Update(dt);
             stepped = true;
         }
         if (stepped && !order.IsCurrent())
@@ -687,63 +759,10 @@ void cGameObject::DispatchInput(bool blocked)
     }
 }
 
-// The parent's transform and effective flags come as arguments, so a visit
-// does not load them again through the child list.
-[[gnu::always_inline]] inline uint8_t cGameObject::PropagateSelf(bool matrixChanged, bool colorChanged,
-                                                                 const cTransform* above, bool aboveVisible,
-                                                                 bool aboveEnabled)
-{
-    cTransform& t = transform;
-    if (matrixChanged || t.localDirty)
-    {
-        t.localDirty = false;
-        if (above != nullptr)
-        {
-            t.local.Multiply(above->world, t.world);
-        }
-        else
-        {
-            t.world = t.local;
-        }
-        t.inverseValid = false;
-        t.boundsDirty = true;
-        t.worldChanged = true;
-        matrixChanged = true;
-    }
-    if (colorChanged || t.colorDirty)
-    {
-        if (above != nullptr)
-        {
-            const ObjectColor& inherited = above->effectiveColor;
-            t.effectiveColor.red = std::min(inherited.red, t.ownColor.red);
-            t.effectiveColor.green = std::min(inherited.green, t.ownColor.green);
-            t.effectiveColor.blue = std::min(inherited.blue, t.ownColor.blue);
-            t.effectiveColor.alpha = std::min(inherited.alpha, t.ownColor.alpha);
-        }
-        else
-        {
-            t.effectiveColor = t.ownColor;
-        }
-        t.colorDirty = false;
-        t.colorChanged = true;
-        colorChanged = true;
-    }
-    const bool visible = state.visible && aboveVisible;
-    const bool enabled = state.enabled && aboveEnabled;
-    // Written only when they change, so a clean pass leaves the line clean.
-    if (state.effectivelyVisible != visible || state.effectivelyEnabled != enabled)
-    {
-        state.effectivelyVisible = visible;
-        state.effectivelyEnabled = enabled;
-    }
-    return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
-                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
-}
-
 void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
 {
     const cGameObject* parent = childList->parent;
-    const cTransform* above = parent != nullptr ? &parent->transform : nullptr;
+    const ObjectCore* above = parent != nullptr ? parent->coreHandle.core : nullptr;
     const bool aboveVisible = parent == nullptr || parent->state.effectivelyVisible;
     const bool aboveEnabled = parent == nullptr || parent->state.effectivelyEnabled;
     cTreeOrder* order = ownChildList.children.empty() ? nullptr : WalkableOrder();
@@ -754,29 +773,38 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     }
     // Each object after its parent: what the parent passes down is in the
     // parent's slot by then.
-    const TreeOrderEntry* entries = order->entries.data();
+    ObjectCore* const* cores = order->cores.data();
+    const uint32_t* parents = order->parents.data();
     uint8_t* passDown = order->passDown.data();
-    passDown[orderSlot] = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
-    const uint32_t end = entries[orderSlot].end;
-    for (uint32_t slot = orderSlot + 1; slot < end; ++slot)
+    const uint32_t first = coreHandle.core->orderSlot;
+    passDown[first] = PropagateCore(
+        *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
+        colorChanged, above, aboveVisible, aboveEnabled);
+    const uint32_t end = order->ends[first];
+    for (uint32_t slot = first + 1; slot < end; ++slot)
     {
-        PrefetchPropagated(entries, slot, end);
-        const TreeOrderEntry& entry = entries[slot];
-        const uint8_t inherited = passDown[entry.parent];
-        cGameObject* object = entry.object;
-        passDown[slot] = object->PropagateSelf((inherited & kMatrixChanged) != 0,
-                                               (inherited & kColorChanged) != 0, object->transform.parent,
-                                               (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
+        PrefetchPropagated(cores, slot, end);
+        const uint32_t parentSlot = parents[slot];
+        const uint8_t inherited = passDown[parentSlot];
+        // The colour the object sets itself lies in the object: it is
+        // read only when a colour changed.
+        const auto ownColor = [order, slot]() -> const ObjectColor&
+        { return order->entries[slot].object->transform.ownColor; };
+        passDown[slot] = PropagateCore(*cores[slot], ownColor, (inherited & kMatrixChanged) != 0,
+                                       (inherited & kColorChanged) != 0, cores[parentSlot],
+                                       (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
     }
 }
 
-void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above,
+void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
                                  bool aboveVisible, bool aboveEnabled)
 {
-    const uint8_t passed = PropagateSelf(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
+    const uint8_t passed = PropagateCore(
+        *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
+        colorChanged, above, aboveVisible, aboveEnabled);
     for (cGameObject* child : ownChildList.children)
     {
-        child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, &transform,
+        child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,
                               (passed & kVisible) != 0, (passed & kEnabled) != 0);
     }
 }
@@ -791,7 +819,8 @@ cTreeOrder* cGameObject::WalkableOrder()
     cTreeOrder* order = top->treeOrder;
     if (order != nullptr && order->IsCurrent())
     {
-        const bool placed = orderSlot < order->entries.size() && order->entries[orderSlot].object == this;
+        const uint32_t slot = coreHandle.core->orderSlot;
+        const bool placed = slot < order->entries.size() && order->entries[slot].object == this;
         return placed ? order : nullptr;
     }
     // Only a walk from the top builds it, so objects added one by one, each

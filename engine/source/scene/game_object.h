@@ -20,6 +20,7 @@
 #include "engine/source/math/matrix4.h"
 #include "engine/source/math/vector3.h"
 #include "engine/source/scene/animators.h"
+#include "engine/source/scene/object_core.h"
 
 class cGameObject;
 class cGraphicNode;
@@ -96,7 +97,12 @@ private:
 class cObjectState
 {
 public:
-    explicit cObjectState(cGameObject* stateOwner) : owner(stateOwner) {}
+    cObjectState(cGameObject* stateOwner, ObjectCore& core)
+        : owner(stateOwner), enabled(core.enabled), visible(core.visible),
+          effectivelyVisible(core.effectivelyVisible), effectivelyEnabled(core.effectivelyEnabled),
+          waitingForFirstUpdate(core.waitingForFirstUpdate)
+    {
+    }
     virtual ~cObjectState() = default;
     cObjectState(const cObjectState&) = delete;
     cObjectState& operator=(const cObjectState&) = delete;
@@ -109,30 +115,27 @@ public:
     // the next world propagation.
     void SetEnabled(bool on);
 
-    // The flags first: the frame walks read them, the table they rarely do.
+    // The flags live in the owner's core.
     cGameObject* owner;
-    bool enabled = true;
-    bool visible = true;
-    bool effectivelyVisible = false;
-    bool effectivelyEnabled = false;
+    bool& enabled;
+    bool& visible;
+    bool& effectivelyVisible;
+    bool& effectivelyEnabled;
     // Set while an object just shown has not been updated yet: it takes no
     // input and is not drawn.
-    bool waitingForFirstUpdate = false;
+    bool& waitingForFirstUpdate;
     cPropertyTable properties;
-};
-
-struct ObjectColor
-{
-    float red = 1.0f;
-    float green = 1.0f;
-    float blue = 1.0f;
-    float alpha = 1.0f;
 };
 
 class cTransform
 {
 public:
-    cTransform() = default;
+    explicit cTransform(ObjectCore& core)
+        : localDirty(core.localDirty), colorDirty(core.colorDirty), boundsDirty(core.boundsDirty),
+          inverseValid(core.inverseValid), worldChanged(core.worldChanged), colorChanged(core.colorChanged),
+          effectiveColor(core.effectiveColor), world(core.world), local(core.local)
+    {
+    }
     virtual ~cTransform() = default;
     cTransform(const cTransform&) = delete;
     cTransform& operator=(const cTransform&) = delete;
@@ -157,25 +160,22 @@ public:
     // The world translation's z: the depth the render sort uses.
     float GetDepth() const { return world._43; }
 
-    // What the world propagation reads and writes comes first, together.
+    // What the world propagation reads and writes lives in the owner's core.
     cTransform* parent = nullptr;
-    bool localDirty = true;
-    bool colorDirty = true;
-    bool boundsDirty = true;
-    bool inverseValid = false;
+    bool& localDirty;
+    bool& colorDirty;
+    bool& boundsDirty;
+    bool& inverseValid;
     // Marks for consumers that cache what follows from the world matrix or
     // the colour; they read and clear them.
-    bool worldChanged = false;
-    bool colorChanged = false;
+    bool& worldChanged;
+    bool& colorChanged;
     // Counts SetOwnColor calls, for those that must see a write of the same value.
     uint32_t colorWrites = 0;
     ObjectColor ownColor;
-    ObjectColor effectiveColor;
-    // Each matrix on a cache line of its own (the transform, and so every
-    // object, starts on one): the world propagation reads one line for the
-    // flags and colours, one for the world and one for the local matrix.
-    alignas(64) Matrix4 world;
-    Matrix4 local;
+    ObjectColor& effectiveColor;
+    Matrix4& world;
+    Matrix4& local;
     BoundingBox worldBounds;
     BoundingBox localBounds;
     Matrix4 inverseWorld;
@@ -250,26 +250,41 @@ public:
     // "root/camera/menu": the names from the topmost ancestor down.
     std::string GetPath() const;
 
-    // What the frame walks read of every object comes first, together:
-    // the flags, the graphic node, the state's flags, the motion player and
-    // the transform's flags, colours and matrices, so a walk touches few
-    // cache lines of each object.
-    int32_t sortKey = 0;
-    bool pendingDelete = false;
+private:
+    // The object's core, given back after every member is gone (the
+    // members' destructors may still read it).
+    class CoreHandle
+    {
+    public:
+        CoreHandle() : core(object_core::Acquire()) {}
+        ~CoreHandle() { object_core::Release(core); }
+        CoreHandle(const CoreHandle&) = delete;
+        CoreHandle& operator=(const CoreHandle&) = delete;
+
+        ObjectCore* const core;
+    };
+    CoreHandle coreHandle;
+
+public:
+    // What the frame walks read of every object lives in its core (see
+    // object_core.h): these and the state's and transform's flags,
+    // colours and matrices are references into it.
+    int32_t& sortKey;
+    bool& pendingDelete;
     // Enters the render list without a graphic node.
-    bool customDraw = false;
+    bool& customDraw;
     // Neither drawn nor collected, subtree included.
-    bool suppressDraw = false;
+    bool& suppressDraw;
     bool lightRec = false;
-    cGraphicNode* graphicNode = nullptr;
+    cGraphicNode*& graphicNode;
     cObjectState state;
 
 private:
     // The storage behind motionAnimator and childList, in the object itself.
-    cMotionAnimator ownMotionAnimator{this};
+    cMotionAnimator ownMotionAnimator{this, coreHandle.core->motionPlayer};
 
 public:
-    cTransform transform;
+    cTransform transform{*coreHandle.core};
 
 private:
     cChildList ownChildList{this};
@@ -307,11 +322,9 @@ private:
     friend class cChildList;
     friend class cTreeOrder;
 
-    // The object's own part of the world propagation; returns what it
-    // passes down to its children (the bits of cTreeOrder::passDown).
-    uint8_t PropagateSelf(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
-                          bool aboveEnabled);
-    void PropagateWorld(bool matrixChanged, bool colorChanged, const cTransform* above, bool aboveVisible,
+    // The recursive world propagation, the parent's core and effective
+    // flags given.
+    void PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above, bool aboveVisible,
                         bool aboveEnabled);
     // The tree's order with this object in it, when it is current; built
     // again first when this object is the top and no walk uses it. Null
@@ -338,7 +351,6 @@ private:
     void CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera);
 
     cModelAnimator ownModelAnimator{this};
-    // The slot in the tree's order; the order itself while this is the top.
-    uint32_t orderSlot = 0;
+    // The order itself while this is the top (the slot in it is in the core).
     cTreeOrder* treeOrder = nullptr;
 };

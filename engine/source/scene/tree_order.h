@@ -12,6 +12,7 @@
 #include <vector>
 
 class cGameObject;
+struct ObjectCore;
 
 struct TreeOrderEntry
 {
@@ -52,6 +53,12 @@ public:
 
     cGameObject* const top;
     std::vector<TreeOrderEntry> entries;
+    // The same slots, the parts every step of a walk reads, each in an
+    // array of its own so a walk reads 12 bytes a slot: the objects' cores,
+    // the ends of their subtrees and their parents' slots.
+    std::vector<ObjectCore*> cores;
+    std::vector<uint32_t> ends;
+    std::vector<uint32_t> parents;
     // Per slot, what the world propagation passes down: matrix and colour
     // recomputed, effectively visible, effectively enabled.
     std::vector<uint8_t> passDown;
@@ -61,4 +68,11 @@ public:
 
 private:
     void Add(cGameObject* object, uint32_t parent);
+
+    // Per slot of the last build, where the object's child list and its
+    // children's array were: a build asks for them some slots ahead, as
+    // the tree is most likely as it was. Only asked for, never read: they
+    // may be gone.
+    std::vector<const void*> hints;
+    std::vector<const void*> nextHints;
 };
