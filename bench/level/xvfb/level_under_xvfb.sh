@@ -14,7 +14,18 @@ game="$(cd "$1/game" && pwd)"
 seconds="${2:-20}"
 shift $(( $# >= 2 ? 2 : 1 ))
 work="$(mktemp -d)"
-trap 'kill $game_pid $server_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+# The game is asked to close first, then made to: it does not end by itself
+# once its X server is gone.
+stop() {
+  kill "$game_pid" 2>/dev/null || true
+  for _ in 1 2 3 4 5 6; do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -9 "$game_pid" 2>/dev/null || true
+  kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+game_pid=0
+server_pid=0
+trap stop EXIT
 cc -shared -fPIC -O2 -o "$work/frame_counter.so" "$here/frame_counter.c" -ldl
 display=":$(( 90 + RANDOM % 100 ))"
 mkdir -p "$work/fb" "$work/user"
@@ -22,7 +33,7 @@ Xvfb "$display" -screen 0 1024x768x24 -fbdir "$work/fb" >/dev/null 2>&1 &
 server_pid=$!
 sleep 1
 export DISPLAY="$display"
-(cd "$game" && env "$@" ENGINE_INSTANCE_NAME="xvfb_level_$$" XDG_DATA_HOME="$work/user" FRAME_COUNTER_OUT="$work/frames.txt" \
+(cd "$game" && exec env "$@" ENGINE_INSTANCE_NAME="xvfb_level_$$" XDG_DATA_HOME="$work/user" FRAME_COUNTER_OUT="$work/frames.txt" \
   LD_PRELOAD="$work/frame_counter.so" SDL_AUDIODRIVER=dummy ./pl >"$work/game.log" 2>&1) &
 game_pid=$!
 x="$here/x_input.py"
@@ -34,7 +45,7 @@ for _ in 1 2 3 4 5 6 7 8; do "$x" click 150 650; sleep 0.5; done
 "$x" click 362 465; sleep 6                                 # location1
 "$x" click 562 636; sleep 3                                 # the goals' OK
 "$x" shot "${SHOT:-/tmp/level_under_xvfb.png}" "$work/fb/Xvfb_screen0"
-pid="$(pgrep -P "$game_pid" -x pl || echo "$game_pid")"
+pid="$game_pid" # the subshell became the game
 : >"$work/frames.txt"
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 before=$(ticks); start=$(date +%s.%N)
