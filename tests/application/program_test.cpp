@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,8 +30,9 @@ namespace
 const std::filesystem::path kProgram = PL_PROGRAM;
 
 // Starts the program in its folder with the arguments (up to two).
+// With `display`, the program draws on that X display instead of offscreen.
 pid_t Start(const std::filesystem::path& home, const std::filesystem::path& program = kProgram,
-            const char* first = nullptr, const char* second = nullptr)
+            const char* first = nullptr, const char* second = nullptr, const char* display = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -39,7 +41,16 @@ pid_t Start(const std::filesystem::path& home, const std::filesystem::path& prog
         // A single-instance name of this test's own: a game running on the
         // machine, or another test's program, never takes it.
         setenv("ENGINE_INSTANCE_NAME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", display != nullptr ? "x11" : "offscreen", 1);
+        if (display != nullptr)
+        {
+            setenv("DISPLAY", display, 1);
+            // Its log, to see how far it got.
+            if (std::freopen((home / "program.log").c_str(), "w", stderr) == nullptr)
+            {
+                _exit(125);
+            }
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
 #ifdef PROGRAM_CHILD_WITHOUT_LEAK_CHECK
         // The software GL driver leaves small blocks from a module it has
@@ -146,6 +157,83 @@ TEST(PlProgram, RunsUntilAskedToEndKeepsOneInstanceAndSavesTheSettings)
 }
 
 // The pack's entries: name -> (type, archiver method).
+const char* const kXServer = "/usr/bin/Xvfb";
+
+// A software X server on a free display of its own choosing; `display` gets
+// its name (":N"). Answers the server's process, or 0.
+pid_t StartXServer(std::string& display)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+    {
+        return 0;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(pipeEnds[0]);
+        const std::string fd = std::to_string(pipeEnds[1]);
+        execl(kXServer, kXServer, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+    {
+        number += c;
+    }
+    close(pipeEnds[0]);
+    if (number.empty())
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return 0;
+    }
+    display = ":" + number;
+    return pid;
+}
+
+// The X library ends a program whose server went away from inside the call
+// that found out, under the game's loop; the way out must not wait on the
+// window system that is gone.
+TEST(PlProgram, EndsWhenItsXServerGoesAway)
+{
+    if (access(kXServer, X_OK) != 0)
+    {
+        GTEST_SKIP() << "no " << kXServer;
+    }
+    const TempFolder temp("pl_program_x");
+    const std::filesystem::path home = temp.path;
+    ASSERT_FALSE(home.empty());
+    std::string display;
+    const pid_t server = StartXServer(display);
+    ASSERT_GT(server, 0) << "the X server did not start";
+
+    const pid_t game = Start(home, kProgram, nullptr, nullptr, display.c_str());
+    ASSERT_GT(game, 0);
+    bool running = WaitUntilRunning(game);
+    // Frames on the server before it goes.
+    for (int i = 0; running && i < 3000; ++i)
+    {
+        if (ReadText(home / "program.log").find("First frame presented") != std::string::npos)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(running) << "the program ended before its loop ran";
+
+    EXPECT_NE(WaitForExit(game), -1) << "the program ran on after its X server went away";
+}
+
 std::map<std::string, std::pair<std::string, std::string>> ReadPack(const std::filesystem::path& path)
 {
     std::map<std::string, std::pair<std::string, std::string>> entries;

@@ -36,6 +36,22 @@ cWin32Application::~cWin32Application()
     instanceMutex.reset();
     closeHandler.Release();
     focusListeners.clear();
+    if (loopThread.load() != std::thread::id())
+    {
+        // The program ends from inside a frame (exit called under the loop,
+        // as the window system's library does when its server goes away):
+        // the window system may no longer answer, and a call to it would
+        // wait forever. The process's end takes the window with it.
+        LOGF(1, "The program ends inside a frame: the window is left to the process's end");
+        if (window)
+        {
+            window->Abandon();
+        }
+        window.reset();
+        arrowCursor = nullptr;
+        videoStarted = false;
+        return;
+    }
     // Cursors belong to the video system and go before it stops.
     plat::DestroyCursor(arrowCursor);
     arrowCursor = nullptr;
