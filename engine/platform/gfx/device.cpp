@@ -206,6 +206,7 @@ Result Device::Init(const PresentParams& params)
         {
             return Result::NotAvailable;
         }
+        gl->EnableBatching(desc.batchDraws);
         backend = std::move(gl);
     }
     else
@@ -235,6 +236,7 @@ Result Device::Init(const PresentParams& params)
 Device::~Device()
 {
     Lock lock(core->mutex);
+    FlushDraws();
     ReleaseBindings();
     backBuffer.Reset();
     autoDepth.Reset();
@@ -496,6 +498,8 @@ Result Device::Reset(const PresentParams& params)
     {
         return Result::DeviceLost;
     }
+    // Draws held back keep what they draw with alive.
+    FlushDraws();
     std::vector<std::string> blockers = OutstandingDefaultPoolObjects();
     if (!blockers.empty())
     {
@@ -600,7 +604,16 @@ GfxStats Device::GetStats() const
     Lock lock(core->mutex);
     GfxStats s = stats;
     s.programsBuilt = backend ? backend->ProgramsBuilt() : 0;
+    s.joined = backend ? backend->DrawsJoined() : 0;
     return s;
+}
+
+void Device::FlushDraws()
+{
+    if (backend && core->OnOwnerThread())
+    {
+        backend->Flush();
+    }
 }
 
 void Device::FlushPending()
@@ -656,6 +669,7 @@ Result Device::EndScene()
         return Result::InvalidCall;
     }
     inScene = false;
+    FlushDraws();
     return Result::Ok;
 }
 

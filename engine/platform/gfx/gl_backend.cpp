@@ -376,12 +376,27 @@ GlBackend::~GlBackend()
     {
         gl.DeleteFramebuffers(1, &fbo);
     }
+    for (auto& [key, p] : batchPrograms)
+    {
+        gl.DeleteProgram(p.id);
+    }
+    if (batchBuffer)
+    {
+        gl.DeleteBuffers(1, &batchBuffer);
+    }
     gl.DeleteSamplers(kStageCount, samplers);
     gl.DeleteVertexArrays(1, &vao);
 }
 
 void GlBackend::Sync(Resource& resource)
 {
+    // Queued draws keep copies of their vertices; only one drawn alone reads its buffers.
+    const bool isBuffer =
+        resource.Kind() == ResourceKind::VertexBuffer || resource.Kind() == ResourceKind::IndexBuffer;
+    if (!isBuffer || queue.Reads(resource))
+    {
+        FlushBatch();
+    }
     switch (resource.Kind())
     {
     case ResourceKind::VertexBuffer:
@@ -663,6 +678,7 @@ bool GlBackend::BindTarget(Surface* color, Surface* depth)
 
 void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil)
 {
+    FlushBatch();
     if (!BindTarget(state.renderTarget.Get(), state.depthStencil.Get()))
     {
         return;
@@ -703,6 +719,7 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
 
 void GlBackend::ColorFill(Surface& surface, uint32_t argb)
 {
+    FlushBatch();
     if (!BindTarget(&surface, nullptr))
     {
         return;
@@ -716,15 +733,8 @@ void GlBackend::ColorFill(Surface& surface, uint32_t argb)
     stateValid = false;
 }
 
-GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
+GLuint GlBackend::LinkGenerated(const FfSource& source, std::string& errors)
 {
-    auto it = programs.find(key);
-    if (it != programs.end())
-    {
-        return it->second.id ? &it->second : nullptr;
-    }
-    Program& p = programs[key];
-    FfSource source = GenerateFfShader(key);
     auto compile = [&](GLenum type, const std::string& text) -> GLuint
     {
         GLuint shader = gl.CreateShader(type);
@@ -737,7 +747,7 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
         {
             char info[2048] = {};
             gl.GetShaderInfoLog(shader, sizeof(info), nullptr, info);
-            Log(2, "gfx: generated shader failed to compile: %s\n%s", info, text.c_str());
+            errors += std::string("generated shader failed to compile: ") + info + "\n" + text;
             gl.DeleteShader(shader);
             return 0;
         }
@@ -747,7 +757,15 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment);
     if (!vs || !fs)
     {
-        return nullptr;
+        if (vs)
+        {
+            gl.DeleteShader(vs);
+        }
+        if (fs)
+        {
+            gl.DeleteShader(fs);
+        }
+        return 0;
     }
     GLuint id = gl.CreateProgram();
     gl.AttachShader(id, vs);
@@ -761,8 +779,27 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     {
         char info[2048] = {};
         gl.GetProgramInfoLog(id, sizeof(info), nullptr, info);
-        Log(2, "gfx: generated program failed to link: %s", info);
+        errors += std::string("generated program failed to link: ") + info;
         gl.DeleteProgram(id);
+        return 0;
+    }
+    return id;
+}
+
+GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
+{
+    auto it = programs.find(key);
+    if (it != programs.end())
+    {
+        return it->second.id ? &it->second : nullptr;
+    }
+    Program& p = programs[key];
+    FfSource source = GenerateFfShader(key);
+    std::string errors;
+    const GLuint id = LinkGenerated(source, errors);
+    if (!id)
+    {
+        Log(2, "gfx: %s", errors.c_str());
         return nullptr;
     }
     p.id = id;
@@ -1122,6 +1159,47 @@ void GlBackend::ApplyAttributes(const StateBlock& s)
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// The batch buffer holds the copied vertices as the layout describes them,
+// then one draw index per vertex.
+void GlBackend::ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride, uintptr_t indexOffset)
+{
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    uint32_t enabled = 1u << kLocBatchIndex;
+    for (const VertexAttribute& a : layout.Attributes())
+    {
+        if (a.location == kLocBatchIndex)
+        {
+            continue;
+        }
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        AttribFormat(a.type, size, type, normalized);
+        gl.VertexAttribPointer(a.location, size, type, normalized, static_cast<GLsizei>(stride),
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
+        enabled |= 1u << a.location;
+    }
+    gl.VertexAttribPointer(kLocBatchIndex, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                           reinterpret_cast<const void*>(indexOffset));
+    for (uint32_t loc = 0; loc < kLocationCount; ++loc)
+    {
+        const uint32_t bit = 1u << loc;
+        if ((enabled & bit) && !(attribEnabled & bit))
+        {
+            gl.EnableVertexAttribArray(loc);
+        }
+        else if (!(enabled & bit) && (attribEnabled & bit))
+        {
+            gl.DisableVertexAttribArray(loc);
+        }
+    }
+    attribEnabled = enabled;
+    // The next draw of its own sets its pointers again.
+    attribBuffer = 0xFFFFFFFF;
+    attribLayout.Reset();
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 namespace
 {
 
@@ -1407,6 +1485,10 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
 
 void GlBackend::Draw(const DrawCall& draw)
 {
+    if (batching && QueueDraw(draw))
+    {
+        return;
+    }
     const StateBlock& s = *draw.state;
     if (!BindTarget(s.renderTarget.Get(), s.depthStencil.Get()))
     {
@@ -1428,6 +1510,13 @@ void GlBackend::Draw(const DrawCall& draw)
         currentProgram = program->id;
     }
     UploadUniforms(*program, draw);
+    BindStageTextures(draw);
+    IssueDraw(draw);
+}
+
+void GlBackend::BindStageTextures(const DrawCall& draw)
+{
+    const StateBlock& s = *draw.state;
     for (uint32_t unit = 0; unit < draw.key.stageCount; ++unit)
     {
         if (!draw.key.stages[unit].textured)
@@ -1451,11 +1540,11 @@ void GlBackend::Draw(const DrawCall& draw)
 #endif
         BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    IssueDraw(draw);
 }
 
 void GlBackend::Present(Surface& backBuffer)
 {
+    FlushBatch();
     if (!BindTarget(&backBuffer, nullptr))
     {
         return;
@@ -1475,6 +1564,7 @@ void GlBackend::Present(Surface& backBuffer)
 
 Result GlBackend::ReadSurface(Surface& surface, std::vector<uint32_t>& argb)
 {
+    FlushBatch();
     // Textures that are not render targets hold their pixels in their CPU copy.
     Texture* texture = surface.Container();
     if (texture && !texture->IsRenderTarget())

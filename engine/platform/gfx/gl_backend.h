@@ -4,6 +4,7 @@
 
 #include "engine/platform/gfx/backend.h"
 #include "engine/platform/gfx/device.h"
+#include "engine/platform/gfx/draw_batch.h"
 #include "engine/platform/gfx/ff_shader.h"
 #include "engine/platform/gfx/gl_functions.h"
 
@@ -32,6 +33,11 @@ public:
     Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
     uint32_t ProgramsBuilt() const override { return programsBuilt; }
     bool BuildUserProgram(const UserProgram& program, bool plainToo, std::string& errors) override;
+    void Flush() override { FlushBatch(); }
+    uint64_t DrawsJoined() const override { return drawsJoined; }
+    // Consecutive draws that differ only in world matrix and texture factor
+    // become one GL draw (gl_draw_batch.cpp).
+    void EnableBatching(bool on);
 
     const GlFunctions& Gl() const { return gl; }
 
@@ -69,7 +75,23 @@ private:
         bool reported = false;
     };
 
+    // A generated program's batch variant (draw_batch.h).
+    struct BatchProgram
+    {
+        GLuint id = 0;
+        GLint worlds = -1, factors = -1, view = -1, proj = -1, texMatrix = -1, clipPlane = -1, fixup = -1;
+        GLint alphaRef = -1;
+    };
+
     explicit GlBackend(GlContext& context);
+    // True when the draw was queued; else the queue is drawn and the draw
+    // is for the caller to make.
+    bool QueueDraw(const DrawCall& draw);
+    void FlushBatch();
+    void DrawBatch();
+    BatchProgram* BatchProgramFor(const FfKey& key);
+    void BindStageTextures(const DrawCall& draw);
+    void ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride, uintptr_t indexOffset);
     // The program built for a draw's variant: the clip planes it writes and
     // its alpha test (0: the general form, read from uniforms).
     UserGlProgram* UserProgramFor(const UserProgram& program, uint8_t clipCount = kClipPlaneCount,
@@ -81,6 +103,8 @@ private:
     GLuint FramebufferFor(Surface* color, Surface* depth);
     bool BindTarget(Surface* color, Surface* depth);
     Program* ProgramFor(const FfKey& key);
+    // Compiles and links a generated program; 0 with the logs in `errors`.
+    GLuint LinkGenerated(const FfSource& source, std::string& errors);
     void UploadUniforms(Program& program, const DrawCall& draw);
     void ApplyState(const StateBlock& state, bool unblended);
     void ApplyAttributes(const StateBlock& state);
@@ -116,6 +140,14 @@ private:
     uint32_t attribOffset = 0, attribStride = 0;
     uint32_t attribEnabled = 0;
     GLuint boundElements = 0;
+
+    bool batching = false;
+    bool flushingBatch = false;
+    uint32_t batchCapacity = 0; // draws a batch program has room for
+    DrawQueue queue;
+    GLuint batchBuffer = 0;
+    std::unordered_map<FfKey, BatchProgram, FfKeyHash> batchPrograms;
+    uint64_t drawsJoined = 0;
 };
 
 } // namespace gfx
