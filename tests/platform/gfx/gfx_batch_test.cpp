@@ -243,10 +243,12 @@ std::vector<BatchCase> Cases()
                          d.SetTexture(0, t.Get());
                          Ref<VertexBuffer> vb = UnitQuad(d);
                          Quads(d, vb.Get(), 0, 12);
+                         d.ColorFill(d.GetRenderTarget(0).Get(), 0x80402010);
+                         Quads(d, vb.Get(), 12, 12);
                          d.SetViewport({8, 8, 20, 20, 0.0f, 1.0f});
                          d.Clear(kClearTarget, 0xFF00FF00, 1.0f, 0);
                          d.SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f});
-                         Quads(d, vb.Get(), 12, 12);
+                         Quads(d, vb.Get(), 24, 12);
                      },
                      true});
     cases.push_back({"the render target changes and is sampled",
@@ -287,12 +289,13 @@ std::vector<BatchCase> Cases()
     cases.push_back({"the vertex buffer rewritten between draws",
                      [](Device& d, std::vector<Image>&)
                      {
-                         Ref<Texture> t = PatternTexture(d, 11);
-                         d.SetTexture(0, t.Get());
+                         Ref<Texture> a = PatternTexture(d, 11), b = PatternTexture(d, 21);
                          Ref<VertexBuffer> vb = UnitQuad(d);
-                         // One draw queued, then several, then one again before each rewrite.
+                         // One draw queued, then several, then one again before each rewrite;
+                         // the texture changes after it, so a single queued draw is drawn alone.
                          for (uint32_t round = 0; round < 6; ++round)
                          {
+                             d.SetTexture(0, round % 2 ? b.Get() : a.Get());
                              Quads(d, vb.Get(), round * 3, round % 2 ? 1 : 4);
                              void* data = nullptr;
                              ASSERT_EQ(vb->Lock(0, 0, &data, 0), Result::Ok);
@@ -393,10 +396,13 @@ std::vector<BatchCase> Cases()
                      {
                          Ref<Texture> t = PatternTexture(d, 16);
                          d.SetTexture(0, t.Get());
-                         const float plane[4] = {0.6f, -0.8f, 0.0f, 9.0f};
-                         d.SetClipPlane(0, plane);
                          d.SetRenderState(RS::ClipPlaneEnable, 1);
-                         Quads(d, UnitQuad(d).Get(), 0, 30);
+                         Quads(d, UnitQuad(d).Get(), 0, 30,
+                               [&](uint32_t i)
+                               {
+                                   const float plane[4] = {0.6f, -0.8f, 0.0f, (i / 5) % 2 ? 9.0f : -4.0f};
+                                   d.SetClipPlane(0, plane);
+                               });
                      },
                      true});
     cases.push_back({"lit draws are left alone",
