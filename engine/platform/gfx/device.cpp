@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace gfx
 {
@@ -206,7 +207,9 @@ Result Device::Init(const PresentParams& params)
         {
             return Result::NotAvailable;
         }
-        gl->EnableBatching(desc.batchDraws);
+        // Runs of whole programs compare with batching off: GFX_BATCH_DRAWS=0.
+        const char* batch = std::getenv("GFX_BATCH_DRAWS");
+        gl->EnableBatching(desc.batchDraws && !(batch != nullptr && std::strcmp(batch, "0") == 0));
         backend = std::move(gl);
     }
     else

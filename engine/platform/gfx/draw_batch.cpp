@@ -153,11 +153,12 @@ void DrawQueue::Clear()
     factors.clear();
     draws = 0;
     vertexCount = 0;
+    detached = false;
 }
 
 bool DrawQueue::Reads(const Resource& buffer) const
 {
-    return draws == 1 && (state.stream.Get() == &buffer || state.indices.Get() == &buffer);
+    return draws == 1 && !detached && (state.stream.Get() == &buffer || state.indices.Get() == &buffer);
 }
 
 } // namespace gfx

@@ -53,6 +53,10 @@ public:
     void Clear();
     // Whether the first draw, drawn alone, would read `buffer`.
     bool Reads(const Resource& buffer) const;
+    // From now on the queue is drawn from its copies even when it holds
+    // one draw: the buffers it was drawn from are about to change.
+    void Detach() { detached = true; }
+    bool Detached() const { return detached; }
 
     // The first draw, with its state as it was.
     const DrawCall& First() const { return first; }
@@ -71,6 +75,7 @@ private:
     std::vector<float> factors; // four per draw, as the shader reads them
     uint32_t draws = 0;
     uint32_t vertexCount = 0;
+    bool detached = false;
 };
 
 } // namespace gfx

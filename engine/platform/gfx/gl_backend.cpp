@@ -390,12 +390,17 @@ GlBackend::~GlBackend()
 
 void GlBackend::Sync(Resource& resource)
 {
-    // Queued draws keep copies of their vertices; only one drawn alone reads its buffers.
+    // Queued draws keep copies of their vertices: a buffer rewritten under
+    // a single queued draw that reads it has that draw drawn from its copy.
     const bool isBuffer =
         resource.Kind() == ResourceKind::VertexBuffer || resource.Kind() == ResourceKind::IndexBuffer;
-    if (!isBuffer || queue.Reads(resource))
+    if (!isBuffer)
     {
         FlushBatch();
+    }
+    else if (queue.Reads(resource))
+    {
+        DetachBatch();
     }
     switch (resource.Kind())
     {

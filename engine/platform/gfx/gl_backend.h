@@ -88,6 +88,7 @@ private:
     // is for the caller to make.
     bool QueueDraw(const DrawCall& draw);
     void FlushBatch();
+    void DetachBatch();
     void DrawBatch();
     BatchProgram* BatchProgramFor(const FfKey& key);
     void BindStageTextures(const DrawCall& draw);

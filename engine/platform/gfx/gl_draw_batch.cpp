@@ -67,7 +67,7 @@ void GlBackend::FlushBatch()
         return;
     }
     flushingBatch = true;
-    if (queue.Draws() == 1)
+    if (queue.Draws() == 1 && !queue.Detached())
     {
         batching = false;
         Draw(queue.First());
@@ -79,6 +79,19 @@ void GlBackend::FlushBatch()
     }
     queue.Clear();
     flushingBatch = false;
+}
+
+void GlBackend::DetachBatch()
+{
+    // Without a batch form the draw goes now, before its buffer changes.
+    if (BatchProgramFor(queue.First().key) != nullptr)
+    {
+        queue.Detach();
+    }
+    else
+    {
+        FlushBatch();
+    }
 }
 
 void GlBackend::DrawBatch()
