@@ -3,17 +3,16 @@
 // The second benchmark draws the quads through the device one draw each,
 // with its own world matrix and colour, as scene objects draw, with the
 // device's draw batching off and on, against the same hand-written batch.
+#include "bench/support/process_clock.h"
 #include "engine/platform/gfx/device.h"
 #include "engine/platform/gfx/gl_functions.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -329,20 +328,6 @@ void BM_TenThousandQuads(benchmark::State& state)
 
 BENCHMARK(BM_TenThousandQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-double ProcessSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
-
 // Turns of the hand-written batch, the draws one by one with batching off
 // and with it on. Every turn of the device gets a fresh device, so the
 // state the hand-written path leaves in GL never meets a device that
@@ -379,7 +364,7 @@ void BM_TenThousandQuadDraws(benchmark::State& state)
                     state.SkipWithError("GL set-up failed");
                     return;
                 }
-                const double cpu0 = ProcessSeconds();
+                const double cpu0 = bench::ProcessMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 for (uint32_t f = 0; f < kFrames; ++f)
                 {
@@ -396,7 +381,7 @@ void BM_TenThousandQuadDraws(benchmark::State& state)
                 }
                 const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - t0;
                 wall[path].push_back(spent.count() / kFrames);
-                processor[path].push_back((ProcessSeconds() - cpu0) * 1e3 / kFrames);
+                processor[path].push_back((bench::ProcessMs() - cpu0) / kFrames);
                 if (path == 2)
                 {
                     joined = layer.device->GetStats().joined / kFrames;
@@ -412,8 +397,9 @@ void BM_TenThousandQuadDraws(benchmark::State& state)
             turn + 1, wall[0][turn], processor[0][turn], wall[1][turn], processor[1][turn], wall[2][turn],
             processor[2][turn]);
     }
-    const double gl = Median(wall[0]), off = Median(wall[1]), on = Median(wall[2]);
-    const double glCpu = Median(processor[0]), offCpu = Median(processor[1]), onCpu = Median(processor[2]);
+    const double gl = bench::Median(wall[0]), off = bench::Median(wall[1]), on = bench::Median(wall[2]);
+    const double glCpu = bench::Median(processor[0]), offCpu = bench::Median(processor[1]),
+                 onCpu = bench::Median(processor[2]);
     state.counters["gl_ms"] = gl;
     state.counters["off_ms"] = off;
     state.counters["on_ms"] = on;

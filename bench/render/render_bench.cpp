@@ -8,14 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/process_clock.h"
 #include "engine/platform/gfx/adapter.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
@@ -134,7 +133,7 @@ public:
     // Mean milliseconds of `frames` frames; the processor's in `processor`.
     double TimeFrames(int frames, double* processor = nullptr)
     {
-        const double cpuStart = ProcessMs();
+        const double cpuStart = bench::ProcessMs();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i)
         {
@@ -143,7 +142,7 @@ public:
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         if (processor != nullptr)
         {
-            *processor = (ProcessMs() - cpuStart) / frames;
+            *processor = (bench::ProcessMs() - cpuStart) / frames;
         }
         return spent.count() / frames;
     }
@@ -157,13 +156,6 @@ public:
     bool ready = false;
 
 private:
-    static double ProcessMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    }
-
     cDirectXGraphics* graphics = nullptr;
     cObjectManager* manager = nullptr;
     std::unique_ptr<cDirectXTexture> texture;
@@ -206,13 +198,6 @@ void BM_QuadsThroughTargetEffectAndLights(benchmark::State& state)
 }
 BENCHMARK(BM_QuadsThroughTargetEffectAndLights)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
-
 // The plain case with batching off ("before") and on ("after"), in turns.
 void BM_PlainQuadsBatched(benchmark::State& state)
 {
@@ -249,8 +234,8 @@ void BM_PlainQuadsBatched(benchmark::State& state)
         std::printf("  turn %d  before: %.3f ms, processor %.3f ms; after: %.3f ms, processor %.3f ms\n",
                     turn + 1, wall[0][turn], processor[0][turn], wall[1][turn], processor[1][turn]);
     }
-    const double w0 = Median(wall[0]), w1 = Median(wall[1]);
-    const double p0 = Median(processor[0]), p1 = Median(processor[1]);
+    const double w0 = bench::Median(wall[0]), w1 = bench::Median(wall[1]);
+    const double p0 = bench::Median(processor[0]), p1 = bench::Median(processor[1]);
     state.counters["plain_before_ms"] = w0;
     state.counters["plain_after_ms"] = w1;
     state.counters["wall_ratio"] = w0 > 0.0 ? w1 / w0 : 0.0;

@@ -613,6 +613,7 @@ GfxStats Device::GetStats() const
 
 void Device::FlushDraws()
 {
+    Lock lock(core->mutex);
     if (backend && core->OnOwnerThread())
     {
         backend->Flush();

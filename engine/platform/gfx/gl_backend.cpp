@@ -15,27 +15,6 @@ namespace
 constexpr GLenum kDxt1 = 0x83F1, kDxt3 = 0x83F2, kDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 
-// The planes the shaders see. Mesa cuts by every written clip distance, even
-// one whose GL_CLIP_DISTANCEi is off, so a plane that is not in use goes up
-// as zero, which keeps everything.
-struct ClipPlaneUniforms
-{
-    explicit ClipPlaneUniforms(const StateBlock& s)
-    {
-        const uint32_t* rs = s.renderStates;
-        const uint32_t mask =
-            rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
-        for (uint32_t i = 0; i < 6; ++i)
-        {
-            for (uint32_t k = 0; k < 4; ++k)
-            {
-                planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
-            }
-        }
-    }
-    float planes[6][4];
-};
-
 struct TexFormat
 {
     GLint internal;
@@ -832,18 +811,23 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     p.lightDirection = loc("u_lightDirection");
     p.lightAtten = loc("u_lightAtten");
     p.lightSpot = loc("u_lightSpot");
+    UseGenerated(id);
+    return &p;
+}
+
+void GlBackend::UseGenerated(GLuint id)
+{
     gl.UseProgram(id);
     currentProgram = id;
     for (uint32_t s = 0; s < kStageCount; ++s)
     {
         std::string name = "u_tex" + std::to_string(s);
-        GLint l = loc(name.c_str());
+        GLint l = gl.GetUniformLocation(id, name.c_str());
         if (l >= 0)
         {
             gl.Uniform1i(l, static_cast<GLint>(s));
         }
     }
-    return &p;
 }
 
 void GlBackend::UploadUniforms(Program& p, const DrawCall& draw)

@@ -17,6 +17,27 @@
 namespace gfx
 {
 
+// The planes the shaders see. Mesa cuts by every written clip distance, even
+// one whose GL_CLIP_DISTANCEi is off, so a plane that is not in use goes up
+// as zero, which keeps everything.
+struct ClipPlaneUniforms
+{
+    explicit ClipPlaneUniforms(const StateBlock& s)
+    {
+        const uint32_t* rs = s.renderStates;
+        const uint32_t mask =
+            rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
+            }
+        }
+    }
+    float planes[6][4];
+};
+
 class GlBackend : public Backend
 {
 public:
@@ -106,6 +127,8 @@ private:
     Program* ProgramFor(const FfKey& key);
     // Compiles and links a generated program; 0 with the logs in `errors`.
     GLuint LinkGenerated(const FfSource& source, std::string& errors);
+    // Makes a generated program current with its samplers on their units.
+    void UseGenerated(GLuint id);
     void UploadUniforms(Program& program, const DrawCall& draw);
     void ApplyState(const StateBlock& state, bool unblended);
     void ApplyAttributes(const StateBlock& state);

@@ -126,21 +126,12 @@ void GlBackend::DrawBatch()
         gl.UniformMatrix4fv(program->texMatrix, kStageCount, GL_FALSE, &s.texture[0].m[0][0]);
     }
     // The same values the draws one by one would have had.
-    float planes[6][4];
-    const uint32_t* rs = s.renderStates;
-    const uint32_t mask =
-        rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
-    for (uint32_t i = 0; i < 6; ++i)
-    {
-        for (uint32_t k = 0; k < 4; ++k)
-        {
-            planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
-        }
-    }
-    gl.Uniform4fv(program->clipPlane, 6, &planes[0][0]);
+    const ClipPlaneUniforms planes(s);
+    gl.Uniform4fv(program->clipPlane, 6, &planes.planes[0][0]);
     gl.Uniform2f(program->fixup, 1.0f / static_cast<float>(std::max(s.viewport.width, 1u)),
                  1.0f / static_cast<float>(std::max(s.viewport.height, 1u)));
-    gl.Uniform1f(program->alphaRef, static_cast<float>(rs[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF));
+    gl.Uniform1f(program->alphaRef,
+                 static_cast<float>(s.renderStates[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF));
     BindStageTextures(draw);
     ApplyState(s, draw.unblended);
     const std::vector<uint8_t>& vertices = queue.Vertices();
@@ -185,17 +176,7 @@ GlBackend::BatchProgram* GlBackend::BatchProgramFor(const FfKey& key)
     p.clipPlane = loc("u_clipPlane");
     p.fixup = loc("u_fixup");
     p.alphaRef = loc("u_alphaRef");
-    gl.UseProgram(p.id);
-    currentProgram = p.id;
-    for (uint32_t s = 0; s < kStageCount; ++s)
-    {
-        const std::string name = "u_tex" + std::to_string(s);
-        const GLint l = loc(name.c_str());
-        if (l >= 0)
-        {
-            gl.Uniform1i(l, static_cast<GLint>(s));
-        }
-    }
+    UseGenerated(p.id);
     return &p;
 }
 
