@@ -443,6 +443,48 @@ TEST(GfxBatch, PicturesAreTheSameWithAndWithoutBatching)
     }
 }
 
+// A queued draw holds on to what it draws with; a reset must not find
+// default-pool objects its owner has let go of still alive in the queue.
+TEST(GfxBatch, QueuedDrawsDoNotKeepReleasedObjectsFromAReset)
+{
+    GlContext* context = SharedGlContext();
+    ASSERT_NE(context, nullptr) << GlContextError();
+    DeviceDesc desc;
+    desc.backend = BackendKind::OpenGL;
+    desc.context = context;
+    PresentParams params;
+    params.width = kSize;
+    params.height = kSize;
+    Ref<Device> device;
+    ASSERT_EQ(Device::Create(desc, params, device), Result::Ok);
+    ScreenCamera(*device, kSize, kSize);
+    device->SetRenderState(RS::Lighting, 0);
+    {
+        const std::vector<VtxColTex> quad = ColorQuad(0, 0, 1, 1, 0.5f, 0xFFFFFFFF);
+        Ref<VertexBuffer> vb =
+            MakeVertexBuffer(*device, quad, kFvfColTex, Pool::Default, kUsageWriteOnly | kUsageDynamic);
+        Ref<Texture> rt;
+        ASSERT_EQ(
+            device->CreateTexture(kSize, kSize, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, rt),
+            Result::Ok);
+        device->SetTexture(0, rt.Get());
+        device->SetStreamSource(0, vb.Get(), 0, sizeof(VtxColTex));
+        device->SetFVF(kFvfColTex);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            device->SetTransform(TS::World, Placement(i));
+            ASSERT_EQ(device->DrawPrimitive(Prim::TriangleList, 0, 2), Result::Ok);
+        }
+        device->SetTexture(0, nullptr);
+        device->SetStreamSource(0, nullptr, 0, 0);
+    }
+    EXPECT_GT(device->GetStats().joined, 0u);
+    device->SimulateLoss();
+    device->SimulateRestore();
+    EXPECT_EQ(device->Reset(params), Result::Ok);
+    EXPECT_TRUE(device->OutstandingDefaultPoolObjects().empty());
+}
+
 // Everything a draw reads but its world and factor keeps it out of the
 // batch before it.
 TEST(GfxBatch, StatesDifferingInAnythingButWorldAndFactorDoNotJoin)
