@@ -364,6 +364,19 @@ void BM_TenThousandQuadDraws(benchmark::State& state)
                     state.SkipWithError("GL set-up failed");
                     return;
                 }
+                // A fresh device builds its programs in its first frame, and the
+                // driver its own in the hand-written path's first.
+                FillQuads(vertices, 0);
+                if (path > 0)
+                {
+                    layer.FrameOfDraws(vertices);
+                }
+                else
+                {
+                    raw.Frame(vertices);
+                }
+                raw.gl.Finish();
+                const uint64_t joinedBefore = path > 0 ? layer.device->GetStats().joined : 0;
                 const double cpu0 = bench::ProcessMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 for (uint32_t f = 0; f < kFrames; ++f)
@@ -384,7 +397,7 @@ void BM_TenThousandQuadDraws(benchmark::State& state)
                 processor[path].push_back((bench::ProcessMs() - cpu0) / kFrames);
                 if (path == 2)
                 {
-                    joined = layer.device->GetStats().joined / kFrames;
+                    joined = (layer.device->GetStats().joined - joinedBefore) / kFrames;
                 }
             }
         }
