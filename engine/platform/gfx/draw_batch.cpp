@@ -39,9 +39,56 @@ void ArgbToFloats(uint32_t argb, float* out)
 
 } // namespace
 
+size_t UniformFloats(const ProgramUniform& u)
+{
+    return static_cast<size_t>(u.components) * u.count;
+}
+
+bool PerDrawUniform(const ProgramUniform& u)
+{
+    return !u.integer && u.count == 1 && (u.components == 4 || u.components == 16) && u.values != nullptr;
+}
+
+bool MakeEffectBatchVariant(std::string& vertex, std::string& fragment, const UserProgram& program,
+                            uint32_t draws)
+{
+    const std::string n = std::to_string(draws);
+    const std::string version = "#version 330 core\n";
+    if (vertex.compare(0, version.size(), version) != 0 || fragment.compare(0, version.size(), version) != 0)
+    {
+        return false;
+    }
+    vertex.insert(version.size(),
+                  "layout(location = " + std::to_string(kLocBatchIndex) +
+                      ") in float fx_batchIndex;\nflat out int fx_batchOut;\n#define fx_batch "
+                      "int(fx_batchIndex)\n");
+    fragment.insert(version.size(), "flat in int fx_batchOut;\n#define fx_batch fx_batchOut\n");
+    if (!ReplaceLine(vertex, "void main()\n{\n    fx_user_main();\n",
+                     "void main()\n{\n    fx_batchOut = int(fx_batchIndex);\n    fx_user_main();\n"))
+    {
+        return false;
+    }
+    for (const ProgramUniform& u : program.uniforms)
+    {
+        if (!PerDrawUniform(u))
+        {
+            continue;
+        }
+        const std::string type = u.components == 16 ? "mat4" : "vec4";
+        const std::string from = "uniform " + type + " " + u.name + ";\n";
+        const std::string to = "uniform " + type + " " + u.name + kBatchSuffix + "[" + n + "];\n#define " +
+                               u.name + " " + u.name + kBatchSuffix + "[fx_batch]\n";
+        if (!ReplaceLine(vertex, from, to) || !ReplaceLine(fragment, from, to))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Batchable(const DrawCall& draw)
 {
-    return draw.userProgram == nullptr && draw.prim == Prim::TriangleList && draw.key.lighting == 0 &&
+    return draw.prim == Prim::TriangleList && (draw.userProgram != nullptr || draw.key.lighting == 0) &&
            draw.vertexCount > 0 && draw.vertexCount <= kBatchVertexLimit && draw.state != nullptr &&
            draw.state->stream && draw.state->layout && (!draw.indexed || draw.state->indices);
 }
@@ -88,8 +135,32 @@ bool MakeBatchVariant(FfSource& source, uint32_t draws)
 
 bool DrawQueue::Joins(const DrawCall& draw) const
 {
-    return draws > 0 && draw.unblended == first.unblended && draw.key == first.key &&
-           SameBatchState(state, *draw.state);
+    if (draws == 0 || draw.unblended != first.unblended || draw.userProgram != first.userProgram ||
+        draw.fxAlphaFunc != first.fxAlphaFunc || !(draw.key == first.key) ||
+        !SameBatchState(state, *draw.state))
+    {
+        return false;
+    }
+    if (draw.userProgram != nullptr)
+    {
+        const std::vector<ProgramUniform>& uniforms = draw.userProgram->uniforms;
+        for (size_t i = 0; i < uniforms.size(); ++i)
+        {
+            const ProgramUniform& u = uniforms[i];
+            if (!PerDrawUniform(u) && u.values != nullptr &&
+                (shared[i].size() != UniformFloats(u) ||
+                 std::memcmp(shared[i].data(), u.values, shared[i].size() * sizeof(float)) != 0))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const float* DrawQueue::EffectValues(size_t i) const
+{
+    return perDraw[i].empty() ? (shared[i].empty() ? nullptr : shared[i].data()) : perDraw[i].data();
 }
 
 bool DrawQueue::HasRoom(const DrawCall& draw, uint32_t capacity) const
@@ -128,6 +199,32 @@ void DrawQueue::Add(const DrawCall& draw)
                     static_cast<size_t>(draw.vertexCount) * stride);
     }
     batchIndex.insert(batchIndex.end(), draw.vertexCount, static_cast<float>(draws));
+    if (draw.userProgram != nullptr)
+    {
+        const std::vector<ProgramUniform>& uniforms = draw.userProgram->uniforms;
+        if (draws == 0)
+        {
+            program = const_cast<UserProgram*>(draw.userProgram);
+            perDraw.assign(uniforms.size(), {});
+            shared.assign(uniforms.size(), {});
+        }
+        for (size_t i = 0; i < uniforms.size(); ++i)
+        {
+            const ProgramUniform& u = uniforms[i];
+            if (u.values == nullptr)
+            {
+                continue;
+            }
+            if (PerDrawUniform(u))
+            {
+                perDraw[i].insert(perDraw[i].end(), u.values, u.values + UniformFloats(u));
+            }
+            else if (draws == 0)
+            {
+                shared[i].assign(u.values, u.values + UniformFloats(u));
+            }
+        }
+    }
     worlds.push_back(s.world[0]);
     float factor[4];
     ArgbToFloats(s.renderStates[kFactorIndex], factor);
@@ -154,6 +251,9 @@ void DrawQueue::Clear()
     draws = 0;
     vertexCount = 0;
     detached = false;
+    program.Reset();
+    perDraw.clear();
+    shared.clear();
 }
 
 bool DrawQueue::Reads(const Resource& buffer) const

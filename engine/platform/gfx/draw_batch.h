@@ -1,15 +1,17 @@
-// Consecutive fixed-function draws that differ only in their world matrix
-// and texture factor, drawn as one. Their vertices are copied, each with the
-// index of its draw beside it, and a variant of their program reads the
-// matrix and the factor from arrays by that index: the GPU computes every
-// position and colour with the same operations as for the draws one by one,
-// so the picture is the same bit for bit. Nothing here calls GL.
+// Consecutive draws that differ only in what a draw carries for itself,
+// drawn as one: for fixed function the world matrix and texture factor, for
+// an effect pass its float vectors and matrices. Their vertices are copied,
+// each with the index of its draw beside it, and a variant of their program
+// reads those values from arrays by that index: the GPU computes every
+// position and colour with the same operations as for the draws one by
+// one, so the picture is the same bit for bit. Nothing here calls GL.
 #pragma once
 
 #include "engine/platform/gfx/backend.h"
 #include "engine/platform/gfx/ff_shader.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gfx
@@ -24,9 +26,19 @@ constexpr uint32_t kBatchDrawsMax = 128;
 // Larger draws are left as they are: they cost their fill, not their call.
 constexpr uint32_t kBatchVertexLimit = 1024;
 
-// Whether a draw could be queued at all: unlit fixed function, a triangle
-// list, not too large.
+// Whether a draw could be queued at all: unlit fixed function or an effect
+// pass, a triangle list, not too large.
 bool Batchable(const DrawCall& draw);
+
+// The effect uniforms that go per draw: one float vector or matrix.
+bool PerDrawUniform(const ProgramUniform& uniform);
+
+// Rewrites an effect pass program's stages to read its per-draw uniforms
+// from arrays of `draws` (named with kBatchSuffix); false when the text is
+// not of the form this expects.
+bool MakeEffectBatchVariant(std::string& vertex, std::string& fragment, const UserProgram& program,
+                            uint32_t draws);
+constexpr const char* kBatchSuffix = "_batch";
 
 // Whether two states agree in everything an unlit fixed-function draw reads
 // besides its world matrix and texture factor.
@@ -64,6 +76,9 @@ public:
     const std::vector<float>& Indices() const { return batchIndex; }
     const std::vector<Matrix>& Worlds() const { return worlds; }
     const std::vector<float>& Factors() const { return factors; }
+    // An effect draw's values: uniform `i` of every draw when it goes per
+    // draw, else the first draw's.
+    const float* EffectValues(size_t i) const;
     uint32_t VertexCount() const { return vertexCount; }
 
 private:
@@ -76,6 +91,12 @@ private:
     uint32_t draws = 0;
     uint32_t vertexCount = 0;
     bool detached = false;
+    // Effect draws: the program, each per-draw uniform's values draw after
+    // draw, and the first draw's values of the others, which a draw that
+    // joins must have too.
+    Ref<UserProgram> program;
+    std::vector<std::vector<float>> perDraw;
+    std::vector<std::vector<float>> shared;
 };
 
 } // namespace gfx

@@ -1192,9 +1192,10 @@ void GlBackend::ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride
 namespace
 {
 
-uint64_t UserProgramKey(uint64_t id, uint8_t clipCount, uint8_t alphaFunc)
+uint64_t UserProgramKey(uint64_t id, uint8_t clipCount, uint8_t alphaFunc, bool batched = false)
 {
-    return (id << 8) | (static_cast<uint64_t>(alphaFunc & 0xF) << 3) | (clipCount & 7u);
+    return (id << 8) | (batched ? 0x80u : 0u) | (static_cast<uint64_t>(alphaFunc & 0xF) << 3) |
+           (clipCount & 7u);
 }
 
 // A stage's text with the variant's defines after its version line.
@@ -1215,9 +1216,9 @@ std::string WithDefines(const std::string& text, const std::string& defines)
 } // namespace
 
 GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, uint8_t clipCount,
-                                                    uint8_t alphaFunc)
+                                                    uint8_t alphaFunc, bool batched)
 {
-    const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc);
+    const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc, batched);
     auto it = userPrograms.find(key);
     if (it != userPrograms.end())
     {
@@ -1265,8 +1266,19 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, u
         }
         return shader;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, WithDefines(source.vertexSource, vertexDefines), "vertex");
-    GLuint fs = compile(GL_FRAGMENT_SHADER, WithDefines(source.fragmentSource, fragmentDefines), "fragment");
+    std::string vertexText = WithDefines(source.vertexSource, vertexDefines);
+    std::string fragmentText = WithDefines(source.fragmentSource, fragmentDefines);
+    if (batched)
+    {
+        p.batchCapacity = EffectBatchCapacity(source);
+        if (p.batchCapacity < 2 || !MakeEffectBatchVariant(vertexText, fragmentText, source, p.batchCapacity))
+        {
+            p.errors = "effect " + source.label + " has no batch form";
+            return nullptr;
+        }
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexText, "vertex");
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, "fragment");
     if (!vs || !fs)
     {
         if (vs)
@@ -1299,7 +1311,8 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, u
     ++programsBuilt;
     for (const ProgramUniform& u : source.uniforms)
     {
-        p.locations.push_back(gl.GetUniformLocation(id, u.name.c_str()));
+        const std::string name = batched && PerDrawUniform(u) ? u.name + kBatchSuffix : u.name;
+        p.locations.push_back(gl.GetUniformLocation(id, name.c_str()));
     }
     p.clipPlane = gl.GetUniformLocation(id, "u_fxClip");
     p.fixup = gl.GetUniformLocation(id, "u_fxFixup");
@@ -1326,6 +1339,11 @@ bool GlBackend::BuildUserProgram(const UserProgram& program, bool plainToo, std:
         if (plainToo)
         {
             UserProgramFor(program, 0, kCmpAlways);
+            // And its batch form, which those draws use when batching.
+            if (batching)
+            {
+                UserProgramFor(program, 0, kCmpAlways, true);
+            }
         }
         return true;
     }
@@ -1372,9 +1390,21 @@ void GlBackend::IssueDraw(const DrawCall& draw)
 
 void GlBackend::DrawUserProgram(const DrawCall& draw)
 {
+    if (PrepareUserProgram(draw, nullptr))
+    {
+        IssueDraw(draw);
+    }
+}
+
+bool GlBackend::PrepareUserProgram(const DrawCall& draw, const DrawQueue* batch)
+{
     const StateBlock& s = *draw.state;
     const UserProgram& source = *draw.userProgram;
-    UserGlProgram* program = UserProgramFor(source, draw.key.clipCount, draw.fxAlphaFunc);
+    UserGlProgram* program = UserProgramFor(source, draw.key.clipCount, draw.fxAlphaFunc, batch != nullptr);
+    if (!program && batch != nullptr)
+    {
+        return false; // checked when the draw was queued
+    }
     if (!program)
     {
         // Said once; a program built when its effect loaded was reported there.
@@ -1384,29 +1414,32 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
             failed.reported = true;
             Log(2, "gfx: %s", failed.errors.c_str());
         }
-        return;
+        return false;
     }
     if (currentProgram != program->id)
     {
         gl.UseProgram(program->id);
         currentProgram = program->id;
     }
-    // Every value at every draw: the effect may have changed any of them.
+    // Every value at every draw: the effect may have changed any of them. A
+    // batch has each per-draw value for every draw it holds.
     for (size_t i = 0; i < source.uniforms.size(); ++i)
     {
         const ProgramUniform& u = source.uniforms[i];
         const GLint l = program->locations[i];
-        if (l < 0 || u.values == nullptr || u.count == 0)
+        const float* values = batch != nullptr ? batch->EffectValues(i) : u.values;
+        if (l < 0 || values == nullptr || u.count == 0)
         {
             continue;
         }
-        const GLsizei n = static_cast<GLsizei>(u.count);
+        const GLsizei n =
+            static_cast<GLsizei>(batch != nullptr && PerDrawUniform(u) ? batch->Draws() : u.count);
         if (u.integer)
         {
             std::vector<GLint> ints(u.count);
             for (uint32_t k = 0; k < u.count; ++k)
             {
-                ints[k] = static_cast<GLint>(u.values[k * u.components]);
+                ints[k] = static_cast<GLint>(values[k * u.components]);
             }
             gl.Uniform1iv(l, n, ints.data());
             continue;
@@ -1414,19 +1447,19 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
         switch (u.components)
         {
         case 1:
-            gl.Uniform1fv(l, n, u.values);
+            gl.Uniform1fv(l, n, values);
             break;
         case 2:
-            gl.Uniform2fv(l, n, u.values);
+            gl.Uniform2fv(l, n, values);
             break;
         case 3:
-            gl.Uniform3fv(l, n, u.values);
+            gl.Uniform3fv(l, n, values);
             break;
         case 16:
-            gl.UniformMatrix4fv(l, n, GL_FALSE, u.values);
+            gl.UniformMatrix4fv(l, n, GL_FALSE, values);
             break;
         default:
-            gl.Uniform4fv(l, n, u.values);
+            gl.Uniform4fv(l, n, values);
             break;
         }
     }
@@ -1469,7 +1502,7 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
         }
         BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    IssueDraw(draw);
+    return true;
 }
 
 void GlBackend::Draw(const DrawCall& draw)

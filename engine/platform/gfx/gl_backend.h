@@ -94,6 +94,7 @@ private:
         std::weak_ptr<const bool> alive;
         std::string errors; // why it did not build
         bool reported = false;
+        uint32_t batchCapacity = 0; // a batch variant's draws
     };
 
     // A generated program's batch variant (draw_batch.h).
@@ -111,13 +112,19 @@ private:
     void FlushBatch();
     void DetachBatch();
     void DrawBatch();
+    void DrawQueued(const StateBlock& state, bool unblended);
     BatchProgram* BatchProgramFor(const FfKey& key);
     void BindStageTextures(const DrawCall& draw);
     void ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride, uintptr_t indexOffset);
     // The program built for a draw's variant: the clip planes it writes and
     // its alpha test (0: the general form, read from uniforms).
     UserGlProgram* UserProgramFor(const UserProgram& program, uint8_t clipCount = kClipPlaneCount,
-                                  uint8_t alphaFunc = 0);
+                                  uint8_t alphaFunc = 0, bool batched = false);
+    // Binds an effect pass program and uploads its values: the effect's, or
+    // a queued batch's.
+    bool PrepareUserProgram(const DrawCall& draw, const DrawQueue* batch);
+    // Draws an effect batch program has room for.
+    uint32_t EffectBatchCapacity(const UserProgram& program) const;
     void DrawUserProgram(const DrawCall& draw);
     void BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates);
     void IssueDraw(const DrawCall& draw);
@@ -167,7 +174,8 @@ private:
 
     bool batching = false;
     bool flushingBatch = false;
-    uint32_t batchCapacity = 0; // draws a batch program has room for
+    uint32_t batchCapacity = 0;  // draws a batch program has room for
+    GLint uniformComponents = 0; // the fewer of the two stages' uniform floats
     DrawQueue queue;
     GLuint batchBuffer = 0;
     std::unordered_map<FfKey, BatchProgram, FfKeyHash> batchPrograms;

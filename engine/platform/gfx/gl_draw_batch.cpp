@@ -13,6 +13,7 @@ namespace
 // Uniform components a batch program needs besides its arrays, with room.
 constexpr GLint kOtherVertexComponents = 256;
 constexpr GLenum kMaxVertexUniformComponents = 0x8B4A;
+constexpr GLenum kMaxFragmentUniformComponents = 0x8B49;
 
 } // namespace
 
@@ -24,8 +25,10 @@ void GlBackend::EnableBatching(bool on)
     {
         return;
     }
-    GLint components = 0;
+    GLint components = 0, fragment = 0;
     gl.GetIntegerv(kMaxVertexUniformComponents, &components);
+    gl.GetIntegerv(kMaxFragmentUniformComponents, &fragment);
+    uniformComponents = std::min(components, fragment);
     const GLint room = (components - kOtherVertexComponents) / 16;
     batchCapacity = static_cast<uint32_t>(std::clamp<GLint>(room, 0, kBatchDrawsMax));
     if (batchCapacity < 2)
@@ -39,15 +42,38 @@ void GlBackend::EnableBatching(bool on)
     batching = true;
 }
 
+uint32_t GlBackend::EffectBatchCapacity(const UserProgram& program) const
+{
+    GLint perDraw = 0, shared = 0;
+    for (const ProgramUniform& u : program.uniforms)
+    {
+        (PerDrawUniform(u) ? perDraw : shared) += static_cast<GLint>(u.components * u.count);
+    }
+    if (perDraw == 0)
+    {
+        return kBatchDrawsMax;
+    }
+    const GLint room = (uniformComponents - kOtherVertexComponents - shared) / perDraw;
+    return static_cast<uint32_t>(std::clamp<GLint>(room, 0, kBatchDrawsMax));
+}
+
 bool GlBackend::QueueDraw(const DrawCall& draw)
 {
-    if (!Batchable(draw))
+    // An effect draw is drawn from the queue's copies of its values (its
+    // effect may change them before the queue is drawn), so only through
+    // a batch program.
+    UserGlProgram* effectBatch =
+        draw.userProgram != nullptr && Batchable(draw)
+            ? UserProgramFor(*draw.userProgram, draw.key.clipCount, draw.fxAlphaFunc, true)
+            : nullptr;
+    if (!Batchable(draw) || (draw.userProgram != nullptr && effectBatch == nullptr))
     {
         FlushBatch();
         return false;
     }
-    if (!queue.Empty() &&
-        !(queue.Joins(draw) && queue.HasRoom(draw, batchCapacity) && BatchProgramFor(draw.key) != nullptr))
+    const uint32_t capacity = effectBatch != nullptr ? effectBatch->batchCapacity : batchCapacity;
+    if (!queue.Empty() && !(queue.Joins(draw) && queue.HasRoom(draw, capacity) &&
+                            (draw.userProgram != nullptr || BatchProgramFor(draw.key) != nullptr)))
     {
         FlushBatch();
     }
@@ -67,7 +93,7 @@ void GlBackend::FlushBatch()
         return;
     }
     flushingBatch = true;
-    if (queue.Draws() == 1 && !queue.Detached())
+    if (queue.Draws() == 1 && !queue.Detached() && queue.First().userProgram == nullptr)
     {
         batching = false;
         Draw(queue.First());
@@ -84,7 +110,7 @@ void GlBackend::FlushBatch()
 void GlBackend::DetachBatch()
 {
     // Without a batch form the draw goes now, before its buffer changes.
-    if (BatchProgramFor(queue.First().key) != nullptr)
+    if (queue.First().userProgram != nullptr || BatchProgramFor(queue.First().key) != nullptr)
     {
         queue.Detach();
     }
@@ -100,6 +126,14 @@ void GlBackend::DrawBatch()
     const StateBlock& s = *draw.state;
     if (!BindTarget(s.renderTarget.Get(), s.depthStencil.Get()))
     {
+        return;
+    }
+    if (draw.userProgram != nullptr)
+    {
+        if (PrepareUserProgram(draw, &queue))
+        {
+            DrawQueued(s, draw.unblended);
+        }
         return;
     }
     // Built when the second draw joined.
@@ -133,7 +167,13 @@ void GlBackend::DrawBatch()
     gl.Uniform1f(program->alphaRef,
                  static_cast<float>(s.renderStates[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF));
     BindStageTextures(draw);
-    ApplyState(s, draw.unblended);
+    DrawQueued(s, draw.unblended);
+}
+
+// The queue's copied vertices, as one draw with the bound program.
+void GlBackend::DrawQueued(const StateBlock& s, bool unblended)
+{
+    ApplyState(s, unblended);
     const std::vector<uint8_t>& vertices = queue.Vertices();
     const std::vector<float>& indices = queue.Indices();
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertices.size());

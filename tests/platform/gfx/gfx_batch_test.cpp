@@ -3,6 +3,7 @@
 // GL draw, and the pictures, the last one and any read in the middle, must
 // be the same bit for bit.
 #include "engine/platform/gfx/draw_batch.h"
+#include "engine/platform/gfx/effect/effect_runtime.h"
 #include "tests/platform/gfx/gfx_test_util.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
 
@@ -153,6 +154,78 @@ void Quads(Device& device, VertexBuffer* vb, uint32_t first, uint32_t count,
         device.SetRenderState(RS::TextureFactor, 0x80FFFFFFu + i * 0x0D130Bu + (i % 3) * 0x30000000u);
         ASSERT_EQ(device.DrawPrimitive(Prim::TriangleList, 0, 2), Result::Ok);
     }
+}
+
+// Per-draw matrices and colours in both stages, a shared array and an
+// integer.
+const char* const kPlacedEffect = R"(glfx 1
+param float4x4 g_mWorldViewProj = identity
+param float4   g_cColor = 1 1 1 1
+param float4   g_vShift[2]
+param int      g_iFlip = 0
+param texture  g_Texture0
+technique Placed
+  pass p0
+    vs main
+    fs main
+glsl main
+#ifdef FX_VERTEX
+out vec2 uv;
+out vec4 tint;
+void main()
+{
+    gl_Position = g_mWorldViewProj * (fx_Position + g_vShift[1]);
+    uv = fx_TexCoord0.xy;
+    tint = g_cColor.bgra;
+}
+#else
+in vec2 uv;
+in vec4 tint;
+void main()
+{
+    vec4 t = texture(g_Texture0, g_iFlip != 0 ? uv.yx : uv);
+    fx_FragColor = t * mix(tint, g_cColor, 0.5);
+}
+#endif
+end
+)";
+
+// `count` quads through the effect, each with its own matrix and colour;
+// `between` runs before each.
+void EffectQuads(Device& device, Effect& effect, VertexBuffer* vb, uint32_t first, uint32_t count,
+                 const std::function<void(uint32_t)>& between = nullptr)
+{
+    const Matrix screen = OrthoOffCenterLH(0, float(kSize), float(kSize), 0, 0, 1);
+    uint32_t passes = 0;
+    ASSERT_TRUE(effect.Begin(passes));
+    ASSERT_TRUE(effect.Pass(0));
+    for (uint32_t i = first; i < first + count; ++i)
+    {
+        if (between)
+        {
+            between(i);
+        }
+        device.SetStreamSource(0, vb, 0, sizeof(VtxColTex));
+        device.SetFVF(kFvfColTex);
+        effect.SetMatrix(effect.GetParameterByName("g_mWorldViewProj"), Multiply(Placement(i), screen));
+        const float colour[4] = {0.3f + 0.02f * float(i), 0.9f - 0.03f * float(i % 7), 0.6f,
+                                 0.4f + 0.1f * float(i % 5)};
+        effect.SetVector(effect.GetParameterByName("g_cColor"), colour);
+        ASSERT_EQ(device.DrawPrimitive(Prim::TriangleList, 0, 2), Result::Ok);
+    }
+    effect.End();
+}
+
+std::unique_ptr<Effect> PlacedEffect(Device& device, Texture* texture)
+{
+    std::string errors;
+    std::unique_ptr<Effect> effect = Effect::Create(&device, kPlacedEffect, "placed", errors);
+    EXPECT_NE(effect, nullptr) << errors;
+    if (effect)
+    {
+        effect->SetTexture(effect->GetParameterByName("g_Texture0"), texture);
+    }
+    return effect;
 }
 
 struct BatchCase
@@ -403,6 +476,50 @@ std::vector<BatchCase> Cases()
                                    const float plane[4] = {0.6f, -0.8f, 0.0f, (i / 5) % 2 ? 9.0f : -4.0f};
                                    d.SetClipPlane(0, plane);
                                });
+                     },
+                     true});
+    cases.push_back({"an effect's matrices and colours differ",
+                     [](Device& d, std::vector<Image>&)
+                     {
+                         Ref<Texture> t = PatternTexture(d, 30);
+                         std::unique_ptr<Effect> effect = PlacedEffect(d, t.Get());
+                         ASSERT_NE(effect, nullptr);
+                         EffectQuads(d, *effect, UnitQuad(d).Get(), 0, 40);
+                     },
+                     true});
+    cases.push_back({"an effect's shared values change between draws",
+                     [](Device& d, std::vector<Image>&)
+                     {
+                         Ref<Texture> t = PatternTexture(d, 31);
+                         std::unique_ptr<Effect> effect = PlacedEffect(d, t.Get());
+                         ASSERT_NE(effect, nullptr);
+                         EffectQuads(
+                             d, *effect, UnitQuad(d).Get(), 0, 30,
+                             [&](uint32_t i)
+                             {
+                                 const float shift[2][4] = {
+                                     {0, 0, 0, 0}, {0.2f * float(i < 20 ? (i / 4) % 2 : i % 2), 0, 0, 0}};
+                                 effect->SetVectorArray(effect->GetParameterByName("g_vShift"), shift, 2);
+                                 const float flip[4] = {float((i / 6) % 2), 0, 0, 0};
+                                 effect->SetVector(effect->GetParameterByName("g_iFlip"), flip);
+                             });
+                     },
+                     true});
+    cases.push_back({"an effect's texture changes, and fixed function between",
+                     [](Device& d, std::vector<Image>&)
+                     {
+                         Ref<Texture> a = PatternTexture(d, 32), b = PatternTexture(d, 33);
+                         std::unique_ptr<Effect> effect = PlacedEffect(d, a.Get());
+                         ASSERT_NE(effect, nullptr);
+                         Ref<VertexBuffer> vb = UnitQuad(d);
+                         EffectQuads(d, *effect, vb.Get(), 0, 20,
+                                     [&](uint32_t i) {
+                                         effect->SetTexture(effect->GetParameterByName("g_Texture0"),
+                                                            (i / 3) % 2 ? b.Get() : a.Get());
+                                     });
+                         d.SetTexture(0, a.Get());
+                         Quads(d, vb.Get(), 20, 5);
+                         EffectQuads(d, *effect, vb.Get(), 25, 5);
                      },
                      true});
     cases.push_back({"lit draws are left alone",
