@@ -564,16 +564,11 @@ TEST(GfxBatch, PicturesAreTheSameWithAndWithoutBatching)
 // default-pool objects its owner has let go of still alive in the queue.
 TEST(GfxBatch, QueuedDrawsDoNotKeepReleasedObjectsFromAReset)
 {
-    GlContext* context = SharedGlContext();
-    ASSERT_NE(context, nullptr) << GlContextError();
-    DeviceDesc desc;
-    desc.backend = BackendKind::OpenGL;
-    desc.context = context;
+    Ref<Device> device = MakeGlDevice(kSize, kSize);
+    ASSERT_TRUE(device);
     PresentParams params;
     params.width = kSize;
     params.height = kSize;
-    Ref<Device> device;
-    ASSERT_EQ(Device::Create(desc, params, device), Result::Ok);
     ScreenCamera(*device, kSize, kSize);
     device->SetRenderState(RS::Lighting, 0);
     {
