@@ -1,5 +1,9 @@
 // Frames per second of 10 000 textured quads drawn through gfx::Device and
 // through a minimal hand-written GL batch on the same context, and their ratio.
+// The second benchmark draws the quads through the device one draw each,
+// with its own world matrix and colour, as scene objects draw, with the
+// device's draw batching off and on, against the same hand-written batch.
+#include "bench/support/process_clock.h"
 #include "engine/platform/gfx/device.h"
 #include "engine/platform/gfx/gl_functions.h"
 #include "tests/platform/gfx/support/gl_test_context.h"
@@ -7,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -79,11 +84,14 @@ struct LayerPath
     Ref<Texture> texture;
     Ref<Texture> target;
 
-    bool Init(GlContext& context)
+    Ref<VertexBuffer> unitQuad;
+
+    bool Init(GlContext& context, bool batched = true)
     {
         DeviceDesc desc;
         desc.backend = BackendKind::OpenGL;
         desc.context = &context;
+        desc.batchDraws = batched;
         PresentParams params;
         params.width = kTarget;
         params.height = kTarget;
@@ -113,7 +121,41 @@ struct LayerPath
         device->SetTextureStageState(0, TSS::AlphaOp, kTopModulate);
         device->SetTextureStageState(0, TSS::AlphaArg2, kTaDiffuse);
         device->SetTransform(TS::Projection, Ortho(kTarget, kTarget));
+        // One quad (0, 0)-(1, 1) for the draws of their own.
+        device->CreateVertexBuffer(4 * sizeof(Vertex), kUsageWriteOnly, 322, Pool::Managed, unitQuad);
+        const Vertex corners[4] = {{0, 0, 0.5f, 0xFFFFFFFF, 0, 0},
+                                   {1, 0, 0.5f, 0xFFFFFFFF, 1, 0},
+                                   {1, 1, 0.5f, 0xFFFFFFFF, 1, 1},
+                                   {0, 1, 0.5f, 0xFFFFFFFF, 0, 1}};
+        unitQuad->Lock(0, 0, &p, 0);
+        std::memcpy(p, corners, sizeof(corners));
+        unitQuad->Unlock();
         return true;
+    }
+    // Each quad its own draw: placed by its world matrix, coloured by the
+    // texture factor.
+    void FrameOfDraws(const std::vector<Vertex>& vertices)
+    {
+        device->BeginScene();
+        device->Clear(kClearTarget, 0xFF000000, 1, 0);
+        device->SetTexture(0, texture.Get());
+        device->SetStreamSource(0, unitQuad.Get(), 0, sizeof(Vertex));
+        device->SetFVF(322);
+        device->SetIndices(ib.Get());
+        device->SetTextureStageState(0, TSS::ColorArg2, kTaTFactor);
+        device->SetTextureStageState(0, TSS::AlphaArg2, kTaTFactor);
+        Matrix world = Matrix::Identity();
+        world.m[0][0] = 3.0f;
+        world.m[1][1] = 3.0f;
+        for (uint32_t q = 0; q < kQuads; ++q)
+        {
+            world.m[3][0] = vertices[q * 4].x;
+            world.m[3][1] = vertices[q * 4].y;
+            device->SetTransform(TS::World, world);
+            device->SetRenderState(RS::TextureFactor, vertices[q * 4].color);
+            device->DrawIndexedPrimitive(Prim::TriangleList, 0, 0, 4, 0, 2);
+        }
+        device->EndScene();
     }
     void Frame(const std::vector<Vertex>& vertices)
     {
@@ -285,5 +327,101 @@ void BM_TenThousandQuads(benchmark::State& state)
 }
 
 BENCHMARK(BM_TenThousandQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Turns of the hand-written batch, the draws one by one with batching off
+// and with it on. Every turn of the device gets a fresh device, so the
+// state the hand-written path leaves in GL never meets a device that
+// thinks it knows it.
+void BM_TenThousandQuadDraws(benchmark::State& state)
+{
+    constexpr int kTurns = 3;
+    constexpr uint32_t kFrames = 10;
+    GlContext* context = test::SharedGlContext();
+    if (!context)
+    {
+        state.SkipWithError(test::GlContextError());
+        return;
+    }
+    RawPath raw;
+    if (!raw.Init(*context))
+    {
+        state.SkipWithError("GL set-up failed");
+        return;
+    }
+    std::vector<Vertex> vertices;
+    // Wall and processor milliseconds per frame: hand-written, off, on.
+    std::vector<double> wall[3], processor[3];
+    uint64_t joined = 0;
+    for (auto _ : state)
+    {
+        for (int turn = 0; turn < kTurns; ++turn)
+        {
+            for (int path = 0; path < 3; ++path)
+            {
+                LayerPath layer;
+                if (path > 0 && !layer.Init(*context, path == 2))
+                {
+                    state.SkipWithError("GL set-up failed");
+                    return;
+                }
+                // A fresh device builds its programs in its first frame, and the
+                // driver its own in the hand-written path's first.
+                FillQuads(vertices, 0);
+                if (path > 0)
+                {
+                    layer.FrameOfDraws(vertices);
+                }
+                else
+                {
+                    raw.Frame(vertices);
+                }
+                raw.gl.Finish();
+                const uint64_t joinedBefore = path > 0 ? layer.device->GetStats().joined : 0;
+                const double cpu0 = bench::ProcessMs();
+                const auto t0 = std::chrono::steady_clock::now();
+                for (uint32_t f = 0; f < kFrames; ++f)
+                {
+                    FillQuads(vertices, f);
+                    if (path == 0)
+                    {
+                        raw.Frame(vertices);
+                    }
+                    else
+                    {
+                        layer.FrameOfDraws(vertices);
+                    }
+                    raw.gl.Finish();
+                }
+                const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - t0;
+                wall[path].push_back(spent.count() / kFrames);
+                processor[path].push_back((bench::ProcessMs() - cpu0) / kFrames);
+                if (path == 2)
+                {
+                    joined = (layer.device->GetStats().joined - joinedBefore) / kFrames;
+                }
+            }
+        }
+    }
+    for (int turn = 0; turn < kTurns; ++turn)
+    {
+        std::printf(
+            "  turn %d  hand-written %.2f ms (processor %.2f), batching off %.2f ms (%.2f), on %.2f ms "
+            "(%.2f)\n",
+            turn + 1, wall[0][turn], processor[0][turn], wall[1][turn], processor[1][turn], wall[2][turn],
+            processor[2][turn]);
+    }
+    const double gl = bench::Median(wall[0]), off = bench::Median(wall[1]), on = bench::Median(wall[2]);
+    const double glCpu = bench::Median(processor[0]), offCpu = bench::Median(processor[1]),
+                 onCpu = bench::Median(processor[2]);
+    state.counters["gl_ms"] = gl;
+    state.counters["off_ms"] = off;
+    state.counters["on_ms"] = on;
+    state.counters["off_over_gl"] = gl > 0.0 ? off / gl : 0.0;
+    state.counters["on_over_gl"] = gl > 0.0 ? on / gl : 0.0;
+    state.counters["off_over_gl_processor"] = glCpu > 0.0 ? offCpu / glCpu : 0.0;
+    state.counters["on_over_gl_processor"] = glCpu > 0.0 ? onCpu / glCpu : 0.0;
+    state.counters["joined_per_frame"] = static_cast<double>(joined);
+}
+BENCHMARK(BM_TenThousandQuadDraws)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,15 +1,20 @@
 // Milliseconds per frame of 2 000 textured quads lit by 4 scene lights,
 // drawn through a forced render target with a post effect over the frame,
 // on the GL device under the offscreen driver; and the ratio to the same
-// quads drawn directly, without target, effect and lights.
+// quads drawn directly, without target, effect and lights. The second
+// benchmark draws the plain case with the device's draw batching off and
+// on, in turns, and times each frame on the wall clock and on the process's
+// processor clock (which counts the driver's raster threads too).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/process_clock.h"
 #include "engine/platform/gfx/adapter.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/directx/bindings/renderer_bindings.h"
@@ -34,7 +39,7 @@ constexpr uint32_t kHeight = 768;
 class BenchScene
 {
 public:
-    explicit BenchScene(bool withRenderObjects)
+    explicit BenchScene(bool withRenderObjects, bool batched = true)
     {
         if (gfx::test::SharedGlContext() == nullptr)
         {
@@ -47,6 +52,7 @@ public:
         gfx::DeviceDesc description;
         description.backend = gfx::BackendKind::OpenGL;
         description.context = gfx::test::SharedGlContext();
+        description.batchDraws = batched;
         graphics->SetDeviceDescription(description);
         VideoSettings video;
         video.width = static_cast<int>(kWidth);
@@ -124,16 +130,27 @@ public:
         }
     }
 
-    // Mean milliseconds of `frames` frames.
-    double TimeFrames(int frames)
+    // Mean milliseconds of `frames` frames; the processor's in `processor`.
+    double TimeFrames(int frames, double* processor = nullptr)
     {
+        const double cpuStart = bench::ProcessMs();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i)
         {
             Frame();
         }
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (processor != nullptr)
+        {
+            *processor = (bench::ProcessMs() - cpuStart) / frames;
+        }
         return spent.count() / frames;
+    }
+
+    // Draws that shared a GL draw with the one before them.
+    uint64_t Joined() const
+    {
+        return gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetStats().joined : 0;
     }
 
     bool ready = false;
@@ -180,5 +197,53 @@ void BM_QuadsThroughTargetEffectAndLights(benchmark::State& state)
     state.counters["ratio_to_plain"] = plain > 0.0 ? perFrame / plain : 0.0;
 }
 BENCHMARK(BM_QuadsThroughTargetEffectAndLights)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The plain case with batching off ("before") and on ("after"), in turns.
+void BM_PlainQuadsBatched(benchmark::State& state)
+{
+    constexpr int kTurns = 4;
+    constexpr int kFrames = 20;
+    std::vector<double> wall[2], processor[2];
+    uint64_t joined = 0;
+    for (auto _ : state)
+    {
+        for (int turn = 0; turn < kTurns; ++turn)
+        {
+            for (int batched = 0; batched < 2; ++batched)
+            {
+                BenchScene scene(false, batched != 0);
+                if (!scene.ready)
+                {
+                    state.SkipWithError("no GL context");
+                    return;
+                }
+                scene.Frame();
+                const uint64_t before = scene.Joined();
+                double cpu = 0.0;
+                wall[batched].push_back(scene.TimeFrames(kFrames, &cpu));
+                processor[batched].push_back(cpu);
+                if (batched != 0)
+                {
+                    joined = (scene.Joined() - before) / kFrames;
+                }
+            }
+        }
+    }
+    for (int turn = 0; turn < kTurns; ++turn)
+    {
+        std::printf("  turn %d  before: %.3f ms, processor %.3f ms; after: %.3f ms, processor %.3f ms\n",
+                    turn + 1, wall[0][turn], processor[0][turn], wall[1][turn], processor[1][turn]);
+    }
+    const double w0 = bench::Median(wall[0]), w1 = bench::Median(wall[1]);
+    const double p0 = bench::Median(processor[0]), p1 = bench::Median(processor[1]);
+    state.counters["plain_before_ms"] = w0;
+    state.counters["plain_after_ms"] = w1;
+    state.counters["wall_ratio"] = w0 > 0.0 ? w1 / w0 : 0.0;
+    state.counters["processor_before_ms"] = p0;
+    state.counters["processor_after_ms"] = p1;
+    state.counters["processor_ratio"] = p0 > 0.0 ? p1 / p0 : 0.0;
+    state.counters["joined_per_frame"] = static_cast<double>(joined);
+}
+BENCHMARK(BM_PlainQuadsBatched)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

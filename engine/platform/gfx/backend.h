@@ -109,6 +109,11 @@ public:
     virtual bool WantsCalls() const { return false; }
     virtual void Call(std::string /*text*/) {}
     virtual uint32_t ProgramsBuilt() const { return 0; }
+    // Draws what a back-end holds back to draw together; at the end of a
+    // scene and before the device resets or goes.
+    virtual void Flush() {}
+    // Draws that were drawn in one call with the one before them.
+    virtual uint64_t DrawsJoined() const { return 0; }
     // Builds an effect program now rather than at its first draw; false with
     // the compiler's and linker's log in `errors` when it does not build. A
     // back-end without shaders has nothing to build. `plainToo` builds the

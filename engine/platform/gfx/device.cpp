@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace gfx
 {
@@ -206,6 +207,9 @@ Result Device::Init(const PresentParams& params)
         {
             return Result::NotAvailable;
         }
+        // Runs of whole programs compare with batching off: GFX_BATCH_DRAWS=0.
+        const char* batch = std::getenv("GFX_BATCH_DRAWS");
+        gl->EnableBatching(desc.batchDraws && !(batch != nullptr && std::strcmp(batch, "0") == 0));
         backend = std::move(gl);
     }
     else
@@ -235,6 +239,7 @@ Result Device::Init(const PresentParams& params)
 Device::~Device()
 {
     Lock lock(core->mutex);
+    FlushDraws();
     ReleaseBindings();
     backBuffer.Reset();
     autoDepth.Reset();
@@ -496,6 +501,8 @@ Result Device::Reset(const PresentParams& params)
     {
         return Result::DeviceLost;
     }
+    // Draws held back keep what they draw with alive.
+    FlushDraws();
     std::vector<std::string> blockers = OutstandingDefaultPoolObjects();
     if (!blockers.empty())
     {
@@ -600,7 +607,17 @@ GfxStats Device::GetStats() const
     Lock lock(core->mutex);
     GfxStats s = stats;
     s.programsBuilt = backend ? backend->ProgramsBuilt() : 0;
+    s.joined = backend ? backend->DrawsJoined() : 0;
     return s;
+}
+
+void Device::FlushDraws()
+{
+    Lock lock(core->mutex);
+    if (backend && core->OnOwnerThread())
+    {
+        backend->Flush();
+    }
 }
 
 void Device::FlushPending()
@@ -656,6 +673,7 @@ Result Device::EndScene()
         return Result::InvalidCall;
     }
     inScene = false;
+    FlushDraws();
     return Result::Ok;
 }
 

@@ -53,6 +53,10 @@ struct DeviceDesc
     // draws that leave the target as it is are dropped. Off, every draw
     // runs as its states say (the benchmarks' comparison).
     bool trimDraws = true;
+    // Consecutive unlit fixed-function draws that differ only in their world
+    // matrix and texture factor go to GL as one draw, with the same pixels.
+    // Off, each draw is its own GL draw (the benchmarks' comparison).
+    bool batchDraws = true;
     Caps caps;
 };
 
@@ -64,6 +68,7 @@ struct GfxStats
     uint64_t frames = 0;
     uint64_t unblended = 0; // blended by their states, drawn without: the result is the source
     uint64_t dropped = 0;   // left out: they would leave the target as it is
+    uint64_t joined = 0;    // drawn in one GL draw with the draw before them
 };
 
 // One resolved draw as the recording back-end keeps it.
@@ -192,6 +197,8 @@ public:
     std::vector<std::string> OutstandingDefaultPoolObjects() const;
     // Runs the GL work other threads queued; called at BeginScene and draws.
     void FlushPending();
+    // Draws what the back-end holds back to draw together.
+    void FlushDraws();
     BackendKind GetBackendKind() const { return desc.backend; }
     const StateBlock& State() const { return state; }
 

@@ -15,27 +15,6 @@ namespace
 constexpr GLenum kDxt1 = 0x83F1, kDxt3 = 0x83F2, kDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 
-// The planes the shaders see. Mesa cuts by every written clip distance, even
-// one whose GL_CLIP_DISTANCEi is off, so a plane that is not in use goes up
-// as zero, which keeps everything.
-struct ClipPlaneUniforms
-{
-    explicit ClipPlaneUniforms(const StateBlock& s)
-    {
-        const uint32_t* rs = s.renderStates;
-        const uint32_t mask =
-            rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
-        for (uint32_t i = 0; i < 6; ++i)
-        {
-            for (uint32_t k = 0; k < 4; ++k)
-            {
-                planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
-            }
-        }
-    }
-    float planes[6][4];
-};
-
 struct TexFormat
 {
     GLint internal;
@@ -376,12 +355,32 @@ GlBackend::~GlBackend()
     {
         gl.DeleteFramebuffers(1, &fbo);
     }
+    for (auto& [key, p] : batchPrograms)
+    {
+        gl.DeleteProgram(p.id);
+    }
+    if (batchBuffer)
+    {
+        gl.DeleteBuffers(1, &batchBuffer);
+    }
     gl.DeleteSamplers(kStageCount, samplers);
     gl.DeleteVertexArrays(1, &vao);
 }
 
 void GlBackend::Sync(Resource& resource)
 {
+    // Queued draws keep copies of their vertices: a buffer rewritten under
+    // a single queued draw that reads it has that draw drawn from its copy.
+    const bool isBuffer =
+        resource.Kind() == ResourceKind::VertexBuffer || resource.Kind() == ResourceKind::IndexBuffer;
+    if (!isBuffer)
+    {
+        FlushBatch();
+    }
+    else if (queue.Reads(resource))
+    {
+        DetachBatch();
+    }
     switch (resource.Kind())
     {
     case ResourceKind::VertexBuffer:
@@ -663,6 +662,7 @@ bool GlBackend::BindTarget(Surface* color, Surface* depth)
 
 void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil)
 {
+    FlushBatch();
     if (!BindTarget(state.renderTarget.Get(), state.depthStencil.Get()))
     {
         return;
@@ -703,6 +703,7 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
 
 void GlBackend::ColorFill(Surface& surface, uint32_t argb)
 {
+    FlushBatch();
     if (!BindTarget(&surface, nullptr))
     {
         return;
@@ -716,15 +717,8 @@ void GlBackend::ColorFill(Surface& surface, uint32_t argb)
     stateValid = false;
 }
 
-GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
+GLuint GlBackend::LinkGenerated(const FfSource& source, std::string& errors)
 {
-    auto it = programs.find(key);
-    if (it != programs.end())
-    {
-        return it->second.id ? &it->second : nullptr;
-    }
-    Program& p = programs[key];
-    FfSource source = GenerateFfShader(key);
     auto compile = [&](GLenum type, const std::string& text) -> GLuint
     {
         GLuint shader = gl.CreateShader(type);
@@ -737,7 +731,7 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
         {
             char info[2048] = {};
             gl.GetShaderInfoLog(shader, sizeof(info), nullptr, info);
-            Log(2, "gfx: generated shader failed to compile: %s\n%s", info, text.c_str());
+            errors += std::string("generated shader failed to compile: ") + info + "\n" + text;
             gl.DeleteShader(shader);
             return 0;
         }
@@ -747,7 +741,15 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment);
     if (!vs || !fs)
     {
-        return nullptr;
+        if (vs)
+        {
+            gl.DeleteShader(vs);
+        }
+        if (fs)
+        {
+            gl.DeleteShader(fs);
+        }
+        return 0;
     }
     GLuint id = gl.CreateProgram();
     gl.AttachShader(id, vs);
@@ -761,8 +763,27 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     {
         char info[2048] = {};
         gl.GetProgramInfoLog(id, sizeof(info), nullptr, info);
-        Log(2, "gfx: generated program failed to link: %s", info);
+        errors += std::string("generated program failed to link: ") + info;
         gl.DeleteProgram(id);
+        return 0;
+    }
+    return id;
+}
+
+GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
+{
+    auto it = programs.find(key);
+    if (it != programs.end())
+    {
+        return it->second.id ? &it->second : nullptr;
+    }
+    Program& p = programs[key];
+    FfSource source = GenerateFfShader(key);
+    std::string errors;
+    const GLuint id = LinkGenerated(source, errors);
+    if (!id)
+    {
+        Log(2, "gfx: %s", errors.c_str());
         return nullptr;
     }
     p.id = id;
@@ -790,18 +811,23 @@ GlBackend::Program* GlBackend::ProgramFor(const FfKey& key)
     p.lightDirection = loc("u_lightDirection");
     p.lightAtten = loc("u_lightAtten");
     p.lightSpot = loc("u_lightSpot");
+    UseGenerated(id);
+    return &p;
+}
+
+void GlBackend::UseGenerated(GLuint id)
+{
     gl.UseProgram(id);
     currentProgram = id;
     for (uint32_t s = 0; s < kStageCount; ++s)
     {
         std::string name = "u_tex" + std::to_string(s);
-        GLint l = loc(name.c_str());
+        GLint l = gl.GetUniformLocation(id, name.c_str());
         if (l >= 0)
         {
             gl.Uniform1i(l, static_cast<GLint>(s));
         }
     }
-    return &p;
 }
 
 void GlBackend::UploadUniforms(Program& p, const DrawCall& draw)
@@ -1122,12 +1148,54 @@ void GlBackend::ApplyAttributes(const StateBlock& s)
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// The batch buffer holds the copied vertices as the layout describes them,
+// then one draw index per vertex.
+void GlBackend::ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride, uintptr_t indexOffset)
+{
+    gl.BindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    uint32_t enabled = 1u << kLocBatchIndex;
+    for (const VertexAttribute& a : layout.Attributes())
+    {
+        if (a.location == kLocBatchIndex)
+        {
+            continue;
+        }
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        AttribFormat(a.type, size, type, normalized);
+        gl.VertexAttribPointer(a.location, size, type, normalized, static_cast<GLsizei>(stride),
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
+        enabled |= 1u << a.location;
+    }
+    gl.VertexAttribPointer(kLocBatchIndex, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                           reinterpret_cast<const void*>(indexOffset));
+    for (uint32_t loc = 0; loc < kLocationCount; ++loc)
+    {
+        const uint32_t bit = 1u << loc;
+        if ((enabled & bit) && !(attribEnabled & bit))
+        {
+            gl.EnableVertexAttribArray(loc);
+        }
+        else if (!(enabled & bit) && (attribEnabled & bit))
+        {
+            gl.DisableVertexAttribArray(loc);
+        }
+    }
+    attribEnabled = enabled;
+    // The next draw of its own sets its pointers again.
+    attribBuffer = 0xFFFFFFFF;
+    attribLayout.Reset();
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 namespace
 {
 
-uint64_t UserProgramKey(uint64_t id, uint8_t clipCount, uint8_t alphaFunc)
+uint64_t UserProgramKey(uint64_t id, uint8_t clipCount, uint8_t alphaFunc, bool batched = false)
 {
-    return (id << 8) | (static_cast<uint64_t>(alphaFunc & 0xF) << 3) | (clipCount & 7u);
+    return (id << 8) | (batched ? 0x80u : 0u) | (static_cast<uint64_t>(alphaFunc & 0xF) << 3) |
+           (clipCount & 7u);
 }
 
 // A stage's text with the variant's defines after its version line.
@@ -1148,9 +1216,9 @@ std::string WithDefines(const std::string& text, const std::string& defines)
 } // namespace
 
 GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, uint8_t clipCount,
-                                                    uint8_t alphaFunc)
+                                                    uint8_t alphaFunc, bool batched)
 {
-    const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc);
+    const uint64_t key = UserProgramKey(source.id, clipCount, alphaFunc, batched);
     auto it = userPrograms.find(key);
     if (it != userPrograms.end())
     {
@@ -1198,8 +1266,19 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, u
         }
         return shader;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, WithDefines(source.vertexSource, vertexDefines), "vertex");
-    GLuint fs = compile(GL_FRAGMENT_SHADER, WithDefines(source.fragmentSource, fragmentDefines), "fragment");
+    std::string vertexText = WithDefines(source.vertexSource, vertexDefines);
+    std::string fragmentText = WithDefines(source.fragmentSource, fragmentDefines);
+    if (batched)
+    {
+        p.batchCapacity = EffectBatchCapacity(source);
+        if (p.batchCapacity < 2 || !MakeEffectBatchVariant(vertexText, fragmentText, source, p.batchCapacity))
+        {
+            p.errors = "effect " + source.label + " has no batch form";
+            return nullptr;
+        }
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexText, "vertex");
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, "fragment");
     if (!vs || !fs)
     {
         if (vs)
@@ -1232,7 +1311,8 @@ GlBackend::UserGlProgram* GlBackend::UserProgramFor(const UserProgram& source, u
     ++programsBuilt;
     for (const ProgramUniform& u : source.uniforms)
     {
-        p.locations.push_back(gl.GetUniformLocation(id, u.name.c_str()));
+        const std::string name = batched && PerDrawUniform(u) ? u.name + kBatchSuffix : u.name;
+        p.locations.push_back(gl.GetUniformLocation(id, name.c_str()));
     }
     p.clipPlane = gl.GetUniformLocation(id, "u_fxClip");
     p.fixup = gl.GetUniformLocation(id, "u_fxFixup");
@@ -1259,6 +1339,11 @@ bool GlBackend::BuildUserProgram(const UserProgram& program, bool plainToo, std:
         if (plainToo)
         {
             UserProgramFor(program, 0, kCmpAlways);
+            // And its batch form, which those draws use when batching.
+            if (batching)
+            {
+                UserProgramFor(program, 0, kCmpAlways, true);
+            }
         }
         return true;
     }
@@ -1305,9 +1390,21 @@ void GlBackend::IssueDraw(const DrawCall& draw)
 
 void GlBackend::DrawUserProgram(const DrawCall& draw)
 {
+    if (PrepareUserProgram(draw, nullptr))
+    {
+        IssueDraw(draw);
+    }
+}
+
+bool GlBackend::PrepareUserProgram(const DrawCall& draw, const DrawQueue* batch)
+{
     const StateBlock& s = *draw.state;
     const UserProgram& source = *draw.userProgram;
-    UserGlProgram* program = UserProgramFor(source, draw.key.clipCount, draw.fxAlphaFunc);
+    UserGlProgram* program = UserProgramFor(source, draw.key.clipCount, draw.fxAlphaFunc, batch != nullptr);
+    if (!program && batch != nullptr)
+    {
+        return false; // checked when the draw was queued
+    }
     if (!program)
     {
         // Said once; a program built when its effect loaded was reported there.
@@ -1317,29 +1414,32 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
             failed.reported = true;
             Log(2, "gfx: %s", failed.errors.c_str());
         }
-        return;
+        return false;
     }
     if (currentProgram != program->id)
     {
         gl.UseProgram(program->id);
         currentProgram = program->id;
     }
-    // Every value at every draw: the effect may have changed any of them.
+    // Every value at every draw: the effect may have changed any of them. A
+    // batch has each per-draw value for every draw it holds.
     for (size_t i = 0; i < source.uniforms.size(); ++i)
     {
         const ProgramUniform& u = source.uniforms[i];
         const GLint l = program->locations[i];
-        if (l < 0 || u.values == nullptr || u.count == 0)
+        const float* values = batch != nullptr ? batch->EffectValues(i) : u.values;
+        if (l < 0 || values == nullptr || u.count == 0)
         {
             continue;
         }
-        const GLsizei n = static_cast<GLsizei>(u.count);
+        const GLsizei n =
+            static_cast<GLsizei>(batch != nullptr && PerDrawUniform(u) ? batch->Draws() : u.count);
         if (u.integer)
         {
             std::vector<GLint> ints(u.count);
             for (uint32_t k = 0; k < u.count; ++k)
             {
-                ints[k] = static_cast<GLint>(u.values[k * u.components]);
+                ints[k] = static_cast<GLint>(values[k * u.components]);
             }
             gl.Uniform1iv(l, n, ints.data());
             continue;
@@ -1347,19 +1447,19 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
         switch (u.components)
         {
         case 1:
-            gl.Uniform1fv(l, n, u.values);
+            gl.Uniform1fv(l, n, values);
             break;
         case 2:
-            gl.Uniform2fv(l, n, u.values);
+            gl.Uniform2fv(l, n, values);
             break;
         case 3:
-            gl.Uniform3fv(l, n, u.values);
+            gl.Uniform3fv(l, n, values);
             break;
         case 16:
-            gl.UniformMatrix4fv(l, n, GL_FALSE, u.values);
+            gl.UniformMatrix4fv(l, n, GL_FALSE, values);
             break;
         default:
-            gl.Uniform4fv(l, n, u.values);
+            gl.Uniform4fv(l, n, values);
             break;
         }
     }
@@ -1402,11 +1502,15 @@ void GlBackend::DrawUserProgram(const DrawCall& draw)
         }
         BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    IssueDraw(draw);
+    return true;
 }
 
 void GlBackend::Draw(const DrawCall& draw)
 {
+    if (batching && QueueDraw(draw))
+    {
+        return;
+    }
     const StateBlock& s = *draw.state;
     if (!BindTarget(s.renderTarget.Get(), s.depthStencil.Get()))
     {
@@ -1428,6 +1532,13 @@ void GlBackend::Draw(const DrawCall& draw)
         currentProgram = program->id;
     }
     UploadUniforms(*program, draw);
+    BindStageTextures(draw);
+    IssueDraw(draw);
+}
+
+void GlBackend::BindStageTextures(const DrawCall& draw)
+{
+    const StateBlock& s = *draw.state;
     for (uint32_t unit = 0; unit < draw.key.stageCount; ++unit)
     {
         if (!draw.key.stages[unit].textured)
@@ -1451,11 +1562,11 @@ void GlBackend::Draw(const DrawCall& draw)
 #endif
         BindTextureUnit(unit, *t, s.samplerStates[unit]);
     }
-    IssueDraw(draw);
 }
 
 void GlBackend::Present(Surface& backBuffer)
 {
+    FlushBatch();
     if (!BindTarget(&backBuffer, nullptr))
     {
         return;
@@ -1475,6 +1586,7 @@ void GlBackend::Present(Surface& backBuffer)
 
 Result GlBackend::ReadSurface(Surface& surface, std::vector<uint32_t>& argb)
 {
+    FlushBatch();
     // Textures that are not render targets hold their pixels in their CPU copy.
     Texture* texture = surface.Container();
     if (texture && !texture->IsRenderTarget())

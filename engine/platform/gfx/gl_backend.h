@@ -4,6 +4,7 @@
 
 #include "engine/platform/gfx/backend.h"
 #include "engine/platform/gfx/device.h"
+#include "engine/platform/gfx/draw_batch.h"
 #include "engine/platform/gfx/ff_shader.h"
 #include "engine/platform/gfx/gl_functions.h"
 
@@ -15,6 +16,27 @@
 
 namespace gfx
 {
+
+// The planes the shaders see. Mesa cuts by every written clip distance, even
+// one whose GL_CLIP_DISTANCEi is off, so a plane that is not in use goes up
+// as zero, which keeps everything.
+struct ClipPlaneUniforms
+{
+    explicit ClipPlaneUniforms(const StateBlock& s)
+    {
+        const uint32_t* rs = s.renderStates;
+        const uint32_t mask =
+            rs[static_cast<uint32_t>(RS::Clipping)] != 0 ? rs[static_cast<uint32_t>(RS::ClipPlaneEnable)] : 0;
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                planes[i][k] = (mask & (1u << i)) != 0 ? s.clipPlanes[i][k] : 0.0f;
+            }
+        }
+    }
+    float planes[6][4];
+};
 
 class GlBackend : public Backend
 {
@@ -32,6 +54,11 @@ public:
     Result ReadSurface(Surface& surface, std::vector<uint32_t>& argb) override;
     uint32_t ProgramsBuilt() const override { return programsBuilt; }
     bool BuildUserProgram(const UserProgram& program, bool plainToo, std::string& errors) override;
+    void Flush() override { FlushBatch(); }
+    uint64_t DrawsJoined() const override { return drawsJoined; }
+    // Consecutive draws that differ only in world matrix and texture factor
+    // become one GL draw (gl_draw_batch.cpp).
+    void EnableBatching(bool on);
 
     const GlFunctions& Gl() const { return gl; }
 
@@ -67,13 +94,37 @@ private:
         std::weak_ptr<const bool> alive;
         std::string errors; // why it did not build
         bool reported = false;
+        uint32_t batchCapacity = 0; // a batch variant's draws
+    };
+
+    // A generated program's batch variant (draw_batch.h).
+    struct BatchProgram
+    {
+        GLuint id = 0;
+        GLint worlds = -1, factors = -1, view = -1, proj = -1, texMatrix = -1, clipPlane = -1, fixup = -1;
+        GLint alphaRef = -1;
     };
 
     explicit GlBackend(GlContext& context);
+    // True when the draw was queued; else the queue is drawn and the draw
+    // is for the caller to make.
+    bool QueueDraw(const DrawCall& draw);
+    void FlushBatch();
+    void DetachBatch();
+    void DrawBatch();
+    void DrawQueued(const StateBlock& state, bool unblended);
+    BatchProgram* BatchProgramFor(const FfKey& key);
+    void BindStageTextures(const DrawCall& draw);
+    void ApplyBatchAttributes(const VertexLayout& layout, uint32_t stride, uintptr_t indexOffset);
     // The program built for a draw's variant: the clip planes it writes and
     // its alpha test (0: the general form, read from uniforms).
     UserGlProgram* UserProgramFor(const UserProgram& program, uint8_t clipCount = kClipPlaneCount,
-                                  uint8_t alphaFunc = 0);
+                                  uint8_t alphaFunc = 0, bool batched = false);
+    // Binds an effect pass program and uploads its values: the effect's, or
+    // a queued batch's.
+    bool PrepareUserProgram(const DrawCall& draw, const DrawQueue* batch);
+    // Draws an effect batch program has room for.
+    uint32_t EffectBatchCapacity(const UserProgram& program) const;
     void DrawUserProgram(const DrawCall& draw);
     void BindTextureUnit(uint32_t unit, Texture& texture, const uint32_t* samplerStates);
     void IssueDraw(const DrawCall& draw);
@@ -81,6 +132,10 @@ private:
     GLuint FramebufferFor(Surface* color, Surface* depth);
     bool BindTarget(Surface* color, Surface* depth);
     Program* ProgramFor(const FfKey& key);
+    // Compiles and links a generated program; 0 with the logs in `errors`.
+    GLuint LinkGenerated(const FfSource& source, std::string& errors);
+    // Makes a generated program current with its samplers on their units.
+    void UseGenerated(GLuint id);
     void UploadUniforms(Program& program, const DrawCall& draw);
     void ApplyState(const StateBlock& state, bool unblended);
     void ApplyAttributes(const StateBlock& state);
@@ -116,6 +171,15 @@ private:
     uint32_t attribOffset = 0, attribStride = 0;
     uint32_t attribEnabled = 0;
     GLuint boundElements = 0;
+
+    bool batching = false;
+    bool flushingBatch = false;
+    uint32_t batchCapacity = 0;  // draws a batch program has room for
+    GLint uniformComponents = 0; // the fewer of the two stages' uniform floats
+    DrawQueue queue;
+    GLuint batchBuffer = 0;
+    std::unordered_map<FfKey, BatchProgram, FfKeyHash> batchPrograms;
+    uint64_t drawsJoined = 0;
 };
 
 } // namespace gfx
