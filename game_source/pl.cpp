@@ -200,7 +200,7 @@ int GameMain(AppStartInfo& startInfo)
 int main(int argc, char** argv)
 {
     // An exit from anywhere (the abort level of the log) shuts down the same way.
-    std::atexit(EngineShutdown);
+    std::atexit(EngineShutdownAtExit);
     const int result = WinMain(argc, argv, GameMain);
     EngineShutdown();
     return result;

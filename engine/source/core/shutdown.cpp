@@ -23,6 +23,7 @@ ShutdownActions& Actions()
 }
 
 std::atomic<bool> shutDown{false};
+std::atomic<bool> endingByExit{false};
 
 } // namespace
 
@@ -33,6 +34,20 @@ void AddShutdownAction(void (*action)())
     auto& registered = Actions();
     std::lock_guard<std::mutex> lock(registered.mutex);
     registered.actions.push_back(action);
+}
+
+void EngineShutdownAtExit()
+{
+    if (!shutDown.load())
+    {
+        endingByExit = true;
+    }
+    EngineShutdown();
+}
+
+bool EndingByExit()
+{
+    return endingByExit.load();
 }
 
 void EngineShutdown()

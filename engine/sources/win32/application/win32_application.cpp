@@ -1,6 +1,7 @@
 #include "engine/sources/win32/application/win32_application.h"
 
 #include "engine/platform/window/stop_signals.h"
+#include "engine/source/core/shutdown.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
@@ -36,13 +37,14 @@ cWin32Application::~cWin32Application()
     instanceMutex.reset();
     closeHandler.Release();
     focusListeners.clear();
-    if (loopThread.load() != std::thread::id())
+    if (loopThread.load() != std::thread::id() || EndingByExit())
     {
-        // The program ends from inside a frame (exit called under the loop,
-        // as the window system's library does when its server goes away):
-        // the window system may no longer answer, and a call to it would
-        // wait forever. The process's end takes the window with it.
-        LOGF(1, "The program ends inside a frame: the window is left to the process's end");
+        // The program ends inside an exit called from elsewhere (as the
+        // window system's library does when its server goes away, in a frame
+        // or while loading): the window system may no longer answer, and a
+        // call to it would wait forever. The process's end takes the window
+        // with it.
+        LOGF(1, "The program ends inside an exit: the window is left to the process's end");
         if (window)
         {
             window->Abandon();
