@@ -197,10 +197,28 @@ int GameMain(AppStartInfo& startInfo)
     return 0;
 }
 
+namespace
+{
+
+// An exit from elsewhere: a library ending the program, as the X library
+// does from inside a frame when its server goes away. The exiting thread
+// may hold a lock a worker waits for, and the window system may no longer
+// answer, so the normal shut-down would wait forever: the program ends the
+// way the log's abort ends it.
+void EndInsideAForeignExit()
+{
+    if (!EngineShutdownStarted())
+    {
+        LOGF(3,
+             "The program was ended from inside a library (its window system gone, say); nothing is saved");
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // An exit from anywhere (the abort level of the log) shuts down the same way.
-    std::atexit(EngineShutdownAtExit);
+    std::atexit(EndInsideAForeignExit);
     const int result = WinMain(argc, argv, GameMain);
     EngineShutdown();
     return result;

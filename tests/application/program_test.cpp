@@ -232,6 +232,10 @@ TEST(PlProgram, EndsWhenItsXServerGoesAway)
     ASSERT_TRUE(running) << "the program ended before its loop ran";
 
     EXPECT_NE(WaitForExit(game), -1) << "the program ran on after its X server went away";
+    EXPECT_NE(
+        ReadText(home / "program.log").find("PROGRAM ABORTING! The program was ended from inside a library"),
+        std::string::npos)
+        << ReadText(home / "program.log");
 }
 
 std::map<std::string, std::pair<std::string, std::string>> ReadPack(const std::filesystem::path& path)

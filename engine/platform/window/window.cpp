@@ -139,12 +139,6 @@ void Window::Destroy()
     StopVideo();
 }
 
-void Window::Abandon()
-{
-    context = nullptr;
-    window = nullptr;
-}
-
 void Window::SetTitle(const std::string& utf8)
 {
     if (window != nullptr)

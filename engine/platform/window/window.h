@@ -43,11 +43,6 @@ public:
     // width x height. Starts the video system for the window's lifetime.
     bool Create(const std::string& titleUtf8, int width, int height);
     void Destroy();
-    // Forgets the window and its context without a call to the window
-    // system, for a program that ends while the window system is gone (its
-    // connection broken, the display's server stopped): a call to it then
-    // waits forever. The process's end frees what was left.
-    void Abandon();
     bool IsCreated() const { return window != nullptr; }
 
     void SetTitle(const std::string& utf8);

@@ -23,7 +23,6 @@ ShutdownActions& Actions()
 }
 
 std::atomic<bool> shutDown{false};
-std::atomic<bool> endingByExit{false};
 
 } // namespace
 
@@ -36,18 +35,9 @@ void AddShutdownAction(void (*action)())
     registered.actions.push_back(action);
 }
 
-void EngineShutdownAtExit()
+bool EngineShutdownStarted()
 {
-    if (!shutDown.load())
-    {
-        endingByExit = true;
-    }
-    EngineShutdown();
-}
-
-bool EndingByExit()
-{
-    return endingByExit.load();
+    return shutDown.load();
 }
 
 void EngineShutdown()

@@ -1,7 +1,6 @@
 #include "engine/sources/win32/application/win32_application.h"
 
 #include "engine/platform/window/stop_signals.h"
-#include "engine/source/core/shutdown.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/core/thread.h"
 #include "engine/source/log/log.h"
@@ -37,23 +36,6 @@ cWin32Application::~cWin32Application()
     instanceMutex.reset();
     closeHandler.Release();
     focusListeners.clear();
-    if (loopThread.load() != std::thread::id() || EndingByExit())
-    {
-        // The program ends inside an exit called from elsewhere (as the
-        // window system's library does when its server goes away, in a frame
-        // or while loading): the window system may no longer answer, and a
-        // call to it would wait forever. The process's end takes the window
-        // with it.
-        LOGF(1, "The program ends inside an exit: the window is left to the process's end");
-        if (window)
-        {
-            window->Abandon();
-        }
-        window.reset();
-        arrowCursor = nullptr;
-        videoStarted = false;
-        return;
-    }
     // Cursors belong to the video system and go before it stops.
     plat::DestroyCursor(arrowCursor);
     arrowCursor = nullptr;
