@@ -62,17 +62,7 @@ Drawn DrawScene(bool batched, const Scene& scene)
     device->Clear(kClearTarget | kClearZ, 0x40102030, 1.0f, 0);
     device->SetRenderState(RS::Lighting, 0);
     device->SetRenderState(RS::ZEnable, 0);
-    std::vector<VtxColTex> background;
-    for (uint32_t row = 0; row < 4; ++row)
-    {
-        const float y = float(row * kSize / 4) - 0.5f;
-        const uint32_t colour =
-            (0x30u + row * 0x40u) << 24 | (0x20u * row) << 16 | 0xA0u << 8 | (0xF0u - 0x30u * row);
-        const std::vector<VtxColTex> band =
-            ColorQuad(-0.5f, y, float(kSize) - 0.5f, y + kSize / 4, 0.5f, colour);
-        background.insert(background.end(), band.begin(), band.end());
-    }
-    EXPECT_EQ(DrawList(*device, background, kFvfColTex), Result::Ok);
+    EXPECT_EQ(DrawList(*device, BackgroundBands(kSize), kFvfColTex), Result::Ok);
     device->SetRenderState(RS::AlphaBlendEnable, 1);
     device->SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
     device->SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);

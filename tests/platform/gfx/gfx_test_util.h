@@ -64,6 +64,23 @@ inline std::vector<VtxColTex> ColorQuad(float x0, float y0, float x1, float y1, 
                              {x1, y1, z, color, 1, 1});
 }
 
+// Four horizontal bands of different colours and alphas over a size x size
+// target: a background that shows any change in blending or order.
+inline std::vector<VtxColTex> BackgroundBands(uint32_t size)
+{
+    std::vector<VtxColTex> background;
+    for (uint32_t row = 0; row < 4; ++row)
+    {
+        const float y = float(row * size / 4) - 0.5f;
+        const uint32_t colour =
+            (0x30u + row * 0x40u) << 24 | (0x20u * row) << 16 | 0xA0u << 8 | (0xF0u - 0x30u * row);
+        const std::vector<VtxColTex> band =
+            ColorQuad(-0.5f, y, float(size) - 0.5f, y + size / 4, 0.5f, colour);
+        background.insert(background.end(), band.begin(), band.end());
+    }
+    return background;
+}
+
 inline std::vector<VtxTex> TexQuad(float x0, float y0, float x1, float y1, float z)
 {
     return QuadCw<VtxTex>({x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x0, y1, z, 0, 1}, {x1, y1, z, 1, 1});
