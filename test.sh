@@ -73,10 +73,13 @@ run_fuzzer() {
   local fuzzer=$1 name corpus seeds=()
   name=$(basename "$fuzzer")
   corpus="build/asan/fuzz-corpus/$name"
-  mkdir -p "$corpus"
+  # What a fuzzer writes of a crash, a leak or a slow input goes beside its
+  # log, not into the checkout.
+  mkdir -p "$corpus" build/asan/fuzz-artifacts
   [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
   local status=0
-  "${in_c_locale[@]}" "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+  "${in_c_locale[@]}" "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    -artifact_prefix="build/asan/fuzz-artifacts/$name-" "$corpus" "${seeds[@]}" \
     >"build/asan/$name.log" 2>&1 || status=$?
   echo "$status" >"build/asan/$name.status"
 }
