@@ -121,4 +121,31 @@ inline Image ReadBack(Device& device, Surface* surface = nullptr)
     return image;
 }
 
+// A size x size A8R8G8B8 render target (so alpha shows too) made the
+// device's target, its scene begun over the background bands (cleared, drawn
+// unlit without depth test), then source-alpha blending on. Null when the
+// target cannot be made.
+inline Ref<Texture> BeginOverBands(Device& device, uint32_t size)
+{
+    Ref<Texture> target;
+    EXPECT_EQ(
+        device.CreateTexture(size, size, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, target),
+        Result::Ok);
+    if (!target)
+    {
+        return target;
+    }
+    device.SetRenderTarget(0, target->GetSurfaceLevel(0).Get());
+    ScreenCamera(device, size, size);
+    device.BeginScene();
+    device.Clear(kClearTarget | kClearZ, 0x40102030, 1.0f, 0);
+    device.SetRenderState(RS::Lighting, 0);
+    device.SetRenderState(RS::ZEnable, 0);
+    EXPECT_EQ(DrawList(device, BackgroundBands(size), kFvfColTex), Result::Ok);
+    device.SetRenderState(RS::AlphaBlendEnable, 1);
+    device.SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
+    device.SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);
+    return target;
+}
+
 } // namespace gfx::test

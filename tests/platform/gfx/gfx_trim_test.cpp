@@ -28,39 +28,19 @@ struct Drawn
 Drawn DrawScene(bool trimmed, const std::function<void(Device&)>& scene)
 {
     Drawn drawn;
-    GlContext* context = SharedGlContext();
-    if (context == nullptr)
-    {
-        ADD_FAILURE() << "no GL context: " << GlContextError();
-        return drawn;
-    }
     DeviceDesc desc;
-    desc.backend = BackendKind::OpenGL;
-    desc.context = context;
     desc.trimDraws = trimmed;
-    PresentParams params;
-    params.width = kSize;
-    params.height = kSize;
-    Ref<Device> device;
-    EXPECT_EQ(Device::Create(desc, params, device), Result::Ok);
+    Ref<Device> device = MakeGlDevice(desc, kSize, kSize, false);
     if (!device)
     {
         return drawn;
     }
-    Ref<Texture> rt;
-    EXPECT_EQ(device->CreateTexture(kSize, kSize, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, rt),
-              Result::Ok);
-    device->SetRenderTarget(0, rt->GetSurfaceLevel(0).Get());
-    ScreenCamera(*device, kSize, kSize);
-    device->BeginScene();
-    device->Clear(kClearTarget | kClearZ, 0x40102030, 1.0f, 0);
-    device->SetRenderState(RS::Lighting, 0);
-    device->SetRenderState(RS::ZEnable, 0);
-    EXPECT_EQ(DrawList(*device, BackgroundBands(kSize), kFvfColTex), Result::Ok);
+    Ref<Texture> rt = BeginOverBands(*device, kSize);
+    if (!rt)
+    {
+        return drawn;
+    }
     device->SetRenderState(RS::ZEnable, 1);
-    device->SetRenderState(RS::AlphaBlendEnable, 1);
-    device->SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
-    device->SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);
     const GfxStats before = device->GetStats();
     scene(*device);
     drawn.stats = device->GetStats();

@@ -99,6 +99,13 @@ bool AllowNoGl()
 
 Ref<Device> MakeGlDevice(uint32_t width, uint32_t height, bool poison)
 {
+    DeviceDesc desc;
+    desc.poisonContents = poison;
+    return MakeGlDevice(desc, width, height, false);
+}
+
+Ref<Device> MakeGlDevice(DeviceDesc desc, uint32_t width, uint32_t height, bool depthBuffer)
+{
     GlContext* context = SharedGlContext();
     if (!context)
     {
@@ -108,13 +115,16 @@ Ref<Device> MakeGlDevice(uint32_t width, uint32_t height, bool poison)
         }
         return {};
     }
-    DeviceDesc desc;
     desc.backend = BackendKind::OpenGL;
     desc.context = context;
-    desc.poisonContents = poison;
     PresentParams params;
     params.width = width;
     params.height = height;
+    if (depthBuffer)
+    {
+        params.autoDepthStencil = true;
+        params.autoDepthFormat = Format::D24S8;
+    }
     Ref<Device> device;
     Result r = Device::Create(desc, params, device);
     EXPECT_EQ(r, Result::Ok) << "creating the GL device";

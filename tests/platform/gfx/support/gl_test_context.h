@@ -18,6 +18,9 @@ bool AllowNoGl();
 // An OpenGL device with a small back buffer on the shared context, or a
 // test failure when there is none.
 Ref<Device> MakeGlDevice(uint32_t width, uint32_t height, bool poison = false);
+// The same with the caller's options (the backend and the context are set
+// here), with a D24S8 depth buffer when asked.
+Ref<Device> MakeGlDevice(DeviceDesc desc, uint32_t width, uint32_t height, bool depthBuffer);
 Ref<Device> MakeRecordingDevice(uint32_t width = 64, uint32_t height = 64, bool poison = false);
 
 } // namespace gfx::test
