@@ -678,7 +678,8 @@ void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t
         child->UpdateChildrenFrom(0, child->ownChildList.ChangeCount(), dt);
     }
     bool atChild = stop == StopKind::AtChild;
-    for (uint32_t level = entries[slot].parent;; level = entries[level].parent)
+    const uint32_t* parents = order.parents.data();
+    for (uint32_t level = parents[slot];; level = parents[level])
     {
         cGameObject* owner = entries[level].object;
         cChildList& list = owner->ownChildList;

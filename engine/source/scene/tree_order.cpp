@@ -39,7 +39,7 @@ void cTreeOrder::Add(cGameObject* object, uint32_t parent)
     nextHints.push_back(&list);
     nextHints.push_back(list.children.data());
     ObjectCore* core = object->coreHandle.core;
-    entries.push_back({object, parent, 0, list.ChangeCount()});
+    entries.push_back({object, list.ChangeCount()});
     cores.push_back(core);
     ends.push_back(0);
     parents.push_back(parent);
@@ -48,7 +48,5 @@ void cTreeOrder::Add(cGameObject* object, uint32_t parent)
     {
         Add(child, slot);
     }
-    const uint32_t end = static_cast<uint32_t>(entries.size());
-    entries[slot].end = end;
-    ends[slot] = end;
+    ends[slot] = static_cast<uint32_t>(entries.size());
 }

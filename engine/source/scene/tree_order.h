@@ -17,10 +17,6 @@ struct ObjectCore;
 struct TreeOrderEntry
 {
     cGameObject* object = nullptr;
-    // The slot of the object's parent (its own slot for the top).
-    uint32_t parent = 0;
-    // One past the last slot of the object's subtree.
-    uint32_t end = 0;
     // The object's child list's change count when the order was built:
     // while the order is current, the count now.
     uint32_t listChanges = 0;
@@ -55,7 +51,8 @@ public:
     std::vector<TreeOrderEntry> entries;
     // The same slots, the parts every step of a walk reads, each in an
     // array of its own so a walk reads 12 bytes a slot: the objects' cores,
-    // the ends of their subtrees and their parents' slots.
+    // one past the last slot of their subtrees and their parents' slots
+    // (the top's own slot for the top).
     std::vector<ObjectCore*> cores;
     std::vector<uint32_t> ends;
     std::vector<uint32_t> parents;
