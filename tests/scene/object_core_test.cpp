@@ -160,11 +160,11 @@ TEST(ObjectCore, AReusedCoreStartsAfresh)
     root.Update(0.0f);
     root.UpdateWorld(false, false);
     plain->state.visible = false;
-    const bool* oldCore = &plain->state.visible;
+    const int32_t* oldCore = &plain->sortKey;
     delete plain;
 
     ProbeObject* probe = new ProbeObject("probe", &root, &recorder);
-    ASSERT_EQ(&probe->state.visible, oldCore) << "the freed core is handed out again";
+    ASSERT_EQ(&probe->sortKey, oldCore) << "the freed core is handed out again";
     EXPECT_TRUE(probe->state.visible);
     EXPECT_EQ(probe->graphicNode, nullptr);
     EXPECT_EQ(probe->sortKey, 0);
@@ -185,7 +185,7 @@ TEST(ObjectCore, ThreadsTakeCoresOfTheirOwn)
 {
     constexpr int kThreads = 4;
     constexpr int kObjects = 300;
-    std::vector<std::vector<const bool*>> taken(kThreads);
+    std::vector<std::vector<const int32_t*>> taken(kThreads);
     // Every thread's objects are alive at once before any is destroyed.
     std::latch made(kThreads);
     std::vector<std::thread> threads;
@@ -199,7 +199,7 @@ TEST(ObjectCore, ThreadsTakeCoresOfTheirOwn)
                 {
                     cGameObject* object = new cGameObject("o", &top);
                     object->state.visible = (i % 2) == 0;
-                    taken[static_cast<size_t>(index)].push_back(&object->state.visible);
+                    taken[static_cast<size_t>(index)].push_back(&object->sortKey);
                     if (i % 3 == 0)
                     {
                         delete new cGameObject("brief", nullptr);
@@ -217,8 +217,8 @@ TEST(ObjectCore, ThreadsTakeCoresOfTheirOwn)
     {
         thread.join();
     }
-    std::set<const bool*> distinct;
-    for (const std::vector<const bool*>& list : taken)
+    std::set<const int32_t*> distinct;
+    for (const std::vector<const int32_t*>& list : taken)
     {
         distinct.insert(list.begin(), list.end());
     }

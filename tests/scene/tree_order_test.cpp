@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "tests/scene/scene_probes.h"
 #include "tests/support/game_harness.h"
 
@@ -49,7 +50,7 @@ public:
 
     static StepProbeNode& NodeOf(cGameObject* object)
     {
-        return *static_cast<StepProbeNode*>(object->graphicNode);
+        return *static_cast<StepProbeNode*>(object->graphicNode.Get());
     }
 
     // One frame: "a a/b ..." of the lines ending in `what`, below the stage.
@@ -245,6 +246,106 @@ TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
         const std::string second = Frame("Step");
         EXPECT_EQ(first + "| " + second, std::string(test.firstFrame) + "| " + test.secondFrame);
     }
+}
+
+struct PassedOverCase
+{
+    const char* what;
+    std::function<void(TreeOrder&, cGameObject* host, cGameObject* x, cGameObject* y)> change;
+    const char* steps;
+    const char* draws;
+    const char* collects;
+};
+
+// Says when its collection hook is called.
+class CollectProbe : public ProbeObject
+{
+public:
+    using ProbeObject::ProbeObject;
+
+    void CollectRenderList(RenderList& list, cViewCamera* camera) override
+    {
+        Note("Collect");
+        ProbeObject::CollectRenderList(list, camera);
+    }
+};
+
+// The walks pass over shown plain objects with nothing to do (x and y
+// here, with no node); a write that gives one something to do, made
+// between frames or by an earlier step, is seen by the walks that follow.
+// host x{x1 x2} y: host and x1 plain with nodes, x2 of a class of its own.
+TEST_F(TreeOrder, WritesToObjectsTheWalksPassOverReachTheWalksAfterThem)
+{
+    using Objects = cGameObject*;
+    const PassedOverCase cases[] = {
+        {"nothing changed", [](TreeOrder&, Objects, Objects, Objects) {}, "host x/x1 ", "host x/x1 ",
+         "x/x2 "},
+        {"a node given",
+         [](TreeOrder& t, Objects, Objects, Objects y)
+         { y->graphicNode = new StepProbeNode(y, &t.recorder); },
+         "host x/x1 y ", "host x/x1 y ", "x/x2 "},
+        {"hidden", [](TreeOrder&, Objects, Objects x, Objects) { x->state.visible = false; }, "host ",
+         "host ", ""},
+        {"hidden through its property",
+         [](TreeOrder&, Objects, Objects x, Objects) { x->state.SetProperty("visible", "false"); }, "host ",
+         "host ", ""},
+        {"drawing suppressed", [](TreeOrder&, Objects, Objects x, Objects) { x->suppressDraw = true; },
+         "host x/x1 ", "host ", ""},
+        {"made fully transparent",
+         [](TreeOrder&, Objects, Objects x, Objects) {
+             x->transform.SetOwnColor({1, 1, 1, 0});
+         },
+         "host x/x1 ", "host ", ""},
+        {"marked for deletion", [](TreeOrder&, Objects, Objects x, Objects) { x->MarkForDelete(); }, "host ",
+         "host ", ""},
+        {"hidden by an earlier step",
+         [](TreeOrder&, Objects host, Objects x, Objects)
+         { NodeOf(host).onStep = OnFirstStep([x] { x->state.visible = false; }); },
+         "host ", "host ", ""},
+        {"given a node by an earlier step",
+         [](TreeOrder& t, Objects host, Objects, Objects y) {
+             NodeOf(host).onStep =
+                 OnFirstStep([&t, y] { y->graphicNode = new StepProbeNode(y, &t.recorder); });
+         },
+         "host x/x1 y ", "host x/x1 y ", "x/x2 "},
+        {"made transparent by an earlier step, opaque again by a later one",
+         [](TreeOrder&, Objects host, Objects x, Objects)
+         {
+             NodeOf(host).onStep = OnFirstStep([x] { x->transform.SetOwnColor({1, 1, 1, 0}); });
+             cGameObject* x1 = x->GetChildren().front();
+             NodeOf(x1).onStep = OnFirstStep([x] { x->transform.SetOwnColor({1, 1, 1, 1}); });
+         },
+         "host x/x1 ", "host x/x1 ", "x/x2 "},
+    };
+    for (const PassedOverCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        delete stage;
+        stage = new cGameObject("stage", harness.manager->camera);
+        cGameObject* host = Plain("host", stage);
+        cGameObject* x = new cGameObject("x", stage);
+        Plain("x1", x);
+        new CollectProbe("x2", x, &recorder);
+        cGameObject* y = new cGameObject("y", stage);
+        // The lists made, and made again once every object's class is known.
+        harness.Frame();
+        harness.Frame();
+        test.change(*this, host, x, y);
+        EXPECT_EQ(Frame("Step"), test.steps);
+        EXPECT_EQ(Lines("Draw"), test.draws);
+        EXPECT_EQ(Lines("Collect"), test.collects);
+    }
+
+    // Waiting for its first update: the update walk lets it go, and it is
+    // drawn from then on.
+    cGameObject* waiting = stage->childList->FindChild("x");
+    object_steps::ShowNow(waiting, false);
+    harness.Frame();
+    object_steps::ShowAtFirstUpdate(waiting);
+    EXPECT_EQ(Frame("Step"), "host x/x1 ");
+    EXPECT_FALSE(waiting->state.waitingForFirstUpdate);
+    EXPECT_EQ(Frame("Step"), "host x/x1 ");
+    EXPECT_EQ(Lines("Draw"), "host x/x1 ");
 }
 
 TEST_F(TreeOrder, WorldAndFlagsFollowAnObjectMovedOrHiddenDuringTheWalk)

@@ -12,6 +12,7 @@
 
 #include "engine/source/math/matrix4.h"
 #include "engine/source/motion/motion_player.h"
+#include "engine/source/scene/object_core.h"
 
 class cGameObject;
 
@@ -90,7 +91,7 @@ public:
 
     cGameObject* owner;
     // Owned; null while the object has no motion.
-    cMotionPlayer*& player;
+    cWalkField<cMotionPlayer*> player;
 
 private:
     template <class Call>

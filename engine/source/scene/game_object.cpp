@@ -36,6 +36,19 @@ SharedPointer<cDelegate>& EventEntry(cGameObject& object, const char* eventName)
     return object.events[eventName];
 }
 
+// A flag the walks read, bound to a property: a script's write is counted.
+class cWalkFlagProperty : public cProperty
+{
+public:
+    explicit cWalkFlagProperty(cWalkField<bool>& flag) : field(flag) {}
+
+    void Set(const std::string& text) override { field = IsTrueString(text); }
+    void Get(std::string& output) const override { output = BoolToString(field); }
+
+private:
+    cWalkField<bool>& field;
+};
+
 bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 {
     for (const cGameObject* walk = candidate; walk != nullptr; walk = walk->GetParent())
@@ -60,6 +73,7 @@ bool IsPlainObject(ObjectCore& core, const cGameObject& object)
     {
         core.kind =
             typeid(object) == typeid(cGameObject) ? ObjectCore::Kind::Plain : ObjectCore::Kind::Derived;
+        object_core::NoteWalkWrite();
     }
     return core.kind == ObjectCore::Kind::Plain;
 }
@@ -83,14 +97,71 @@ constexpr uint8_t kEnabled = 8;
 // How many slots ahead the ordered walks ask for a core's cache lines.
 constexpr uint32_t kPrefetchAhead = 8;
 
-// The update and collection walks read a core's first line.
-void PrefetchFlags(ObjectCore* const* cores, uint32_t slot, uint32_t end)
+// The slots an ordered update or collection walk visits, from a given one
+// on: every slot in turn.
+class cEverySlot
 {
-    if (slot + kPrefetchAhead < end)
+public:
+    explicit cEverySlot(uint32_t from) : slot(from) {}
+
+    uint32_t Slot() const { return slot; }
+    void Next() { ++slot; }
+    void SkipTo(uint32_t past) { slot = past; }
+    // Every slot is always right.
+    static bool Stale() { return false; }
+    // The walk reads a core's first line.
+    void Prefetch(ObjectCore* const* cores, uint32_t end) const
     {
-        __builtin_prefetch(cores[slot + kPrefetchAhead]);
+        if (slot + kPrefetchAhead < end)
+        {
+            __builtin_prefetch(cores[slot + kPrefetchAhead]);
+        }
     }
-}
+
+private:
+    uint32_t slot;
+};
+
+// Only the slots of one of the order's lists: the others have nothing to
+// do. Stale once any walk field changed since the list was made; the walk
+// then goes on over every slot from Resume().
+class cListedSlots
+{
+public:
+    cListedSlots(const std::vector<uint32_t>& list, uint32_t from, uint32_t writesAt)
+        : at(std::lower_bound(list.data(), list.data() + list.size() - 1, from)),
+          last(list.data() + list.size() - 1), resume(from), writes(writesAt)
+    {
+    }
+
+    uint32_t Slot() const { return *at; }
+    void Next()
+    {
+        resume = *at + 1;
+        ++at;
+    }
+    void SkipTo(uint32_t past)
+    {
+        resume = past;
+        at = std::lower_bound(at, last, past);
+    }
+    bool Stale() const { return object_core::WalkWrites() != writes; }
+    uint32_t Resume() const { return resume; }
+    void Prefetch(ObjectCore* const* cores, uint32_t end) const
+    {
+        if (at + kPrefetchAhead < last && at[kPrefetchAhead] < end)
+        {
+            __builtin_prefetch(cores[at[kPrefetchAhead]]);
+        }
+    }
+
+private:
+    // The list ends in a slot past every other.
+    const uint32_t* at;
+    const uint32_t* last;
+    uint32_t resume;
+    uint32_t writes;
+};
 
 // The world propagation all three, the world for writing.
 void PrefetchPropagated(ObjectCore* const* cores, uint32_t slot, uint32_t end)
@@ -135,6 +206,7 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
     }
     if (colorChanged || self.colorDirty)
     {
+        const bool wasClear = self.effectiveColor.alpha <= cGameObject::kMinimumAlpha;
         const ObjectColor& ownColor = ownColorOf();
         if (above != nullptr)
         {
@@ -147,6 +219,10 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
         else
         {
             self.effectiveColor = ownColor;
+        }
+        if (wasClear != (self.effectiveColor.alpha <= cGameObject::kMinimumAlpha))
+        {
+            object_core::NoteWalkWrite();
         }
         self.colorDirty = false;
         self.colorChanged = true;
@@ -417,7 +493,7 @@ cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
     UpdateWorld(true, true);
     state.properties.BindInt("sort", &sortKey);
     state.properties.BindBool("light_rec", &lightRec);
-    state.properties.BindBool("visible", &state.visible);
+    state.properties.Bind("visible", new cWalkFlagProperty(state.visible));
     state.properties.BindStringDelegates("uid", SharedPointer<cDelegate>(), UidSetter());
 }
 
@@ -505,20 +581,47 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 
 // The recursive walk's visits in the same order: a plain object's step is
 // done here, any other object's CollectRenderList is called for its subtree.
+// Only the slots of the order's list when it is current.
 void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera)
 {
+    if (order.activeWalks == 0 && !order.ListsCurrent())
+    {
+        order.ListSlots();
+    }
     const cTreeOrder::WalkScope scope(order);
+    const uint32_t first = coreHandle.core->orderSlot;
+    const uint32_t end = order.ends[first];
+    uint32_t from = first + 1;
+    if (order.ListsCurrent())
+    {
+        cListedSlots listed(order.collectSlots, from, order.listsAt);
+        if (CollectSlots(order, listed, end, list, camera))
+        {
+            return;
+        }
+        from = listed.Resume();
+    }
+    cEverySlot every(from);
+    CollectSlots(order, every, end, list, camera);
+}
+
+template <class Slots>
+bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, RenderList& list,
+                               cViewCamera* camera)
+{
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
-    const uint32_t first = coreHandle.core->orderSlot;
-    const uint32_t end = ends[first];
-    for (uint32_t slot = first + 1; slot < end;)
+    for (uint32_t slot = slots.Slot(); slot < end; slot = slots.Slot())
     {
-        PrefetchFlags(cores, slot, end);
+        if (slots.Stale())
+        {
+            return false;
+        }
+        slots.Prefetch(cores, end);
         ObjectCore& core = *cores[slot];
         if (!core.visible || core.waitingForFirstUpdate)
         {
-            slot = ends[slot];
+            slots.SkipTo(ends[slot]);
             continue;
         }
         if (!IsPlainAt(core, order, slot))
@@ -528,15 +631,15 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
             // frame's list out rather than reading objects that may be gone.
             if (!order.IsCurrent())
             {
-                return;
+                return true;
             }
-            slot = ends[slot];
+            slots.SkipTo(ends[slot]);
             continue;
         }
         // CollectSelf on the core.
         if (core.suppressDraw || core.effectiveColor.alpha <= kMinimumAlpha)
         {
-            slot = ends[slot];
+            slots.SkipTo(ends[slot]);
             continue;
         }
         if (core.graphicNode != nullptr || core.customDraw)
@@ -544,8 +647,9 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
             list.push_back({order.entries[slot].object, camera, core.sortKey, core.world._43,
                             static_cast<uint32_t>(list.size())});
         }
-        ++slot;
+        slots.Next();
     }
+    return true;
 }
 
 void cGameObject::Update(float dt)
@@ -607,28 +711,54 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 // The recursive walk's visits in the same order while the tree stays as
 // it is: a plain object's own step is done here, any other object's Update
 // is called for its subtree. A deletion, or a step that changed the tree,
-// hands the rest to ResumeUpdate.
+// hands the rest to ResumeUpdate. Only the slots of the order's list when
+// it is current.
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
+    if (order.activeWalks == 0 && !order.ListsCurrent())
+    {
+        order.ListSlots();
+    }
     const cTreeOrder::WalkScope scope(order);
-    ObjectCore* const* cores = order.cores.data();
-    const uint32_t* ends = order.ends.data();
     // Read once: a step may move this object into a tree whose order then
     // gives it another slot.
     const uint32_t first = coreHandle.core->orderSlot;
-    const uint32_t end = ends[first];
-    for (uint32_t slot = first + 1; slot < end;)
+    const uint32_t end = order.ends[first];
+    uint32_t from = first + 1;
+    if (order.ListsCurrent())
     {
-        PrefetchFlags(cores, slot, end);
+        cListedSlots listed(order.updateSlots, from, order.listsAt);
+        if (UpdateSlots(order, listed, first, end, dt))
+        {
+            return;
+        }
+        from = listed.Resume();
+    }
+    cEverySlot every(from);
+    UpdateSlots(order, every, first, end, dt);
+}
+
+template <class Slots>
+bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, float dt)
+{
+    ObjectCore* const* cores = order.cores.data();
+    const uint32_t* ends = order.ends.data();
+    for (uint32_t slot = slots.Slot(); slot < end; slot = slots.Slot())
+    {
+        if (slots.Stale())
+        {
+            return false;
+        }
+        slots.Prefetch(cores, end);
         ObjectCore& core = *cores[slot];
         if (core.pendingDelete)
         {
             ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
-            return;
+            return true;
         }
         if (!core.visible)
         {
-            slot = ends[slot];
+            slots.SkipTo(ends[slot]);
             continue;
         }
         if (!IsPlainAt(core, order, slot))
@@ -637,15 +767,16 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
             if (!order.IsCurrent())
             {
                 ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
-                return;
+                return true;
             }
-            slot = ends[slot];
+            slots.SkipTo(ends[slot]);
             continue;
         }
         // Written only when set, so a pass over shown objects leaves the line clean.
         if (core.waitingForFirstUpdate)
         {
             core.waitingForFirstUpdate = false;
+            object_core::NoteWalkWrite();
         }
         bool stepped = false;
         if (core.graphicNode != nullptr)
@@ -661,10 +792,11 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
         if (stepped && !order.IsCurrent())
         {
             ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, dt);
-            return;
+            return true;
         }
-        ++slot;
+        slots.Next();
     }
+    return true;
 }
 
 void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,

@@ -118,12 +118,12 @@ public:
     // The flags live in the owner's core.
     cGameObject* owner;
     bool& enabled;
-    bool& visible;
+    cWalkField<bool> visible;
     bool& effectivelyVisible;
     bool& effectivelyEnabled;
     // Set while an object just shown has not been updated yet: it takes no
     // input and is not drawn.
-    bool& waitingForFirstUpdate;
+    cWalkField<bool> waitingForFirstUpdate;
     cPropertyTable properties;
 };
 
@@ -270,13 +270,13 @@ public:
     // object_core.h): these and the state's and transform's flags,
     // colours and matrices are references into it.
     int32_t& sortKey;
-    bool& pendingDelete;
+    cWalkField<bool> pendingDelete;
     // Enters the render list without a graphic node.
-    bool& customDraw;
+    cWalkField<bool> customDraw;
     // Neither drawn nor collected, subtree included.
-    bool& suppressDraw;
+    cWalkField<bool> suppressDraw;
     bool lightRec = false;
-    cGraphicNode*& graphicNode;
+    cWalkField<cGraphicNode*> graphicNode;
     cObjectState state;
 
 private:
@@ -349,6 +349,12 @@ private:
     };
     void ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt);
     void CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera);
+    // The ordered walks' steps over the slots `slots` gives, up to `end`:
+    // false when its list went stale (the walk goes on over every slot).
+    template <class Slots>
+    bool UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, float dt);
+    template <class Slots>
+    bool CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, RenderList& list, cViewCamera* camera);
 
     cModelAnimator ownModelAnimator{this};
     // The order itself while this is the top (the slot in it is in the core).

@@ -10,6 +10,7 @@
 // objects streams through three dense cache lines each instead of picking
 // lines out of objects scattered over the heap.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/source/math/matrix4.h"
@@ -77,4 +78,51 @@ namespace object_core
 ObjectCore* Acquire();
 void Release(ObjectCore* core);
 
+// Counts the changes to the fields that decide which objects the update
+// and collection walks have something to do for (shown, waiting, deleted,
+// drawn, the node and player pointers, the class, an alpha crossing the
+// drawing threshold), in any tree. A tree's lists of such objects are
+// current while the count is the one they were made at.
+inline std::atomic<uint32_t> walkWrites{0};
+inline uint32_t WalkWrites()
+{
+    return walkWrites.load(std::memory_order_relaxed);
+}
+inline void NoteWalkWrite()
+{
+    walkWrites.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace object_core
+
+// A public field of an object that lives in its core and decides what the
+// walks visit: read like the field itself, and a write that changes the
+// value is counted (object_core::NoteWalkWrite).
+template <class T>
+class cWalkField
+{
+public:
+    explicit cWalkField(T& field) : value(field) {}
+    // Refers to the same field (a lambda returning one returns a copy).
+    cWalkField(const cWalkField&) = default;
+
+    cWalkField& operator=(T written)
+    {
+        if (value != written)
+        {
+            value = written;
+            object_core::NoteWalkWrite();
+        }
+        return *this;
+    }
+    // Takes the other field's value; the field stays the one it refers to.
+    cWalkField& operator=(const cWalkField& other) { return *this = other.value; }
+
+    operator T() const { return value; }
+    T operator->() const { return value; }
+    auto& operator*() const { return *value; }
+    T Get() const { return value; }
+
+private:
+    T& value;
+};

@@ -1,17 +1,46 @@
 #include "engine/source/scene/tree_order.h"
 
+#include <limits>
+
 #include "engine/source/scene/game_object.h"
+
+namespace
+{
+
+// A shown object of the base class, neither waiting for its first update
+// nor to be deleted, with no node or player: the update walk's step does
+// nothing there but go on to its children.
+bool NothingToUpdate(const ObjectCore& core)
+{
+    return core.kind == ObjectCore::Kind::Plain && core.visible && !core.pendingDelete &&
+           !core.waitingForFirstUpdate && core.graphicNode == nullptr && core.motionPlayer == nullptr;
+}
+
+// The same for the collection walk: nothing to enter in the list, and
+// nothing that keeps its subtree out.
+bool NothingToCollect(const ObjectCore& core)
+{
+    return core.kind == ObjectCore::Kind::Plain && core.visible && !core.waitingForFirstUpdate &&
+           !core.suppressDraw && core.effectiveColor.alpha > cGameObject::kMinimumAlpha &&
+           core.graphicNode == nullptr && !core.customDraw;
+}
+
+} // namespace
 
 void cTreeOrder::Build()
 {
     // Kept at the size of the last build: a tree that changes in every
     // frame does not grow the arrays again each time.
+    const uint32_t writesAt = object_core::WalkWrites();
     entries.clear();
     cores.clear();
     ends.clear();
     parents.clear();
     nextHints.clear();
+    updateSlots.clear();
+    collectSlots.clear();
     Add(top, 0);
+    EndLists(writesAt);
     hints.swap(nextHints);
     passDown.resize(entries.size());
     builtAt = top->childList->TreeChangeCount();
@@ -21,6 +50,38 @@ void cTreeOrder::Build()
 bool cTreeOrder::IsCurrent() const
 {
     return built && builtAt == top->childList->TreeChangeCount();
+}
+
+void cTreeOrder::ListSlots()
+{
+    // Read first: a change made while the cores are read leaves the lists stale.
+    const uint32_t writesAt = object_core::WalkWrites();
+    updateSlots.clear();
+    collectSlots.clear();
+    for (uint32_t slot = 0; slot < cores.size(); ++slot)
+    {
+        ListSlot(*cores[slot], slot);
+    }
+    EndLists(writesAt);
+}
+
+void cTreeOrder::ListSlot(const ObjectCore& core, uint32_t slot)
+{
+    if (!NothingToUpdate(core))
+    {
+        updateSlots.push_back(slot);
+    }
+    if (!NothingToCollect(core))
+    {
+        collectSlots.push_back(slot);
+    }
+}
+
+void cTreeOrder::EndLists(uint32_t writesAt)
+{
+    updateSlots.push_back(std::numeric_limits<uint32_t>::max());
+    collectSlots.push_back(std::numeric_limits<uint32_t>::max());
+    listsAt = writesAt;
 }
 
 // Reads of each object only its child list and its core, and writes the
@@ -44,6 +105,7 @@ void cTreeOrder::Add(cGameObject* object, uint32_t parent)
     ends.push_back(0);
     parents.push_back(parent);
     core->orderSlot = slot;
+    ListSlot(*core, slot);
     for (cGameObject* child : list.children)
     {
         Add(child, slot);

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/source/scene/object_core.h"
+
 class cGameObject;
-struct ObjectCore;
 
 struct TreeOrderEntry
 {
@@ -33,6 +34,10 @@ public:
     void Build();
     // No change in the tree since it was built.
     bool IsCurrent() const;
+    // The update and collection lists again, from the cores; not while a
+    // walk steps through them.
+    void ListSlots();
+    bool ListsCurrent() const { return !updateSlots.empty() && listsAt == object_core::WalkWrites(); }
 
     // Kept while a walk steps through the order: it is not rebuilt then.
     class WalkScope
@@ -59,12 +64,22 @@ public:
     // Per slot, what the world propagation passes down: matrix and colour
     // recomputed, effectively visible, effectively enabled.
     std::vector<uint8_t> passDown;
+    // The slots the update and the collection walks have something to do
+    // at, in order, each list ending in a slot past every other: those
+    // walks pass over the rest. Made with the order and again from the
+    // cores once a walk field changed (object_core::WalkWrites); current
+    // while the count is still listsAt.
+    std::vector<uint32_t> updateSlots;
+    std::vector<uint32_t> collectSlots;
+    uint32_t listsAt = 0;
     uint32_t builtAt = 0;
     bool built = false;
     int activeWalks = 0;
 
 private:
     void Add(cGameObject* object, uint32_t parent);
+    void ListSlot(const ObjectCore& core, uint32_t slot);
+    void EndLists(uint32_t writesAt);
 
     // Per slot of the last build, where the object's child list and its
     // children's array were: a build asks for them some slots ahead, as
