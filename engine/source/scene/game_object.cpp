@@ -73,16 +73,18 @@ bool IsPlainObject(ObjectCore& core, const cGameObject& object)
     {
         core.kind =
             typeid(object) == typeid(cGameObject) ? ObjectCore::Kind::Plain : ObjectCore::Kind::Derived;
-        object_core::NoteWalkWrite();
     }
     return core.kind == ObjectCore::Kind::Plain;
 }
 
-// The same for the object at a slot of an order, read only when not known yet.
-bool IsPlainAt(ObjectCore& core, const cTreeOrder& order, uint32_t slot)
+// The same for the object at a slot of an order, read only when not known
+// yet. An object of unknown class is in the order's lists; once known, the
+// next update walk may leave it out.
+bool IsPlainAt(ObjectCore& core, cTreeOrder& order, uint32_t slot)
 {
     if (core.kind == ObjectCore::Kind::Unknown)
     {
+        ++order.kindsFound;
         return IsPlainObject(core, *order.entries[slot].object);
     }
     return core.kind == ObjectCore::Kind::Plain;
@@ -162,6 +164,26 @@ private:
     uint32_t resume;
     uint32_t writes;
 };
+
+// A walk's steps (false: the list went stale) from slot `from` on: over the
+// slots of `list` while it is current, over every slot from where it went
+// stale otherwise.
+template <class Steps>
+void StepThrough(const cTreeOrder& order, const std::vector<uint32_t>& list, uint32_t from,
+                 const Steps& steps)
+{
+    if (order.ListsCurrent())
+    {
+        cListedSlots listed(list, from, order.listsAt);
+        if (steps(listed))
+        {
+            return;
+        }
+        from = listed.Resume();
+    }
+    cEverySlot every(from);
+    steps(every);
+}
 
 // The world propagation all three, the world for writing.
 void PrefetchPropagated(ObjectCore* const* cores, uint32_t slot, uint32_t end)
@@ -584,25 +606,12 @@ void cGameObject::CollectRenderList(RenderList& list, cViewCamera* camera)
 // Only the slots of the order's list when it is current.
 void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera)
 {
-    if (order.activeWalks == 0 && !order.ListsCurrent())
-    {
-        order.ListSlots();
-    }
+    order.ReadyLists();
     const cTreeOrder::WalkScope scope(order);
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
-    uint32_t from = first + 1;
-    if (order.ListsCurrent())
-    {
-        cListedSlots listed(order.collectSlots, from, order.listsAt);
-        if (CollectSlots(order, listed, end, list, camera))
-        {
-            return;
-        }
-        from = listed.Resume();
-    }
-    cEverySlot every(from);
-    CollectSlots(order, every, end, list, camera);
+    StepThrough(order, order.collectSlots, first + 1,
+                [&](auto& slots) { return CollectSlots(order, slots, end, list, camera); });
 }
 
 template <class Slots>
@@ -715,27 +724,14 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 // it is current.
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
-    if (order.activeWalks == 0 && !order.ListsCurrent())
-    {
-        order.ListSlots();
-    }
+    order.ReadyLists();
     const cTreeOrder::WalkScope scope(order);
     // Read once: a step may move this object into a tree whose order then
     // gives it another slot.
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
-    uint32_t from = first + 1;
-    if (order.ListsCurrent())
-    {
-        cListedSlots listed(order.updateSlots, from, order.listsAt);
-        if (UpdateSlots(order, listed, first, end, dt))
-        {
-            return;
-        }
-        from = listed.Resume();
-    }
-    cEverySlot every(from);
-    UpdateSlots(order, every, first, end, dt);
+    StepThrough(order, order.updateSlots, first + 1,
+                [&](auto& slots) { return UpdateSlots(order, slots, first, end, dt); });
 }
 
 template <class Slots>

@@ -80,8 +80,8 @@ void Release(ObjectCore* core);
 
 // Counts the changes to the fields that decide which objects the update
 // and collection walks have something to do for (shown, waiting, deleted,
-// drawn, the node and player pointers, the class, an alpha crossing the
-// drawing threshold), in any tree. A tree's lists of such objects are
+// drawn, the node and player pointers, an alpha crossing the drawing
+// threshold), in any tree. A tree's lists of such objects are
 // current while the count is the one they were made at.
 inline std::atomic<uint32_t> walkWrites{0};
 inline uint32_t WalkWrites()

@@ -1,5 +1,6 @@
 #include "engine/source/scene/tree_order.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/source/scene/game_object.h"
@@ -7,22 +8,23 @@
 namespace
 {
 
-// A shown object of the base class, neither waiting for its first update
-// nor to be deleted, with no node or player: the update walk's step does
-// nothing there but go on to its children.
-bool NothingToUpdate(const ObjectCore& core)
+// Whether the update walk's step does more at the object than go on to its
+// children: it is not a shown object of the base class with no node or
+// player, neither waiting for its first update nor to be deleted. Bitwise,
+// without branches: a build classifies every object it adds.
+bool SomethingToUpdate(const ObjectCore& core)
 {
-    return core.kind == ObjectCore::Kind::Plain && core.visible && !core.pendingDelete &&
-           !core.waitingForFirstUpdate && core.graphicNode == nullptr && core.motionPlayer == nullptr;
+    return (core.kind != ObjectCore::Kind::Plain) | !core.visible | core.pendingDelete |
+           core.waitingForFirstUpdate | (core.graphicNode != nullptr) | (core.motionPlayer != nullptr);
 }
 
-// The same for the collection walk: nothing to enter in the list, and
-// nothing that keeps its subtree out.
-bool NothingToCollect(const ObjectCore& core)
+// The same for the collection walk: something to enter in the list, or
+// something that keeps its subtree out.
+bool SomethingToCollect(const ObjectCore& core)
 {
-    return core.kind == ObjectCore::Kind::Plain && core.visible && !core.waitingForFirstUpdate &&
-           !core.suppressDraw && core.effectiveColor.alpha > cGameObject::kMinimumAlpha &&
-           core.graphicNode == nullptr && !core.customDraw;
+    return (core.kind != ObjectCore::Kind::Plain) | !core.visible | core.waitingForFirstUpdate |
+           core.suppressDraw | (core.effectiveColor.alpha <= cGameObject::kMinimumAlpha) |
+           (core.graphicNode != nullptr) | core.customDraw;
 }
 
 } // namespace
@@ -52,6 +54,22 @@ bool cTreeOrder::IsCurrent() const
     return built && builtAt == top->childList->TreeChangeCount();
 }
 
+void cTreeOrder::ReadyLists()
+{
+    if (activeWalks != 0)
+    {
+        return;
+    }
+    if (!ListsCurrent())
+    {
+        ListSlots();
+    }
+    else if (kindsFound != 0)
+    {
+        TrimLists();
+    }
+}
+
 void cTreeOrder::ListSlots()
 {
     // Read first: a change made while the cores are read leaves the lists stale.
@@ -67,14 +85,31 @@ void cTreeOrder::ListSlots()
 
 void cTreeOrder::ListSlot(const ObjectCore& core, uint32_t slot)
 {
-    if (!NothingToUpdate(core))
+    if (SomethingToUpdate(core))
     {
         updateSlots.push_back(slot);
     }
-    if (!NothingToCollect(core))
+    if (SomethingToCollect(core))
     {
         collectSlots.push_back(slot);
     }
+}
+
+// Nothing else changed since the lists were made: only the slots in them
+// can have nothing to do now.
+void cTreeOrder::TrimLists()
+{
+    const auto keep = [this](std::vector<uint32_t>& list, bool (*something)(const ObjectCore&))
+    {
+        // The last is the end mark.
+        const auto last = list.end() - 1;
+        const auto kept = std::remove_if(
+            list.begin(), last, [this, something](uint32_t slot) { return !something(*cores[slot]); });
+        list.erase(kept, last);
+    };
+    keep(updateSlots, &SomethingToUpdate);
+    keep(collectSlots, &SomethingToCollect);
+    kindsFound = 0;
 }
 
 void cTreeOrder::EndLists(uint32_t writesAt)
@@ -82,6 +117,7 @@ void cTreeOrder::EndLists(uint32_t writesAt)
     updateSlots.push_back(std::numeric_limits<uint32_t>::max());
     collectSlots.push_back(std::numeric_limits<uint32_t>::max());
     listsAt = writesAt;
+    kindsFound = 0;
 }
 
 // Reads of each object only its child list and its core, and writes the

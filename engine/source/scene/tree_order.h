@@ -34,8 +34,11 @@ public:
     void Build();
     // No change in the tree since it was built.
     bool IsCurrent() const;
-    // The update and collection lists again, from the cores; not while a
-    // walk steps through them.
+    // Before a walk: the update and collection lists made again from the
+    // cores when a walk field changed, or without the objects whose class
+    // was found out and who have nothing to do. Not while a walk steps
+    // through them.
+    void ReadyLists();
     void ListSlots();
     bool ListsCurrent() const { return !updateSlots.empty() && listsAt == object_core::WalkWrites(); }
 
@@ -72,6 +75,8 @@ public:
     std::vector<uint32_t> updateSlots;
     std::vector<uint32_t> collectSlots;
     uint32_t listsAt = 0;
+    // Objects whose class the walks found out since the lists were made.
+    uint32_t kindsFound = 0;
     uint32_t builtAt = 0;
     bool built = false;
     int activeWalks = 0;
@@ -79,6 +84,7 @@ public:
 private:
     void Add(cGameObject* object, uint32_t parent);
     void ListSlot(const ObjectCore& core, uint32_t slot);
+    void TrimLists();
     void EndLists(uint32_t writesAt);
 
     // Per slot of the last build, where the object's child list and its
