@@ -95,6 +95,9 @@ constexpr uint8_t kMatrixChanged = 1;
 constexpr uint8_t kColorChanged = 2;
 constexpr uint8_t kVisible = 4;
 constexpr uint8_t kEnabled = 8;
+// Not passed down: the object's alpha crossed the drawing threshold, which
+// the walk notes once it has ended (a count inside its loop slows it).
+constexpr uint8_t kAlphaCrossed = 16;
 
 // How many slots ahead the ordered walks ask for a core's cache lines.
 constexpr uint32_t kPrefetchAhead = 8;
@@ -226,6 +229,7 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
         }
         matrixChanged = true;
     }
+    bool crossed = false;
     if (colorChanged || self.colorDirty)
     {
         const bool wasClear = self.effectiveColor.alpha <= cGameObject::kMinimumAlpha;
@@ -242,10 +246,7 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
         {
             self.effectiveColor = ownColor;
         }
-        if (wasClear != (self.effectiveColor.alpha <= cGameObject::kMinimumAlpha))
-        {
-            object_core::NoteWalkWrite();
-        }
+        crossed = wasClear != (self.effectiveColor.alpha <= cGameObject::kMinimumAlpha);
         self.colorDirty = false;
         self.colorChanged = true;
         colorChanged = true;
@@ -259,7 +260,16 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
         self.effectivelyEnabled = enabled;
     }
     return static_cast<uint8_t>((matrixChanged ? kMatrixChanged : 0) | (colorChanged ? kColorChanged : 0) |
-                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0));
+                                (visible ? kVisible : 0) | (enabled ? kEnabled : 0) |
+                                (crossed ? kAlphaCrossed : 0));
+}
+
+void NoteAlphaCrossed(uint8_t passed)
+{
+    if ((passed & kAlphaCrossed) != 0)
+    {
+        object_core::NoteWalkWrite();
+    }
 }
 
 } // namespace
@@ -909,6 +919,7 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     passDown[first] = PropagateCore(
         *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
         colorChanged, above, aboveVisible, aboveEnabled);
+    uint8_t passedAny = passDown[first];
     const uint32_t end = order->ends[first];
     for (uint32_t slot = first + 1; slot < end; ++slot)
     {
@@ -922,7 +933,9 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
         passDown[slot] = PropagateCore(*cores[slot], ownColor, (inherited & kMatrixChanged) != 0,
                                        (inherited & kColorChanged) != 0, cores[parentSlot],
                                        (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
+        passedAny |= passDown[slot];
     }
+    NoteAlphaCrossed(passedAny);
 }
 
 void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
@@ -931,6 +944,7 @@ void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const Ob
     const uint8_t passed = PropagateCore(
         *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
         colorChanged, above, aboveVisible, aboveEnabled);
+    NoteAlphaCrossed(passed);
     for (cGameObject* child : ownChildList.children)
     {
         child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,
