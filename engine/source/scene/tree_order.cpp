@@ -33,16 +33,15 @@ void cTreeOrder::Build()
 {
     // Kept at the size of the last build: a tree that changes in every
     // frame does not grow the arrays again each time.
-    const uint32_t writesAt = object_core::WalkWrites();
     entries.clear();
     cores.clear();
     ends.clear();
     parents.clear();
     nextHints.clear();
-    updateSlots.clear();
-    collectSlots.clear();
     Add(top, 0);
-    EndLists(writesAt);
+    // After the whole order, not object by object: the build has just
+    // brought the cores' lines in, and a read in its middle waits for each.
+    ListSlots();
     hints.swap(nextHints);
     passDown.resize(entries.size());
     builtAt = top->childList->TreeChangeCount();
@@ -76,23 +75,25 @@ void cTreeOrder::ListSlots()
     const uint32_t writesAt = object_core::WalkWrites();
     updateSlots.clear();
     collectSlots.clear();
-    for (uint32_t slot = 0; slot < cores.size(); ++slot)
+    const uint32_t count = static_cast<uint32_t>(cores.size());
+    for (uint32_t slot = 0; slot < count; ++slot)
     {
-        ListSlot(*cores[slot], slot);
+        constexpr uint32_t kAhead = 8;
+        if (slot + kAhead < count)
+        {
+            __builtin_prefetch(cores[slot + kAhead]);
+        }
+        const ObjectCore& core = *cores[slot];
+        if (SomethingToUpdate(core))
+        {
+            updateSlots.push_back(slot);
+        }
+        if (SomethingToCollect(core))
+        {
+            collectSlots.push_back(slot);
+        }
     }
     EndLists(writesAt);
-}
-
-void cTreeOrder::ListSlot(const ObjectCore& core, uint32_t slot)
-{
-    if (SomethingToUpdate(core))
-    {
-        updateSlots.push_back(slot);
-    }
-    if (SomethingToCollect(core))
-    {
-        collectSlots.push_back(slot);
-    }
 }
 
 // Nothing else changed since the lists were made: only the slots in them
@@ -141,7 +142,6 @@ void cTreeOrder::Add(cGameObject* object, uint32_t parent)
     ends.push_back(0);
     parents.push_back(parent);
     core->orderSlot = slot;
-    ListSlot(*core, slot);
     for (cGameObject* child : list.children)
     {
         Add(child, slot);

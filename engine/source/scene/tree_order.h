@@ -83,7 +83,6 @@ public:
 
 private:
     void Add(cGameObject* object, uint32_t parent);
-    void ListSlot(const ObjectCore& core, uint32_t slot);
     void TrimLists();
     void EndLists(uint32_t writesAt);
 
