@@ -103,8 +103,9 @@ class cWalkField
 {
 public:
     explicit cWalkField(T& field) : value(field) {}
-    // Refers to the same field (a lambda returning one returns a copy).
-    cWalkField(const cWalkField&) = default;
+    // A copy would be a second name of the field, not its value: say the
+    // type where one is wanted (a lambda's `-> bool`).
+    cWalkField(const cWalkField&) = delete;
 
     cWalkField& operator=(T written)
     {

@@ -76,7 +76,7 @@ TEST_F(BuildingHoverGameTest, AHutsPopupStaysAwayWhileItIsBuiltThenShowsAboveIts
 
     // Built, the pointer still on it: the popup comes after its delay.
     ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 30.0f));
-    ASSERT_TRUE(Until([hut] { return hut->popup->state.visible; }, 3.0f)) << "no popup once built";
+    ASSERT_TRUE(Until([hut]() -> bool { return hut->popup->state.visible; }, 3.0f)) << "no popup once built";
     Frames(30);
     const BoundingBox popup = ScreenBox(hut->popup);
     const float hutTop = GetTranslationOf(hut->transform.world).y + hut->box.max.y;
@@ -128,7 +128,7 @@ TEST_F(BuildingHoverGameTest, TheResultsWindowIsInFrontOfAPopupAndTheHelicopter)
     ASSERT_NE(hut, nullptr);
     ASSERT_TRUE(Until([hut] { return hut->buildState == kBuildingWorking; }, 30.0f));
     HoverOnObject(hut);
-    ASSERT_TRUE(Until([hut] { return hut->popup->state.visible; }, 3.0f));
+    ASSERT_TRUE(Until([hut]() -> bool { return hut->popup->state.visible; }, 3.0f));
     // A swimmer saved: the helicopter flies in.
     level->OnTouristDrown();
     ASSERT_NE(level->CurrentSwimmer(), nullptr);

@@ -212,7 +212,7 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     Lua("play_time(49.99)");
-    ASSERT_TRUE(FramesUntil([this] { return level->CurrentSwimmer()->state.visible; }, 1.0f));
+    ASSERT_TRUE(FramesUntil([this]() -> bool { return level->CurrentSwimmer()->state.visible; }, 1.0f));
     ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     ASSERT_EQ(level->rescueState, 1);
@@ -228,7 +228,7 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
 
     // The timed drowning of the restarted level comes again.
     Lua("setFreeze(false) play_time(49.99)");
-    ASSERT_TRUE(FramesUntil([this] { return level->CurrentSwimmer()->state.visible; }, 1.0f))
+    ASSERT_TRUE(FramesUntil([this]() -> bool { return level->CurrentSwimmer()->state.visible; }, 1.0f))
         << "no tourist falls in after the restart";
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     EXPECT_EQ(level->rescueState, 1);

@@ -32,7 +32,7 @@ protected:
     {
         Lua("function OnTouristDrow(t) set_loc_var('drowned', tostring(t)) end");
         Lua("play_time(49.99)");
-        ASSERT_TRUE(FramesUntil([this] { return level->rescueTourists[0]->state.visible; }, 1.0f));
+        ASSERT_TRUE(FramesUntil([this]() -> bool { return level->rescueTourists[0]->state.visible; }, 1.0f));
     }
 
     cGameObject* Swimmer() const { return level->rescueTourists[level->rescueIndex]; }
@@ -140,7 +140,7 @@ TEST_F(LevelRescueTest, TheLevelsOwnTestDrownsOnlyWithTouristsAndOneSwimmerAtATi
     EXPECT_FALSE(Swimmer()->state.visible) << "no tourist, nobody falls in";
     Panel()->status.tourists = 3;
     ForgetSounds();
-    ASSERT_TRUE(FramesUntil([this] { return Swimmer()->state.visible; }, 2.0f));
+    ASSERT_TRUE(FramesUntil([this]() -> bool { return Swimmer()->state.visible; }, 2.0f));
     // Silent, but as ready to be saved as the event's swimmer.
     EXPECT_FALSE(Heard("drown_tourist"));
     EXPECT_TRUE(Swimmer()->childList->FindChild("tourist")->state.visible);

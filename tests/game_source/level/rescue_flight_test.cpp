@@ -47,7 +47,7 @@ TEST_F(RescueFlightTest, TheHelicopterKeepsTheFocussTurnWhileItFlies)
 
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     Lua("play_time(49.99)");
-    ASSERT_TRUE(FramesUntil([this] { return level->rescueTourists[0]->state.visible; }, 1.0f));
+    ASSERT_TRUE(FramesUntil([this]() -> bool { return level->rescueTourists[0]->state.visible; }, 1.0f));
     cGameObject* swimmer = level->rescueTourists[level->rescueIndex];
     const cGameObject* turned = swimmer->childList->FindByPath("tourist/focus");
     ASSERT_NE(turned, nullptr);

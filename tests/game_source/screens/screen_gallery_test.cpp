@@ -1047,7 +1047,8 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([&g] { return g.Window("intro") != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(g.Window("intro")));
          ASSERT_TRUE(
-             g.Until([&g] { return g.Window("intro")->childList->FindByPath("speaker_a")->state.visible; }));
+             g.Until([&g]() -> bool
+                     { return g.Window("intro")->childList->FindByPath("speaker_a")->state.visible; }));
          g.Frames(30);
      }},
     {"document",
