@@ -50,7 +50,9 @@ const gfx::DeviceDesc* GlDevice(bool trimmed)
     static gfx::DeviceDesc descriptions[2];
     gfx::DeviceDesc& description = descriptions[trimmed ? 1 : 0];
     description.backend = gfx::BackendKind::OpenGL;
-    description.context = gfx::test::SharedGlContext();
+    // The window at the frame's size, so Present copies the whole frame
+    // to it as in the game.
+    description.context = gfx::test::SharedGlContext(1024, 768);
     description.trimDraws = trimmed;
     return description.context != nullptr ? &description : nullptr;
 }

@@ -496,10 +496,12 @@ void GlBackend::Sync(Resource& resource)
         gl.BindTexture(GL_TEXTURE_2D, surface.object.name);
         boundTextures[0] = 0xFFFFFFFF;
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        // Without alpha in the format, destination alpha reads 1.
-        gl.TexImage2D(GL_TEXTURE_2D, 0, d.format == Format::A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
-                      static_cast<GLsizei>(d.width), static_cast<GLsizei>(d.height), 0, GL_BGRA,
-                      GL_UNSIGNED_BYTE, nullptr);
+        // Unsized RGBA with BGRA data: Mesa then stores the pixels as the
+        // window does, so Present's blit is a copy instead of a drawn pass.
+        // A format without alpha keeps alpha at 1 (OpaqueTarget), so
+        // destination alpha still reads 1.
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(d.width),
+                      static_cast<GLsizei>(d.height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         surface.realized = true;
         ColorFill(surface, 0xFF000000);
         return;
@@ -594,6 +596,12 @@ GLuint GlBackend::ColorName(Surface* surface)
     return owner->object.name;
 }
 
+bool GlBackend::OpaqueTarget(const Surface* surface)
+{
+    return surface != nullptr && surface->Kind() == ResourceKind::BackBuffer &&
+           surface->GetDesc().format != Format::A8R8G8B8;
+}
+
 GLuint GlBackend::FramebufferFor(Surface* color, Surface* depth)
 {
     GLuint colorName = ColorName(color);
@@ -676,7 +684,7 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
     if (flags & kClearTarget)
     {
         float c[4];
-        ArgbToFloats(argb, c);
+        ArgbToFloats(OpaqueTarget(state.renderTarget.Get()) ? argb | 0xFF000000u : argb, c);
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl.ClearColor(c[0], c[1], c[2], c[3]);
         mask |= GL_COLOR_BUFFER_BIT;
@@ -709,7 +717,7 @@ void GlBackend::ColorFill(Surface& surface, uint32_t argb)
         return;
     }
     float c[4];
-    ArgbToFloats(argb, c);
+    ArgbToFloats(OpaqueTarget(&surface) ? argb | 0xFF000000u : argb, c);
     gl.Disable(GL_SCISSOR_TEST);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.ClearColor(c[0], c[1], c[2], c[3]);
@@ -1071,9 +1079,11 @@ void GlBackend::ApplyState(const StateBlock& s, bool unblended)
             gl.FrontFace(cull == kCullCw ? GL_CW : GL_CCW);
         }
     }
-    if (changed({RS::ColorWriteEnable}))
+    const bool opaqueTarget = OpaqueTarget(s.renderTarget.Get());
+    if (changed({RS::ColorWriteEnable}) || appliedOpaqueTarget != opaqueTarget)
     {
-        uint32_t m = get(RS::ColorWriteEnable);
+        appliedOpaqueTarget = opaqueTarget;
+        uint32_t m = get(RS::ColorWriteEnable) & (opaqueTarget ? 7u : 15u);
         gl.ColorMask((m & 1) ? GL_TRUE : GL_FALSE, (m & 2) ? GL_TRUE : GL_FALSE, (m & 4) ? GL_TRUE : GL_FALSE,
                      (m & 8) ? GL_TRUE : GL_FALSE);
     }

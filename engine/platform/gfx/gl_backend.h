@@ -130,6 +130,8 @@ private:
     void IssueDraw(const DrawCall& draw);
     bool Init();
     GLuint FramebufferFor(Surface* color, Surface* depth);
+    // The back buffer of a format without alpha: its stored alpha stays 1.
+    static bool OpaqueTarget(const Surface* surface);
     bool BindTarget(Surface* color, Surface* depth);
     Program* ProgramFor(const FfKey& key);
     // Compiles and links a generated program; 0 with the logs in `errors`.
@@ -163,6 +165,7 @@ private:
     GLuint boundTextures[kStageCount] = {};
     bool stateValid = false;
     bool appliedUnblended = false;
+    bool appliedOpaqueTarget = false;
     uint32_t applied[kRenderStateCount] = {};
     Viewport appliedViewport{};
     bool viewportValid = false;

@@ -775,5 +775,78 @@ TEST(GlPresent, TheWindowShowsTheBackBufferUpright)
     EXPECT_EQ(upright.At(2, 2) & 0xFFFFFF, 0xFF0000u) << "the red band is at the top of the window";
 }
 
+// The back buffer's alpha as the format says, whatever the GL storage:
+// without alpha in the format every read and every destination-alpha
+// factor sees 1, with it they see what was written.
+TEST(GlBackBuffer, DestinationAlphaFollowsTheFormat)
+{
+    if (!SharedGlContext() && AllowNoGl())
+    {
+        GTEST_SKIP();
+    }
+    struct Case
+    {
+        Format format;
+        uint32_t cleared;     // after a clear to 0x40102030
+        uint32_t drawn;       // after an unblended quad of 0x20FF0000
+        uint32_t destAlpha;   // green over it by DestAlpha / InvDestAlpha, its alpha kept
+        uint32_t saturate;    // white over it by SrcAlphaSat / One (colour only)
+        uint32_t filledAlpha; // white by DestAlpha / Zero after a ColorFill to 0
+    };
+    const Case cases[] = {
+        {Format::X8R8G8B8, 0xFF102030, 0xFFFF0000, 0xFF00FF00, 0x0000FF00, 0xFFFFFFFF},
+        {Format::A8R8G8B8, 0x40102030, 0x20FF0000, 0x1FDF2000, 0x00FF4020, 0x00000000},
+    };
+    constexpr uint32_t kSide = 16;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format == Format::X8R8G8B8 ? "X8R8G8B8" : "A8R8G8B8");
+        DeviceDesc desc;
+        desc.backend = BackendKind::OpenGL;
+        desc.context = SharedGlContext();
+        PresentParams params;
+        params.width = params.height = kSide;
+        params.backBufferFormat = c.format;
+        Ref<Device> device;
+        ASSERT_EQ(Device::Create(desc, params, device), Result::Ok);
+        ScreenCamera(*device, kSide, kSide);
+        device->SetRenderState(RS::Lighting, 0);
+        device->SetRenderState(RS::ZEnable, 0);
+        device->BeginScene();
+        auto quad = [&](uint32_t argb)
+        {
+            ASSERT_EQ(
+                DrawList(*device, ColorQuad(-0.5f, -0.5f, kSide - 0.5f, kSide - 0.5f, 0, argb), kFvfColTex),
+                Result::Ok);
+        };
+        auto blend = [&](uint32_t source, uint32_t destination)
+        {
+            device->SetRenderState(RS::AlphaBlendEnable, 1);
+            device->SetRenderState(RS::SrcBlend, source);
+            device->SetRenderState(RS::DestBlend, destination);
+        };
+        auto at = [&] { return ReadBack(*device).At(8, 8); };
+        device->Clear(kClearTarget, 0x40102030, 1, 0);
+        EXPECT_EQ(at(), c.cleared) << std::hex << at();
+        quad(0x20FF0000);
+        EXPECT_EQ(at(), c.drawn) << std::hex << at();
+        blend(kBlendDestAlpha, kBlendInvDestAlpha);
+        device->SetRenderState(RS::SeparateAlphaBlendEnable, 1);
+        device->SetRenderState(RS::SrcBlendAlpha, kBlendOne);
+        device->SetRenderState(RS::DestBlendAlpha, kBlendZero);
+        quad(0x1F00FF00);
+        EXPECT_LE(ColorDelta(at(), c.destAlpha, true), 1u) << std::hex << at();
+        device->SetRenderState(RS::SeparateAlphaBlendEnable, 0);
+        blend(kBlendSrcAlphaSat, kBlendOne);
+        quad(0x20FFFFFF);
+        EXPECT_LE(ColorDelta(at(), c.saturate, false), 1u) << std::hex << at();
+        device->ColorFill(device->GetRenderTarget(0).Get(), 0x00000000);
+        blend(kBlendDestAlpha, kBlendZero);
+        quad(0xFFFFFFFF);
+        EXPECT_EQ(at(), c.filledAlpha) << std::hex << at();
+        device->EndScene();
+    }
+}
+
 } // namespace
 } // namespace gfx::test

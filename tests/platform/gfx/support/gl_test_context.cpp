@@ -15,7 +15,7 @@ namespace
 class SdlGlContext : public GlContext
 {
 public:
-    bool Create()
+    bool Create(int width, int height)
     {
         // Mesa's software rasteriser under the offscreen driver.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -33,7 +33,7 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("gfx tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("gfx tests", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window)
         {
             error = std::string("SDL window: ") + SDL_GetError();
@@ -67,13 +67,13 @@ std::string gError;
 
 } // namespace
 
-GlContext* SharedGlContext()
+GlContext* SharedGlContext(int windowWidth, int windowHeight)
 {
     if (!gTried)
     {
         gTried = true;
         auto* c = new SdlGlContext; // lives until the program ends
-        if (c->Create())
+        if (c->Create(windowWidth, windowHeight))
         {
             gContext = c;
         }

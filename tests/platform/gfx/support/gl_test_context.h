@@ -8,8 +8,10 @@
 namespace gfx::test
 {
 
-// Made once per test program; null when no context can be had.
-GlContext* SharedGlContext();
+// Made once per test program; null when no context can be had. The window
+// has the size the first call asks for: a benchmark that presents as the
+// game does asks for the game's.
+GlContext* SharedGlContext(int windowWidth = 64, int windowHeight = 64);
 // Why the context could not be made ("" when it was).
 const char* GlContextError();
 // Whether GL tests may pass without a context (GFX_ALLOW_NO_GL=1).
