@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace plat
@@ -21,10 +23,22 @@ void KeepGlDriverLoaded()
     (void)pinned;
 }
 
+// Mesa's software rasteriser starts one raster thread per core (it reads
+// the setting when it opens its screen). At the game's frame more than two
+// cost more processor time than they save: in a level under a software X
+// server, 63 frames a second at 104 % of a core with eight, 87 % with two.
+// A user's own setting is kept; other drivers do not read it.
+void LimitSoftwareRasterThreads()
+{
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    setenv("LP_NUM_THREADS", cores >= 2 ? "2" : "1", 0);
+}
+
 } // namespace
 
 bool StartVideo()
 {
+    LimitSoftwareRasterThreads();
     KeepGlDriverLoaded();
     // Closing the window is the program's decision, not the last-window rule's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/platform/window/cursor.h"
@@ -24,6 +27,43 @@ TEST(PlatVideo, ReportsDisplaysAndDesktopOnlyWhileStarted)
     EXPECT_TRUE(plat::IsHeadlessDriver()) << plat::VideoDriverName();
     plat::StopVideo();
     EXPECT_FALSE(plat::IsVideoStarted());
+}
+
+// The software rasteriser's thread count: two unless the user set one.
+TEST(PlatVideo, LimitsSoftwareRasterThreadsUnlessTheUserSetThem)
+{
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string kept = before != nullptr ? before : "";
+    const bool wasSet = before != nullptr;
+    struct Case
+    {
+        const char* set;
+        const char* expected;
+    };
+    const bool oneCore = sysconf(_SC_NPROCESSORS_ONLN) < 2;
+    for (const Case& test : {Case{nullptr, oneCore ? "1" : "2"}, Case{"1", "1"}, Case{"8", "8"}})
+    {
+        if (test.set != nullptr)
+        {
+            setenv("LP_NUM_THREADS", test.set, 1);
+        }
+        else
+        {
+            unsetenv("LP_NUM_THREADS");
+        }
+        ASSERT_TRUE(plat::StartVideo()) << plat::LastError();
+        const char* now = std::getenv("LP_NUM_THREADS");
+        EXPECT_STREQ(now != nullptr ? now : "(unset)", test.expected) << (test.set ? test.set : "unset");
+        plat::StopVideo();
+    }
+    if (wasSet)
+    {
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("LP_NUM_THREADS");
+    }
 }
 
 TEST(PlatWindow, CreatesTitlesAndDestroys)
