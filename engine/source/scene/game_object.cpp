@@ -109,19 +109,25 @@ class cEverySlot
 public:
     explicit cEverySlot(uint32_t from) : slot(from) {}
 
-    uint32_t Slot() const { return slot; }
-    void Next() { ++slot; }
-    void SkipTo(uint32_t past) { slot = past; }
-    // Every slot is always right.
-    static bool Stale() { return false; }
-    // The walk reads a core's first line.
-    void Prefetch(ObjectCore* const* cores, uint32_t end) const
+    // The next slot before `end` into `visited`, its core's first line
+    // asked for some slots ahead; false past the last.
+    bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
     {
+        if (slot >= end)
+        {
+            return false;
+        }
         if (slot + kPrefetchAhead < end)
         {
             __builtin_prefetch(cores[slot + kPrefetchAhead]);
         }
+        visited = slot;
+        return true;
     }
+    void Next() { ++slot; }
+    void SkipTo(uint32_t past) { slot = past; }
+    // Every slot is always right.
+    static bool Stale() { return false; }
 
 private:
     uint32_t slot;
@@ -139,7 +145,20 @@ public:
     {
     }
 
-    uint32_t Slot() const { return *at; }
+    // The same over the list; false also once it went stale.
+    bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
+    {
+        if (Stale() || *at >= end)
+        {
+            return false;
+        }
+        if (at + kPrefetchAhead < last && at[kPrefetchAhead] < end)
+        {
+            __builtin_prefetch(cores[at[kPrefetchAhead]]);
+        }
+        visited = *at;
+        return true;
+    }
     void Next()
     {
         resume = *at + 1;
@@ -152,13 +171,6 @@ public:
     }
     bool Stale() const { return object_core::WalkWrites() != writes; }
     uint32_t Resume() const { return resume; }
-    void Prefetch(ObjectCore* const* cores, uint32_t end) const
-    {
-        if (at + kPrefetchAhead < last && at[kPrefetchAhead] < end)
-        {
-            __builtin_prefetch(cores[at[kPrefetchAhead]]);
-        }
-    }
 
 private:
     // The list ends in a slot past every other.
@@ -630,13 +642,9 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Re
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
-    for (uint32_t slot = slots.Slot(); slot < end; slot = slots.Slot())
+    uint32_t slot = 0;
+    while (slots.Visit(cores, end, slot))
     {
-        if (slots.Stale())
-        {
-            return false;
-        }
-        slots.Prefetch(cores, end);
         ObjectCore& core = *cores[slot];
         if (!core.visible || core.waitingForFirstUpdate)
         {
@@ -668,7 +676,8 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Re
         }
         slots.Next();
     }
-    return true;
+    // A write in the last step leaves the slots after it to the walk over every slot.
+    return !slots.Stale();
 }
 
 void cGameObject::Update(float dt)
@@ -749,13 +758,9 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
-    for (uint32_t slot = slots.Slot(); slot < end; slot = slots.Slot())
+    uint32_t slot = 0;
+    while (slots.Visit(cores, end, slot))
     {
-        if (slots.Stale())
-        {
-            return false;
-        }
-        slots.Prefetch(cores, end);
         ObjectCore& core = *cores[slot];
         if (core.pendingDelete)
         {
@@ -802,7 +807,8 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         }
         slots.Next();
     }
-    return true;
+    // A write in the last step leaves the slots after it to the walk over every slot.
+    return !slots.Stale();
 }
 
 void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,

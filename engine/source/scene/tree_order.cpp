@@ -93,7 +93,10 @@ void cTreeOrder::ListSlots()
             collectSlots.push_back(slot);
         }
     }
-    EndLists(writesAt);
+    updateSlots.push_back(std::numeric_limits<uint32_t>::max());
+    collectSlots.push_back(std::numeric_limits<uint32_t>::max());
+    listsAt = writesAt;
+    kindsFound = 0;
 }
 
 // Nothing else changed since the lists were made: only the slots in them
@@ -110,14 +113,6 @@ void cTreeOrder::TrimLists()
     };
     keep(updateSlots, &SomethingToUpdate);
     keep(collectSlots, &SomethingToCollect);
-    kindsFound = 0;
-}
-
-void cTreeOrder::EndLists(uint32_t writesAt)
-{
-    updateSlots.push_back(std::numeric_limits<uint32_t>::max());
-    collectSlots.push_back(std::numeric_limits<uint32_t>::max());
-    listsAt = writesAt;
     kindsFound = 0;
 }
 

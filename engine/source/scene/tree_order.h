@@ -39,7 +39,6 @@ public:
     // was found out and who have nothing to do. Not while a walk steps
     // through them.
     void ReadyLists();
-    void ListSlots();
     bool ListsCurrent() const { return !updateSlots.empty() && listsAt == object_core::WalkWrites(); }
 
     // Kept while a walk steps through the order: it is not rebuilt then.
@@ -83,8 +82,8 @@ public:
 
 private:
     void Add(cGameObject* object, uint32_t parent);
+    void ListSlots();
     void TrimLists();
-    void EndLists(uint32_t writesAt);
 
     // Per slot of the last build, where the object's child list and its
     // children's array were: a build asks for them some slots ahead, as
