@@ -114,6 +114,7 @@ public:
     virtual void Flush() {}
     // Draws that were drawn in one call with the one before them.
     virtual uint64_t DrawsJoined() const { return 0; }
+    virtual uint64_t ClearsWhole() const { return 0; }
     // Builds an effect program now rather than at its first draw; false with
     // the compiler's and linker's log in `errors` when it does not build. A
     // back-end without shaders has nothing to build. `plainToo` builds the

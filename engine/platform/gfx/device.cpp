@@ -210,6 +210,7 @@ Result Device::Init(const PresentParams& params)
         // Runs of whole programs compare with batching off: GFX_BATCH_DRAWS=0.
         const char* batch = std::getenv("GFX_BATCH_DRAWS");
         gl->EnableBatching(desc.batchDraws && !(batch != nullptr && std::strcmp(batch, "0") == 0));
+        gl->TrimClears(desc.trimDraws);
         backend = std::move(gl);
     }
     else
@@ -608,6 +609,7 @@ GfxStats Device::GetStats() const
     GfxStats s = stats;
     s.programsBuilt = backend ? backend->ProgramsBuilt() : 0;
     s.joined = backend ? backend->DrawsJoined() : 0;
+    s.clearsWhole = backend ? backend->ClearsWhole() : 0;
     return s;
 }
 

@@ -49,8 +49,9 @@ struct DeviceDesc
     // change and is never trimmed, which a long run pays for.
     bool recordCallLog = true;
     // Work that cannot change a pixel is left out: programs carry only the
-    // clip planes and alpha test in use, opaque draws go unblended and
-    // draws that leave the target as it is are dropped. Off, every draw
+    // clip planes and alpha test in use, opaque draws go unblended,
+    // draws that leave the target as it is are dropped and depth clears
+    // take along a stencil they leave as it is. Off, every draw
     // runs as its states say (the benchmarks' comparison).
     bool trimDraws = true;
     // Consecutive unlit fixed-function draws that differ only in their world
@@ -69,6 +70,8 @@ struct GfxStats
     uint64_t unblended = 0; // blended by their states, drawn without: the result is the source
     uint64_t dropped = 0;   // left out: they would leave the target as it is
     uint64_t joined = 0;    // drawn in one GL draw with the draw before them
+    // Depth clears that also cleared a stencil of one value to that value.
+    uint64_t clearsWhole = 0;
 };
 
 // One resolved draw as the recording back-end keeps it.

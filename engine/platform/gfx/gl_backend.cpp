@@ -520,6 +520,9 @@ void GlBackend::Sync(Resource& resource)
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(d.width),
                                static_cast<GLsizei>(d.height));
         gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        // A new surface's contents are undefined: its stencil may be taken
+        // as 0 everywhere, and the first depth clear makes it so.
+        evenStencil[surface.object.name] = 0;
         surface.realized = true;
         return;
     }
@@ -577,6 +580,7 @@ void GlBackend::Destroy(const BackendObject& object)
         break;
     case ResourceKind::DepthStencil:
         Forget(object.name, true);
+        evenStencil.erase(object.name);
         gl.DeleteRenderbuffers(1, &object.name);
         break;
     }
@@ -644,7 +648,7 @@ GLuint GlBackend::FramebufferFor(Surface* color, Surface* depth)
     return fbo;
 }
 
-bool GlBackend::BindTarget(Surface* color, Surface* depth)
+Surface* GlBackend::AttachedDepth(Surface* color, Surface* depth)
 {
     if (depth && color)
     {
@@ -652,10 +656,15 @@ bool GlBackend::BindTarget(Surface* color, Surface* depth)
         if (d.width < c.width || d.height < c.height)
         {
             // Direct3D needs the depth surface at least as large as the target.
-            depth = nullptr;
+            return nullptr;
         }
     }
-    GLuint fbo = FramebufferFor(color, depth);
+    return depth;
+}
+
+bool GlBackend::BindTarget(Surface* color, Surface* depth)
+{
+    GLuint fbo = FramebufferFor(color, AttachedDepth(color, depth));
     if (!fbo)
     {
         return false;
@@ -695,6 +704,22 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
         gl.ClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
+    if (Surface* depth = AttachedDepth(state.renderTarget.Get(), state.depthStencil.Get()))
+    {
+        auto even = evenStencil.find(depth->object.name);
+        if (flags & kClearStencil)
+        {
+            NoteStencilClear(*depth, v, stencil & 0xFF);
+        }
+        else if (trimClears && (flags & kClearZ) && even != evenStencil.end())
+        {
+            // Depth alone in a buffer with stencil is a read and a write
+            // of every pixel on llvmpipe; both together are a plain fill.
+            flags |= kClearStencil;
+            stencil = even->second;
+            ++clearsWhole;
+        }
+    }
     if ((flags & kClearStencil) && state.depthStencil)
     {
         gl.StencilMask(0xFF);
@@ -707,6 +732,22 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
     }
     gl.Disable(GL_SCISSOR_TEST);
     stateValid = false;
+}
+
+void GlBackend::NoteStencilClear(const Surface& depth, const Viewport& viewport, uint32_t value)
+{
+    const SurfaceDesc d = depth.GetDesc();
+    const bool whole =
+        viewport.x == 0 && viewport.y == 0 && viewport.width >= d.width && viewport.height >= d.height;
+    auto even = evenStencil.find(depth.object.name);
+    if (whole)
+    {
+        evenStencil[depth.object.name] = static_cast<uint8_t>(value);
+    }
+    else if (even != evenStencil.end() && even->second != value)
+    {
+        evenStencil.erase(even);
+    }
 }
 
 void GlBackend::ColorFill(Surface& surface, uint32_t argb)

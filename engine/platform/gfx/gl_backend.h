@@ -56,9 +56,13 @@ public:
     bool BuildUserProgram(const UserProgram& program, bool plainToo, std::string& errors) override;
     void Flush() override { FlushBatch(); }
     uint64_t DrawsJoined() const override { return drawsJoined; }
+    uint64_t ClearsWhole() const override { return clearsWhole; }
     // Consecutive draws that differ only in world matrix and texture factor
     // become one GL draw (gl_draw_batch.cpp).
     void EnableBatching(bool on);
+    // A depth clear also clears a stencil that holds one value everywhere,
+    // to that value: the driver then writes the buffer without reading it.
+    void TrimClears(bool on) { trimClears = on; }
 
     const GlFunctions& Gl() const { return gl; }
 
@@ -143,6 +147,9 @@ private:
     void ApplyAttributes(const StateBlock& state);
     void ApplySampler(uint32_t unit, const uint32_t* samplerStates);
     GLuint ColorName(Surface* surface);
+    // The depth surface a framebuffer of these two gets, or null.
+    static Surface* AttachedDepth(Surface* color, Surface* depth);
+    void NoteStencilClear(const Surface& depth, const Viewport& viewport, uint32_t value);
     void Forget(GLuint name, bool renderbuffer);
 
     GlContext& context;
@@ -183,6 +190,13 @@ private:
     GLuint batchBuffer = 0;
     std::unordered_map<FfKey, BatchProgram, FfKeyHash> batchPrograms;
     uint64_t drawsJoined = 0;
+
+    bool trimClears = false;
+    // Depth surfaces (by renderbuffer) whose stencil holds one value
+    // everywhere, and the value. Only clears write stencil: no draw turns
+    // the stencil test on, so no draw changes it.
+    std::unordered_map<GLuint, uint8_t> evenStencil;
+    uint64_t clearsWhole = 0;
 };
 
 } // namespace gfx

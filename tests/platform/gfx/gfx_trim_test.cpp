@@ -292,5 +292,71 @@ TEST(GfxTrim, BlendOutcomesOfTheStates)
     EXPECT_EQ(BlendOutcomeFor(rs, AlphaClass::Zero), BlendOutcome::Blends) << "0 - d clamps to 0";
 }
 
+// A depth clear takes along a stencil that holds one value everywhere,
+// cleared to that value; after a stencil clear of a part to another value
+// it clears depth alone. Each step's depth shows in a quad drawn behind or
+// in front of it, the same with trimming on and off.
+TEST(GfxTrim, DepthClearsTakeAlongAStencilThatHoldsOneValue)
+{
+    constexpr uint32_t kHalf = kSize / 2;
+    struct Step
+    {
+        const char* name;
+        uint32_t flags;
+        float z;
+        uint32_t stencil;
+        bool leftHalfOnly;
+        bool takesStencil;
+        bool leftDrawn, rightDrawn; // a quad at depth 0.5 after the step
+    };
+    const Step steps[] = {
+        {"the first depth clear: a new stencil is taken as 0", kClearZ, 1.0f, 0, false, true, true, true},
+        {"depth in front of the quad", kClearZ, 0.25f, 0, false, true, false, false},
+        {"stencil of one half to another value", kClearStencil, 0.0f, 5, true, false, false, false},
+        {"depth over an uneven stencil", kClearZ, 1.0f, 0, false, false, true, true},
+        {"depth and stencil together", kClearZ | kClearStencil, 0.25f, 7, false, false, false, false},
+        {"depth over the stencil of 7", kClearZ, 1.0f, 0, false, true, true, true},
+        {"stencil of one half to the same value", kClearStencil, 0.0f, 7, true, false, true, true},
+        {"depth of one half in front", kClearZ, 0.25f, 0, true, true, false, true},
+    };
+    for (bool trimmed : {true, false})
+    {
+        SCOPED_TRACE(trimmed ? "trimmed" : "every call as made");
+        DeviceDesc desc;
+        desc.trimDraws = trimmed;
+        Ref<Device> device = MakeGlDevice(desc, kSize, kSize, true);
+        if (!device)
+        {
+            return;
+        }
+        ScreenCamera(*device, kSize, kSize);
+        device->SetRenderState(RS::Lighting, 0);
+        device->SetRenderState(RS::ZEnable, 1);
+        device->SetRenderState(RS::ZWriteEnable, 0);
+        device->BeginScene();
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            Viewport whole;
+            whole.width = whole.height = kSize;
+            Viewport part = whole;
+            part.width = step.leftHalfOnly ? kHalf : kSize;
+            ASSERT_EQ(device->Clear(kClearTarget, 0xFF000000, 1.0f, 0), Result::Ok);
+            const uint64_t before = device->GetStats().clearsWhole;
+            ASSERT_EQ(device->SetViewport(part), Result::Ok);
+            ASSERT_EQ(device->Clear(step.flags, 0, step.z, step.stencil), Result::Ok);
+            ASSERT_EQ(device->SetViewport(whole), Result::Ok);
+            ASSERT_EQ(DrawList(*device, ColorQuad(-0.5f, -0.5f, kSize - 0.5f, kSize - 0.5f, 0.5f, 0xFFFF0000),
+                               kFvfColTex),
+                      Result::Ok);
+            const Image image = ReadBack(*device);
+            EXPECT_EQ(device->GetStats().clearsWhole - before, trimmed && step.takesStencil ? 1u : 0u);
+            EXPECT_EQ(image.At(kHalf / 2, kHalf) & 0xFFFFFF, step.leftDrawn ? 0xFF0000u : 0u);
+            EXPECT_EQ(image.At(kHalf + kHalf / 2, kHalf) & 0xFFFFFF, step.rightDrawn ? 0xFF0000u : 0u);
+        }
+        device->EndScene();
+    }
+}
+
 } // namespace
 } // namespace gfx::test
