@@ -1,17 +1,17 @@
 // location1 being played, frame by frame as the game runs it: the level
 // with 15 tourists on its roads, 8 buildings (one under construction, the
-// kiosk broken) and the in-level panel,
-// updated and drawn by the game object at 1024 x 768. The GL runs draw on
-// the real device under the offscreen driver, once with every draw as its
-// states say (the device's trimming off: "before") and once with the work
-// that cannot change a pixel left out ("after"), in turns, so both meet the
-// same machine. Each frame is timed on the wall clock and on the process's
-// processor clock, which counts the driver's raster threads too and so is
-// the steadier figure on a loaded machine. The recording run draws the
-// same frames on the recording device, which hands nothing to a driver, so
-// its draw time over the GL draw time is the share of the draw spent
-// outside the driver (in the engine's own collecting, sorting and state
-// work).
+// kiosk broken) and the in-level panel, updated and drawn by the game
+// object at 1024 x 768. The GL runs draw on the real device under the
+// offscreen driver, once with every draw as its states say and each its own
+// GL draw (the device's trimming and batching off: "before") and once with
+// the work that cannot change a pixel left out and draws joined ("after"),
+// in turns, so both meet the same machine. Each frame is timed on the wall
+// clock and on the process's processor clock, which counts the driver's
+// raster threads too and so is the steadier figure on a loaded machine. The
+// recording run draws the same frames on the recording device, which hands
+// nothing to a driver, so its draw time over the GL draw time is the share
+// of the draw spent outside the driver (in the engine's own collecting,
+// sorting and state work).
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,7 @@ const gfx::DeviceDesc* GlDevice(bool trimmed)
     // to it as in the game.
     description.context = gfx::test::SharedGlContext(1024, 768);
     description.trimDraws = trimmed;
+    description.batchDraws = trimmed;
     return description.context != nullptr ? &description : nullptr;
 }
 
