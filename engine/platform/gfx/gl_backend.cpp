@@ -706,18 +706,21 @@ void GlBackend::Clear(const StateBlock& state, uint32_t flags, uint32_t argb, fl
     }
     if (Surface* depth = AttachedDepth(state.renderTarget.Get(), state.depthStencil.Get()))
     {
-        auto even = evenStencil.find(depth->object.name);
         if (flags & kClearStencil)
         {
             NoteStencilClear(*depth, v, stencil & 0xFF);
         }
-        else if (trimClears && (flags & kClearZ) && even != evenStencil.end())
+        else if (trimClears && (flags & kClearZ))
         {
             // Depth alone in a buffer with stencil is a read and a write
             // of every pixel on llvmpipe; both together are a plain fill.
-            flags |= kClearStencil;
-            stencil = even->second;
-            ++clearsWhole;
+            auto even = evenStencil.find(depth->object.name);
+            if (even != evenStencil.end())
+            {
+                flags |= kClearStencil;
+                stencil = even->second;
+                ++clearsWhole;
+            }
         }
     }
     if ((flags & kClearStencil) && state.depthStencil)

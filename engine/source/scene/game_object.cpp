@@ -99,9 +99,6 @@ constexpr uint8_t kEnabled = 8;
 // the walk notes once it has ended (a count inside its loop slows it).
 constexpr uint8_t kAlphaCrossed = 16;
 
-// How many slots ahead the ordered walks ask for a core's cache lines.
-constexpr uint32_t kPrefetchAhead = 8;
-
 // The slots an ordered update or collection walk visits, from a given one
 // on: every slot in turn.
 class cEverySlot
@@ -117,9 +114,9 @@ public:
         {
             return false;
         }
-        if (slot + kPrefetchAhead < end)
+        if (slot + kCorePrefetchAhead < end)
         {
-            __builtin_prefetch(cores[slot + kPrefetchAhead]);
+            __builtin_prefetch(cores[slot + kCorePrefetchAhead]);
         }
         visited = slot;
         return true;
@@ -152,9 +149,9 @@ public:
         {
             return false;
         }
-        if (at + kPrefetchAhead < last && at[kPrefetchAhead] < end)
+        if (at + kCorePrefetchAhead < last && at[kCorePrefetchAhead] < end)
         {
-            __builtin_prefetch(cores[at[kPrefetchAhead]]);
+            __builtin_prefetch(cores[at[kCorePrefetchAhead]]);
         }
         visited = *at;
         return true;
@@ -203,9 +200,9 @@ void StepThrough(const cTreeOrder& order, const std::vector<uint32_t>& list, uin
 // The world propagation all three, the world for writing.
 void PrefetchPropagated(ObjectCore* const* cores, uint32_t slot, uint32_t end)
 {
-    if (slot + kPrefetchAhead < end)
+    if (slot + kCorePrefetchAhead < end)
     {
-        const ObjectCore* ahead = cores[slot + kPrefetchAhead];
+        const ObjectCore* ahead = cores[slot + kCorePrefetchAhead];
         __builtin_prefetch(ahead, 1);
         __builtin_prefetch(&ahead->world, 1);
         __builtin_prefetch(&ahead->local);

@@ -78,10 +78,9 @@ void cTreeOrder::ListSlots()
     const uint32_t count = static_cast<uint32_t>(cores.size());
     for (uint32_t slot = 0; slot < count; ++slot)
     {
-        constexpr uint32_t kAhead = 8;
-        if (slot + kAhead < count)
+        if (slot + kCorePrefetchAhead < count)
         {
-            __builtin_prefetch(cores[slot + kAhead]);
+            __builtin_prefetch(cores[slot + kCorePrefetchAhead]);
         }
         const ObjectCore& core = *cores[slot];
         if (SomethingToUpdate(core))

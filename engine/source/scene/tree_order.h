@@ -15,6 +15,9 @@
 
 class cGameObject;
 
+// How many slots ahead the walks over an order ask for a core's cache lines.
+constexpr uint32_t kCorePrefetchAhead = 8;
+
 struct TreeOrderEntry
 {
     cGameObject* object = nullptr;
