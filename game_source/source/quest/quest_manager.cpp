@@ -18,6 +18,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_api/script_answer.h"
 #include "game_source/source/world_map/world_map.h"
 
@@ -90,7 +91,20 @@ int AddSceneFunction(cScriptCall* call)
 
 int QuestAdd(cScriptCall* call)
 {
-    Quests()->AddQuest(StringArg(call, 1));
+    const std::string name = StringArg(call, 1);
+    const cGameProfile* profile = CurrentGameProfile;
+    if (!script_limits::AcceptName("quest_add", name))
+    {
+        return 0;
+    }
+    if (profile != nullptr &&
+        std::find(profile->activeQuests.begin(), profile->activeQuests.end(), name) ==
+            profile->activeQuests.end() &&
+        !script_limits::HasRoom("quest_add", profile->activeQuests.size()))
+    {
+        return 0;
+    }
+    Quests()->AddQuest(name);
     return 0;
 }
 
@@ -102,16 +116,32 @@ int QuestCheck(cScriptCall* call)
 
 int QuestGetProgress(cScriptCall* call)
 {
-    cGameProfile* profile = CurrentGameProfile;
-    call->PushString(profile != nullptr ? profile->questProgress[StringArg(call, 1)] : std::string());
+    // Asking makes no entry: a script that asks for many names would store
+    // them all.
+    std::string progress;
+    if (const cGameProfile* profile = CurrentGameProfile)
+    {
+        const auto found = profile->questProgress.find(StringArg(call, 1));
+        if (found != profile->questProgress.end())
+        {
+            progress = found->second;
+        }
+    }
+    call->PushString(progress);
     return 1;
 }
 
 int QuestProgress(cScriptCall* call)
 {
-    if (cGameProfile* profile = CurrentGameProfile)
+    const std::string name = StringArg(call, 1);
+    const std::string text = StringArg(call, 2);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile != nullptr && script_limits::AcceptName("quest_progress", name) &&
+        script_limits::AcceptText("quest_progress", text) &&
+        (profile->questProgress.count(name) != 0 ||
+         script_limits::HasRoom("quest_progress", profile->questProgress.size())))
     {
-        profile->questProgress[StringArg(call, 1)] = StringArg(call, 2);
+        profile->questProgress[name] = text;
     }
     return 0;
 }
@@ -124,9 +154,15 @@ int QuestRemove(cScriptCall* call)
 
 int QuestStartup(cScriptCall* call)
 {
-    if (cGameProfile* profile = CurrentGameProfile)
+    const std::string name = StringArg(call, 1);
+    const std::string function = StringArg(call, 2);
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile != nullptr && script_limits::AcceptName("quest_startup", name) &&
+        script_limits::AcceptName("quest_startup", function) &&
+        (profile->questStartup.count(name) != 0 ||
+         script_limits::HasRoom("quest_startup", profile->questStartup.size())))
     {
-        profile->questStartup[StringArg(call, 1)] = StringArg(call, 2);
+        profile->questStartup[name] = function;
     }
     return 0;
 }
@@ -214,13 +250,17 @@ int CharEnable(cScriptCall* call)
     // The flag is read and changes nothing: characters are only ever added.
     (void)BoolArg(call, 2);
     cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr)
+    if (profile == nullptr || !script_limits::AcceptName("char_enable", name))
     {
         return 0;
     }
     std::vector<std::string>& enabled = profile->enabledCharacters;
     if (std::find(enabled.begin(), enabled.end(), name) == enabled.end())
     {
+        if (!script_limits::HasRoom("char_enable", enabled.size()))
+        {
+            return 0;
+        }
         enabled.push_back(name);
     }
     if (cGlobalPanel* panel = Quests()->globalPanel)
@@ -234,13 +274,22 @@ int CharQuest(cScriptCall* call)
 {
     const std::string character = StringArg(call, 1);
     const std::string quest = StringArg(call, 2);
-    if (cGameProfile* profile = CurrentGameProfile)
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr || !script_limits::AcceptName("char_quest", character) ||
+        !script_limits::AcceptName("char_quest", quest))
     {
-        std::vector<std::string>& quests = profile->characterQuests[character];
-        if (std::find(quests.begin(), quests.end(), quest) == quests.end())
-        {
-            quests.push_back(quest);
-        }
+        return 0;
+    }
+    auto& lists = profile->characterQuests;
+    if (lists.count(character) == 0 && !script_limits::HasRoom("char_quest", lists.size()))
+    {
+        return 0;
+    }
+    std::vector<std::string>& quests = lists[character];
+    if (std::find(quests.begin(), quests.end(), quest) == quests.end() &&
+        script_limits::HasRoom("char_quest", quests.size()))
+    {
+        quests.push_back(quest);
     }
     return 0;
 }
