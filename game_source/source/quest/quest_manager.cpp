@@ -1,6 +1,8 @@
 #include "game_source/source/quest/quest_manager.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/node/graphic_node.h"
@@ -37,6 +39,21 @@ bool BoolArg(cScriptCall* call, int position)
     bool value = false;
     call->GetBool(position, value);
     return value;
+}
+
+// The profile's map takes the text under the name when both are within the
+// script limits and the name is there already or the map has room.
+void StoreText(const char* function, std::map<std::string, std::string>& map, const std::string& name,
+               const std::string& text, bool textIsName)
+{
+    if (!script_limits::AcceptName(function, name) ||
+        !(textIsName ? script_limits::AcceptName(function, text)
+                     : script_limits::AcceptText(function, text)) ||
+        (map.count(name) == 0 && !script_limits::HasRoom(function, map.size())))
+    {
+        return;
+    }
+    map[name] = text;
 }
 
 cQuestManager* Quests()
@@ -133,15 +150,9 @@ int QuestGetProgress(cScriptCall* call)
 
 int QuestProgress(cScriptCall* call)
 {
-    const std::string name = StringArg(call, 1);
-    const std::string text = StringArg(call, 2);
-    cGameProfile* profile = CurrentGameProfile;
-    if (profile != nullptr && script_limits::AcceptName("quest_progress", name) &&
-        script_limits::AcceptText("quest_progress", text) &&
-        (profile->questProgress.count(name) != 0 ||
-         script_limits::HasRoom("quest_progress", profile->questProgress.size())))
+    if (cGameProfile* profile = CurrentGameProfile)
     {
-        profile->questProgress[name] = text;
+        StoreText("quest_progress", profile->questProgress, StringArg(call, 1), StringArg(call, 2), false);
     }
     return 0;
 }
@@ -154,15 +165,9 @@ int QuestRemove(cScriptCall* call)
 
 int QuestStartup(cScriptCall* call)
 {
-    const std::string name = StringArg(call, 1);
-    const std::string function = StringArg(call, 2);
-    cGameProfile* profile = CurrentGameProfile;
-    if (profile != nullptr && script_limits::AcceptName("quest_startup", name) &&
-        script_limits::AcceptName("quest_startup", function) &&
-        (profile->questStartup.count(name) != 0 ||
-         script_limits::HasRoom("quest_startup", profile->questStartup.size())))
+    if (cGameProfile* profile = CurrentGameProfile)
     {
-        profile->questStartup[name] = function;
+        StoreText("quest_startup", profile->questStartup, StringArg(call, 1), StringArg(call, 2), true);
     }
     return 0;
 }
