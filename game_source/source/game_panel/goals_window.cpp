@@ -220,9 +220,12 @@ void cGoalsWindow::SetTask(const std::string& name, const std::string& kind, int
         LOGF(2, "set_task: no current profile for \"%s\"", name.c_str());
         return;
     }
+    if (!script_limits::AcceptText("set_task", kind) || !script_limits::AcceptText("set_task", textId))
+    {
+        return;
+    }
     TaskRecord* task = FindTask(name, "set_task");
-    if (task == nullptr || !script_limits::AcceptText("set_task", kind) ||
-        !script_limits::AcceptText("set_task", textId))
+    if (task == nullptr)
     {
         return;
     }
