@@ -255,11 +255,11 @@ void cGame::HandleCheatKeys()
     }
     if (keys.WentDown(plat::kKeyF9))
     {
-        profile->wealth += kCheatWealth;
+        AddSaturated(profile->wealth, kCheatWealth);
     }
     if (keys.WentDown(plat::kKeyF7))
     {
-        profile->researchPoints += kCheatResearchPoints;
+        AddSaturated(profile->researchPoints, kCheatResearchPoints);
     }
 }
 

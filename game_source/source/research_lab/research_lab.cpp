@@ -458,7 +458,7 @@ int cResearchLab::OnBuyClick(intptr_t object)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyTime;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyTime));
     if (record->time > 0.0f)
     {
         profile->researchItem = item->GetName();
@@ -487,7 +487,7 @@ int cResearchLab::OnFinishClick(intptr_t)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyFast;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyFast));
     profile->researchRunning = false;
     profile->research[profile->researchItem] = true;
     Refresh();
@@ -526,7 +526,7 @@ int cResearchLab::OnBuyRoute(intptr_t object)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyFast;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyFast));
     // The game object's next update finds it due and completes it.
     profile->researchItem = route->GetName();
     profile->researchElapsed = record->time;

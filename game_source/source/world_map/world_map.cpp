@@ -19,6 +19,7 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/criteria_window.h"
 #include "game_source/source/world_map/route_bubble.h"
@@ -106,6 +107,11 @@ void SetBonusApplied(cScriptCall* call, bool applied)
     }
     if (applied)
     {
+        if (!script_limits::AcceptName("apply_bonus", argument) ||
+            !script_limits::HasRoom("apply_bonus", bonuses.size()))
+        {
+            return;
+        }
         bonuses.push_back(argument);
     }
     else
@@ -465,8 +471,8 @@ void cWorldMap::RefreshTotals()
     {
         int32_t count = 0;
         const int32_t index = ResultIndex(*profile, levelName, &count);
-        income += info.moneyByResult[static_cast<size_t>(index)];
-        tourists += count;
+        AddSaturated(income, info.moneyByResult[static_cast<size_t>(index)]);
+        AddSaturated(tourists, count);
     }
     profile->touristsTotal = tourists;
     profile->income = income;

@@ -4,6 +4,7 @@
 // on the island played after another and after a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game_source/source/game_panel/game_panel.h"
@@ -86,6 +87,21 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     ClickOn(panel->inGameOptions, "window_options/restart");
     Frames(10);
     EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
+}
+
+// Without its scene the goals window had nothing to close it with, and the
+// level waited for it for ever: it stays shut, with a record, and the
+// level starts.
+TEST_F(GoalsWindowGameTest, WithoutItsSceneTheGoalsWindowStaysShutAndTheLevelStarts)
+{
+    std::filesystem::remove(std::filesystem::path(data) / "scenes" / "window_goals.resource");
+    ASSERT_TRUE(NewPlayerOnMap());
+    EXPECT_TRUE(harness.log.Contains("goals: no scene \"window_goals\""));
+    cLevel* level = EnterLocation1();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(Until([level] { return level->started; }, 10.0f));
+    EXPECT_FALSE(game->gamePanel.load()->goals.window->state.visible);
+    EXPECT_TRUE(harness.log.Contains("goals: no goals window to show; the level goes on without it"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/platform/input/key_codes.h"
@@ -26,6 +27,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/walkers/worker.h"
 #include "game_source/source/world_map/world_map.h"
@@ -388,6 +390,28 @@ TEST_F(LevelTest, ScriptAmountsSaturateAtTheEndsOfTheRange)
     Lua("add_people(-2147483648); add_people(-2147483648); add_people(-2147483648)");
     EXPECT_EQ(CurrentGameProfile->initialPeople, 0);
     EXPECT_EQ(Panel()->status.rating, Panel()->status.tourists);
+}
+
+// Goals a script names: an empty or overlong name or text is refused with a
+// record, and no more goals are made than the profile takes from scripts.
+TEST_F(LevelTest, TheGoalsAScriptMakesAreBounded)
+{
+    StartLevel();
+    std::map<std::string, TaskRecord>& tasks = CurrentGameProfile->tasks;
+    const size_t before = tasks.size();
+    Lua("set_task('', 'money', 5, 1, 'goal_money'); modify_task('', 3)");
+    Lua("set_task('long', 'money', 5, 1, string.rep('x', 300))");
+    EXPECT_EQ(tasks.size(), before);
+    EXPECT_EQ(tasks.count(""), 0u);
+    EXPECT_EQ(tasks.count("long"), 0u);
+    EXPECT_TRUE(harness.log.Contains("set_task: an empty name is not stored"));
+    EXPECT_TRUE(harness.log.Contains("modify_task: an empty name is not stored"));
+    EXPECT_TRUE(harness.log.Contains("set_task: a text of 300 bytes is not stored"));
+    Lua("for i = 1, 100 do set_task('t' .. i, 'money', 5, 1, 'goal_money'); modify_task('m' .. i, 1) end");
+    EXPECT_EQ(tasks.size(), script_limits::kMaxEntries);
+    // A goal made already still changes.
+    Lua("modify_task('t1', 5)");
+    EXPECT_TRUE(tasks["t1"].done);
 }
 
 TEST_F(LevelTest, SetVarReachesAnObjectByItsHandleAndAStaleHandleNothing)

@@ -10,13 +10,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
+#include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/text/text_manager.h"
@@ -48,6 +51,20 @@ public:
 protected:
     // In place of the shipped main script.
     void UseMain(const std::string& body) { std::ofstream(fs::path(data) / "scripts" / "main.lua") << body; }
+
+    // The attribute's value in a location's description, before the game
+    // reads it.
+    void SetLocationValue(const char* location, const std::string& attribute, const std::string& value)
+    {
+        const fs::path path = fs::path(data) / "levels" / (std::string(location) + ".xml");
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(" " + attribute + "=\"");
+        ASSERT_NE(at, std::string::npos) << attribute;
+        const size_t start = at + attribute.size() + 3;
+        text.replace(start, text.find('"', start) - start, value);
+        std::ofstream(path) << text;
+    }
 
     // A first player on the working map, the quest's greeting closed.
     void StartOnMap()
@@ -420,6 +437,39 @@ TEST_F(WorldMapTest, BonusesShowWhileAppliedAndTheHouseButtonsCallTheMainScript)
     ASSERT_TRUE(Until([this] { return !Shown("bonus/buy_house"); }, 2.0f));
 }
 
+// The income of two gold results of the largest money a description can
+// hold, paid twice, and the cheat keys on a full purse: each stops at the
+// top of the range where it wrapped round to -2 and below.
+TEST_F(WorldMapTest, TheWealthAndTheIncomeStopAtTheTopOfTheRange)
+{
+    for (const char* location : {"location1", "location2"})
+    {
+        ASSERT_NO_FATAL_FAILURE(SetLocationValue(location, "gold_money", "2147483647"));
+    }
+    StartOnMap();
+    cGameProfile* profile = CurrentGameProfile;
+    profile->levelResults["location1"] = {4, 0};
+    profile->levelResults["location2"] = {4, 0};
+    Map()->Refresh();
+    EXPECT_EQ(profile->income, INT32_MAX);
+    profile->wealth = 0;
+    for (int period = 0; period < 2; ++period)
+    {
+        profile->incomeTimer = 29.99f;
+        Frames(2);
+    }
+    EXPECT_EQ(profile->wealth, INT32_MAX);
+
+    cProfileManager::Instance()->cheat = true;
+    profile->wealth = INT32_MAX - 10;
+    profile->researchPoints = INT32_MAX - 10;
+    PressKey(plat::kKeyF9, 1);
+    PressKey(plat::kKeyF7, 1);
+    cProfileManager::Instance()->cheat = false;
+    EXPECT_EQ(profile->wealth, INT32_MAX);
+    EXPECT_EQ(profile->researchPoints, INT32_MAX);
+}
+
 class ResultsTest : public WorldMapTest
 {
 protected:
@@ -494,6 +544,35 @@ TEST_F(ResultsTest, WithoutAMedalTheDoneSignShowsAndTheBonusIsZero)
     EXPECT_EQ(Text("line_1/money"), Text("line_5/money_sum"));
     EXPECT_EQ(Text("line_2/bonus"), "+0");
     EXPECT_EQ(Text("line_3/rp"), "5");
+}
+
+// A negative money in the description reads as 0, with a record; the bonus
+// line is the difference taken without wrapping, and never below "+0".
+TEST_F(ResultsTest, TheBonusLineNeitherWrapsRoundNorGoesBelowZero)
+{
+    ASSERT_NO_FATAL_FAILURE(SetLocationValue("location1", "none_money", "-100"));
+    ASSERT_NO_FATAL_FAILURE(SetLocationValue("location1", "gold_money", "2147483647"));
+    StartOnMap();
+    EXPECT_TRUE(harness.log.Contains("location1: the none_money -100 is below 0; it reads as 0"));
+    ShowResults(1);
+    EXPECT_EQ(Text("line_1/money"), "0");
+    EXPECT_EQ(Text("line_2/bonus"), "+2147483647");
+
+    const struct
+    {
+        int32_t none;
+        int32_t gold;
+        const char* bonus;
+    } cases[] = {
+        {-100, INT32_MAX, "+2147483647"}, {INT32_MAX, 98, "+0"}, {INT32_MIN, INT32_MAX, "+2147483647"}};
+    for (const auto& test : cases)
+    {
+        cResultsWindow* results = Results();
+        results->levelInfo.moneyByResult[1] = test.none;
+        results->levelInfo.moneyByResult[4] = test.gold;
+        results->Show();
+        EXPECT_EQ(Text("line_2/bonus"), test.bonus) << test.none << " " << test.gold;
+    }
 }
 
 TEST_F(ResultsTest, TheStagesFollowTheClipsAClickSkipsThemAndOkClosesOnlyAtTheEnd)
