@@ -406,7 +406,7 @@ bool cCreditsWindow::HandleInput()
         Hide();
         return true;
     }
-    return cGameObject::HandleInput();
+    return cModalWindow::HandleInput();
 }
 
 void cCreditsWindow::SetState(int32_t newState)
