@@ -94,7 +94,8 @@ TEST_F(MiniGameTest, CardPairsLeaveTheTableAMismatchTurnsBackAndTheLastPairWinsA
     Seconds(0.4f);
     EXPECT_TRUE(cards->IsFinished());
     EXPECT_EQ(Calls("game_done"), 0);
-    Seconds(1.0f);
+    // The window stays while "win" shows that every pair is found.
+    Seconds(2.0f);
     EXPECT_EQ(Calls("game_done"), 1);
     EXPECT_FALSE(dialogs->IsBusy());
     EXPECT_EQ(Find<cCardGame>("cards_1"), nullptr);
