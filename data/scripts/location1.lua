@@ -27,7 +27,7 @@ function Initialize()
   worker_config(1, 3, 1000, 15.0)
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
-  set_task("money", "money", 5500, 2, "goal_money")
+  set_task("money", "money", 7500, 2, "goal_money")
   -- The surf, now and then.
   set_sound_effect("waves", false, 0)
   set_loc_var("start_money", tostring(get_param("money")))

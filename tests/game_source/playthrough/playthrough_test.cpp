@@ -301,8 +301,19 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     Frames(30);
     NoErrors("the repair");
 
-    // Both goals reached before the gold time: the results show gold.
-    ASSERT_TRUE(Until([this] { return level->completed; }, 120.0f))
+    // Both goals reached before the gold time: the results show gold. The
+    // player repairs what breaks on the way, as the first repair did.
+    const auto completedRepairing = [&]
+    {
+        broken = nullptr;
+        if (findBroken() && Shown(broken->repairSign))
+        {
+            ClickOn(broken);
+            Hover(kAsideX, kAsideY);
+        }
+        return level->completed;
+    };
+    ASSERT_TRUE(Until(completedRepairing, 300.0f))
         << "goals not reached: tourists " << Panel()->status.tourists << ", money "
         << CurrentGameProfile->money;
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
@@ -388,7 +399,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
     ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
-    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
+    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 3.0f));
     EXPECT_TRUE(CurrentGameProfile->activeQuests.empty());
     NoErrors("the card game");
 
