@@ -367,7 +367,9 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(UntilWorking(level));
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
     ASSERT_TRUE(Until([this] { return level->started; }, 5.0f));
-    ASSERT_NO_FATAL_FAILURE(CloseHint());
+    // The rescue tip was read on location1: the opening brings no window.
+    Frames(30);
+    EXPECT_TRUE(level->dialogs.empty());
     ASSERT_EQ(ScriptedBuildings().size(), 1u);
     ClickOn(ScriptedBuildings().front());
     ASSERT_TRUE(Until([this] { return Panel()->currentPage == 6; }, 2.0f));
@@ -392,6 +394,12 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     EXPECT_EQ(CurrentGameProfile->levelResults["location2"].medal, 4);
+    // Both islands won: the assistant's closing line, once.
+    ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 5.0f)) << "no closing line";
+    EXPECT_EQ(BubbleText(), game_test::LocalText("quest_final\\done"));
+    Click(kAsideX, kAsideY);
+    UntilState(Bubble(), cWindow::kClosed);
+    EXPECT_EQ(CurrentGameProfile->questProgress["quest_final"], "done");
     NoErrors("location2");
 
     // ---- the assistant's card game ends the quest ----
