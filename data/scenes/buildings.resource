@@ -140,7 +140,7 @@
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 		</geometry>
 		<geometry name="help_button_0" model="bld_pad_40x40">
-			<geometry name="emblem" model="emblem_guard" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
+			<geometry name="emblem" model="emblem_depot" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_40x40" color="1 0.9 0.35 0.35" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
@@ -163,7 +163,7 @@
 			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
-			<geometry name="emblem" model="emblem_depot" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<geometry name="emblem" model="emblem_guard" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="parent" model="bld_house_40x80" color="1 0.55 0.6 0.7" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="glow" model="bld_house_40x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
@@ -207,10 +207,15 @@
 				<add_motion name="buy" first="0" last="2" length="1.6" loop="0" />
 			</text>
 		</geometry>
+		<!-- The lighthouse: a white tower with red bands, its lamp under the roof. -->
 		<geometry name="lighthouse" model="bld_pad_40x40">
-			<geometry name="emblem" model="emblem_lighthouse" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 1 1 0.8" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<geometry name="parent" model="lighthouse_body" color="1 0.97 0.97 0.95" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="band_1" model="lighthouse_band" color="1 0.85 0.15 0.15" local="1 0 0 0 1 0 0 0 1 0 -8 -0.1" />
+				<geometry name="band_2" model="lighthouse_band" color="1 0.85 0.15 0.15" local="1 0 0 0 1 0 0 0 1 0 6 -0.1" />
+				<geometry name="gallery" model="lighthouse_gallery" color="1 0.2 0.2 0.25" local="1 0 0 0 1 0 0 0 1 0 20 -0.1" />
+				<geometry name="lamp" model="lighthouse_lamp" color="1 1 0.9 0.3" local="1 0 0 0 1 0 0 0 1 0 26 -0.1" />
+				<geometry name="roof" model="lighthouse_roof" color="1 0.7 0.1 0.1" local="1 0 0 0 1 0 0 0 1 0 33 -0.1" />
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
@@ -225,7 +230,7 @@
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
-			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 46 -2" />
 		</geometry>
 		<!-- The scripted lighthouse of location2: its pad, the tower ("parent") and "pb" for its job's bar. -->
 		<geometry name="lighthouse" model="lighthouse_pad" color="1 0.55 0.5 0.45">

@@ -115,7 +115,7 @@ TEST_F(LevelTest, LocationOneIsBuiltLoadedAndStartedOnceWithItsEventsAndMusic)
     // Drown, refill, break and one sale for the one type with a buying period.
     ASSERT_EQ(level->periodicEvents.size(), 4u);
     const char* const types[] = {"drown_tourist", "run_out_of_stock", "breakdown", "sale_by_type"};
-    const float periods[] = {10.0f, 10.0f, 20.0f, 40.0f};
+    const float periods[] = {10.0f, 10.0f, 100.0f, 40.0f};
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(level->periodicEvents[i]->typeName, types[i]);
@@ -199,6 +199,23 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_EQ(level->workAreas[0].firstRow, 8);
     EXPECT_TRUE(cBuildingManager::Instance()->IsAvailable("help_button_2"));
     EXPECT_FALSE(cBuildingManager::Instance()->IsAvailable("hotel_button_1"));
+}
+
+// The island's pace: its money goal is earned by running the island, not by
+// the first rescue, and a breakdown leaves the player time to repair before
+// the next one is due.
+TEST_F(LevelTest, TheMoneyGoalAsksForMoreThanARescueAndBreakdownsLeaveTimeToRepair)
+{
+    StartLevel();
+    const cGameProfile* profile = CurrentGameProfile;
+    const auto goal = profile->tasks.find("money");
+    ASSERT_NE(goal, profile->tasks.end());
+    const int64_t beyondStart = static_cast<int64_t>(goal->second.target) - profile->money;
+    // The first rescue pays at most a third of it.
+    EXPECT_LE(3 * static_cast<int64_t>(level->rescueRewards[0]), beyondStart)
+        << "goal " << goal->second.target << ", start " << profile->money;
+    // A minute at least between the island's own breakdowns.
+    EXPECT_GE(level->repairCheck, 60.0f);
 }
 
 TEST_F(LevelTest, WithoutTheResearchEntriesEveryBonusCounts)

@@ -313,7 +313,7 @@ TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
     std::string description = ReadData("levels/location1.xml");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"12\""},
-          {"repair_check=\"20\"", "repair_check=\"33\""},
+          {"repair_check=\"100\"", "repair_check=\"33\""},
           {"refill_check=\"10\"", "refill_check=\"17\""}})
     {
         const size_t at = description.find(from);
@@ -349,7 +349,7 @@ TEST_F(LevelLifetimeTest, SettingsThatAreNoFiniteNumberKeepTheirValueWithARecord
     std::string description = ReadData("levels/location1.xml");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"nan\""},
-          {"repair_check=\"20\"", "repair_check=\"-5\""},
+          {"repair_check=\"100\"", "repair_check=\"-5\""},
           {"refill_check=\"10\"", "refill_check=\"inf\""},
           {"gold_time=\"240\"", "gold_time=\"nan\""},
           {"road_speed=\"150\"", "road_speed=\"1e999\""}})

@@ -178,12 +178,13 @@ TEST_F(QuestTest, TheRemainingTimeToTheTargetIsShownAsHoursMinutesAndSeconds)
 TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCardGame)
 {
     StartOnMap();
-    // "main" adds the quest and the main menu then resets the quests for
-    // the profile: loaded once, started once.
+    // "main" adds the quest (and the closing one) and the main menu then
+    // resets the quests for the profile: loaded once, started once.
     ASSERT_TRUE(Until([this] { return Quests()->IsLoaded("quest_demo"); }, 2.0f));
     Frames(5);
     EXPECT_EQ(PrintedCount("quest_demo on_init"), 1);
-    EXPECT_EQ(Quests()->activeQuests.size(), 1u);
+    EXPECT_EQ(CurrentGameProfile->activeQuests, (std::vector<std::string>{"quest_demo", "quest_final"}));
+    EXPECT_EQ(Quests()->activeQuests.size(), 2u);
 
     // The assistant stands on the first slot and speaks from there.
     cGameObject* assistant = Panel()->childList->FindByPath("line/chars/assistant");
@@ -246,7 +247,7 @@ TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)
     cGameProfile reread;
     reread.name = CurrentGameProfile->name;
     reread.LoadFile();
-    EXPECT_EQ(reread.activeQuests, std::vector<std::string>{"quest_demo"});
+    EXPECT_EQ(reread.activeQuests, (std::vector<std::string>{"quest_demo", "quest_final"}));
     EXPECT_EQ(reread.questProgress["quest_demo"], "started");
     EXPECT_EQ(reread.enabledCharacters, std::vector<std::string>{"assistant"});
     EXPECT_EQ(reread.characterQuests["assistant"], std::vector<std::string>{"quest_demo"});
@@ -258,7 +259,7 @@ TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)
     ASSERT_TRUE(Until([this] { return PrintedCount("quest_demo on_init") == 2; }, 3.0f));
     Frames(30);
     EXPECT_FALSE(BubbleShown());
-    EXPECT_EQ(Quests()->activeQuests.size(), 1u);
+    EXPECT_EQ(Quests()->activeQuests.size(), 2u);
     EXPECT_TRUE(Panel()->childList->FindByPath("line/chars/assistant")->state.visible);
 }
 

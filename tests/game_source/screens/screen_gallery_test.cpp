@@ -1622,7 +1622,10 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          g.CloseGoals();
-         ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
+         // The rescue tip was read on location1: the script opens it again.
+         ASSERT_TRUE(g.Until([level] { return level->started; }));
+         RunLevelLua(level, "display_dlg('hint_window', 'on_hint_closed')");
+         ASSERT_TRUE(g.Until([level] { return !level->dialogs.empty(); }));
          ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
      }},
     {"level_drowning",

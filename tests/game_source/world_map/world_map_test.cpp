@@ -215,6 +215,10 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     EXPECT_EQ(price->GetName(), "route_bubble");
     EXPECT_EQ(game_test::TextOf(price->childList->FindByPath("window/money")), "10");
     EXPECT_TRUE(price->childList->FindByPath("window/no_money")->state.visible);
+    // The button's own label says the price before the pointer comes.
+    const std::string label = game_test::TextOf(buy->childList->FindChild("label"));
+    EXPECT_NE(label.find(game_test::TextOf(price->childList->FindByPath("window/money"))), std::string::npos)
+        << label;
     Hover(kAsideX, kAsideY);
 
     // The level stores the result and adds its points when it is completed;
