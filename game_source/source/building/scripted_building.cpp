@@ -280,7 +280,7 @@ bool cScriptedBuilding::AskCheck(const Button& button, bool retry)
     bool& failed = buttons[static_cast<size_t>(index)].checkFailed;
     if (answer.failed && !failed)
     {
-        // Once per run of failures: the menu asks every frame.
+        // Once per run of failures, however often it is asked again.
         LOGF(1, "%s: the check \"%s\" of \"%s\" failed; the button is disabled while it fails\n",
              GetName().c_str(), button.check.c_str(), button.name.c_str());
     }
