@@ -28,6 +28,9 @@ function Initialize()
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
   set_task("money", "money", 7500, 2, "goal_money")
+  -- The money goal shows the starting money from the first look, a
+  -- restart's too; OnTimer follows it from then on.
+  modify_task("money", get_param("money"))
   -- The surf, now and then.
   set_sound_effect("waves", false, 0)
   set_loc_var("start_money", tostring(get_param("money")))

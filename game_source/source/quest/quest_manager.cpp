@@ -245,7 +245,7 @@ int CheckClick(cScriptCall* call)
 
 int AllowControlFunction(cScriptCall* call)
 {
-    Quests()->AllowControl(BoolArg(call, 1));
+    Quests()->AllowControl(BoolArg(call, 1), cScriptServer::Instance()->FindInterface(call));
     return 0;
 }
 
@@ -785,18 +785,29 @@ void cQuestManager::ClearHighlights()
     }
 }
 
-void cQuestManager::AllowControl(bool allowed)
+void cQuestManager::AllowControl(bool allowed, const cScriptInterface* caller)
 {
     controlAllowed = allowed;
+    controlTaker = allowed ? nullptr : caller;
     if (!allowed)
     {
         HidePanelHint();
     }
 }
 
+void cQuestManager::ReturnControlOf(const cScriptInterface* script)
+{
+    if (!controlAllowed && script != nullptr && controlTaker == script)
+    {
+        controlAllowed = true;
+        controlTaker = nullptr;
+    }
+}
+
 void cQuestManager::ReturnControl()
 {
     controlAllowed = true;
+    controlTaker = nullptr;
     if (clickCheck != nullptr)
     {
         clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());

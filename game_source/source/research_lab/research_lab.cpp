@@ -527,11 +527,9 @@ int cResearchLab::OnBuyRoute(intptr_t object)
         return 0;
     }
     AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyFast));
-    // The game object's next update finds it due and completes it.
-    profile->researchItem = route->GetName();
-    profile->researchElapsed = record->time;
-    profile->researchRunning = true;
-    wasRunning = true;
+    // Bought done at once, beside the running research: taking that one's
+    // place would throw away what the player paid for it.
+    profile->research[route->GetName()] = true;
     Refresh();
     return 0;
 }

@@ -506,9 +506,10 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
     OpenOptions();
     ClickOn(Panel()->inGameOptions, "window_options/restart");
     // One restart: Initialize ran once more, in a new state that never ran
-    // OnLoading (its global is gone).
-    EXPECT_EQ(Var("calls_OnLoading"), "1");
-    EXPECT_EQ(Var("calls_Initialize"), "2");
+    // OnLoading (its global is gone), and the level variables of the play
+    // before are gone with the old state.
+    EXPECT_EQ(Var("calls_OnLoading"), "");
+    EXPECT_EQ(Var("calls_Initialize"), "1");
     EXPECT_EQ(Var("mark_after_initialize"), "");
     EXPECT_EQ(level->workAreas.size(), 1u);
     EXPECT_EQ(level->timedEvents.size(), 3u);

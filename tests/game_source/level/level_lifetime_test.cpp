@@ -93,6 +93,8 @@ TEST_F(LevelLifetimeTest, AHiddenObjectGameLeftForTheMenuPausesNothingAndLocatio
     ASSERT_NE(ispy, nullptr);
     ASSERT_TRUE(UntilWorking(ispy));
     ClickOn(ispy, "back/interface/menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "leaving the game asked nothing";
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
     ASSERT_TRUE(game->inMainMenu);
     EXPECT_FALSE(Panel()->dialogPause);
 
@@ -230,6 +232,8 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
     Lua("setFreeze(false) play_time(49.99)");
     ASSERT_TRUE(FramesUntil([this]() -> bool { return level->CurrentSwimmer()->state.visible; }, 1.0f))
         << "no tourist falls in after the restart";
+    // A fresh play gives its first swimmer's tip again.
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     EXPECT_EQ(level->rescueState, 1);
 }

@@ -416,7 +416,17 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
 TEST_F(WorldMapTest, RunLevelFindsTheLocationUnderTheZoomParentsAndStartsItAtOnce)
 {
     UseMain("function main() run_level(\"location1\") run_level(\"location7\") end\n");
-    StartOnMap();
+    // The level takes the map away as soon as the main script runs: the
+    // first player's way to the map, without waiting for a working one.
+    BuildGame(true);
+    ASSERT_TRUE(UntilLoaded(true));
+    Frames(2);
+    CreatePlayer();
+    cWindow* menu = game->mainMenu.load();
+    UntilState(menu, cWindow::kWorking);
+    ClickOn(menu, "main_menu_back/start");
+    EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f));
+    EXPECT_NE(game->worldMap.load()->GetState(), cWindow::kWorking);
     ASSERT_NE(game->currentLevel, nullptr) << "run_level found no location";
     EXPECT_EQ(game->currentLevel->GetName(), "location1");
     EXPECT_TRUE(Map()->zoomName.empty()) << "run_level starts without the zoom";
@@ -622,6 +632,38 @@ TEST_F(ResultsTest, APressOnOkDuringThePresentationCompletesItAndTheReleaseClose
     ClickOn(results, "window_results/ok");
     EXPECT_EQ(closes.count, 1);
     UntilState(results, cWindow::kClosed);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(WorldMapTest, ALevelLoadedFromTheMapTakesTheMapAndItsPanelAway)
+{
+    UseMain("function main() apply_bonus(\"buy_house\") end\n"
+            "function OnBuyHouse() load_level(\"location1\") end\n");
+    StartOnMap();
+    // Where the player saw location1 on the map.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ScreenPoint(OnMap("location1"), x, y));
+    ClickOn(Map(), std::string(kZoom) + "bonus/buy_house");
+    cLevel* level = game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(UntilWorking(level));
+    CloseGoals();
+    for (const cWindow* window : {static_cast<const cWindow*>(Map()), static_cast<const cWindow*>(Panel())})
+    {
+        EXPECT_NE(window->GetState(), cWindow::kWorking) << window->GetName();
+        EXPECT_NE(window->GetState(), cWindow::kAppearing) << window->GetName();
+    }
+
+    // A click through the island, where the map's location was.
+    Click(static_cast<float>(x), static_cast<float>(GameHarness::kScreenHeight - y));
+    Frames(game_test::kFramesPerSecond * 3);
+    EXPECT_EQ(game->currentLevel, level) << "the map under the level started another";
+    EXPECT_TRUE(Map()->zoomName.empty());
 }
 
 } // namespace
