@@ -1,5 +1,5 @@
 <scenes>
-	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished building: the "house" in its colour, beside it the sale sign "sales" with its "buy" button and the hover "glow", which keep their own colours), the selection "light", the offer's "cost", the "not_owned" sign (a red plate with a key beside it, shown while the player does not own the building; an offer's price stands on the plate) and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
+	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished building: the "house" in its colour, beside it the sale sign "sales" with its "buy" button and the hover "glow", which keep their own colours), the selection "light", the offer's "cost", the "not_owned" sign (a key, shown while the player does not own the building) and the offer's price "cost" on its red plate and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
 	<resource name="buildings" type="scene_resource">
 		<geometry name="hotel_button_0" model="bld_pad_80x80">
 			<geometry name="emblem" model="emblem_hut" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
@@ -11,15 +11,15 @@
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -48,15 +48,15 @@
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -84,15 +84,15 @@
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -130,15 +130,15 @@
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
@@ -151,15 +151,15 @@
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
@@ -175,15 +175,15 @@
 				<geometry name="glow" model="bld_house_40x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_40x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -199,14 +199,14 @@
 				</geometry>
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -223,15 +223,15 @@
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />

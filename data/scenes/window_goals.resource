@@ -13,12 +13,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -7 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 7 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -14 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 14 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -31,12 +40,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -7 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 7 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -14 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 14 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -49,12 +67,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -7 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 7 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -14 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 14 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -87,5 +114,7 @@
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 107" />
 	</resource>
 </scenes>

@@ -72,8 +72,15 @@ const MeantColour kMeant[] = {
     {"tab_mark", "", Alpha::kSeeThrough, Hue::kGold},
     {"push", "", Alpha::kSeeThrough, Hue::kGold},
     {"click_area", "", Alpha::kClear, Hue::kAny},
+    // The dimmed screen behind a modal window.
+    {"dim", "quad", Alpha::kSeeThrough, Hue::kDark},
     // Signs, plates and bars.
     {"plate", "", Alpha::kOpaque, Hue::kRed},
+    // Dark words on light ground: the sale sign's, the main menu's over
+    // the sky.
+    {"label", "text_box_48x32", Alpha::kOpaque, Hue::kDark},
+    {"name", "btn_240x48", Alpha::kOpaque, Hue::kDark},
+    {"text_profile_welcome", "", Alpha::kOpaque, Hue::kDark},
     {"found", "", Alpha::kOpaque, Hue::kGreen},
     {"goal_done_back", "", Alpha::kOpaque, Hue::kGreen},
     {"beach", "", Alpha::kOpaque, Hue::kGold},
@@ -94,6 +101,9 @@ const MeantColour kMeant[] = {
     {"right", "worker_figure", Alpha::kOpaque, Hue::kAny},
     {"stand", "worker_figure", Alpha::kOpaque, Hue::kAny},
     // Figures and pictures a motion brings in.
+    // The rescue's reward over the sea in a light green, the sale's figure
+    // in gold.
+    {"money", "text_box_480x48", Alpha::kOpaque, Hue::kGreen},
     {"money", "", Alpha::kOpaque, Hue::kGold},
     {"bought", "", Alpha::kFadedIn, Hue::kAny},
     {"dollar", "", Alpha::kFadedIn, Hue::kAny},
@@ -102,6 +112,7 @@ const MeantColour kMeant[] = {
     {"plus", "", Alpha::kFadedIn, Hue::kAny},
     {"minus", "", Alpha::kFadedIn, Hue::kAny},
     {"flash", "", Alpha::kFadedIn, Hue::kAny},
+    {"bag_animated", "", Alpha::kFadedIn, Hue::kAny},
     {"card_", "", Alpha::kFadedIn, Hue::kAny},
 };
 
