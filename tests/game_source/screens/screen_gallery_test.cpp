@@ -1873,8 +1873,9 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
-         // The rescue before ends first.
+         // The rescue before ends first, its reward's float gone.
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }, 20.0f));
+         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->status.floatState == 0; }));
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
          // location1's first swimmer of a run brings the rescue tip.
