@@ -1575,11 +1575,21 @@ const Screen kScreens[] = {
     {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
     {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
     {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
+    // Pull down asks first.
+    {"demolish_question",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(g.game->gamePanel.load(), "page_6/building/remove");
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+     }},
     // The sale sign of the income building the player does not own, as a
     // sale event offers it; then the offer's price popup on its button.
     {"level_sale_sign",
      [](ScreenGallery& g)
      {
+         // The building stays.
+         g.ClickOn(yesNoMessageBox, "window_profile_small/no");
+         ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
          auto* income = dynamic_cast<cBuilding*>(g.game->currentLevel->grid.BuildingAt(114));
          ASSERT_NE(income, nullptr);
          income->OnForSale(60.0f);
