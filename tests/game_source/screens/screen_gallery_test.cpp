@@ -1904,8 +1904,11 @@ const Screen kScreens[] = {
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
          ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
-         ASSERT_TRUE(
-             g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
+         // Over the window, and taken while no money float fades on the panel.
+         ASSERT_TRUE(g.Until(
+             [&g, level] {
+                 return GetTranslationOf(level->helicopter->transform.world).x < 700.0f && !g.MoneyFloats();
+             }));
      }},
     // The second island, started by a script: first its goals window, after
     // the first island's, with its own medal times; its opening places the
