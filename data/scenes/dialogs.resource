@@ -13,12 +13,12 @@
 		<geometry name="speaker_a" model="btn_240x48" color="0 1 1 1" local="1.8 0 0 0 1 0 0 0 1 512 190 99" motion="window_fade">
 			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
 			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="text" model="text_box_380x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 		<geometry name="speaker_b" model="btn_240x48" color="0 1 1 1" local="1.8 0 0 0 1 0 0 0 1 512 130 99" motion="window_fade">
 			<add_motion name="show" first="0" last="0.25" length="0.5" loop="0" />
 			<add_motion name="hide" first="0.25" last="0.5" length="0.25" loop="0" />
-			<text name="text" model="text_box_480x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="text" model="text_box_380x48" font_id="0" alignment="cc" local="0.5556 0 0 0 1 0 0 0 1 0 0 -1" />
 		</geometry>
 	</resource>
 	<!-- The tests' dialog "wave_wait": the intro's first look. -->
@@ -96,6 +96,8 @@
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 92" />
 	</resource>
 	<!-- Speech bubbles: one with two answer buttons, one closed by any click. -->
 	<resource name="bubble_a" type="scene_resource">

@@ -22,10 +22,14 @@
 				<!-- The sea route to island 1, shown once bought: over the water from shore to shore. -->
 				<geometry name="route_1" model="bld_bar_60x8" local="2.2 0 0 0 0.75 0 0 0 1 8 20 185" />
 				<level_button name="location1" model="lvl_button" local="1 0 0 0 1 0 0 0 1 -220 -10 180">
-					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1" />
+					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1">
+					<geometry name="plate" model="popup_back_112x32" local="1 0 0 0 0.75 0 0 0 1 0 0 0.5" />
+				</text>
 				</level_button>
 				<level_button name="location2" model="lvl_button" hint="criteria" check1="level, location1" check2="building, hotel_button_1" local="1 0 0 0 1 0 0 0 1 210 40 180">
-					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location2" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1" />
+					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location2" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1">
+					<geometry name="plate" model="popup_back_112x32" local="1 0 0 0 0.75 0 0 0 1 0 0 0.5" />
+				</text>
 				</level_button>
 				<object name="shadow">
 					<geometry name="location2" model="map_cover" local="1 0 0 0 1 0 0 0 1 210 40 175" />
@@ -58,13 +62,13 @@
 		<geometry name="silver" model="cup_silver" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
 		<geometry name="gold" model="cup_gold" local="1 0 0 0 1 0 0 0 1 44 30 -3" />
 	</resource>
-	<!-- The glow and the spray of a location that can be played and has no result yet (child "sfx"). -->
+	<!-- The glow and the spray of a location that can be played and has no result yet (child "sfx"). The spray is drawn in depth order with the map (sort 0, not after every other draw as particles are), just in front of the location's button, so a window in front of the map hides it. -->
 	<resource name="level_sfx" type="scene_resource">
 		<geometry name="glow" model="location_glow" local="1 0 0 0 1 0 0 0 1 0 0 3" motion="location_pulse">
 			<add_motion name="level_sfx" first="0" last="1.6" length="1.6" loop="1" />
 		</geometry>
-		<object name="spray_at" local="1 0 0 0 1 0 0 0 1 0 20 2">
-			<psystem name="spray" particles="spray" mode="parent" />
+		<object name="spray_at" local="1 0 0 0 1 0 0 0 1 0 20 -3">
+			<psystem name="spray" particles="spray" mode="parent" sort="0" />
 		</object>
 	</resource>
 	<!-- The criteria popup of a location, laid out above it: one row per "checkN" with its tick; a "level" row names the location to finish first (it has no tick of its own). A location that asks for nothing has no popup. -->

@@ -111,6 +111,8 @@
 				</button>
 			</object>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 102" />
 	</resource>
 	<!-- What a found object flashes. -->
 	<resource name="ispy_sfx" type="scene_resource">

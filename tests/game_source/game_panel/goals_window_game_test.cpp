@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/source/directx/geometry/geometry.h"
+#include "engine/source/directx/node/graphic_node.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
@@ -44,6 +46,48 @@ protected:
         return times;
     }
 };
+
+// The name of the model an object draws, empty for none.
+std::string ModelOf(const cGameObject* object)
+{
+    cGraphicNode* node = object->graphicNode;
+    if (node == nullptr || node->GetMesh() == nullptr || !node->GetMesh()->model)
+    {
+        return std::string();
+    }
+    return node->GetMesh()->model->GetName();
+}
+
+// A goal's stars say how much the goal counts: one, two or three stars on
+// the panel's rows and the window's, never a medal, which would read as
+// the medal the goal gives.
+TEST_F(GoalsWindowGameTest, EveryGoalRowShowsItsStarsAsOneTwoOrThreeStars)
+{
+    ASSERT_TRUE(NewPlayerOnMap());
+    ASSERT_NE(EnterLocation1(), nullptr);
+    const cGoalsWindow& goals = game->gamePanel.load()->goals;
+    ASSERT_FALSE(goals.panelRows.empty());
+    ASSERT_FALSE(goals.windowRows.empty());
+    for (const std::vector<GoalRow>* rows : {&goals.panelRows, &goals.windowRows})
+    {
+        for (const GoalRow& row : *rows)
+        {
+            int count = 1;
+            for (const cGameObject* stars : {row.star1, row.star2, row.star3})
+            {
+                ASSERT_NE(stars, nullptr);
+                SCOPED_TRACE(stars->GetPath());
+                EXPECT_EQ(ModelOf(stars), "") << "one picture for all the stars";
+                ASSERT_EQ(stars->GetChildren().size(), static_cast<size_t>(count));
+                for (const cGameObject* star : stars->GetChildren())
+                {
+                    EXPECT_NE(ModelOf(star).find("star"), std::string::npos) << ModelOf(star);
+                }
+                ++count;
+            }
+        }
+    }
+}
 
 TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheResearchBonus)
 {
