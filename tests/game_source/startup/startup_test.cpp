@@ -255,7 +255,8 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
         << "\nlog('main spins')\nwhile true do end\n";
     const fs::path player = SeedCurrentPlayer(settingsFile.parent_path());
     ASSERT_TRUE(fs::exists(player)) << player;
-    for (int signal : {SIGTERM, SIGINT})
+    // A closed terminal and its quit key stop it the same way.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
     {
         SCOPED_TRACE(signal);
         std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
