@@ -154,6 +154,8 @@ TEST_F(ScriptInterfaceTest, TheLibrariesAndTheSandbox)
         {"math.floor(2.5) == 2 and string.rep('a', 2) == 'aa' and table.concat({1, 2}) == '12'", true},
         {"type(using) == 'function' and type(log) == 'function'", true},
         {"dofile == nil and loadfile == nil", true},
+        // A finaliser would run with the stop hook off.
+        {"newproxy == nil", true},
         {"io == nil and os == nil and package == nil and debug == nil and require == nil", true},
         {"loadstring('return 1 + 1')() == 2", true},
         {"select(2, loadstring('x x', 'named')):find('named') ~= nil", true},
