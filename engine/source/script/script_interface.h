@@ -146,7 +146,7 @@ public:
     static void StopPoint(lua_State* anyState);
 
     // The most bytes `load` gathers from its reader function.
-    static constexpr size_t kMaxLoadedChunk = 16u * 1024u * 1024u;
+    static constexpr size_t kMaxLoadedChunk = 4u * 1024u * 1024u;
 
     // The message Lua gives for a refused chunk of precompiled bytecode.
     static const char* const kBinaryChunkRefused;
