@@ -207,17 +207,9 @@ TEST_F(ScriptInterfaceTest, AGlobalsMetatableThatRaisesIsContained)
     EXPECT_TRUE(PopBool());
 }
 
-std::atomic<bool> stopForTest{false};
-
-int RequestStop(cScriptCall*)
-{
-    stopForTest = true;
-    return 0;
-}
-
 TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 {
-    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestStop);
+    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestScriptStop);
     cScriptInterface* spinning = cScriptServer::Instance()->CreateInterface();
     RunSource(
         *spinning,
@@ -228,8 +220,8 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
         "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
         "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) "
         "return 'handled' end)) == 'handled' end");
-    stopForTest = false;
-    cScriptInterface::SetStopFlag(&stopForTest);
+    scriptStopRequest = false;
+    cScriptInterface::SetStopFlag(&scriptStopRequest);
 
     // Set while the call runs: the loop ends at the next look.
     log.Clear();
@@ -242,7 +234,7 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 
     // The script's own pcall and xpcall hand the stop on, so a loop around
     // them ends too; other errors they catch as ever.
-    stopForTest = false;
+    scriptStopRequest = false;
     log.Clear();
     spinning->CallFunction("Caught");
     EXPECT_TRUE(log.Contains(cScriptInterface::kStopped)) << log.Text();
@@ -253,7 +245,7 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 
     // A coroutine is stopped too; the error ends the coroutine, and the
     // caller goes on.
-    stopForTest = false;
+    scriptStopRequest = false;
     spinning->CallFunction("SpinInCoroutine");
     ASSERT_EQ(spinning->GetResultCount(), 1);
     EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), "resumed");

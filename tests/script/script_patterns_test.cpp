@@ -185,19 +185,11 @@ TEST_F(ScriptPatternsTest, APatternNestedTooDeeplyIsRefused)
               "true,1,1000");
 }
 
-std::atomic<bool> stopForPatterns{false};
-
-int RequestPatternStop(cScriptCall*)
-{
-    stopForPatterns = true;
-    return 0;
-}
-
 // Work that runs inside one native call, where no instruction hook reaches
 // it: each is stopped when the program asks, or bounded.
 TEST_F(ScriptPatternsTest, AStopEndsNativeWorkThatWouldRunOnForEver)
 {
-    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestPatternStop);
+    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestScriptStop);
     cScriptInterface* spinning = cScriptServer::Instance()->CreateInterface();
     // Each backtracks over the text for longer than anyone waits.
     RunSource(*spinning, "subject = string.rep('a', 2000)\n"
@@ -209,11 +201,11 @@ TEST_F(ScriptPatternsTest, AStopEndsNativeWorkThatWouldRunOnForEver)
                          "function Plain() request_stop(); return string.rep('a', 100000):find("
                          "string.rep('a', 50000) .. 'b', 1, true) end\n"
                          "function Load() request_stop(); return load(math.random) end\n");
-    cScriptInterface::SetStopFlag(&stopForPatterns);
+    cScriptInterface::SetStopFlag(&scriptStopRequest);
     for (const char* function : {"Find", "Match", "Gmatch", "Gsub", "Plain", "Load"})
     {
         SCOPED_TRACE(function);
-        stopForPatterns = false;
+        scriptStopRequest = false;
         log.Clear();
         spinning->CallFunction(function);
         ASSERT_EQ(spinning->GetResultCount(), 1);
