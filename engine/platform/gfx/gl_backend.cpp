@@ -1724,6 +1724,10 @@ bool GlBackend::KeepPicture(Surface& color, Surface* depth)
             return false;
         }
     }
+    // llvmpipe's blit can read a target before the draws and clears queued
+    // for it have landed (seen after a render target was made between
+    // them): the picture must hold them all.
+    gl.Finish();
     picture.stencil = -1;
     if (attached != nullptr)
     {

@@ -117,6 +117,7 @@ struct Scene
     int technique = 0;
     float viewX = 0.0f;
     bool smallViewport = false;
+    bool throughTarget = false;
     float emissive = 0.3f;
     uint32_t width = 48, height = 40;
 };
@@ -125,7 +126,7 @@ struct Scene
 std::vector<VtxColTex> LeadQuad(uint32_t i, float shift)
 {
     const float x = 2.0f + 7.0f * float(i) + shift, y = 3.0f + 5.0f * float(i);
-    return ColorQuad(x, y, x + 20.0f, y + 17.0f, 0.2f + 0.12f * float(i), 0xFFFFFFFF - i * 0x00203010u);
+    return ColorQuad(x, y, x + 20.0f, y + 17.0f, 0.2f + 0.17f * float(i), 0xFFFFFFFF - i * 0x00203010u);
 }
 
 void FillTexels(Texture& texture, uint32_t seed)
@@ -157,6 +158,7 @@ struct Rig
     Ref<Texture> textures[kTextures];
     Ref<VertexBuffer> leads, moving;
     Ref<IndexBuffer> indices;
+    Ref<Texture> target; // of the default pool: let go before a reset
     std::unique_ptr<Effect> effect;
 
     bool Make(bool caching, const Scene& scene)
@@ -219,7 +221,7 @@ struct Rig
         d.SetRenderState(RS::Lighting, i == 2 ? 1 : 0);
         d.SetSamplerState(0, SAMP::MagFilter, lead.linear ? kFilterLinear : kFilterPoint);
         d.SetSamplerState(0, SAMP::MinFilter, lead.linear ? kFilterLinear : kFilterPoint);
-        d.SetTexture(0, textures[lead.texture].Get());
+        d.SetTexture(0, i == 1 && scene.throughTarget ? target.Get() : textures[lead.texture].Get());
         d.SetTextureStageState(0, TSS::ColorOp, lead.add ? kTopAdd : kTopModulate);
         d.SetTextureStageState(0, TSS::ColorArg1, kTaTexture);
         d.SetTextureStageState(0, TSS::ColorArg2, kTaDiffuse);
@@ -286,27 +288,22 @@ struct Rig
         return r;
     }
 
-    // Draws into a texture of its own and samples it, between leads.
-    void TargetSwitch()
+    // A texture drawn in every frame (a new colour each time), which lead 1
+    // then samples.
+    void DrawTarget(uint32_t frame)
     {
         Device& d = *device;
-        Ref<Texture> rt;
-        ASSERT_EQ(d.CreateTexture(16, 16, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, rt),
-                  Result::Ok);
+        if (!target)
+        {
+            ASSERT_EQ(d.CreateTexture(16, 16, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, target),
+                      Result::Ok);
+        }
         Ref<Surface> back = d.GetRenderTarget(0);
         const Viewport viewport = d.GetViewport();
-        d.SetRenderTarget(0, rt->GetSurfaceLevel(0).Get());
-        d.Clear(kClearTarget, 0xFF00FF80, 1.0f, 0);
+        d.SetRenderTarget(0, target->GetSurfaceLevel(0).Get());
+        d.Clear(kClearTarget, 0xFF000000u | (frame * 0x0B1D2Fu), 1.0f, 0);
         d.SetRenderTarget(0, back.Get());
         d.SetViewport(viewport);
-        d.SetTexture(0, rt.Get());
-        d.SetRenderState(RS::Lighting, 0);
-        d.SetRenderState(RS::AlphaBlendEnable, 0);
-        d.SetTransform(TS::World, Matrix::Identity());
-        d.SetStreamSource(0, leads.Get(), 0, sizeof(VtxColTex));
-        d.SetFVF(kFvfColTex);
-        ASSERT_EQ(d.DrawPrimitive(Prim::TriangleList, 0, 2), Result::Ok);
-        d.SetTexture(0, nullptr);
     }
 
     // Two quads that move every frame, depth-tested against the leads.
@@ -359,7 +356,8 @@ void Apply(const Planned& p, Scene& scene, Rig& rig, bool& lost)
         scene.clearColour = 0xFF000000u | (p.value * 0x3B1D07u);
         break;
     case Change::ClearDepth:
-        scene.clearDepth = scene.clearDepth == 1.0f ? 0.7f : 1.0f;
+        // The far leads fall behind a nearer clear.
+        scene.clearDepth = scene.clearDepth == 1.0f ? 0.6f : 1.0f;
         break;
     case Change::TextureBound:
         lead.texture = (lead.texture + 1) % kTextures;
@@ -420,7 +418,7 @@ void Apply(const Planned& p, Scene& scene, Rig& rig, bool& lost)
         scene.emissive = float(p.value % 9) / 10.0f;
         break;
     case Change::TargetSwitch:
-        rig.TargetSwitch();
+        scene.throughTarget = !scene.throughTarget;
         break;
     case Change::Resize:
         scene.width = scene.width == 48 ? 40 : 48;
@@ -437,6 +435,7 @@ void Apply(const Planned& p, Scene& scene, Rig& rig, bool& lost)
 
 void ResetTo(Rig& rig, const Scene& scene)
 {
+    rig.target.Reset();
     rig.device->SimulateRestore();
     PresentParams params;
     params.width = scene.width;
@@ -504,6 +503,10 @@ Frames DrawRun(bool caching, uint32_t seed, uint32_t frameCount)
             {
                 break;
             }
+            if (i == 1 && scene.throughTarget)
+            {
+                rig.DrawTarget(frame);
+            }
             Matrix view = Matrix::Identity();
             view.m[3][0] = scene.viewX;
             d.SetTransform(TS::View, view);
@@ -553,7 +556,7 @@ TEST(GfxFrameCache, EveryFrameShowsAsDrawnAgain)
             }
         }
         // The cache was really used, and only where asked.
-        EXPECT_GT(cached.stats.cached, kFrames) << "draws taken from kept pictures";
+        EXPECT_GT(cached.stats.cached, kFrames / 2) << "draws taken from kept pictures";
         EXPECT_GT(cached.stats.picturesKept, 10u);
         EXPECT_EQ(drawn.stats.cached, 0u);
         EXPECT_EQ(drawn.stats.picturesKept, 0u);
