@@ -289,7 +289,7 @@ struct Rig
     }
 
     // A texture drawn in every frame (a new colour each time), which lead 1
-    // then samples.
+    // then samples; drawn again between the leads, the same.
     void DrawTarget(uint32_t frame)
     {
         Device& d = *device;
@@ -477,6 +477,12 @@ Frames DrawRun(bool caching, uint32_t seed, uint32_t frameCount)
         rig.Projection(scene);
         d.SetViewport(Viewport{0, 0, scene.width, scene.height, 0.0f, 1.0f});
         d.SetRenderState(RS::ZEnable, 1);
+        if (scene.throughTarget)
+        {
+            // Before the frame's clear, where nothing tells the target's
+            // new contents but that it is one.
+            rig.DrawTarget(frame);
+        }
         d.Clear(kClearTarget | kClearZ, scene.clearColour, scene.clearDepth, 0);
         for (uint32_t i = 0; i <= kLeads; ++i)
         {
