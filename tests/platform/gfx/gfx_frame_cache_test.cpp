@@ -289,8 +289,8 @@ struct Rig
     }
 
     // A texture drawn in every frame (a new colour each time), which lead 1
-    // then samples; drawn again between the leads, the same.
-    void DrawTarget(uint32_t frame)
+    // then samples; between the leads only made the target and left again.
+    void DrawTarget(uint32_t frame, bool draw)
     {
         Device& d = *device;
         if (!target)
@@ -301,7 +301,10 @@ struct Rig
         Ref<Surface> back = d.GetRenderTarget(0);
         const Viewport viewport = d.GetViewport();
         d.SetRenderTarget(0, target->GetSurfaceLevel(0).Get());
-        d.Clear(kClearTarget, 0xFF000000u | (frame * 0x0B1D2Fu), 1.0f, 0);
+        if (draw)
+        {
+            d.Clear(kClearTarget, 0xFF000000u | (frame * 0x0B1D2Fu), 1.0f, 0);
+        }
         d.SetRenderTarget(0, back.Get());
         d.SetViewport(viewport);
     }
@@ -481,7 +484,7 @@ Frames DrawRun(bool caching, uint32_t seed, uint32_t frameCount)
         {
             // Before the frame's clear, where nothing tells the target's
             // new contents but that it is one.
-            rig.DrawTarget(frame);
+            rig.DrawTarget(frame, true);
         }
         d.Clear(kClearTarget | kClearZ, scene.clearColour, scene.clearDepth, 0);
         for (uint32_t i = 0; i <= kLeads; ++i)
@@ -511,7 +514,7 @@ Frames DrawRun(bool caching, uint32_t seed, uint32_t frameCount)
             }
             if (i == 1 && scene.throughTarget)
             {
-                rig.DrawTarget(frame);
+                rig.DrawTarget(frame, false);
             }
             Matrix view = Matrix::Identity();
             view.m[3][0] = scene.viewX;
