@@ -289,12 +289,14 @@ struct Rig
     }
 
     // A texture drawn in every frame (a new colour each time), which lead 1
-    // then samples; between the leads only made the target and left again.
+    // then samples; between the leads only made the target and left again,
+    // but when it is new there, as in the frame that begins to use it.
     void DrawTarget(uint32_t frame, bool draw)
     {
         Device& d = *device;
         if (!target)
         {
+            draw = true;
             ASSERT_EQ(d.CreateTexture(16, 16, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, target),
                       Result::Ok);
         }
@@ -422,6 +424,7 @@ void Apply(const Planned& p, Scene& scene, Rig& rig, bool& lost)
         break;
     case Change::TargetSwitch:
         scene.throughTarget = !scene.throughTarget;
+        rig.target.Reset();
         break;
     case Change::Resize:
         scene.width = scene.width == 48 ? 40 : 48;
@@ -480,7 +483,7 @@ Frames DrawRun(bool caching, uint32_t seed, uint32_t frameCount)
         rig.Projection(scene);
         d.SetViewport(Viewport{0, 0, scene.width, scene.height, 0.0f, 1.0f});
         d.SetRenderState(RS::ZEnable, 1);
-        if (scene.throughTarget)
+        if (scene.throughTarget && rig.target)
         {
             // Before the frame's clear, where nothing tells the target's
             // new contents but that it is one.
