@@ -4,8 +4,10 @@
 // object at 1024 x 768. The GL runs draw on the real device under the
 // offscreen driver, once with every draw as its states say and each its own
 // GL draw (the device's trimming and batching off: "before") and once with
-// the work that cannot change a pixel left out and draws joined ("after"),
-// in turns, so both meet the same machine. Each frame is timed on the wall
+// the work that cannot change a pixel left out and draws joined, once more
+// with the frame's unchanged leading draws put back as the picture they
+// drew ("after"; without that: "uncached"), in turns, so all three meet
+// the same machine. Each frame is timed on the wall
 // clock and on the process's processor clock, which counts the driver's
 // raster threads too and so is the steadier figure on a loaded machine. The
 // recording run draws the same frames on the recording device, which hands
@@ -22,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/source/directx/device/device_block.h"
 #include "engine/source/scene/object_manager.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/repairable_building.h"
@@ -45,17 +48,31 @@ constexpr int kRounds = 2;
 // location1's income building.
 constexpr int32_t kKioskCell = 114;
 
-const gfx::DeviceDesc* GlDevice(bool trimmed)
+enum class Form
 {
-    static gfx::DeviceDesc descriptions[2];
-    gfx::DeviceDesc& description = descriptions[trimmed ? 1 : 0];
+    Before,
+    Uncached,
+    After,
+};
+
+const gfx::DeviceDesc* GlDevice(Form form)
+{
+    static gfx::DeviceDesc descriptions[3];
+    gfx::DeviceDesc& description = descriptions[static_cast<int>(form)];
     description.backend = gfx::BackendKind::OpenGL;
     // The window at the frame's size, so Present copies the whole frame
     // to it as in the game.
     description.context = gfx::test::SharedGlContext(1024, 768);
-    description.trimDraws = trimmed;
-    description.batchDraws = trimmed;
+    description.trimDraws = form != Form::Before;
+    description.batchDraws = form != Form::Before;
+    description.cacheLeadingDraws = form == Form::After;
     return description.context != nullptr ? &description : nullptr;
+}
+
+// Draws the game's device has put back as kept pictures so far.
+uint64_t CachedDraws()
+{
+    return gDeviceBlock.Device != nullptr ? gDeviceBlock.Device->GetStats().cached : 0;
 }
 
 // Milliseconds of processor time the whole process has used.
@@ -174,6 +191,7 @@ struct Figures
     int tourists = 0;
     size_t buildings = 0;
     size_t objects = 0;
+    double cachedDraws = 0.0; // a frame's draws put back as a kept picture
     bool ok = false;
 };
 
@@ -196,10 +214,12 @@ Figures Measure(const gfx::DeviceDesc* device)
         double update = 0.0;
         double draw = 0.0;
         double processor = 0.0;
+        const uint64_t cachedBefore = CachedDraws();
         for (int i = 0; i < kFrames; ++i)
         {
             run->TimedFrame(update, draw, processor);
         }
+        figures.cachedDraws = static_cast<double>(CachedDraws() - cachedBefore) / kFrames;
         figures.update = update / kFrames;
         figures.draw = draw / kFrames;
         figures.processor = processor / kFrames;
@@ -221,23 +241,25 @@ double Median(std::vector<double> values)
 
 void BM_Location1Frame(benchmark::State& state)
 {
-    if (GlDevice(true) == nullptr)
+    if (GlDevice(Form::After) == nullptr)
     {
         state.SkipWithError("no GL context");
         return;
     }
     std::vector<Figures> before;
+    std::vector<Figures> uncached;
     std::vector<Figures> after;
     Figures recorded;
     for (auto _ : state)
     {
         for (int round = 0; round < kRounds; ++round)
         {
-            before.push_back(Measure(GlDevice(false)));
-            after.push_back(Measure(GlDevice(true)));
+            before.push_back(Measure(GlDevice(Form::Before)));
+            uncached.push_back(Measure(GlDevice(Form::Uncached)));
+            after.push_back(Measure(GlDevice(Form::After)));
         }
         recorded = Measure(QuietDevice());
-        for (const std::vector<Figures>* runs : {&before, &after})
+        for (const std::vector<Figures>* runs : {&before, &uncached, &after})
         {
             for (const Figures& run : *runs)
             {
@@ -264,9 +286,12 @@ void BM_Location1Frame(benchmark::State& state)
         }
         return Median(values);
     };
+    auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
     const double beforeDraw = median(before, &Figures::draw);
+    const double uncachedDraw = median(uncached, &Figures::draw);
     const double afterDraw = median(after, &Figures::draw);
     const double beforeProcessor = median(before, &Figures::processor);
+    const double uncachedProcessor = median(uncached, &Figures::processor);
     const double afterProcessor = median(after, &Figures::processor);
     const Figures& gl = after.front();
     std::printf(
@@ -275,25 +300,34 @@ void BM_Location1Frame(benchmark::State& state)
         gl.tourists, gl.buildings, gl.objects, kFrames, kRounds);
     for (size_t i = 0; i < before.size(); ++i)
     {
-        std::printf("  turn %zu  before: update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n"
-                    "          after:  update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n",
-                    i + 1, before[i].update, before[i].draw, before[i].processor, after[i].update,
-                    after[i].draw, after[i].processor);
+        std::printf("  turn %zu  before:   update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n"
+                    "          uncached: update %.3f ms, draw %.3f ms, processor %.3f ms per frame\n"
+                    "          after:    update %.3f ms, draw %.3f ms, processor %.3f ms per frame, "
+                    "%.1f draws a frame from the kept picture\n",
+                    i + 1, before[i].update, before[i].draw, before[i].processor, uncached[i].update,
+                    uncached[i].draw, uncached[i].processor, after[i].update, after[i].draw,
+                    after[i].processor, after[i].cachedDraws);
     }
-    std::printf("  medians: draw %.3f -> %.3f ms (after / before %.2f), processor %.3f -> %.3f ms (%.2f)\n",
-                beforeDraw, afterDraw, beforeDraw > 0.0 ? afterDraw / beforeDraw : 0.0, beforeProcessor,
-                afterProcessor, beforeProcessor > 0.0 ? afterProcessor / beforeProcessor : 0.0);
-    const double outside = afterDraw > 0.0 ? recorded.draw / afterDraw : 0.0;
+    std::printf("  medians: draw %.3f / %.3f / %.3f ms (after / before %.2f, after / uncached %.2f)\n"
+                "           processor %.3f / %.3f / %.3f ms (after / before %.2f, after / uncached %.2f)\n",
+                beforeDraw, uncachedDraw, afterDraw, ratio(afterDraw, beforeDraw),
+                ratio(afterDraw, uncachedDraw), beforeProcessor, uncachedProcessor, afterProcessor,
+                ratio(afterProcessor, beforeProcessor), ratio(afterProcessor, uncachedProcessor));
+    const double outside = ratio(recorded.draw, afterDraw);
     std::printf("  recording device: update %.3f ms, draw %.3f ms per frame (%d tourists, %zu objects)\n"
                 "  draw outside the driver (after): %.1f %%\n",
                 recorded.update, recorded.draw, recorded.tourists, recorded.objects, outside * 100.0);
     state.counters["update_ms"] = gl.update;
     state.counters["draw_before_ms"] = beforeDraw;
+    state.counters["draw_uncached_ms"] = uncachedDraw;
     state.counters["draw_after_ms"] = afterDraw;
-    state.counters["draw_ratio"] = beforeDraw > 0.0 ? afterDraw / beforeDraw : 0.0;
+    state.counters["draw_ratio"] = ratio(afterDraw, beforeDraw);
     state.counters["processor_before_ms"] = beforeProcessor;
+    state.counters["processor_uncached_ms"] = uncachedProcessor;
     state.counters["processor_after_ms"] = afterProcessor;
-    state.counters["processor_ratio"] = beforeProcessor > 0.0 ? afterProcessor / beforeProcessor : 0.0;
+    state.counters["processor_ratio"] = ratio(afterProcessor, beforeProcessor);
+    state.counters["processor_ratio_uncached"] = ratio(afterProcessor, uncachedProcessor);
+    state.counters["cached_draws"] = median(after, &Figures::cachedDraws);
     state.counters["draw_outside_driver"] = outside;
 }
 BENCHMARK(BM_Location1Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

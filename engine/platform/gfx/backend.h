@@ -116,6 +116,15 @@ public:
     // Draws that were drawn in one call with the one before them.
     virtual uint64_t DrawsJoined() const { return 0; }
     virtual uint64_t ClearsWhole() const { return 0; }
+    // The frame's picture kept aside and put back (frame_cache.h): colour
+    // and depth as they are now. Keep is false when the back-end cannot.
+    // `stencilCleared` is the value a whole stencil clear among the kept
+    // draws left, or -1: then the stencil stays as it is now.
+    virtual bool KeepPicture(Surface& /*color*/, Surface* /*depth*/) { return false; }
+    virtual void RestorePicture(Surface& /*color*/, Surface* /*depth*/, int /*stencilCleared*/) {}
+    virtual void DropPicture() {}
+    // A draw made at once, never held back to be joined with others.
+    virtual void DrawAlone(const DrawCall& draw) { Draw(draw); }
     // Builds an effect program now rather than at its first draw; false with
     // the compiler's and linker's log in `errors` when it does not build. A
     // back-end without shaders has nothing to build. `plainToo` builds the

@@ -212,6 +212,7 @@ Result Device::Init(const PresentParams& params)
         gl->EnableBatching(desc.batchDraws && !(batch != nullptr && std::strcmp(batch, "0") == 0));
         gl->TrimClears(desc.trimDraws);
         backend = std::move(gl);
+        caching = desc.trimDraws && desc.cacheLeadingDraws;
     }
     else
     {
@@ -234,12 +235,14 @@ Result Device::Init(const PresentParams& params)
     }
     CreateImplicitSurfaces();
     SetDefaults();
+    frameCache.Start(backBuffer.Get());
     return Result::Ok;
 }
 
 Device::~Device()
 {
     Lock lock(core->mutex);
+    ForgetFrame();
     FlushDraws();
     ReleaseBindings();
     backBuffer.Reset();
@@ -498,6 +501,8 @@ Result Device::Reset(const PresentParams& params)
 {
     Lock lock(core->mutex);
     Call("Reset(" + std::to_string(params.width) + "," + std::to_string(params.height) + ")");
+    // What the cache holds keeps the old surfaces alive.
+    ForgetFrame();
     if (lossState == DeviceState::Lost)
     {
         return Result::DeviceLost;
@@ -540,6 +545,7 @@ Result Device::Reset(const PresentParams& params)
     inScene = false;
     ++core->resetCount;
     lossState = DeviceState::Operational;
+    frameCache.Start(backBuffer.Get());
     FlushPending();
     return Result::Ok;
 }
@@ -564,6 +570,7 @@ void Device::OnWindowFocus(bool focused, bool fullScreen)
     if (!focused && fullScreen && lossState == DeviceState::Operational)
     {
         lossState = DeviceState::Lost;
+        ForgetFrame();
     }
     else if (focused && lossState == DeviceState::Lost)
     {
@@ -576,6 +583,15 @@ void Device::SimulateLoss()
 {
     Lock lock(core->mutex);
     lossState = DeviceState::Lost;
+    ForgetFrame();
+}
+
+void Device::ForgetFrame()
+{
+    if (caching && backend && core->OnOwnerThread())
+    {
+        frameCache.Forget(*backend);
+    }
 }
 
 void Device::SimulateRestore()
@@ -610,6 +626,8 @@ GfxStats Device::GetStats() const
     s.programsBuilt = backend ? backend->ProgramsBuilt() : 0;
     s.joined = backend ? backend->DrawsJoined() : 0;
     s.clearsWhole = backend ? backend->ClearsWhole() : 0;
+    s.cached = frameCache.CachedDraws();
+    s.picturesKept = frameCache.PicturesKept();
     return s;
 }
 
@@ -628,6 +646,10 @@ void Device::FlushPending()
     if (!backend || !core->OnOwnerThread())
     {
         return;
+    }
+    if (caching && !core->pending.empty())
+    {
+        frameCache.BeforeUploads(*backend, core->pending);
     }
     for (const BackendObject& o : core->graveyard)
     {
@@ -689,15 +711,21 @@ Result Device::Present()
     }
     if (Lost())
     {
+        ForgetFrame();
         return Result::DeviceLost;
     }
     FlushPending();
+    if (caching)
+    {
+        frameCache.EndFrame(*backend, backBuffer.Get());
+    }
     backend->Present(*backBuffer);
     ++stats.frames;
     if (lossEveryFrames && stats.frames % lossEveryFrames == 0)
     {
         lossState = DeviceState::Lost;
         lostAt = std::chrono::steady_clock::now();
+        ForgetFrame();
     }
     if (recording)
     {
@@ -730,7 +758,11 @@ Result Device::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
         return Result::Ok;
     }
     FlushPending();
-    backend->Clear(state, flags, argb, std::clamp(z, 0.0f, 1.0f), stencil);
+    z = std::clamp(z, 0.0f, 1.0f);
+    if (!caching || !frameCache.Clear(*backend, state, flags, argb, z, stencil))
+    {
+        backend->Clear(state, flags, argb, z, stencil);
+    }
     return Result::Ok;
 }
 
@@ -1279,7 +1311,10 @@ Result Device::Draw(DrawCall& draw)
         }
         stats.unblended += draw.unblended ? 1 : 0;
     }
-    backend->Draw(draw);
+    if (!caching || !frameCache.Draw(*backend, draw, userProgram.Get()))
+    {
+        backend->Draw(draw);
+    }
     ++stats.draws;
     return Result::Ok;
 }
@@ -1538,6 +1573,10 @@ Result Device::ColorFill(Surface* surface, uint32_t argb)
         return Result::Ok;
     }
     FlushPending();
+    if (caching && surface->Owner() == backBuffer.Get())
+    {
+        frameCache.EndRun(*backend);
+    }
     backend->ColorFill(*surface, argb);
     return Result::Ok;
 }
@@ -1551,6 +1590,10 @@ Result Device::ReadSurface(Surface* surface, std::vector<uint32_t>& argb)
         return Result::InvalidCall;
     }
     FlushPending();
+    if (caching)
+    {
+        frameCache.EndRun(*backend);
+    }
     return backend->ReadSurface(*surface, argb);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/platform/gfx/backend.h"
+#include "engine/platform/gfx/frame_cache.h"
 #include "engine/platform/gfx/gfx_types.h"
 #include "engine/platform/gfx/ref.h"
 #include "engine/platform/gfx/resources.h"
@@ -54,6 +55,11 @@ struct DeviceDesc
     // take along a stencil they leave as it is. Off, every draw
     // runs as its states say (the benchmarks' comparison).
     bool trimDraws = true;
+    // With trimDraws, on the OpenGL back-end: a frame's leading draws that
+    // are the same as the last frame's are put on the back buffer as the
+    // picture they drew then (frame_cache.h). Off, they are drawn again
+    // (the benchmarks' comparison of what the cache costs).
+    bool cacheLeadingDraws = true;
     // Consecutive unlit fixed-function draws that differ only in their world
     // matrix and texture factor go to GL as one draw, with the same pixels.
     // Off, each draw is its own GL draw (the benchmarks' comparison).
@@ -72,6 +78,10 @@ struct GfxStats
     uint64_t joined = 0;    // drawn in one GL draw with the draw before them
     // Depth clears that also cleared a stencil of one value to that value.
     uint64_t clearsWhole = 0;
+    // Draws that went on the target as part of a kept picture, and the
+    // pictures taken.
+    uint64_t cached = 0;
+    uint64_t picturesKept = 0;
 };
 
 // One resolved draw as the recording back-end keeps it.
@@ -222,6 +232,8 @@ private:
     void Call(const std::string& text);
     bool OwnerOnly(const char* what) const;
     void TouchUniforms() { ++uniformSerial; }
+    bool Caching() const { return caching; }
+    void ForgetFrame();
 
     DeviceDesc desc;
     std::shared_ptr<DeviceCore> core;
@@ -237,6 +249,8 @@ private:
     bool inScene = false;
     GfxStats stats;
     uint64_t uniformSerial = 1;
+    bool caching = false;
+    FrameCache frameCache;
     Recording* recording = nullptr;
     uint32_t lossEveryFrames = 0, lossRestoreMs = 0;
     std::chrono::steady_clock::time_point lostAt;

@@ -346,6 +346,12 @@ bool GlBackend::Init()
 
 GlBackend::~GlBackend()
 {
+    if (picture.framebuffer != 0)
+    {
+        gl.DeleteFramebuffers(1, &picture.framebuffer);
+        gl.DeleteTextures(1, &picture.color);
+        gl.DeleteRenderbuffers(1, &picture.depth);
+    }
     for (auto& [key, p] : programs)
     {
         gl.DeleteProgram(p.id);
@@ -1639,6 +1645,144 @@ void GlBackend::Present(Surface& backBuffer)
                        GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     boundFramebuffer = 0xFFFFFFFF;
     context.SwapBuffers();
+}
+
+void GlBackend::DrawAlone(const DrawCall& draw)
+{
+    FlushBatch();
+    const bool was = batching;
+    batching = false;
+    Draw(draw);
+    batching = was;
+}
+
+void GlBackend::CopyPicture(GLuint from, GLuint to, GLbitfield buffers)
+{
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.StencilMask(0xFF);
+    const auto w = static_cast<GLint>(picture.width), h = static_cast<GLint>(picture.height);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, buffers, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    boundFramebuffer = 0xFFFFFFFF;
+    stateValid = false;
+}
+
+bool GlBackend::KeepPicture(Surface& color, Surface* depth)
+{
+    FlushBatch();
+    picture.valid = false;
+    Surface* attached = AttachedDepth(&color, depth);
+    if (!BindTarget(&color, attached))
+    {
+        return false;
+    }
+    const GLuint from = boundFramebuffer;
+    const SurfaceDesc d = color.GetDesc();
+    if (picture.framebuffer == 0 || picture.width != d.width || picture.height != d.height ||
+        picture.hasDepth != (attached != nullptr))
+    {
+        if (picture.framebuffer != 0)
+        {
+            gl.DeleteFramebuffers(1, &picture.framebuffer);
+            gl.DeleteTextures(1, &picture.color);
+            gl.DeleteRenderbuffers(1, &picture.depth);
+            picture = Picture{};
+        }
+        const auto w = static_cast<GLsizei>(d.width), h = static_cast<GLsizei>(d.height);
+        gl.GenTextures(1, &picture.color);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, picture.color);
+        boundTextures[0] = 0xFFFFFFFF;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl.GenFramebuffers(1, &picture.framebuffer);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+        boundFramebuffer = 0xFFFFFFFF;
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.color, 0);
+        if (attached != nullptr)
+        {
+            gl.GenRenderbuffers(1, &picture.depth);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, picture.depth);
+            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                       picture.depth);
+        }
+        picture.width = d.width;
+        picture.height = d.height;
+        picture.hasDepth = attached != nullptr;
+        const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            Log(1, "gfx: the frame's picture cannot be kept (framebuffer 0x%x); its draws are drawn", status);
+            gl.DeleteFramebuffers(1, &picture.framebuffer);
+            gl.DeleteTextures(1, &picture.color);
+            gl.DeleteRenderbuffers(1, &picture.depth);
+            picture = Picture{};
+            return false;
+        }
+    }
+    // llvmpipe's blit can read a target before the draws and clears queued
+    // for it have landed (seen after a render target was made between
+    // them): the picture must hold them all.
+    gl.Finish();
+    picture.stencil = -1;
+    if (attached != nullptr)
+    {
+        auto even = evenStencil.find(attached->object.name);
+        picture.stencil = even != evenStencil.end() ? even->second : -1;
+    }
+    CopyPicture(from, picture.framebuffer,
+                GL_COLOR_BUFFER_BIT |
+                    (attached != nullptr ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0u));
+    picture.valid = true;
+    return true;
+}
+
+void GlBackend::RestorePicture(Surface& color, Surface* depth, int stencilCleared)
+{
+    FlushBatch();
+    Surface* attached = AttachedDepth(&color, depth);
+    if (!picture.valid || !BindTarget(&color, attached))
+    {
+        return;
+    }
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
+    bool clearStencil = false;
+    if (attached != nullptr && picture.hasDepth)
+    {
+        buffers |= GL_DEPTH_BUFFER_BIT;
+        // The stencil goes along only when that leaves it as the kept draws
+        // would: they cleared it to the picture's value, or it holds that
+        // value now.
+        auto even = evenStencil.find(attached->object.name);
+        const int now = even != evenStencil.end() ? even->second : -1;
+        const int after = stencilCleared >= 0 ? stencilCleared : now;
+        if (after >= 0 && after == picture.stencil)
+        {
+            buffers |= GL_STENCIL_BUFFER_BIT;
+        }
+        else if (stencilCleared >= 0)
+        {
+            clearStencil = true;
+        }
+        if (stencilCleared >= 0)
+        {
+            evenStencil[attached->object.name] = static_cast<uint8_t>(stencilCleared);
+        }
+    }
+    CopyPicture(picture.framebuffer, boundFramebuffer, buffers);
+    if (clearStencil && BindTarget(&color, attached))
+    {
+        gl.StencilMask(0xFF);
+        gl.ClearStencil(stencilCleared);
+        gl.Clear(GL_STENCIL_BUFFER_BIT);
+    }
 }
 
 Result GlBackend::ReadSurface(Surface& surface, std::vector<uint32_t>& argb)

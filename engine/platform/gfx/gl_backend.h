@@ -60,6 +60,10 @@ public:
     // Consecutive draws that differ only in world matrix and texture factor
     // become one GL draw (gl_draw_batch.cpp).
     void EnableBatching(bool on);
+    bool KeepPicture(Surface& color, Surface* depth) override;
+    void RestorePicture(Surface& color, Surface* depth, int stencilCleared) override;
+    void DropPicture() override { picture.valid = false; }
+    void DrawAlone(const DrawCall& draw) override;
     // A depth clear also clears a stencil that holds one value everywhere,
     // to that value: the driver then writes the buffer without reading it.
     void TrimClears(bool on) { trimClears = on; }
@@ -151,6 +155,9 @@ private:
     static Surface* AttachedDepth(Surface* color, Surface* depth);
     void NoteStencilClear(const Surface& depth, const Viewport& viewport, uint32_t value);
     void Forget(GLuint name, bool renderbuffer);
+    // Copies colour and the given depth buffers between the bound read and
+    // draw framebuffers, whatever the masks and scissor say.
+    void CopyPicture(GLuint from, GLuint to, GLbitfield buffers);
 
     GlContext& context;
     GlFunctions gl;
@@ -197,6 +204,17 @@ private:
     // the stencil test on, so no draw changes it.
     std::unordered_map<GLuint, uint8_t> evenStencil;
     uint64_t clearsWhole = 0;
+
+    // The kept picture: a colour texture stored as the back buffer is, so
+    // the copies are plain copies, and a depth and stencil buffer.
+    struct Picture
+    {
+        GLuint color = 0, depth = 0, framebuffer = 0;
+        uint32_t width = 0, height = 0;
+        bool hasDepth = false;
+        bool valid = false;
+        int stencil = -1; // the value its stencil holds everywhere, or -1
+    } picture;
 };
 
 } // namespace gfx

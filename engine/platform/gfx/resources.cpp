@@ -188,6 +188,7 @@ Result Buffer::Lock(uint32_t offset, uint32_t bytes, void** data, uint32_t /*fla
         lockEnd = std::max(lockEnd, end);
     }
     ++lockCount;
+    ++contentVersion;
     *data = shadow.data() + offset;
     return Result::Ok;
 }
@@ -305,6 +306,7 @@ Result Texture::LockRect(uint32_t level, LockedRect& out, uint32_t /*flags*/)
         return Result::InvalidCall;
     }
     locked = true;
+    ++contentVersion;
     out.bits = shadow.data();
     out.pitch = static_cast<int32_t>(Pitch());
     return Result::Ok;
@@ -320,6 +322,7 @@ Result Texture::UnlockRect(uint32_t level)
     locked = false;
     dirty = true;
     alphaKnown = false;
+    ++contentVersion;
     core->Queue(this);
     return Result::Ok;
 }

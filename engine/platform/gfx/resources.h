@@ -69,6 +69,10 @@ public:
     BackendObject object;
     bool realized = false;
     bool queued = false;
+    // Bumped whenever the caller may write the contents, so a kept picture
+    // drawn from them can tell they changed.
+    uint64_t contentVersion = 0;
+    uint64_t Serial() const { return serial; }
 
     const std::shared_ptr<DeviceCore>& Core() const { return core; }
     // Still being written through a lock: its copy must not be uploaded yet.
