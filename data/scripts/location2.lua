@@ -41,10 +41,14 @@ function on_search(b)
   show_ispy("ispy_1", "on_ispy_done")
 end
 
-function on_ispy_done()
+-- A skipped search still lights the lighthouse, but only a finished one
+-- pays.
+function on_ispy_done(how)
   stop_level(false)
   set_loc_var("found", "1")
-  add_param("money", 1000)
+  if how ~= "skipped" then
+    add_param("money", 1000)
+  end
   modify_task("lighthouse", 1)
   custom_command(L, "run_job", "building_bars", 1, 5.0, "on_light_done")
 end

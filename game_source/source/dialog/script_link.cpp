@@ -112,3 +112,14 @@ bool cScriptLink::Call(const std::string& functionName) const
     scriptInterface->CallFunction(functionName);
     return true;
 }
+
+bool cScriptLink::Call(const std::string& functionName, const std::string& argument) const
+{
+    if (functionName.empty() || !IsLive())
+    {
+        return false;
+    }
+    scriptInterface->PushString(argument);
+    scriptInterface->CallFunction(functionName);
+    return true;
+}

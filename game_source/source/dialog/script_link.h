@@ -26,6 +26,8 @@ public:
     // Calls the script's global function of that name without arguments;
     // false, silently, when the script is gone or the name is empty.
     bool Call(const std::string& functionName) const;
+    // The same with one string argument.
+    bool Call(const std::string& functionName, const std::string& argument) const;
 
     cScriptInterface* GetInterface() const { return scriptInterface; }
 

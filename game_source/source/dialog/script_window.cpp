@@ -29,6 +29,11 @@ void cScriptWindow::CallBack() const
     scriptLink.Call(callbackName);
 }
 
+void cScriptWindow::CallBack(const std::string& argument) const
+{
+    scriptLink.Call(callbackName, argument);
+}
+
 void cScriptWindow::Show()
 {
     cModalWindow::Show();

@@ -29,6 +29,7 @@ protected:
     bool IsOpen() const { return GetState() == kAppearing || GetState() == kWorking; }
     // The callback on the script that opened the window, when it still runs.
     void CallBack() const;
+    void CallBack(const std::string& argument) const;
     // For windows that are done once they hide: a shown window starts its
     // disappear, the manager is no longer busy, and the script is called
     // back, once.

@@ -37,6 +37,10 @@ constexpr int32_t kBuildingWeight = 20;
 constexpr float kQuadrantCorner[4][2] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 0.5f}};
 constexpr float kQuadrantSpan = 0.25f;
 
+// A road cell under a ghost that does not fit: its image times this reads
+// as the overlay's blocked red.
+constexpr float kBlockedRoad[3] = {1.0f, 0.3f, 0.25f};
+
 // The largest grid whose overlay 16-bit indices can reach.
 constexpr uint32_t kMaxOverlayCells = 65536 / 4;
 
@@ -129,7 +133,19 @@ void cRoadTile::Draw()
         return;
     }
     cDirectXGraphics::Instance()->SetWorldTransform(transform.world);
-    mesh->Draw(1.0f, 1.0f, 1.0f, 1.0f);
+    // The tile stands in front of the overlay and would hide its blocked
+    // colour: under a ghost that does not fit, the road itself turns red.
+    const bool blocked = cell >= 0 && static_cast<size_t>(cell) < grid->cells.size() &&
+                         grid->cells[static_cast<size_t>(cell)].preview == kPreviewBlocked &&
+                         grid->IsOverlayVisible();
+    if (blocked)
+    {
+        mesh->Draw(kBlockedRoad[0], kBlockedRoad[1], kBlockedRoad[2], 1.0f);
+    }
+    else
+    {
+        mesh->Draw(1.0f, 1.0f, 1.0f, 1.0f);
+    }
 }
 
 // ---- the grid ----

@@ -80,7 +80,7 @@ void cMiniGameWindow::ChangeState(int32_t newState)
     }
     if (!givenUp)
     {
-        CallBack();
+        CallBackOnClose();
     }
 }
 
@@ -92,6 +92,7 @@ bool cMiniGameWindow::PressedNow()
 int cMiniGameWindow::OnSkipClick(intptr_t)
 {
     finished = true;
+    skipped = true;
     return 0;
 }
 
@@ -214,6 +215,12 @@ void cIspyGame::Show()
         SetAlpha(hiddenObjects[index], 1.0f);
     }
     finished = false;
+    skipped = false;
+}
+
+void cIspyGame::CallBackOnClose() const
+{
+    CallBack(skipped ? "skipped" : "found");
 }
 
 bool cIspyGame::HandleInput()

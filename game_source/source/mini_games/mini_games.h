@@ -55,8 +55,12 @@ protected:
     // The left button went down in this frame.
     static bool PressedNow();
     void BindButtons();
+    // The script's call once the window has closed.
+    virtual void CallBackOnClose() const { CallBack(); }
 
     bool finished = false;
+    // Ended with "skip", not played to its end.
+    bool skipped = false;
     // Left for the main menu: nothing is called back.
     bool givenUp = false;
 
@@ -113,6 +117,11 @@ public:
     std::vector<cGameObject*> effects;
     std::vector<Flight> flights;
     std::vector<Fade> fades;
+
+protected:
+    // The script learns how the search ended, so a skip need not pay as
+    // much as finding everything.
+    void CallBackOnClose() const override;
 
 private:
     void Collect();

@@ -162,6 +162,7 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
         grid->PlaceRoad(grid->CellIndex(8, row));
     }
     grid->PlaceRoad(grid->CellIndex(15, 3));
+    grid->PlaceRoad(grid->CellIndex(18, 12));
     grid->cells[static_cast<size_t>(grid->CellIndex(1, 1))].available = 0;
     grid->SetOverlayMode(true);
     const BuildingConfig land = []
@@ -173,6 +174,8 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
     EXPECT_TRUE(grid->CanPlace(CellRect{11, 10, 13, 12}, land));
     // One column past the right edge: the cells on the grid show blocked.
     EXPECT_FALSE(grid->CanPlace(CellRect{22, 0, 25, 2}, land));
+    // Over a road: the tile in front of the overlay shows the blocked red.
+    EXPECT_FALSE(grid->CanPlace(CellRect{18, 12, 19, 13}, land));
 
     if (GetParam())
     {
@@ -207,6 +210,11 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
         EXPECT_GT(blocked.r, blocked.g + 60) << "blocked " << column << "," << row;
         EXPECT_GT(blocked.r, blocked.b + 60) << "blocked " << column << "," << row;
     }
+    const Rgb blockedRoad = At(image, 18, 12, 0.5f, 0.5f);
+    EXPECT_GT(blockedRoad.r, blockedRoad.g + 50)
+        << "road under a blocked place: " << blockedRoad.r << "," << blockedRoad.g << "," << blockedRoad.b;
+    EXPECT_GT(blockedRoad.r, blockedRoad.b + 50)
+        << "road under a blocked place: " << blockedRoad.r << "," << blockedRoad.g << "," << blockedRoad.b;
     // Unusable: a faint red, well below the blocked one.
     const Rgb unavailable = At(image, 1, 1, 0.5f, 0.5f);
     EXPECT_GT(unavailable.r, unavailable.g + 30) << "unavailable";

@@ -1,7 +1,8 @@
 // The hidden-object game as location2 opens it: the lighthouse's button
 // runs the script's search, the game keeps the dialog manager busy while
 // the level stands still, and finding the three objects calls the script
-// back once the window has closed.
+// back once the window has closed; a skip completes the search but does
+// not pay.
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,28 @@ class LighthouseSearchTest : public level_test::LevelPlay
 {
 protected:
     LighthouseSearchTest() : LevelPlay("pl_lighthouse_test") {}
+
+    // location2 started and its lighthouse's button pressed: the search in
+    // its working state, the money as it was before the press.
+    void OpenSearch()
+    {
+        ASSERT_NO_FATAL_FAILURE(PlayLocation2());
+        ASSERT_NO_FATAL_FAILURE(SelectLighthouse());
+        moneyBefore = CurrentGameProfile->money;
+        ClickOn(SearchButton());
+        ispy = dynamic_cast<cIspyGame*>(Window("ispy_1"));
+        ASSERT_NE(ispy, nullptr);
+        EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
+        ASSERT_TRUE(UntilWorking(ispy));
+    }
+
+    cIspyGame* ispy = nullptr;
+    int32_t moneyBefore = 0;
 };
 
 TEST_F(LighthouseSearchTest, TheLighthouseButtonOpensTheGameAndFindingEverythingCallsTheScriptBack)
 {
-    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
-    Lua("load_level('location2')");
-    level = game->currentLevel;
-    ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(UntilWorking(level));
-    ASSERT_NO_FATAL_FAILURE(CloseGoals());
-    ASSERT_TRUE(FramesUntil([this] { return level->started && !level->dialogs.empty(); }, 5.0f));
-    ASSERT_TRUE(UntilWorking(level->dialogs.front()));
-    ClickOn(level->dialogs.front(), "back/close");
-    ASSERT_EQ(ScriptedBuildings().size(), 1u);
-
-    ClickOn(ScriptedBuildings().front());
-    ASSERT_TRUE(FramesUntil([this] { return Panel()->currentPage == 6; }, 2.0f));
-    const int32_t money = CurrentGameProfile->money;
-    ClickOn(Panel(), "page_6/special/special_1");
-    auto* ispy = dynamic_cast<cIspyGame*>(Window("ispy_1"));
-    ASSERT_NE(ispy, nullptr);
-    EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
-    ASSERT_TRUE(UntilWorking(ispy));
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
     ASSERT_EQ(ispy->hiddenObjects.size(), 3u);
 
     for (cGameObject* hidden : ispy->hiddenObjects)
@@ -55,9 +55,21 @@ TEST_F(LighthouseSearchTest, TheLighthouseButtonOpensTheGameAndFindingEverything
     }
     EXPECT_TRUE(Var("found").empty()) << "called back before the window closed";
     ASSERT_TRUE(FramesUntil([this] { return Var("found") == "1"; }, 4.0f));
-    EXPECT_GE(CurrentGameProfile->money, money + 1000);
+    EXPECT_GE(CurrentGameProfile->money, moneyBefore + 1000);
     EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
     EXPECT_TRUE(FramesUntil([this] { return Window("ispy_1") == nullptr; }, 1.0f));
+}
+
+// The script hears that the search was skipped: the goal is done and the
+// lighthouse lit, but the finder's money is not paid.
+TEST_F(LighthouseSearchTest, SkippingTheSearchCompletesItWithoutItsPay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
+    ClickOn(ispy, "back/interface/skip");
+    ASSERT_TRUE(FramesUntil([this] { return Var("found") == "1"; }, 4.0f));
+    EXPECT_LT(CurrentGameProfile->money, moneyBefore + 1000);
+    EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+    EXPECT_TRUE(FramesUntil([this] { return Var("lit") == "1"; }, 10.0f)) << "the lighthouse was not lit";
 }
 
 } // namespace

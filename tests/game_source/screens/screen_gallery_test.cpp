@@ -1539,6 +1539,47 @@ const Screen kScreens[] = {
          g.Hover(292.0f, 460.0f);
      }},
     {"level_ghost_water", [](ScreenGallery& g) { g.Hover(172.0f, 300.0f); }},
+    // Over a road the ghost does not fit: the road cell under it shows the
+    // blocked red, though the road stands in front of the overlay.
+    {"level_ghost_road",
+     [](ScreenGallery& g)
+     {
+         // The crossing, well inside the island.
+         const std::vector<cRoadTile*>& roads = g.game->currentLevel->grid.roads;
+         const auto crossing = std::find_if(roads.begin(), roads.end(),
+                                            [](const cRoadTile* road) { return road->image == 15; });
+         ASSERT_NE(crossing, roads.end());
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(*crossing, x, y));
+         g.Hover(static_cast<float>(x), 768.0f - static_cast<float>(y));
+         g.Frames(2);
+         const gfx::test::Image scene = g.DrawScene();
+         // The mean of the road's middle, under the half-transparent ghost:
+         // a grey road gives about as much red as green.
+         int red = 0;
+         int green = 0;
+         int blue = 0;
+         int count = 0;
+         for (int dy = -6; dy <= 6; ++dy)
+         {
+             for (int dx = -6; dx <= 6; ++dx)
+             {
+                 const uint32_t argb = scene.At(static_cast<uint32_t>(x + dx), static_cast<uint32_t>(y + dy));
+                 red += static_cast<int>((argb >> 16) & 0xFF);
+                 green += static_cast<int>((argb >> 8) & 0xFF);
+                 blue += static_cast<int>(argb & 0xFF);
+                 ++count;
+             }
+         }
+         red /= count;
+         green /= count;
+         blue /= count;
+         EXPECT_GT(red * 2, green * 3)
+             << "the road under the ghost is " << red << ", " << green << ", " << blue;
+         EXPECT_GT(red * 2, blue * 3)
+             << "the road under the ghost is " << red << ", " << green << ", " << blue;
+     }},
     // The hotel placed with a click and built; selected, it shows page 6.
     {"level_hotel_built",
      [](ScreenGallery& g)
