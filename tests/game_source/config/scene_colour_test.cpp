@@ -93,6 +93,10 @@ const MeantColour kMeant[] = {
     {"house", "", Alpha::kOpaque, Hue::kAny},
     {"parent", "", Alpha::kOpaque, Hue::kAny},
     {"lighthouse", "", Alpha::kOpaque, Hue::kAny},
+    {"band_", "lighthouse_band", Alpha::kOpaque, Hue::kAny},
+    {"gallery", "lighthouse_gallery", Alpha::kOpaque, Hue::kAny},
+    {"lamp", "lighthouse_lamp", Alpha::kOpaque, Hue::kAny},
+    {"roof", "lighthouse_roof", Alpha::kOpaque, Hue::kAny},
     {"tourist", "", Alpha::kOpaque, Hue::kAny},
     {"rescue", "", Alpha::kOpaque, Hue::kAny},
     {"up", "worker_figure", Alpha::kOpaque, Hue::kAny},
@@ -114,6 +118,8 @@ const MeantColour kMeant[] = {
     {"flash", "", Alpha::kFadedIn, Hue::kAny},
     {"bag_animated", "", Alpha::kFadedIn, Hue::kAny},
     {"card_", "", Alpha::kFadedIn, Hue::kAny},
+    // The card game's closing line, brought in when the last pair is found.
+    {"done", "text_box_480x48", Alpha::kFadedIn, Hue::kAny},
 };
 
 bool StartsWith(const std::string& text, const char* prefix)

@@ -121,10 +121,8 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
     cLevel* second = game->currentLevel;
     ASSERT_TRUE(Until([second] { return second->started; }, 10.0f));
-    // Its opening's hint window first.
-    ASSERT_TRUE(Until([second] { return !second->dialogs.empty(); }, 5.0f));
-    ASSERT_TRUE(UntilWorking(second->dialogs.front()));
-    ClickOn(second->dialogs.front(), "back/close");
+    // location2 opens with no window of its own: the rescue tip waits for
+    // the player's first swimmer.
     Frames(2);
     ClickOn(panel, "menu");
     ASSERT_TRUE(UntilWorking(panel->inGameOptions));

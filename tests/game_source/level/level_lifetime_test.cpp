@@ -232,8 +232,9 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
     Lua("setFreeze(false) play_time(49.99)");
     ASSERT_TRUE(FramesUntil([this]() -> bool { return level->CurrentSwimmer()->state.visible; }, 1.0f))
         << "no tourist falls in after the restart";
-    // A fresh play gives its first swimmer's tip again.
-    ASSERT_NO_FATAL_FAILURE(CloseTip());
+    // The tip came with the player's first swimmer, before the restart.
+    Frames(2);
+    EXPECT_TRUE(level->dialogs.empty()) << "the rescue tip came again after the restart";
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     EXPECT_EQ(level->rescueState, 1);
 }

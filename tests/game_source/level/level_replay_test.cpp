@@ -31,13 +31,12 @@ protected:
         ASSERT_TRUE(UntilWorking(Panel()->goals.window)) << "the restart opened no goals";
     }
 
-    // After a restart or a visit of location2: its goals and tip closed,
-    // the lighthouse standing again.
+    // After a restart or a visit of location2: its goals closed, the
+    // lighthouse standing again.
     void ReopenLocation2()
     {
         ASSERT_NO_FATAL_FAILURE(CloseGoals());
         ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
-        ASSERT_NO_FATAL_FAILURE(CloseTip());
         ASSERT_EQ(ScriptedBuildings().size(), 1u);
     }
 

@@ -189,8 +189,8 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
     ASSERT_EQ(image.height, kHeight);
 
     // The overlay, away from the cells' shared edges: free cells a faint
-    // grey over the black screen, fitting ones green, blocked ones red, an
-    // unavailable cell a faint red.
+    // grey over the black screen, fitting ones green, blocked and
+    // unavailable ones red.
     const Rgb free = At(image, 0, 0, 0.5f, 0.5f);
     EXPECT_GT(free.r, 20) << "free";
     EXPECT_LT(free.r, 90) << "free";
@@ -215,11 +215,12 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
         << "road under a blocked place: " << blockedRoad.r << "," << blockedRoad.g << "," << blockedRoad.b;
     EXPECT_GT(blockedRoad.r, blockedRoad.b + 50)
         << "road under a blocked place: " << blockedRoad.r << "," << blockedRoad.g << "," << blockedRoad.b;
-    // Unusable: a faint red, well below the blocked one.
+    // Unusable (the sea under a land building): as plainly red as a
+    // blocked cell, so the player reads it as "does not fit".
     const Rgb unavailable = At(image, 1, 1, 0.5f, 0.5f);
-    EXPECT_GT(unavailable.r, unavailable.g + 30) << "unavailable";
-    EXPECT_GT(unavailable.r, unavailable.b + 30) << "unavailable";
-    EXPECT_LT(unavailable.r, 90) << "unavailable";
+    EXPECT_GT(unavailable.r, 90) << "unavailable";
+    EXPECT_GT(unavailable.r, unavailable.g + 60) << "unavailable";
+    EXPECT_GT(unavailable.r, unavailable.b + 60) << "unavailable";
     // The cell beside the blocked rectangle and the one below the fitting
     // one stay free.
     EXPECT_NEAR(At(image, 21, 0, 0.5f, 0.5f).r, free.r, 6);

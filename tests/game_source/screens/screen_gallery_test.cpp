@@ -2050,6 +2050,13 @@ const Screen kScreens[] = {
          cGameObject* dollar = g.game->globalPanel.load()->childList->FindByPath("line/dollar");
          ASSERT_NE(dollar, nullptr);
          ASSERT_TRUE(g.Until([dollar] { return !object_steps::PlaysOnEither(dollar, "map_income_sfx"); }));
+         // Both islands won: the assistant says so first, and a click answers
+         // him before he can offer the cards.
+         ASSERT_TRUE(g.Until([&g] { return g.Window("common_r") != nullptr; }));
+         cWindow* closing = g.Window("common_r");
+         ASSERT_TRUE(g.UntilWorking(closing));
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([closing] { return closing->GetState() == cWindow::kClosed; }));
          auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
          cDialogManager::Instance()->Open(cards);
          ASSERT_TRUE(g.UntilWorking(cards));
