@@ -6,7 +6,6 @@
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/object_steps/object_steps.h"
-#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -17,14 +16,6 @@ constexpr const char* kSystemCursor = "window_options/systemcursor";
 std::u16string Text(const char* textId)
 {
     return cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
-}
-
-void ClearQuestHighlights()
-{
-    if (cQuestManager::IsAlive())
-    {
-        cQuestManager::Instance()->ClearHighlights();
-    }
 }
 
 Matrix4 InFrontOfTheLevel()
@@ -52,7 +43,7 @@ void AskInFront(const std::u16string& title, const std::u16string& text,
 cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* parent)
     : cModalWindow(objectName, parent, true)
 {
-    for (const char* event : {"on_restart", "on_map", "on_main_menu"})
+    for (const char* event : {"on_restart", "on_map", "on_main_menu", "on_leave"})
     {
         events[event];
     }
@@ -114,7 +105,7 @@ int cInGameOptions::OnMapClick(intptr_t caller)
         AskInFront(Text("warning_title"), Text("warning_message"), mapHandler);
         return 0;
     }
-    ClearQuestHighlights();
+    FireEvent("on_leave");
     FireEvent("on_map");
     Hide();
     return 0;
@@ -127,7 +118,7 @@ int cInGameOptions::OnMainMenuClick(intptr_t caller)
         AskInFront(Text("warning_title"), Text("warning_message"), mainMenuHandler);
         return 0;
     }
-    ClearQuestHighlights();
+    FireEvent("on_leave");
     Hide();
     FireEvent("on_main_menu");
     return 0;

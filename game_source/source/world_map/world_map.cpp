@@ -1,6 +1,7 @@
 #include "game_source/source/world_map/world_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
@@ -15,9 +16,10 @@
 #include "engine/source/xml/xml.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/criteria_window.h"
@@ -34,6 +36,8 @@ using object_steps::ShowNow;
 constexpr const char* kAssistant = "assistant";
 constexpr const char* kLockedText = "level_inaccesible\\";
 
+std::atomic<cWorldMap*> publishedMap{nullptr};
+
 void CloseOpenDialogs()
 {
     if (cDialogManager::IsAlive())
@@ -47,16 +51,15 @@ bool DialogBusy()
     return cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
 }
 
+// The running game's screens: a map that outlives its game reaches none.
 cGlobalPanel* Panel()
 {
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr;
+    return GameFlow() != nullptr ? GlobalPanel() : nullptr;
 }
 
 cWorldMap* CurrentMap()
 {
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr;
+    return GameFlow() != nullptr ? WorldMap() : nullptr;
 }
 
 void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
@@ -200,6 +203,15 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     {
         LOGF(2, "map: no scene \"map\"; the map stays empty");
     }
+    // The global panel's bonus icons follow the bonuses as the map's do.
+    cGlobalPanel* panel = GlobalPanel();
+    if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
+    {
+        for (cGameObject* icon : bonus->GetChildren())
+        {
+            bonusObjects.push_back(icon);
+        }
+    }
     cScriptServer* server = cScriptServer::Instance();
     server->RegisterFunction("run_level", &cWorldMap::RunLevel);
     server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
@@ -207,9 +219,19 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     mainScript.Set("main");
     SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
     QueueAttach(this, parent);
+    publishedMap.store(this, std::memory_order_release);
 }
 
-cWorldMap::~cWorldMap() = default;
+cWorldMap::~cWorldMap()
+{
+    cWorldMap* self = this;
+    publishedMap.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+cWorldMap* WorldMap()
+{
+    return publishedMap.load(std::memory_order_acquire);
+}
 
 bool cWorldMap::RefreshCurrentTotals()
 {
@@ -225,12 +247,6 @@ bool cWorldMap::RefreshCurrentTotals()
 cGameObject* cWorldMap::ZoomParent() const
 {
     return childList->FindByPath(kZoomPath);
-}
-
-cWindow* cWorldMap::Fade() const
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->effect : nullptr;
 }
 
 cGameObject* cWorldMap::FindLocation(const std::string& locationName) const
@@ -287,7 +303,7 @@ void cWorldMap::ChangeState(int32_t newState)
     cWindow::ChangeState(newState);
     if (newState == kDisappearing)
     {
-        if (cWindow* fade = Fade())
+        if (cWindow* fade = TransitionOverlay())
         {
             fade->Show();
         }
@@ -296,7 +312,7 @@ void cWorldMap::ChangeState(int32_t newState)
 
 bool cWorldMap::IsAppearDone(float dt)
 {
-    cWindow* fade = Fade();
+    cWindow* fade = TransitionOverlay();
     if (fade != nullptr && fade->GetState() == kAppearing)
     {
         transform.SetOwnColor(ObjectColor{0.0f, 0.0f, 0.0f, 0.0f});
@@ -321,7 +337,7 @@ bool cWorldMap::IsAppearDone(float dt)
 
 bool cWorldMap::IsDisappearDone(float dt)
 {
-    cWindow* fade = Fade();
+    cWindow* fade = TransitionOverlay();
     if ((fade != nullptr && fade->GetState() == kAppearing) || !cWindow::IsDisappearDone(dt))
     {
         return false;
@@ -375,7 +391,7 @@ void cWorldMap::Update(float dt)
 
 bool cWorldMap::HandleInput()
 {
-    const bool controlled = !cQuestManager::Instance()->IsControlBlocked() && !DialogBusy();
+    const bool controlled = !CurrentPlayerControl().IsBlocked() && !DialogBusy();
     if (shadow != nullptr && cInputManager::IsAlive() && cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         for (cGameObject* cover : shadow->GetChildren())

@@ -26,7 +26,7 @@ protected:
     // The goals window the level opens, working; its three medal times.
     std::string MedalTimes()
     {
-        cModalWindow* window = game->gamePanel.load()->goals.window;
+        cModalWindow* window = GamePanel()->goals.window;
         if (!UntilWorking(window, 10.0f))
         {
             ADD_FAILURE() << "no goals window";
@@ -60,7 +60,7 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     CurrentGameProfile->research["hotel_button_1"] = true;
     CurrentGameProfile->research["dop_3"] = true;
     ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     DismissDialogs();
     ClickOn(map, "zoom_parent/zoom_parent_scale/location2");
@@ -69,7 +69,7 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
         5.0f));
     EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
     // The status line's goal time is the same gold limit.
-    cGamePanel* panel = game->gamePanel.load();
+    cGamePanel* panel = GamePanel();
     EXPECT_FLOAT_EQ(panel->status.goldTime, 210.0f);
 
     // A restart opens the window again with the same times.

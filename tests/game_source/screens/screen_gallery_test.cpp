@@ -61,6 +61,7 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -591,7 +592,7 @@ public:
         fs::create_directories(kScreensDir);
     }
 
-    cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
+    cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(MainMenuWindow()); }
 
     // The pointer rests on the object until its hover popup has come.
     void HoverAndWait(const std::string& path)
@@ -606,7 +607,7 @@ public:
     {
         Hover(kAsideX, kAsideY);
         Frames(30);
-        ClickOn(game->gamePanel.load(), tab);
+        ClickOn(GamePanel(), tab);
         HoverAndWait("game_panel/" + button);
     }
 
@@ -641,7 +642,7 @@ public:
     // shown at once by a click.
     void ShowResults(int32_t medal)
     {
-        cResultsWindow* results = game->resultsWindow.load();
+        cResultsWindow* results = gResultsWindow.load();
         ClickOn(results, "window_results/ok");
         ASSERT_TRUE(Until([results] { return results->GetState() == cWindow::kClosed; }));
         results->medal = medal;
@@ -920,10 +921,10 @@ void RunLevelLua(cLevel* level, const std::string& source)
 
 // The results window shown as the level's end shows it, for a gold result
 // on the first location.
-cResultsWindow* ShowGoldResults(ScreenGallery& g)
+cResultsWindow* ShowGoldResults(ScreenGallery&)
 {
-    cResultsWindow* results = g.game->resultsWindow.load();
-    results->levelInfo = g.game->worldMap.load()->levels["location1"];
+    cResultsWindow* results = gResultsWindow.load();
+    results->levelInfo = WorldMap()->levels["location1"];
     results->medal = 1;
     results->Show();
     return results;
@@ -1065,8 +1066,8 @@ const Screen kScreens[] = {
      {
          g.ClickOn(g.Window("doc_help"), "back/ok");
          ASSERT_TRUE(g.Until([] { return !cDialogManager::Instance()->IsBusy(); }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
+         ASSERT_TRUE(g.UntilWorking(GlobalPanel()));
          // The map with its panel alone, once the page and the dialog have faded.
          for (const char* gone : {"doc_help", "intro"})
          {
@@ -1090,7 +1091,7 @@ const Screen kScreens[] = {
     {"world_map_route_bubble",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          g.HoverOn("map/buy_route_1");
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
@@ -1100,7 +1101,7 @@ const Screen kScreens[] = {
     {"criteria",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          CurrentGameProfile->research["route_1"] = true;
          map->Refresh();
          g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
@@ -1137,17 +1138,17 @@ const Screen kScreens[] = {
          cWindow* bubble = g.Window("bubble_note");
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
-         ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
+         g.ClickOn(GlobalPanel(), "line/bonus/research");
+         ASSERT_TRUE(g.UntilWorking(ResearchLab()));
          // The lab fades in under the game's fade layer, which then leaves.
-         ASSERT_TRUE(g.Until([&g] { return !g.game->effect->state.visible; }));
+         ASSERT_TRUE(g.Until([&g] { return !g.game->TransitionOverlay()->state.visible; }));
          g.Frames(2);
      }},
     // The lab's hover popup of a research, then the lab with it running.
     {"research_lab_popup",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          CurrentGameProfile->researchPoints = 20;
          g.Frames(2);
          g.HoverOn("research_lab/back/hotel_button_1");
@@ -1157,7 +1158,7 @@ const Screen kScreens[] = {
     {"research_lab_running",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.ClickOn(lab, "back/hotel_button_1");
          ASSERT_TRUE(CurrentGameProfile->researchRunning);
          g.Frames(30);
@@ -1167,7 +1168,7 @@ const Screen kScreens[] = {
     {"research_lab_finish_bubble",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.HoverOn("research_lab/buy");
          ASSERT_TRUE(g.Until([lab] { return lab->hints->shownPopup == lab->priceBubble; }));
          g.Frames(10);
@@ -1182,17 +1183,17 @@ const Screen kScreens[] = {
          // The gold result the level would have stored: location1 shows its
          // cup, location2 can be reached but waits for its research.
          CurrentGameProfile->levelResults["location1"] = {4, 30};
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.ClickOn(lab, "back/back");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
+         ASSERT_TRUE(g.UntilWorking(GlobalPanel()));
          g.Hover(kAsideX, kAsideY);
      }},
     {"world_map_zoomed",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          g.ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
          // Halfway into the island.
          ASSERT_TRUE(g.Until([map] { return map->motionAnimator->IsPlaying("zoom_0"); }));
@@ -1202,25 +1203,25 @@ const Screen kScreens[] = {
     {"level_start_goals",
      [](ScreenGallery& g)
      {
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
     {"level_panel", [](ScreenGallery& g) { g.CloseGoals(); }},
     // The level panel's pages by their tabs; the selected building's page has
     // no tab of its own look and is shown as selecting a building shows it.
-    {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_1"); }},
-    {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_2"); }},
-    {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
-    {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
+    {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_1"); }},
+    {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_2"); }},
+    {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_3"); }},
+    {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_4"); }},
     // A delivery under way: the offers hidden, the clocks running.
     {"level_panel_page_4_delivery",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load(), "page_4/material_button_0");
+         g.ClickOn(GamePanel(), "page_4/material_button_0");
          g.Frames(120);
      }},
-    {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
+    {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_5"); }},
     // The build buttons' information popups, one of each page.
     {"level_info_popup_hotel",
      [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
@@ -1238,7 +1239,7 @@ const Screen kScreens[] = {
          g.Hover(kAsideX, kAsideY);
          g.Frames(30);
          ASSERT_TRUE(g.Until([&g] { return g.game->currentLevel->started; }));
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          g.ClickOn(panel, "page_0/hotel_button_0");
          g.Hover(292.0f, 460.0f);
@@ -1267,7 +1268,7 @@ const Screen kScreens[] = {
          ASSERT_NE(support, nullptr);
          g.Frames(2);
          g.ClickOn(support);
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->currentPage == 6; }));
          g.Frames(4);
      }},
     {"level_panel_page_6",
@@ -1308,7 +1309,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          // As the level script sets its goals, one of them reached.
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          // The level's medal times, bound before its start.
          panel->status.goldTime = 300.0f;
@@ -1337,35 +1338,35 @@ const Screen kScreens[] = {
     {"results_show_2",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 2; }));
          g.Frames(4);
      }},
     {"results_show_3",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 3; }));
          g.Frames(4);
      }},
     {"results_show_4",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 4; }));
          g.Frames(4);
      }},
     {"results_show_5",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 5; }));
          g.Frames(4);
      }},
     {"results_show_all",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
          g.Frames(8);
      }},
@@ -1376,16 +1377,16 @@ const Screen kScreens[] = {
     {"in_game_options",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->gamePanel.load(), "menu");
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
+         g.ClickOn(GamePanel(), "menu");
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->inGameOptions));
      }},
     {"in_game_options_question",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load()->inGameOptions, "window_options/map");
+         g.ClickOn(GamePanel()->inGameOptions, "window_options/map");
          ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
      }},
     {"in_game_options_options",
@@ -1393,14 +1394,14 @@ const Screen kScreens[] = {
      {
          g.ClickOn(yesNoMessageBox, "window_profile_small/no");
          ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
-         cInGameOptions* options = g.game->gamePanel.load()->inGameOptions;
+         cInGameOptions* options = GamePanel()->inGameOptions;
          g.ClickOn(options, "window_options/options");
          ASSERT_TRUE(g.UntilWorking(options->optionsMenu));
      }},
     {"goals_window",
      [](ScreenGallery& g)
      {
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          cInGameOptions* options = panel->inGameOptions;
          g.ClickOn(options->optionsMenu, "window_options/close");
          ASSERT_TRUE(g.Until([options] { return !options->optionsMenu->state.visible; }));
@@ -1478,7 +1479,7 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          g.ClickOn(panel, "page_0/hotel_button_0");
          const Vector3 at = level->grid.CellCenter(9, 3);
@@ -1605,7 +1606,7 @@ const Screen kScreens[] = {
     {"level2_start_goals",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
          cLevel* first = g.game->currentLevel;
@@ -1615,7 +1616,7 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location2");
          ASSERT_TRUE(g.UntilWorking(level));
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
     {"level_message_window",
      [](ScreenGallery& g)
@@ -1651,7 +1652,7 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }));
          ASSERT_EQ(ScriptedBuildings().size(), 1u);
          g.ClickOn(ScriptedBuildings().front());
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->currentPage == 6; }));
          g.HoverOn("game_panel/page_6/special/special_1");
          g.Frames(40);
      }},
@@ -1661,7 +1662,7 @@ const Screen kScreens[] = {
     {"hidden_object_game_start",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load(), "page_6/special/special_1");
+         g.ClickOn(GamePanel(), "page_6/special/special_1");
          ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(g.Window("ispy_1")));
          g.Frames(10);
@@ -1680,7 +1681,7 @@ const Screen kScreens[] = {
          // The search and the island's guests were its goals: its results
          // lead to the map, where the quest opens the card game.
          RunLevelLua(g.game->currentLevel, "modify_task('tourists', 8)");
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.UntilWorking(results));
          for (int i = 0; i < 20 && results->stage < 6; ++i)
          {
@@ -1688,7 +1689,7 @@ const Screen kScreens[] = {
          }
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
          auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
          cDialogManager::Instance()->Open(cards);
          ASSERT_TRUE(g.UntilWorking(cards));

@@ -74,8 +74,8 @@ protected:
         Frames(20);
     }
 
-    cWorldMap* Map() const { return game->worldMap.load(); }
-    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
+    cWorldMap* Map() const { return WorldMap(); }
+    cGlobalPanel* Panel() const { return GlobalPanel(); }
     cGameObject* OnMap(const std::string& path) const { return Map()->childList->FindByPath(kZoom + path); }
     cLevelButton* Location(const char* name) const { return dynamic_cast<cLevelButton*>(OnMap(name)); }
     bool Shown(const std::string& path) const
@@ -156,7 +156,7 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
     {
         int OnLevelRun(intptr_t location)
         {
-            fadeState = game->effect->GetState();
+            fadeState = game->TransitionOverlay()->GetState();
             return game->OnLevelRun(location);
         }
         cGame* game = nullptr;
@@ -423,7 +423,7 @@ TEST_F(WorldMapTest, BonusesShowWhileAppliedAndTheHouseButtonsCallTheMainScript)
 class ResultsTest : public WorldMapTest
 {
 protected:
-    cResultsWindow* Results() const { return game->resultsWindow.load(); }
+    cResultsWindow* Results() const { return gResultsWindow.load(); }
 
     // As the level shows it when it is completed.
     void ShowResults(int32_t medal)
