@@ -1,29 +1,28 @@
 #include "game_source/source/game_flow/game_flow.h"
 
-#include <atomic>
-
+#include "engine/source/core/published_pointer.h"
 #include "engine/sources/win32/application/win32_application.h"
 
 namespace
 {
 
-std::atomic<cGameFlow*> publishedFlow{nullptr};
+cPublishedPointer<cGameFlow> publishedFlow;
 
 } // namespace
 
 cGameFlow* GameFlow()
 {
-    return publishedFlow.load(std::memory_order_acquire);
+    return publishedFlow;
 }
 
 void PublishGameFlow(cGameFlow* flow)
 {
-    publishedFlow.store(flow, std::memory_order_release);
+    publishedFlow = flow;
 }
 
 void WithdrawGameFlow(cGameFlow* flow)
 {
-    publishedFlow.compare_exchange_strong(flow, nullptr, std::memory_order_acq_rel);
+    publishedFlow.Withdraw(flow);
 }
 
 cWindow* TransitionOverlay()

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/object_steps.h"
@@ -22,7 +23,7 @@ using game_objects::SetText;
 constexpr size_t kRightSideSlots = 3;
 
 std::atomic<WorldTotalsSource> worldTotals{nullptr};
-std::atomic<cGlobalPanel*> publishedPanel{nullptr};
+cPublishedPointer<cGlobalPanel> publishedPanel;
 
 void UpdateTransforms(cGameObject* object)
 {
@@ -68,18 +69,17 @@ cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
         }
     }
     QueueAttach(this, parent);
-    publishedPanel.store(this, std::memory_order_release);
+    publishedPanel = this;
 }
 
 cGlobalPanel::~cGlobalPanel()
 {
-    cGlobalPanel* self = this;
-    publishedPanel.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    publishedPanel.Withdraw(this);
 }
 
 cGlobalPanel* GlobalPanel()
 {
-    return publishedPanel.load(std::memory_order_acquire);
+    return publishedPanel;
 }
 
 void SetWorldTotalsSource(WorldTotalsSource source)

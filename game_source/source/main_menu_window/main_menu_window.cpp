@@ -1,14 +1,13 @@
 #include "game_source/source/main_menu_window/main_menu_window.h"
 
-#include <atomic>
-
+#include "engine/source/core/published_pointer.h"
 #include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
 
-std::atomic<cMainMenuWindow*> publishedMenu{nullptr};
+cPublishedPointer<cMainMenuWindow> publishedMenu;
 
 void SetAlpha(cGameObject* object, float alpha)
 {
@@ -19,18 +18,17 @@ void SetAlpha(cGameObject* object, float alpha)
 
 cMainMenuWindow::cMainMenuWindow()
 {
-    publishedMenu.store(this, std::memory_order_release);
+    publishedMenu = this;
 }
 
 cMainMenuWindow::~cMainMenuWindow()
 {
-    cMainMenuWindow* self = this;
-    publishedMenu.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    publishedMenu.Withdraw(this);
 }
 
 cMainMenuWindow* MainMenuWindow()
 {
-    return publishedMenu.load(std::memory_order_acquire);
+    return publishedMenu;
 }
 
 bool cMainMenuWindow::IsAppearDone(float dt)

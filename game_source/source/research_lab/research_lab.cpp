@@ -1,8 +1,8 @@
 #include "game_source/source/research_lab/research_lab.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/scene/scene_resource.h"
@@ -35,7 +35,7 @@ constexpr int32_t kEffectSortKey = 10;
 constexpr const char* kCheapFont = "29";
 constexpr const char* kDearFont = "31";
 
-std::atomic<cResearchLab*> publishedLab{nullptr};
+cPublishedPointer<cResearchLab> publishedLab;
 
 int32_t Points()
 {
@@ -177,13 +177,12 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName)
     {
         QueueAttach(this, parent);
     }
-    publishedLab.store(this, std::memory_order_release);
+    publishedLab = this;
 }
 
 cResearchLab::~cResearchLab()
 {
-    cResearchLab* self = this;
-    publishedLab.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    publishedLab.Withdraw(this);
     // Children go newest first: the popups would go before the manager
     // that may still show one of them.
     delete hints;
@@ -547,5 +546,5 @@ bool cResearchLab::HandleInput()
 
 cResearchLab* ResearchLab()
 {
-    return publishedLab.load(std::memory_order_acquire);
+    return publishedLab;
 }

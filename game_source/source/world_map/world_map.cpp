@@ -1,10 +1,10 @@
 #include "game_source/source/world_map/world_map.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
@@ -36,7 +36,7 @@ using object_steps::ShowNow;
 constexpr const char* kAssistant = "assistant";
 constexpr const char* kLockedText = "level_inaccesible\\";
 
-std::atomic<cWorldMap*> publishedMap{nullptr};
+cPublishedPointer<cWorldMap> publishedMap;
 
 void CloseOpenDialogs()
 {
@@ -219,18 +219,17 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     mainScript.Set("main");
     SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
     QueueAttach(this, parent);
-    publishedMap.store(this, std::memory_order_release);
+    publishedMap = this;
 }
 
 cWorldMap::~cWorldMap()
 {
-    cWorldMap* self = this;
-    publishedMap.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    publishedMap.Withdraw(this);
 }
 
 cWorldMap* WorldMap()
 {
-    return publishedMap.load(std::memory_order_acquire);
+    return publishedMap;
 }
 
 bool cWorldMap::RefreshCurrentTotals()

@@ -1268,7 +1268,7 @@ const Screen kScreens[] = {
          ASSERT_NE(support, nullptr);
          g.Frames(2);
          g.ClickOn(support);
-         ASSERT_TRUE(g.Until([&g] { return GamePanel()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
          g.Frames(4);
      }},
     {"level_panel_page_6",
@@ -1652,7 +1652,7 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }));
          ASSERT_EQ(ScriptedBuildings().size(), 1u);
          g.ClickOn(ScriptedBuildings().front());
-         ASSERT_TRUE(g.Until([&g] { return GamePanel()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
          g.HoverOn("game_panel/page_6/special/special_1");
          g.Frames(40);
      }},
