@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the sources against
-# .clang-format, builds, runs every test, then runs the tests again
-# in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, runs
-# the threaded tests (CTest label "tsan") in a clang build with
-# ThreadSanitizer, and runs each libFuzzer target briefly.
+# .clang-format, builds, runs every test, holds the sources to .clang-tidy,
+# then runs the tests again in a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs the threaded tests (CTest label "tsan") in
+# a clang build with ThreadSanitizer, and runs each libFuzzer target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,6 +45,10 @@ phase "headers and sources alone (g++)"
 # only inside its unity unit (cmake/HeaderCheck.cmake).
 cmake -S . -B build/test -DENGINE_HEADER_CHECK=ON >/dev/null
 cmake --build build/test -j "$jobs" --target header_check
+phase "tidy check (clang-tidy)"
+# Over the compile database the header check's configuration wrote, once the
+# build has written the headers some sources include.
+scripts/check-tidy build/test
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \

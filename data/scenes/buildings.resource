@@ -1,24 +1,25 @@
 <scenes>
-	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished house, with the sale sign "sales" and its "buy" button, and the hover "glow"), the selection "light", the offer's "cost", the "not_owned" sign (a red plate with a key beside it, shown while the player does not own the building; an offer's price stands on the plate) and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
+	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the pad of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished building: the "house" in its colour, beside it the sale sign "sales" with its "buy" button and the hover "glow", which keep their own colours), the selection "light", the offer's "cost", the "not_owned" sign (a key, shown while the player does not own the building) and the offer's price "cost" on its red plate and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
 	<resource name="buildings" type="scene_resource">
 		<geometry name="hotel_button_0" model="bld_pad_80x80">
 			<geometry name="emblem" model="emblem_hut" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="1 0.85 0.62 0.38" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_80x80" color="1 0.85 0.62 0.38" />
 				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -40,21 +41,22 @@
 		<geometry name="hotel_button_1" model="bld_pad_80x80">
 			<geometry name="emblem" model="emblem_inn" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="1 0.45 0.6 0.95" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_80x80" color="1 0.45 0.6 0.95" />
 				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -76,20 +78,21 @@
 		<geometry name="income_button_0" model="bld_pad_80x80">
 			<geometry name="emblem" model="emblem_kiosk" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_80x80" color="1 1 0.55 0.3" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_80x80" color="1 1 0.55 0.3" />
 				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -122,83 +125,88 @@
 		<geometry name="raiting_button_0" model="bld_pad_40x40">
 			<geometry name="emblem" model="emblem_park" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 0.45 0.8 0.35" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_40x40" color="1 0.45 0.8 0.35" />
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 		</geometry>
 		<geometry name="help_button_0" model="bld_pad_40x40">
-			<geometry name="emblem" model="emblem_guard" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
+			<geometry name="emblem" model="emblem_depot" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 0.9 0.35 0.35" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_40x40" color="1 0.9 0.35 0.35" />
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<object name="range" visible="false">
-				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
+				<geometry name="area" model="help_range" color="0.35 0.4 0.8 1" />
 			</object>
 		</geometry>
 		<geometry name="help_button_2" model="bld_pad_40x80">
-			<geometry name="emblem" model="emblem_depot" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<geometry name="emblem" model="emblem_guard" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x80" color="1 0.55 0.6 0.7" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_house_40x80" color="1 0.55 0.6 0.7" />
 				<geometry name="glow" model="bld_house_40x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_40x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
 			<object name="range" visible="false">
-				<geometry name="area" model="help_range" color="0.4 0.8 1 0.35" />
+				<geometry name="area" model="help_range" color="0.35 0.4 0.8 1" />
 			</object>
 		</geometry>
 		<geometry name="ground_1" model="bld_pad_80x80">
 			<geometry name="emblem" model="emblem_plot" local="1 0 0 0 1 0 0 0 1 0 -8 -2" />
-			<geometry name="parent" model="bld_scaffold_80x80" color="1 0.6 0.8 0.4" local="1 0 0 0 1 0 0 0 1 0 0 -1" motion="plot_buy">
-				<add_motion name="buy" first="0" last="1" length="1" loop="0" />
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="bld_scaffold_80x80" color="1 0.6 0.8 0.4" motion="plot_buy">
+					<add_motion name="buy" first="0" last="1" length="1" loop="0" />
+				</geometry>
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -28 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
 			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 48 -2" />
@@ -207,25 +215,31 @@
 				<add_motion name="buy" first="0" last="2" length="1.6" loop="0" />
 			</text>
 		</geometry>
+		<!-- The lighthouse: a white tower with red bands, its lamp under the roof. -->
 		<geometry name="lighthouse" model="bld_pad_40x40">
-			<geometry name="emblem" model="emblem_lighthouse" local="1 0 0 0 1 0 0 0 1 0 8 -2" />
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-			<geometry name="parent" model="bld_house_40x40" color="1 1 1 0.8" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
+				<geometry name="house" model="lighthouse_body" color="1 0.97 0.97 0.95" />
+				<geometry name="band_1" model="lighthouse_band" color="1 0.85 0.15 0.15" local="1 0 0 0 1 0 0 0 1 0 -8 -0.1" />
+				<geometry name="band_2" model="lighthouse_band" color="1 0.85 0.15 0.15" local="1 0 0 0 1 0 0 0 1 0 6 -0.1" />
+				<geometry name="gallery" model="lighthouse_gallery" color="1 0.2 0.2 0.25" local="1 0 0 0 1 0 0 0 1 0 20 -0.1" />
+				<geometry name="lamp" model="lighthouse_lamp" color="1 1 0.9 0.3" local="1 0 0 0 1 0 0 0 1 0 26 -0.1" />
+				<geometry name="roof" model="lighthouse_roof" color="1 0.7 0.1 0.1" local="1 0 0 0 1 0 0 0 1 0 33 -0.1" />
 				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 8 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
-					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
+					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
-			</geometry>
+			</object>
 			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
+				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
 			</text>
 			<object name="not_owned" local="1 0 0 0 1 0 0 0 1 0 -8 -2">
-				<geometry name="plate" model="bld_sign_36x20" color="1 0.9 0.35 0.3" />
 				<geometry name="mark" model="find_key" local="0.5 0 0 0 0.5 0 0 0 1 -26 0 -0.5" />
 			</object>
-			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 28 -2" />
+			<object name="pb" local="1 0 0 0 1 0 0 0 1 0 46 -2" />
 		</geometry>
 		<!-- The scripted lighthouse of location2: its pad, the tower ("parent") and "pb" for its job's bar. -->
 		<geometry name="lighthouse" model="lighthouse_pad" color="1 0.55 0.5 0.45">

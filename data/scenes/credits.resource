@@ -8,5 +8,7 @@
 			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="credits_title" local="1 0 0 0 1 0 0 0 1 0 220 -1" />
 			<text name="text" model="panel_options" font_id="0" alignment="ct" text_id="credits_text" local="1 0 0 0 1 0 0 0 1 0 -60 -1" />
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 -898" />
 	</resource>
 </scenes>

@@ -10,9 +10,18 @@
 		<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -26 0 -1" />
 		<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 10 0 -1" />
 		<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 52 0 -1" />
-		<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-		<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
-		<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 135 0 -2" />
+		<object name="star_1" local="1 0 0 0 1 0 0 0 1 135 0 -2">
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+		</object>
+		<object name="star_2" local="1 0 0 0 1 0 0 0 1 135 0 -2">
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -7 0 0" />
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 7 0 0" />
+		</object>
+		<object name="star_3" local="1 0 0 0 1 0 0 0 1 135 0 -2">
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 -14 0 0" />
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 0 0 0" />
+			<geometry name="star" model="bld_star" local="1.25 0 0 0 1.25 0 0 0 1 14 0 0" />
+		</object>
 		<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 		<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 		<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />

@@ -7,26 +7,26 @@
 		</geometry>
 		<geometry name="line_bound" model="text_box_480x48" local="2.1333 0 0 0 0.01 0 0 0 1 512 230 150" visible="false" />
 		<building_page name="page_0" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<!-- The tab of the page shown, marked. -->
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 80 200 -1.5" ignore="true" />
+			<!-- The tab of the page shown, marked by a gold ring behind it. -->
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 80 200 -0.5" ignore="true" />
 			<button name="hotel_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="hotel_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="hotel_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="build_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
@@ -42,35 +42,35 @@
 			</object>
 		</building_page>
 		<building_page name="page_1" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 180 200 -1.5" ignore="true" />
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 180 200 -0.5" ignore="true" />
 			<button name="raiting_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_4" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 500 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_4" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="raiting_button_5" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 604 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="raiting_button_5" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="rating_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
@@ -82,40 +82,40 @@
 				<geometry name="icon" model="icon_bags" local="1 0 0 0 1 0 0 0 1 620 40 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 665 40 -1" />
 			</object>
-			<geometry name="bag_animated" model="icon_bags" local="1 0 0 0 1 0 0 0 1 590 40 -1" ignore="true" motion="window_fade">
+			<geometry name="bag_animated" model="icon_bags" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 590 40 -1" ignore="true" motion="window_fade">
 				<add_motion name="tourist_in" first="0" last="0.5" length="0.5" loop="0" />
 			</geometry>
 		</building_page>
 		<building_page name="page_2" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 280 200 -1.5" ignore="true" />
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 280 200 -0.5" ignore="true" />
 			<button name="income_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_3" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 396 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_4" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 500 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_4" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="income_button_5" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 604 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="income_button_5" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="income_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
@@ -125,20 +125,20 @@
 			</object>
 		</building_page>
 		<building_page name="page_3" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 380 200 -1.5" ignore="true" />
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 380 200 -0.5" ignore="true" />
 			<button name="help_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_0" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="help_button_1" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 188 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_1" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<button name="help_button_2" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 292 95 -1">
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="help_button_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
-				<geometry name="push" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 0 0 -0.5" visible="false" />
+				<geometry name="push" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 0 0 0.5" visible="false" />
 				<geometry name="lock" model="icon_alert" local="1 0 0 0 1 0 0 0 1 36 8 -2" visible="false" />
 			</button>
 			<object name="support_info" local="1 0 0 0 1 0 0 0 1 0 40 0" ignore="true" visible="false">
@@ -147,7 +147,7 @@
 			</object>
 		</building_page>
 		<material_page name="page_4" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 480 200 -1.5" ignore="true" />
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 480 200 -0.5" ignore="true" />
 			<button name="material_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
@@ -192,7 +192,7 @@
 			</geometry>
 		</material_page>
 		<worker_page name="page_5" local="1 0 0 0 1 0 0 0 1 0 0 140">
-			<geometry name="tab_mark" model="btn_96x32" color="1 0.9 0.3 0.45" local="1 0 0 0 1 0 0 0 1 580 200 -1.5" ignore="true" />
+			<geometry name="tab_mark" model="mark_104x40" color="0.9 1 0.85 0.2" local="1 0 0 0 1 0 0 0 1 580 200 -0.5" ignore="true" />
 			<button name="worker_button_0" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 84 95 -1">
 				<text name="lot" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				<text name="price" model="text_box_80x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 6 -36 -1">
@@ -302,7 +302,7 @@
 				<geometry name="icon" model="icon_bags" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
 				<text name="bag" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 16 0 -1" />
 			</object>
-			<geometry name="bag_animated" model="icon_bags" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
+			<geometry name="bag_animated" model="icon_bags" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 -20 0 -2" motion="window_fade">
 				<add_motion name="tourist_in" first="0" last="0.5" length="0.5" loop="0" />
 			</geometry>
 		</object>

@@ -55,5 +55,7 @@
 		<text name="time" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 349 108" />
 		<text name="rp_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 540 304 108" />
 		<text name="money_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 304 108" />
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 112" />
 	</resource>
 </scenes>

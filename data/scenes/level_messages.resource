@@ -11,6 +11,8 @@
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_close" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 -1298" />
 	</resource>
 	<!-- The hover hint of the lighthouse's "special_1" button: its text and the "found" tick that the script shows. -->
 	<resource name="search_popup" type="scene_resource">

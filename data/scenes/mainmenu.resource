@@ -20,8 +20,12 @@
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_quit" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
+		<!-- The game's name over the sky, on a band of its own so that it reads. -->
+		<geometry name="title_back" model="text_box_480x48" local="1 0 0 0 1.25 0 0 0 1 512 718 192">
+			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="game_title" local="1 0 0 0 0.8 0 0 0 1 0 0 -1" />
+		</geometry>
 		<object name="text_parent" local="1 0 0 0 1 0 0 0 1 512 640 190">
-			<text name="text_profile_welcome" model="text_box_480x48" font_id="1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
+			<text name="text_profile_welcome" model="text_box_480x48" font_id="1" alignment="cc" color="1 0.05 0.12 0.3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<button name="text_profile_select" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -56 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="menu_players" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
@@ -34,6 +38,6 @@
 			<geometry name="logo_2" model="q_avatar_96_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="logo_3" model="q_avatar_96_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</icon_switcher>
-		<text name="name" model="btn_240x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 130 540 190" />
+		<text name="name" model="btn_240x48" font_id="0" alignment="cc" color="1 0.05 0.12 0.3" local="1 0 0 0 1 0 0 0 1 130 540 190" />
 	</resource>
 </scenes>

@@ -10,5 +10,7 @@
 			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
 			<text name="label_ok" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 -180 -2" />
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 102" />
 	</resource>
 </scenes>

@@ -52,7 +52,7 @@
 	</resource>
 	<resource name="income_tourist" type="scene_resource">
 		<object name="income" local="1 0 0 0 1 0 0 0 1 84 0 -10">
-			<text name="money" model="text_box_480x48" font_id="39" alignment="cc" color="1 1 0.6 0" motion="rescue_reward">
+			<text name="money" model="text_box_480x48" font_id="0" alignment="cc" color="1 0.75 1 0.7" motion="rescue_reward">
 				<add_motion name="income_tourist" first="0" last="2" length="2" loop="0" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -44 0 -0.5" />
 			</text>

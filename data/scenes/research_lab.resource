@@ -121,7 +121,7 @@
 			<add_motion name="research_buy" first="0" last="0.3" length="0.3" loop="0" />
 		</geometry>
 	</resource>
-	<!-- The signs of an item: too few points, or ready to buy. -->
+	<!-- The signs of an item: too few points (a warning), or enough to buy it (a price tag, not a tick: it is not done yet). -->
 	<resource name="no_stars" type="scene_resource">
 		<geometry name="sign" model="icon_alert" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
 	</resource>
@@ -129,19 +129,19 @@
 		<geometry name="sign" model="icon_alert" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
 	</resource>
 	<resource name="research_available_sfx" type="scene_resource">
-		<geometry name="sign" model="icon_mark" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
+		<geometry name="sign" model="icon_sale" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
 	</resource>
 	<resource name="research_available_big_sfx" type="scene_resource">
-		<geometry name="sign" model="icon_mark" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
+		<geometry name="sign" model="icon_sale" local="0.5 0 0 0 0.25 0 0 0 1 36 10 -3" />
 	</resource>
-	<!-- Over the finish button: the points it costs; "bbox" gives the popup its size. -->
+	<!-- Over the finish button: the points it costs; "bbox" gives the popup its size, no wider than the room the lab leaves it beside the button. -->
 	<resource name="research_buy_bubble" type="scene_resource">
 		<object name="research" local="1 0 0 0 1 0 0 0 1 0 0 0">
-			<geometry name="frame" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<geometry name="icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 -56 0 0" />
-			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -24 0 0" />
-			<geometry name="no_money" model="icon_alert" local="1 0 0 0 1 0 0 0 1 40 0 0" />
-			<geometry name="bbox" model="text_box_160x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+			<geometry name="frame" model="popup_back_112x32" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+			<geometry name="icon" model="icon_research" local="1 0 0 0 1 0 0 0 1 -36 0 0" />
+			<text name="money" model="text_box_48x32" font_id="0" alignment="cc" text="" local="1 0 0 0 1 0 0 0 1 -4 0 0" />
+			<geometry name="no_money" model="icon_alert" local="1 0 0 0 1 0 0 0 1 34 0 0" />
+			<geometry name="bbox" model="popup_back_112x32" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 		</object>
 	</resource>
 </scenes>

@@ -13,12 +13,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -31,12 +40,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -49,12 +67,21 @@
 					<text name="cur" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -22 0 -1" />
 					<text name="slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 					<text name="need" model="text_box_48x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
-					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -20 0 -1" />
-					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 30 0 -1" />
-					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 75 0 -1" />
-					<geometry name="star_1" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_2" model="icon_silver" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
-					<geometry name="star_3" model="icon_gold" local="1 0 0 0 1 0 0 0 1 118 0 -2" />
+					<text name="long_cur" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 -16 0 -1" />
+					<text name="long_slash" model="text_box_48x32" font_id="0" alignment="cc" text="/" local="1 0 0 0 1 0 0 0 1 22 0 -1" />
+					<text name="long_need" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 60 0 -1" />
+					<object name="star_1" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+					</object>
+					<object name="star_2" local="1 0 0 0 1 0 0 0 1 118 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
+					</object>
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
+						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
+					</object>
 					<geometry name="tourist" model="icon_guests" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="money" model="icon_money" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
@@ -72,7 +99,6 @@
 			<text name="bronze_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -120 -1" />
 			<text name="bronze_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -120 -1" />
 			<text name="bronze_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -120 -1" />
-			<geometry name="common_icon" model="icon_no_medal" local="1 0 0 0 1 0 0 0 1 -210 -160 -1" />
 			<text name="common_label" model="text_box_160x32" font_id="0" alignment="cc" text_id="goals_common" local="1 0 0 0 1 0 0 0 1 -160 -160 -1" />
 			<text name="common_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -160 -1" />
 			<text name="common_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -160 -1" />
@@ -87,5 +113,7 @@
 				<text name="label" model="btn_96x32" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 107" />
 	</resource>
 </scenes>

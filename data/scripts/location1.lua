@@ -27,7 +27,10 @@ function Initialize()
   worker_config(1, 3, 1000, 15.0)
   -- The island's two goals: guests checked in and money earned.
   set_task("tourists", "tourist", 8, 1, "goal_tourists")
-  set_task("money", "money", 5500, 2, "goal_money")
+  set_task("money", "money", 7500, 2, "goal_money")
+  -- The money goal shows the starting money from the first look, a
+  -- restart's too; OnTimer follows it from then on.
+  modify_task("money", get_param("money"))
   -- The surf, now and then.
   set_sound_effect("waves", false, 0)
   set_loc_var("start_money", tostring(get_param("money")))
@@ -63,11 +66,12 @@ function OnBuildComplete(b)
   count("built")
 end
 
--- The first swimmer of a play: the same tip as location2's opening gives.
+-- The first swimmer a player meets comes with the tip on saving him, on
+-- either island; the player's profile keeps it seen.
 function OnTouristDrow(t)
   count("calls_OnTouristDrow")
-  if get_loc_var("rescue_hint") ~= "1" then
-    set_loc_var("rescue_hint", "1")
+  if quest_get_progress("rescue_tip") ~= "seen" then
+    quest_progress("rescue_tip", "seen")
     display_dlg("hint_window", "on_rescue_hint_closed")
   end
 end

@@ -16,7 +16,15 @@ end
 function on_game_started()
   L = build_custom(150, "lighthouse")
   custom_command(L, "add_button", "special_1", "on_search", "can_search", "search_popup")
-  display_dlg("hint_window", "on_hint_closed")
+end
+
+-- The rescue tip comes with the first swimmer a player meets, as on
+-- location1.
+function OnTouristDrow(t)
+  if quest_get_progress("rescue_tip") ~= "seen" then
+    quest_progress("rescue_tip", "seen")
+    display_dlg("hint_window", "on_hint_closed")
+  end
 end
 
 function on_hint_closed()
@@ -50,4 +58,10 @@ function OnTimer(seconds)
   if is_level_completed() then
     level_complete()
   end
+end
+
+-- This island opens only once location1 is won: with it both are, and the
+-- closing quest says so on the map.
+function OnLevelComplete()
+  set_level_complete(2)
 end

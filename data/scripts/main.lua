@@ -14,8 +14,8 @@ local function show_help()
 end
 
 -- After the main menu has gone towards the world map, at every game start:
--- the research button on the global panel, the assistant's speech bubbles
--- and the demo quest, then the intro dialog and the help page, each only
+-- the research button on the global panel, the assistant's speech bubbles,
+-- the demo quest and the closing one, then the intro dialog and the help page, each only
 -- until the player has once got through it.
 function main()
 	print("main() entered the map")
@@ -25,6 +25,9 @@ function main()
 	-- A quest played to its end stays ended on the next start.
 	if quest_get_progress("quest_demo") ~= "done" then
 		quest_add("quest_demo")
+	end
+	if quest_get_progress("quest_final") ~= "done" then
+		quest_add("quest_final")
 	end
 	if not seen("intro") and show_dialog ~= nil then
 		show_dialog("intro", "on_intro_done")

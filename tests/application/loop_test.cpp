@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/window/clock.h"
@@ -458,6 +460,48 @@ TEST_F(LoopTest, CloseRequestWithoutHandlerEndsTheLoop)
     events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
     EXPECT_EQ(app->Run(&handler), 0);
     EXPECT_EQ(handler.Count("update"), 0);
+    // The program quits: what looks at the flag ends too.
+    EXPECT_TRUE(app->IsQuitSet());
+}
+
+TEST_F(LoopTest, CloseWithoutHandlerEndsAScriptLoopingOnAWorkerThread)
+{
+    // The loader's case: a script that never ends runs on a worker thread,
+    // which the loop's end waits for.
+    class ScriptWorker : public cThread
+    {
+    public:
+        explicit ScriptWorker(cScriptInterface* runs) : script(runs) {}
+        ~ScriptWorker() override { Stop(); }
+        bool Run() override
+        {
+            started = true;
+            script->CallFunction("Spin");
+            return false;
+        }
+        cScriptInterface* script;
+        std::atomic<bool> started{false};
+    };
+    cScriptInterface* script = cScriptServer::Instance()->CreateInterface();
+    const std::string source = "function Spin() while true do end end";
+    cMemoryStream stream(source.data(), static_cast<uint32_t>(source.size()));
+    script->RunBuffer(stream, "spinning");
+    cScriptInterface::SetStopFlag(&app->quit);
+    {
+        ScriptWorker worker(script);
+        worker.Resume();
+        while (!worker.started)
+        {
+            std::this_thread::yield();
+        }
+        events.Push(plat::MakeEvent(plat::EventKind::CloseRequested));
+        // Returns only once the worker has ended.
+        app->Run(&handler);
+    }
+    cScriptInterface::SetStopFlag(nullptr);
+    ASSERT_EQ(script->GetResultCount(), 1);
+    EXPECT_STREQ(lua_tostring(script->GetState(), -1), cScriptInterface::kStopped);
+    cScriptServer::DestroyInterface(script);
 }
 
 TEST_F(LoopTest, RunStopsEveryWorkerThreadAtTheEnd)

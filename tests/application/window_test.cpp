@@ -156,7 +156,9 @@ TEST_F(AppWindowTest, CloseRequestWithoutAHandlerEndsTheLoop)
     ASSERT_TRUE(plat::PushSdlWindowEvent(plat::EventKind::CloseRequested, app->GetWindow()->Id()));
     EndAfterFrames handler(1000000);
     EXPECT_EQ(app->Run(&handler), 0);
-    EXPECT_FALSE(app->IsQuitSet()) << "ended by the quit event, not the flag";
+    // The quit event ends the loop at once, and sets the flag that a script
+    // still running on another thread looks at.
+    EXPECT_TRUE(app->IsQuitSet());
     EXPECT_LT(handler.updates, 1000000);
 }
 

@@ -31,3 +31,13 @@ expect(fail ${WORK_DIR}/tree)
 # Mended as clang-format writes it, the tree passes.
 file(WRITE ${WORK_DIR}/tree/sub/indented.h "#pragma once\n\ninline int Half(int value)\n{\n    return value / 2;\n}\n")
 expect(pass ${WORK_DIR}/tree)
+
+# Another clang-format release lays code out its own way: the check names the
+# release it needs instead of reporting files.
+file(WRITE ${WORK_DIR}/other-release "#!/bin/sh\necho 'Debian clang-format version 16.0.6-15'\n")
+file(CHMOD ${WORK_DIR}/other-release PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env CLANG_FORMAT=${WORK_DIR}/other-release ${SCRIPT} ${WORK_DIR}/tree
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 2 OR NOT out MATCHES "needs clang-format 14")
+  message(FATAL_ERROR "check-format under clang-format 16: expected to refuse with 2, ended with ${result}:\n${out}")
+endif()

@@ -117,6 +117,47 @@ TEST(ProfileFileStem, IsTheDecimalValuesOfTheUtf8Bytes)
     }
 }
 
+// A file's stem gives its player's name back, so a lost list can be
+// rebuilt from the files.
+TEST(ProfileFileStem, GivesTheNameBack)
+{
+    struct Case
+    {
+        std::string stem;
+        bool found;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"65110110", true, u"Ann"},
+        {"653298", true, u"A b"},
+        {"195169226130172", true, u"\u00e9\u20ac"},
+        {"237160189237184128", true, u"\U0001F600"},
+        // 49 50 ("12") rather than 4 9 50, two control characters.
+        {"4950", true, u"12"},
+        // A control character only where nothing else reads: 195 alone
+        // would be a lead byte without its continuation, 256 no byte.
+        {"9", true, u"\t"},
+        {"195", true, u"\x01_"},
+        {"256", true,
+         u"\x02"
+         u"8"},
+        // No reading: a leading zero, not a digit, no digits.
+        {"065", false, u""},
+        {"0", false, u""},
+        {"65x", false, u""},
+        {"", false, u""},
+        // Longer than a storable name's stem.
+        {std::string(300, '9'), false, u""},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.stem);
+        std::u16string name = u"left over";
+        EXPECT_EQ(ProfileNameFromStem(item.stem, name), item.found);
+        EXPECT_EQ(name, item.name);
+    }
+}
+
 TEST(ProfileFileStem, OnlyNamesWithAFileNameThatFitsAreStorable)
 {
     EXPECT_TRUE(IsStorableProfileName(u"Ann"));
@@ -144,6 +185,45 @@ TEST_F(ProfileFixture, FirstStartHasNoProfiles)
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(manager.CurrentProfileName(), u"");
     EXPECT_EQ(cProfile::GetCurrent(), nullptr);
+    // Said plainly, as no fault.
+    EXPECT_TRUE(log.Contains("There is no profile list \"" + UserFile("profiles.data") +
+                             "\" and no profile file yet"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("rebuilt")) << log.Text();
+}
+
+// A lost list is rebuilt from the players' files; none is made current, and
+// a player who types their name again is the one taken back, not a new one.
+TEST_F(ProfileFixture, LostListIsRebuiltFromTheProfileFiles)
+{
+    folder.Write("user/65110110.profile", std::string("Ann's"));
+    folder.Write("user/6611198.profile", std::string("Bob's"));
+    // Left alone: no name gives these files.
+    folder.Write("user/abc.profile", std::string("?"));
+    folder.Write("user/65110110.PROFILE", std::string("?"));
+    cProfileManager& manager = StartManager(CreateNoteProfile);
+    std::vector<std::u16string> names;
+    EXPECT_TRUE(manager.GetNames(names));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob"}));
+    EXPECT_EQ(manager.CurrentProfileName(), u"");
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("The profile list \"" + UserFile("profiles.data") +
+                        "\" is missing: it is rebuilt from the 2 profile files"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The player \"Ann\" is taken back from \"" + UserFile("65110110.profile") + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"" + UserFile("abc.profile") + "\" is the profile file of no player name"),
+              std::string::npos)
+        << text;
+
+    EXPECT_FALSE(manager.Create(u"Ann"));
+    ASSERT_TRUE(manager.Select(u"Ann"));
+    EXPECT_EQ(Note(manager, u"Ann")->note, "Ann's");
+    EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).names,
+              (std::vector<std::u16string>{u"Ann", u"Bob"}));
+    EXPECT_EQ(ReadFileBytes(UserFile("abc.profile")).size(), 1u);
 }
 
 TEST_F(ProfileFixture, OperationsInSequence)
@@ -261,10 +341,16 @@ TEST_F(ProfileFixture, LoadReadsTheGoldenListAndActivatesTheCurrentProfile)
 TEST_F(ProfileFixture, ProfileFilesFollowTheirProfiles)
 {
     cProfileManager& manager = StartManager(CreateNoteProfile);
-    // A file left from an earlier profile of the name is not taken over.
+    // A file that came after the list was read is not taken over, and not
+    // deleted either: it is kept aside.
     folder.Write("user/65110110.profile", std::string("stale"));
     ASSERT_TRUE(manager.Create(u"Ann"));
     EXPECT_FALSE(std::filesystem::exists(UserFile("65110110.profile")));
+    EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile.replaced")),
+              (std::vector<uint8_t>{'s', 't', 'a', 'l', 'e'}));
+    EXPECT_TRUE(log.Contains("Kept \"" + UserFile("65110110.profile") + "\" as \"" +
+                             UserFile("65110110.profile.replaced") + "\""))
+        << log.Text();
     ASSERT_TRUE(manager.Create(u"Bob"));
 
     ASSERT_TRUE(manager.Select(u"Ann"));
@@ -489,7 +575,9 @@ TEST_F(ProfileFixture, ForeignListIsLeftInPlaceUntilTheNextSave)
     folder.Write("user/65110110.profile", std::string("Ann's"));
     cProfileManager& manager = StartManager(CreateNoteProfile);
     std::vector<std::u16string> names;
-    EXPECT_FALSE(manager.GetNames(names));
+    // Ann comes back from her file.
+    EXPECT_TRUE(manager.GetNames(names));
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
     EXPECT_TRUE(log.Contains("is not a profile list"));
     EXPECT_EQ(ReadFileBytes(UserFile("profiles.data")), std::vector<uint8_t>(foreign.begin(), foreign.end()));
     EXPECT_TRUE(std::filesystem::exists(UserFile("65110110.profile")));
@@ -506,10 +594,11 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         bool logged;
     };
     const auto head = [](uint32_t count) { return Bytes().U32(0x4C465250).U32(8).U32(count); };
+    // Ann's file is always there, so a list that lacks her takes her back.
     const Case cases[] = {
-        {"cut in the magic", {0x50, 0x52}, {}, u"", true},
-        {"cut in the version", {0x50, 0x52, 0x46, 0x4C, 8}, {}, u"", true},
-        {"cut in the count", {0x50, 0x52, 0x46, 0x4C, 8, 0, 0, 0, 2}, {}, u"", true},
+        {"cut in the magic", {0x50, 0x52}, {u"Ann"}, u"", true},
+        {"cut in the version", {0x50, 0x52, 0x46, 0x4C, 8}, {u"Ann"}, u"", true},
+        {"cut in the count", {0x50, 0x52, 0x46, 0x4C, 8, 0, 0, 0, 2}, {u"Ann"}, u"", true},
         {"cut inside the second name",
          std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27),
          {u"Ann"},
@@ -521,7 +610,7 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
          u"",
          true},
         {"huge count", head(0xFFFFFFFF).Wide(u"Ann").Wide(u"Ann").data, {u"Ann"}, u"", true},
-        {"name longer than the file", head(1).U32(0x7FFFFFFF).U8(0x41).data, {}, u"", true},
+        {"name longer than the file", head(1).U32(0x7FFFFFFF).U8(0x41).data, {u"Ann"}, u"", true},
         {"empty and overlong names",
          head(3).Wide(u"").Wide(std::u16string(200, u'A')).Wide(u"Ann").Wide(u"Ann").data,
          {u"Ann"},
@@ -532,19 +621,24 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         {"count one too small", head(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, {u"Ann"}, u"", true},
         {"a byte after the current name", head(1).Wide(u"Ann").Wide(u"Ann").U8(0).data, {u"Ann"}, u"", true},
         {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
-        // Logged only because the listed current profile has no file.
+        // The listed current player has a file too; Ann is taken back.
         {"outside the basic plane",
          head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data,
-         {u"\U0001F600"},
+         {u"Ann", u"\U0001F600"},
          u"\U0001F600",
          true},
     };
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
+        EmptyUserFolder();
         log.text.clear();
         folder.Write("user/profiles.data", item.bytes);
         folder.Write("user/65110110.profile", std::string("Ann's"));
+        if (item.current == u"\U0001F600")
+        {
+            folder.Write("user/" + ProfileFileStem(item.current) + ".profile", std::string("its"));
+        }
         cProfileManager& manager = StartManager(CreateNoteProfile);
         std::vector<std::u16string> names;
         manager.GetNames(names);
@@ -719,17 +813,17 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
     {
         const char* what;
         std::vector<uint8_t> bytes;
-        // The list names Ann.
-        bool annListed;
     };
     const Case cases[] = {
-        {"foreign", {'G', 'I', 'F', '8', '9', 'a'}, false},
-        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27),
-         true},
+        {"foreign", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27)},
         {"count one too small",
-         Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, true},
+         Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data},
+        // A byte of a listed name changed: "Bob" reads "Bnb", which has no file.
+        {"a name's byte changed",
+         Bytes().U32(0x4C465250).U32(8).U32(2).Wide(u"Ann").Wide(u"Bnb").Wide(u"Bnb").data},
         // Stands for a list that cannot be opened.
-        {"unreadable", {}, false},
+        {"unreadable", {}},
     };
     for (const Case& item : cases)
     {
@@ -748,16 +842,18 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
         folder.Write("user/6797116.profile", std::string("Cat's"));
 
         cProfileManager& manager = StartManager(CreateNoteProfile);
-        // A returning player takes up the file of the name.
-        ASSERT_TRUE(manager.Create(u"Bob"));
+        // Every player is taken back from their file: a returning player who
+        // types their name again finds it taken and their progress there.
+        std::vector<std::u16string> names;
+        manager.GetNames(names);
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob", u"Cat"}));
+        EXPECT_EQ(manager.CurrentProfileName(), u"");
+        EXPECT_FALSE(manager.Create(u"Bob"));
         ASSERT_TRUE(manager.Select(u"Bob"));
         EXPECT_EQ(Note(manager, u"Bob")->note, "Bob's");
-        if (item.annListed)
-        {
-            // Renaming onto a name that may be a lost player's is refused.
-            EXPECT_FALSE(manager.Rename(u"Ann", u"Cat"));
-            EXPECT_NE(manager.Find(u"Ann"), nullptr);
-        }
+        // Renaming onto a player taken back is refused.
+        EXPECT_FALSE(manager.Rename(u"Ann", u"Cat"));
+        EXPECT_NE(manager.Find(u"Ann"), nullptr);
         EXPECT_EQ(ReadFileBytes(UserFile("65110110.profile")).size(), 5u);
         EXPECT_EQ(ReadFileBytes(UserFile("6797116.profile")).size(), 5u);
         if (item.bytes.empty())
@@ -766,12 +862,8 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
         }
         else
         {
-            std::vector<std::u16string> expected = {u"Bob"};
-            if (item.annListed)
-            {
-                expected.insert(expected.begin(), u"Ann");
-            }
-            EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).names, expected);
+            EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).names,
+                      (std::vector<std::u16string>{u"Ann", u"Bob", u"Cat"}));
         }
     }
 }

@@ -154,6 +154,8 @@ TEST_F(ScriptInterfaceTest, TheLibrariesAndTheSandbox)
         {"math.floor(2.5) == 2 and string.rep('a', 2) == 'aa' and table.concat({1, 2}) == '12'", true},
         {"type(using) == 'function' and type(log) == 'function'", true},
         {"dofile == nil and loadfile == nil", true},
+        // A finaliser would run with the stop hook off.
+        {"newproxy == nil", true},
         {"io == nil and os == nil and package == nil and debug == nil and require == nil", true},
         {"loadstring('return 1 + 1')() == 2", true},
         {"select(2, loadstring('x x', 'named')):find('named') ~= nil", true},
@@ -205,17 +207,9 @@ TEST_F(ScriptInterfaceTest, AGlobalsMetatableThatRaisesIsContained)
     EXPECT_TRUE(PopBool());
 }
 
-std::atomic<bool> stopForTest{false};
-
-int RequestStop(cScriptCall*)
-{
-    stopForTest = true;
-    return 0;
-}
-
 TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 {
-    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestStop);
+    cScriptServer::Instance()->RegisterFunction("request_stop", &RequestScriptStop);
     cScriptInterface* spinning = cScriptServer::Instance()->CreateInterface();
     RunSource(
         *spinning,
@@ -226,8 +220,8 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
         "function Caught() while true do pcall(Spin); xpcall(Spin, function(e) return e end) end end\n"
         "function Guarded() return pcall(error, 'plain') == false and select(2, xpcall(error, function(e) "
         "return 'handled' end)) == 'handled' end");
-    stopForTest = false;
-    cScriptInterface::SetStopFlag(&stopForTest);
+    scriptStopRequest = false;
+    cScriptInterface::SetStopFlag(&scriptStopRequest);
 
     // Set while the call runs: the loop ends at the next look.
     log.Clear();
@@ -240,7 +234,7 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 
     // The script's own pcall and xpcall hand the stop on, so a loop around
     // them ends too; other errors they catch as ever.
-    stopForTest = false;
+    scriptStopRequest = false;
     log.Clear();
     spinning->CallFunction("Caught");
     EXPECT_TRUE(log.Contains(cScriptInterface::kStopped)) << log.Text();
@@ -251,7 +245,7 @@ TEST_F(ScriptInterfaceTest, TheStopFlagEndsAScriptThatLoopsWithoutEnd)
 
     // A coroutine is stopped too; the error ends the coroutine, and the
     // caller goes on.
-    stopForTest = false;
+    scriptStopRequest = false;
     spinning->CallFunction("SpinInCoroutine");
     ASSERT_EQ(spinning->GetResultCount(), 1);
     EXPECT_STREQ(lua_tostring(spinning->GetState(), -1), "resumed");

@@ -3,6 +3,7 @@
 // Shared by the script tests: captures what the log writes, and runs Lua
 // source in an interface.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -26,4 +27,15 @@ inline bool Evaluate(cScriptInterface& scriptInterface, const std::string& expre
     bool result = false;
     scriptInterface.PopBoolResult(result);
     return result;
+}
+
+// A stop flag for cScriptInterface::SetStopFlag that a script sets itself
+// through the script function it is registered as (RegisterFunction with
+// RequestScriptStop), as a signal would set the quit flag while it runs.
+inline std::atomic<bool> scriptStopRequest{false};
+
+inline int RequestScriptStop(cScriptCall*)
+{
+    scriptStopRequest = true;
+    return 0;
 }

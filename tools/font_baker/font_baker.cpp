@@ -39,7 +39,7 @@ struct BakedFont
 // font_hover; 31 and 40 font_red; 39 font_green.
 const BakedFont kFonts[] = {
     {"font_small", "tex_font_small", 16, 255, 255, 255}, {"font_big", "tex_font_big", 28, 255, 255, 255},
-    {"font_hover", "tex_font_hover", 16, 255, 214, 80},  {"font_red", "tex_font_red", 16, 235, 64, 52},
+    {"font_hover", "tex_font_hover", 16, 255, 214, 80},  {"font_red", "tex_font_red", 16, 255, 160, 150},
     {"font_green", "tex_font_green", 16, 84, 214, 84},
 };
 

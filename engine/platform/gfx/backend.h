@@ -107,7 +107,8 @@ public:
 
     // A call, in canonical text; only the recording back-end keeps it.
     virtual bool WantsCalls() const { return false; }
-    virtual void Call(std::string /*text*/) {}
+    // A sink: the recording back-end moves the text into its log.
+    virtual void Call(std::string /*text*/) {} // NOLINT(performance-unnecessary-value-param)
     virtual uint32_t ProgramsBuilt() const { return 0; }
     // Draws what a back-end holds back to draw together; at the end of a
     // scene and before the device resets or goes.

@@ -266,6 +266,8 @@ void AttribFormat(uint8_t type, GLint& size, GLenum& glType, GLboolean& normaliz
 bool GlFunctions::Load(GlContext& context)
 {
     bool ok = true;
+// A type cannot stand in parentheses in a cast.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define GFX_GL_LOAD(type, name)                                                                              \
     name = reinterpret_cast<type>(context.GetProcAddress("gl" #name));                                       \
     if (!name)                                                                                               \
@@ -275,6 +277,7 @@ bool GlFunctions::Load(GlContext& context)
     }
     GFX_GL_FUNCTIONS(GFX_GL_LOAD)
 #undef GFX_GL_LOAD
+    // NOLINTEND(bugprone-macro-parentheses)
     return ok;
 }
 

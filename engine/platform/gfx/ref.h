@@ -56,7 +56,8 @@ public:
             ptr->Release();
         }
     }
-    Ref& operator=(const Ref& other)
+    // Copy and swap: a self-assignment takes and drops one reference.
+    Ref& operator=(const Ref& other) // NOLINT(bugprone-unhandled-self-assignment)
     {
         Ref(other).Swap(*this);
         return *this;

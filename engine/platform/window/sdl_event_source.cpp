@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/platform/input/scancode_table.h"
 #include "engine/platform/window/events.h"
 #include "engine/platform/window/sdl_test_events.h"
@@ -64,7 +66,7 @@ public:
 
     bool WaitFor(double seconds) override
     {
-        const int milliseconds = seconds <= 0.0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+        const int milliseconds = seconds <= 0.0 ? 0 : static_cast<int>(std::lround(seconds * 1000.0));
         return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
     }
 

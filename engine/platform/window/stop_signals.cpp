@@ -13,7 +13,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler stores
 static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free,
               "the signal handler reads the flag's address");
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT};
+// A closed terminal (SIGHUP) and its quit key (SIGQUIT) end the program as
+// a stop request does, saving, rather than without a word.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 std::atomic<std::atomic<bool>*> stopFlag{nullptr};
 struct sigaction previous[sizeof(kStopSignals) / sizeof(kStopSignals[0])];

@@ -1,6 +1,6 @@
 #pragma once
 
-// The stop signals (SIGTERM, SIGINT): while caught they only set a flag,
+// The stop signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT): while caught they only set a flag,
 // which the main loop and the running scripts look at, so the program ends
 // its own way (and saves) even while a script runs on. The handler does
 // nothing but store into the flag, which is lock-free.

@@ -2,8 +2,6 @@
 
 cCriticalSection::cCriticalSection() = default;
 
-cCriticalSection::~cCriticalSection() = default;
-
 void cCriticalSection::Enter()
 {
     mutex.lock();

@@ -10,7 +10,7 @@ class cCriticalSection
 {
 public:
     cCriticalSection();
-    ~cCriticalSection();
+    ~cCriticalSection() = default;
     cCriticalSection(const cCriticalSection&) = delete;
     cCriticalSection& operator=(const cCriticalSection&) = delete;
 

@@ -40,7 +40,8 @@ public:
 
     ~SharedPointer() { Release(); }
 
-    SharedPointer& operator=(const SharedPointer& other)
+    // Assign returns at once when both share one count.
+    SharedPointer& operator=(const SharedPointer& other) // NOLINT(bugprone-unhandled-self-assignment)
     {
         Assign(other);
         return *this;

@@ -216,7 +216,7 @@ std::atomic<int> crashDirectoryIndex{0};
 
 std::string GetLogDirectory()
 {
-    const std::string directory = cSettings::Instance()->Get("log_directory");
+    std::string directory = cSettings::Instance()->Get("log_directory");
     static std::mutex copyLock;
     std::lock_guard<std::mutex> guard(copyLock);
     const int next = 1 - crashDirectoryIndex.load();

@@ -1,6 +1,9 @@
 #include "engine/source/profile/profile_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "engine/platform/system/files/files.h"
@@ -40,6 +43,126 @@ std::string ProfileFileStem(const std::u16string& name)
         stem += std::to_string(static_cast<unsigned char>(byte));
     }
     return stem;
+}
+
+namespace
+{
+
+// The byte a stem's digits give at `at` with `length` digits, as "%i" writes
+// it (no leading zero, 1 to 255); -1 when they give none.
+int StemByte(const std::string& stem, size_t at, size_t length)
+{
+    if (at + length > stem.size() || stem[at] == '0')
+    {
+        return -1;
+    }
+    int value = 0;
+    for (size_t index = at; index < at + length; ++index)
+    {
+        if (stem[index] < '0' || stem[index] > '9')
+        {
+            return -1;
+        }
+        value = value * 10 + (stem[index] - '0');
+    }
+    return value <= 255 ? value : -1;
+}
+
+// UTF-8 continuation bytes still owed after `byte`, when `owed` were owed
+// before it; -1 when the byte cannot stand there.
+int OwedAfter(int byte, int owed)
+{
+    if (owed > 0)
+    {
+        return byte >= 0x80 && byte <= 0xBF ? owed - 1 : -1;
+    }
+    if (byte < 0x80)
+    {
+        return 0;
+    }
+    if (byte >= 0xC0 && byte <= 0xDF)
+    {
+        return 1;
+    }
+    if (byte >= 0xE0 && byte <= 0xEF)
+    {
+        return 2;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ProfileNameFromStem(const std::string& stem, std::u16string& name)
+{
+    name.clear();
+    if (stem.empty())
+    {
+        return false;
+    }
+    // cost[at][owed]: the fewest control bytes of a reading of the digits
+    // from `at` on, with `owed` continuation bytes still to come.
+    constexpr int kNone = INT_MAX;
+    constexpr size_t kMostOwed = 3;
+    std::vector<std::array<int, kMostOwed>> cost(stem.size() + 1);
+    for (auto& entry : cost)
+    {
+        entry.fill(kNone);
+    }
+    cost[stem.size()][0] = 0;
+    for (size_t at = stem.size(); at-- > 0;)
+    {
+        for (size_t owed = 0; owed < kMostOwed; ++owed)
+        {
+            for (size_t length = 1; length <= 3; ++length)
+            {
+                const int byte = StemByte(stem, at, length);
+                const int next = byte < 0 ? -1 : OwedAfter(byte, static_cast<int>(owed));
+                if (next < 0 || cost[at + length][static_cast<size_t>(next)] == kNone)
+                {
+                    continue;
+                }
+                const int total = cost[at + length][static_cast<size_t>(next)] + (byte < 0x20 ? 1 : 0);
+                cost[at][owed] = std::min(cost[at][owed], total);
+            }
+        }
+    }
+    if (cost[0][0] == kNone)
+    {
+        return false;
+    }
+    std::string utf8;
+    size_t at = 0;
+    int owed = 0;
+    while (at < stem.size())
+    {
+        const size_t before = at;
+        for (size_t length = 3; length >= 1 && at == before; --length)
+        {
+            const int byte = StemByte(stem, at, length);
+            const int next = byte < 0 ? -1 : OwedAfter(byte, owed);
+            if (next >= 0 && cost[at + length][static_cast<size_t>(next)] != kNone &&
+                cost[at + length][static_cast<size_t>(next)] + (byte < 0x20 ? 1 : 0) ==
+                    cost[at][static_cast<size_t>(owed)])
+            {
+                utf8 += static_cast<char>(byte);
+                at += length;
+                owed = next;
+            }
+        }
+        if (at == before)
+        {
+            return false;
+        }
+    }
+    // Only a name that gives the stem back owns the file.
+    const std::u16string decoded = Utf8ToWide(utf8);
+    if (!IsStorableProfileName(decoded) || ProfileFileStem(decoded) != stem)
+    {
+        return false;
+    }
+    name = decoded;
+    return true;
 }
 
 bool IsStorableProfileName(const std::u16string& name)

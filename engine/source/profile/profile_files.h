@@ -28,6 +28,12 @@ std::string GetProfileFolder();
 // separators: "Ann" gives "65110110".
 std::string ProfileFileStem(const std::u16string& name);
 
+// The name whose file stem this is: the digits read back as the bytes of its
+// UTF-8 text. False when no name gives the stem. A stem can be the stem of
+// more than one name (the numbers have no separators); the one answered has
+// the fewest control characters, which a player never types.
+bool ProfileNameFromStem(const std::string& stem, std::u16string& name);
+
 // A name can be stored when it is not empty (an empty name is what the list
 // file stores for "no current profile") and its file name fits the file
 // system.

@@ -1,5 +1,7 @@
 #include "engine/source/profile/profile_manager.h"
 
+#include <algorithm>
+
 #include "engine/source/core/string_utils.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_files.h"
@@ -36,18 +38,17 @@ bool MoveProfileFile(const std::string& oldPath, const std::string& newPath)
     return true;
 }
 
-void KeepAsideAndLog(const std::string& path, const std::string& tag)
+bool KeepAsideAndLog(const std::string& path, const std::string& tag)
 {
     std::string error;
     const std::string aside = KeepFileAside(path, tag, &error);
     if (!aside.empty())
     {
         LOGF(1, "Kept \"%s\" as \"%s\"", path.c_str(), aside.c_str());
+        return true;
     }
-    else
-    {
-        LOGF(2, "Could not keep \"%s\" aside: %s", path.c_str(), error.c_str());
-    }
+    LOGF(2, "Could not keep \"%s\" aside: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 } // namespace
@@ -79,19 +80,25 @@ bool cProfileManager::Create(const std::u16string& profileName)
     }
     profile->name = profileName;
     const std::string path = profile->GetPath();
-    profiles.emplace(profileName, std::move(profile));
-    if (listWhole)
+    if (!path.empty() && ProfilePathTaken(path))
     {
-        if (!path.empty())
+        if (listWhole)
         {
-            RemoveFile(path);
+            // Never deleted: it may be all a player has.
+            LOGF(1, "A file stands where the new profile \"%s\" is stored; it is kept aside",
+                 ForLog(profileName).c_str());
+            if (!KeepAsideAndLog(path, "replaced"))
+            {
+                return false;
+            }
+        }
+        else
+        {
+            LOGF(1, "The profile list was not read whole; the new profile \"%s\" takes up \"%s\"",
+                 ForLog(profileName).c_str(), path.c_str());
         }
     }
-    else if (!path.empty() && ProfilePathTaken(path))
-    {
-        LOGF(1, "The profile list was not read whole; the new profile \"%s\" takes up \"%s\"",
-             ForLog(profileName).c_str(), path.c_str());
-    }
+    profiles.emplace(profileName, std::move(profile));
     if (newProfileHandler)
     {
         Save();
@@ -244,58 +251,18 @@ void cProfileManager::Load()
 {
     listWhole = true;
     listUnreadable = false;
+    DestroyProfiles();
     const std::string path = GetListPath();
     if (path.empty())
     {
         LOGF(2, "No user folder: no profiles are read");
         return;
     }
-    std::vector<uint8_t> bytes;
-    switch (ReadProfileFileBytes(path, bytes))
-    {
-    case ProfileFileRead::kMissing:
-        return;
-    case ProfileFileRead::kUnreadable:
-        listWhole = false;
-        listUnreadable = true;
-        LOGF(1, "No profiles are read; the profile files are kept");
-        return;
-    case ProfileFileRead::kRead:
-        break;
-    }
     ProfileList list;
-    const ProfileListStatus status = ReadProfileList(bytes.data(), bytes.size(), list);
-    if (status == ProfileListStatus::kForeign)
+    bool listMissing = false;
+    if (!ReadListFile(path, list, listMissing))
     {
-        listWhole = false;
-        LOGF(1, "\"%s\" is not a profile list; no profiles are read", path.c_str());
         return;
-    }
-    DestroyProfiles();
-    if (!list.hasVersion)
-    {
-        listWhole = false;
-        LOGF(1, "\"%s\" ends before its version; no profiles are read", path.c_str());
-        return;
-    }
-    if (list.version != version)
-    {
-        KeepAsideAfterVersionChange(list.version);
-        return;
-    }
-    if (status == ProfileListStatus::kTruncated)
-    {
-        listWhole = false;
-        LOGF(1, "\"%s\" ends early; the %u profiles before the cut are read", path.c_str(),
-             static_cast<unsigned>(list.names.size()));
-    }
-    else if (status == ProfileListStatus::kTrailing)
-    {
-        listWhole = false;
-        LOGF(2,
-             "\"%s\" holds %u bytes after the current profile's name: its count or a name is damaged; the %u "
-             "profiles counted are read and none is made current",
-             path.c_str(), static_cast<unsigned>(list.trailing), static_cast<unsigned>(list.names.size()));
     }
     for (const std::u16string& profileName : list.names)
     {
@@ -311,18 +278,152 @@ void cProfileManager::Load()
                  ForLog(profileName).c_str());
             continue;
         }
-        std::unique_ptr<cProfile> profile(factory != nullptr ? factory() : nullptr);
-        if (!profile)
+        if (!AddStoredProfile(profileName))
         {
             break;
         }
-        profile->name = profileName;
-        profile->ExpectFile();
-        profiles.emplace(profileName, std::move(profile));
     }
-    if (cProfile* current = list.current.empty() ? nullptr : Find(list.current))
+    TakeBackUnlistedFiles(listMissing);
+    // Only the list names the current player; one taken back is chosen by
+    // the player.
+    const bool currentListed =
+        std::find(list.names.begin(), list.names.end(), list.current) != list.names.end();
+    if (cProfile* current = list.current.empty() || !currentListed ? nullptr : Find(list.current))
     {
         current->MakeCurrent();
+    }
+}
+
+bool cProfileManager::ReadListFile(const std::string& path, ProfileList& list, bool& missing)
+{
+    missing = false;
+    std::vector<uint8_t> bytes;
+    switch (ReadProfileFileBytes(path, bytes))
+    {
+    case ProfileFileRead::kMissing:
+        missing = true;
+        return true;
+    case ProfileFileRead::kUnreadable:
+        listWhole = false;
+        listUnreadable = true;
+        LOGF(1, "The profile list is not read; the profile files are kept");
+        return true;
+    case ProfileFileRead::kRead:
+        break;
+    }
+    const ProfileListStatus status = ReadProfileList(bytes.data(), bytes.size(), list);
+    if (status == ProfileListStatus::kForeign)
+    {
+        listWhole = false;
+        list = ProfileList();
+        LOGF(1, "\"%s\" is not a profile list; no profiles are read from it", path.c_str());
+        return true;
+    }
+    if (!list.hasVersion)
+    {
+        listWhole = false;
+        LOGF(1, "\"%s\" ends before its version; no profiles are read from it", path.c_str());
+        return true;
+    }
+    if (list.version != version)
+    {
+        KeepAsideAfterVersionChange(list.version);
+        return false;
+    }
+    if (status == ProfileListStatus::kTruncated)
+    {
+        listWhole = false;
+        LOGF(1, "\"%s\" ends early; the %u profiles before the cut are read", path.c_str(),
+             static_cast<unsigned>(list.names.size()));
+    }
+    else if (status == ProfileListStatus::kTrailing)
+    {
+        listWhole = false;
+        LOGF(2,
+             "\"%s\" holds %u bytes after the current profile's name: its count or a name is damaged; the %u "
+             "profiles counted are read and none is made current",
+             path.c_str(), static_cast<unsigned>(list.trailing), static_cast<unsigned>(list.names.size()));
+    }
+    return true;
+}
+
+bool cProfileManager::AddStoredProfile(const std::u16string& profileName)
+{
+    std::unique_ptr<cProfile> profile(factory != nullptr ? factory() : nullptr);
+    if (!profile)
+    {
+        return false;
+    }
+    profile->name = profileName;
+    profile->ExpectFile();
+    profiles.emplace(profileName, std::move(profile));
+    return true;
+}
+
+void cProfileManager::TakeBackUnlistedFiles(bool listMissing)
+{
+    const std::string folder = GetProfileFolder();
+    const std::string listPath = GetListPath();
+    std::vector<std::u16string> takenBack;
+    // Only the user folder itself; the listing's names are bare.
+    const cDirectoryListing listing(folder + "/*.profile");
+    for (const DirectoryEntry& file : listing.files)
+    {
+        std::u16string profileName;
+        // The listing matches either case; the file must be the very one the
+        // name is stored in.
+        if (!ProfileNameFromStem(file.baseName, profileName) ||
+            ProfileFilePath(profileName) != folder + "/" + file.fullName)
+        {
+            LOGF(1, "\"%s/%s\" is the profile file of no player name; it is left alone", folder.c_str(),
+                 file.fullName.c_str());
+            continue;
+        }
+        if (profiles.contains(profileName) || !AddStoredProfile(profileName))
+        {
+            continue;
+        }
+        takenBack.push_back(profileName);
+    }
+    if (takenBack.empty())
+    {
+        if (listMissing)
+        {
+            LOGF(0, "There is no profile list \"%s\" and no profile file yet: no players", listPath.c_str());
+        }
+        return;
+    }
+    if (listMissing)
+    {
+        LOGF(1, "The profile list \"%s\" is missing: it is rebuilt from the %u profile files in \"%s\"",
+             listPath.c_str(), static_cast<unsigned>(takenBack.size()), folder.c_str());
+    }
+    else
+    {
+        LOGF(1, "The profile list \"%s\" lacks %u players whose profile files are in \"%s\": it is rebuilt",
+             listPath.c_str(), static_cast<unsigned>(takenBack.size()), folder.c_str());
+    }
+    for (const std::u16string& profileName : takenBack)
+    {
+        LOGF(1, "The player \"%s\" is taken back from \"%s\"", ForLog(profileName).c_str(),
+             ProfileFilePath(profileName).c_str());
+    }
+    // A list that lacked players: a listed name without a file is most
+    // likely the damaged form of one taken back, and holds nothing.
+    for (auto entry = profiles.begin(); entry != profiles.end();)
+    {
+        const std::string file = entry->second->GetPath();
+        if (std::find(takenBack.begin(), takenBack.end(), entry->first) == takenBack.end() &&
+            !ProfilePathTaken(file))
+        {
+            LOGF(1, "The listed player \"%s\" has no profile file \"%s\"; the damaged list's name is dropped",
+                 ForLog(entry->first).c_str(), file.c_str());
+            entry = profiles.erase(entry);
+        }
+        else
+        {
+            ++entry;
+        }
     }
 }
 

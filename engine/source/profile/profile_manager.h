@@ -17,6 +17,7 @@
 #include "engine/source/core/delegate.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/profile/profile.h"
+#include "engine/source/profile/profile_list.h"
 
 class cProfileManager : public cSingletonOf<cProfileManager>
 {
@@ -32,12 +33,13 @@ public:
     void Init(ProfileFactory factory, uint32_t layoutVersion);
 
     // A new profile, not current. False when the name is taken, empty, or
-    // too long for its file name. A file left at the new profile's path is
-    // deleted, so the profile starts empty; after a list file that was not
-    // read whole the file may be a returning player's, and the profile takes
-    // it up instead. The new-profile handler, when
-    // installed, is called with a pointer to the name (const
-    // std::u16string*) once the list file holds the profile.
+    // too long for its file name. A file found at the new profile's path is
+    // never deleted: it is kept aside (logged), so the profile starts empty,
+    // and when it cannot be moved the profile is not made; after a list file
+    // that was not read whole the file may be a returning player's, and the
+    // profile takes it up instead. The new-profile handler, when installed,
+    // is called with a pointer to the name (const std::u16string*) once the
+    // list file holds the profile.
     bool Create(const std::u16string& profileName);
     // Makes the named profile current and saves the list file.
     bool Select(const std::u16string& profileName);
@@ -65,7 +67,8 @@ public:
     // Writes the list file; true when it now holds the profiles. A list file
     // that could not be read at start-up is never written over (logged).
     bool Save();
-    // Reads the list file; only Init calls it.
+    // Reads the list file, then takes back the players whose files it lacks;
+    // only Init calls it.
     void Load();
 
     void SetNewProfileHandler(const SharedPointer<cDelegate>& handler);
@@ -82,6 +85,16 @@ private:
     cProfileManager();
 
     void DestroyProfiles();
+    // Reads the list file into `list`; false after a list of another
+    // version (kept aside). A missing, unreadable or damaged list answers
+    // true with what it held (logged).
+    bool ReadListFile(const std::string& path, ProfileList& list, bool& missing);
+    // A profile of that name whose file is expected; false without a factory.
+    bool AddStoredProfile(const std::u16string& profileName);
+    // Every profile file of the user folder that the list lacks comes back
+    // as the profile of its name (logged): a lost or damaged list is rebuilt
+    // from the files, and a returning player finds their progress.
+    void TakeBackUnlistedFiles(bool listMissing);
     // Gives the profile of one name the other.
     void Rekey(const std::u16string& from, const std::u16string& to);
     // A list file of another version: it and every profile file of the user

@@ -160,7 +160,8 @@ public:
 
     ResourceHandle(const ResourceHandle& other) : resource(other.resource) { AddRefResource(resource); }
 
-    ResourceHandle& operator=(const ResourceHandle& other)
+    // Hold takes the new reference before it drops the old one.
+    ResourceHandle& operator=(const ResourceHandle& other) // NOLINT(bugprone-unhandled-self-assignment)
     {
         Hold(other.resource);
         return *this;

@@ -9,6 +9,7 @@
 
 #include "engine/source/log/log.h"
 #include "engine/source/script/resource_script.h"
+#include "engine/source/script/script_patterns.h"
 #include "engine/sources/win32/streams/stream.h"
 
 // Everything in this file that Lua calls, or that runs between a Lua push
@@ -95,8 +96,10 @@ int SandboxLoadString(lua_State* state)
     return 2;
 }
 
-// The sandbox's load (func [, chunkname]): gathers the reader's pieces, then
-// loads them as loadstring does.
+// The sandbox's load (func [, chunkname]): gathers the reader's pieces, up
+// to nil or an empty piece, then loads them as loadstring does. A native
+// reader runs no instruction the hook could count: each piece is a look for
+// a stop, and the pieces are bounded.
 int SandboxLoad(lua_State* state)
 {
     luaL_checktype(state, 1, LUA_TFUNCTION);
@@ -104,8 +107,10 @@ int SandboxLoad(lua_State* state)
     lua_settop(state, 2);
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
+    size_t total = 0;
     for (;;)
     {
+        cScriptInterface::StopPoint(state);
         lua_pushvalue(state, 1);
         lua_call(state, 0, 1);
         if (lua_isnil(state, -1))
@@ -116,6 +121,19 @@ int SandboxLoad(lua_State* state)
         if (!lua_isstring(state, -1))
         {
             return luaL_error(state, "reader function must return a string");
+        }
+        size_t length = 0;
+        lua_tolstring(state, -1, &length);
+        if (length == 0)
+        {
+            lua_pop(state, 1);
+            break;
+        }
+        total += length;
+        if (total > cScriptInterface::kMaxLoadedChunk)
+        {
+            return luaL_error(state, "load: the chunk is longer than %d bytes",
+                              static_cast<int>(cScriptInterface::kMaxLoadedChunk));
         }
         luaL_addvalue(&buffer);
     }
@@ -276,6 +294,9 @@ int SetUpState(lua_State* state)
     lua_setglobal(state, "dofile");
     lua_pushnil(state);
     lua_setglobal(state, "loadfile");
+    lua_pushnil(state);
+    lua_setglobal(state, "newproxy");
+    InstallStoppablePatterns(state);
     lua_pushcfunction(state, SandboxLoad);
     lua_setglobal(state, "load");
     lua_pushcfunction(state, SandboxLoadString);
@@ -375,6 +396,11 @@ void cScriptInterface::SetBusyCheck(BusyCheck check)
 }
 
 void cScriptInterface::StopHook(lua_State* anyState, lua_Debug*)
+{
+    StopPoint(anyState);
+}
+
+void cScriptInterface::StopPoint(lua_State* anyState)
 {
     cScriptInterface* owner = FromState(anyState);
     if (owner != nullptr && ++owner->ticksInCall >= kBusyTicks && owner->ticksInCall % kBusyCheckTicks == 0)

@@ -4,9 +4,13 @@
 // coroutine), math, string and table libraries, the global `using`, and a
 // global for every script function registered with the script server.
 //
-// The state is sandboxed: `dofile` and `loadfile` are gone, and no chunk of
-// precompiled bytecode is ever loaded (Lua 5.1 does not verify bytecode), by
-// RunBuffer, `using`, `load` or `loadstring`. A Lua error is logged and
+// The state is sandboxed: `dofile`, `loadfile` and `newproxy` (the only way
+// a script could give an object a finaliser, which Lua runs with the hook
+// off) are gone, and no chunk of precompiled bytecode is ever loaded (Lua
+// 5.1 does not verify bytecode), by RunBuffer, `using`, `load` or
+// `loadstring`. `load` gathers at most kMaxLoadedChunk bytes from its
+// reader, and the string library's pattern functions look for a stop as
+// they match (script_patterns.h). A Lua error is logged and
 // contained; it never unwinds C++ frames, and no C++ exception crosses Lua.
 //
 // Scripts have no time limit, but a script still running when the program
@@ -14,6 +18,7 @@
 // looping without end cannot keep the program from quitting.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -133,6 +138,15 @@ public:
     // cannot handle, and sets the stop flag for it. Null for none.
     using BusyCheck = void (*)() noexcept;
     static void SetBusyCheck(BusyCheck check);
+
+    // A look for a stop from native code that runs on for long without a
+    // Lua instruction (the count hook cannot reach it): raises kStopped in
+    // the state when a stop is due, as the hook would. Each call counts as
+    // one look of the hook.
+    static void StopPoint(lua_State* anyState);
+
+    // The most bytes `load` gathers from its reader function.
+    static constexpr size_t kMaxLoadedChunk = 4u * 1024u * 1024u;
 
     // The message Lua gives for a refused chunk of precompiled bytecode.
     static const char* const kBinaryChunkRefused;

@@ -258,8 +258,7 @@ std::string KeepFileAside(const std::string& path, const std::string& tag, std::
     {
         for (int number = 0; number < 1000; ++number)
         {
-            const std::string aside =
-                path + "." + tag + (number == 0 ? std::string() : std::to_string(number));
+            std::string aside = path + "." + tag + (number == 0 ? std::string() : std::to_string(number));
             if (PathTaken(aside))
             {
                 continue;

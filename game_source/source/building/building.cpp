@@ -453,7 +453,7 @@ void cBuilding::StartConstruction()
     ShowNow(builds, true);
     ShowNow(parentPart, false);
     const float factor = RunningLevelLink != nullptr ? RunningLevelLink->BuildTimeFactor() : 1.0f;
-    const float seconds = config->buildingTime * factor;
+    const float seconds = JobSeconds(config->buildingTime * factor);
     modelAnimator->SetSpeed("build_process", seconds);
     motionAnimator->SetLength("build_process", seconds);
     PlayOnBoth(this, "build_prepare");

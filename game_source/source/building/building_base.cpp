@@ -160,8 +160,21 @@ void cBuildingBase::RemoveProgressBar()
     barPaused = false;
 }
 
+float cBuildingBase::JobSeconds(float seconds) const
+{
+    // A bar of no finite length never ends, and its job keeps the workers.
+    if (std::isfinite(seconds) && seconds >= 0.0f)
+    {
+        return seconds;
+    }
+    LOGF(2, "%s: a job of %g seconds could never end; it takes %g", GetName().c_str(),
+         static_cast<double>(seconds), static_cast<double>(kDefaultJobSeconds));
+    return kDefaultJobSeconds;
+}
+
 void cBuildingBase::StartProgressBar(const SceneResourceHandle& barScene, float seconds)
 {
+    seconds = JobSeconds(seconds);
     RemoveProgressBar();
     progressBar = new cGameObject("progress", this);
     const SceneNode* root = barScene ? barScene->GetRoot() : nullptr;

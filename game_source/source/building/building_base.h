@@ -36,6 +36,9 @@ public:
     // at the "pb" child 20 units nearer, its "build" lasting the seconds;
     // it stands still until RunProgressBar.
     void StartProgressBar(const SceneResourceHandle& barScene, float seconds);
+    // The seconds, or the default job length with a record when a bar of
+    // that length could never end (no finite number, or below 0).
+    float JobSeconds(float seconds) const;
     // Starts the bar's "build" on both animators.
     void RunProgressBar();
 

@@ -1,5 +1,6 @@
 #include "game_source/source/building/building_manager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +40,22 @@ int32_t ReadPadType(const std::string& text)
         return kPadWater;
     }
     return kPadOther;
+}
+
+// A job's seconds, or false with a record: a time that is no finite number
+// ("nan", "inf", "1e999") or a negative one made a job whose bar never ended,
+// so the record keeps its default.
+bool ReadSeconds(const BuildingConfig& record, const std::string& key, const std::string& text, float& value)
+{
+    const float read = StringToFloat(text);
+    if (!std::isfinite(read) || read < 0.0f)
+    {
+        LOGF(2, "building_config: the %s \"%s\" of \"%s\" is no finite number of 0 or more; it keeps %g",
+             key.c_str(), text.c_str(), record.name.c_str(), static_cast<double>(value));
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 } // namespace
@@ -165,15 +182,15 @@ void cBuildingManager::ReadBuilding(const cXmlNode* element)
         }
         else if (key == "building_time")
         {
-            record.buildingTime = StringToFloat(text);
+            ReadSeconds(record, key, text, record.buildingTime);
         }
         else if (key == "demolish_time")
         {
-            record.demolishTime = StringToFloat(text);
+            ReadSeconds(record, key, text, record.demolishTime);
         }
         else if (key == "periodicity_buy_time")
         {
-            record.periodicityBuyTime = StringToFloat(text);
+            ReadSeconds(record, key, text, record.periodicityBuyTime);
         }
         else
         {

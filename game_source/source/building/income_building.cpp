@@ -84,12 +84,10 @@ void cIncomeBuilding::Update(float dt)
         return;
     }
     touristsInRange = CountTouristsInRange();
-    const bool want = touristsInRange > 0 && owned && !broken;
-    if (want != indicatorOn)
-    {
-        indicatorOn = want;
-        ShowIncome(want);
-    }
+    // Against the sign itself: a purchase or a repair shows it on its own,
+    // and a remembered state would then keep a coin on a shop that earns
+    // nothing.
+    ShowIncome(buildState == kBuildingWorking && GetCycleIncome() > 0);
 }
 
 void cIncomeBuilding::OnMenuClick()

@@ -51,5 +51,4 @@ public:
     cIncomePopup* popup = nullptr;
     std::array<cGameObject*, 4> ranges{};
     int32_t touristsInRange = 0;
-    bool indicatorOn = true;
 };

@@ -134,8 +134,7 @@ void cRepairableBuilding::Update(float dt)
         // The level's materials may have changed: the warning colour follows.
         repairPopup->SetMaterials(repairMaterials);
     }
-    cBuilding::Update(dt);
-    ContributeIncome();
+    cEarningBuilding::Update(dt);
 }
 
 void cRepairableBuilding::Break()

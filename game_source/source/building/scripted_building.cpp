@@ -1,6 +1,7 @@
 #include "game_source/source/building/scripted_building.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
@@ -50,12 +51,21 @@ cScriptedBuilding::~cScriptedBuilding()
 {
     auto& all = ScriptedBuildings();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    // The popups belong to the hint manager and may outlive the building.
+    // The popups are this building's own: left under the hint manager, every
+    // restart or visit of the level would add one more.
+    cBuildingMenu* menu = Menu();
+    cHintManager* hintManager = menu != nullptr ? menu->hintManager : nullptr;
     for (auto& [scene, popup] : popups)
     {
-        if (popup != nullptr)
+        if (popup == nullptr)
         {
-            popup->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+            continue;
+        }
+        popup->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+        if (hintManager != nullptr && popup->GetParent() == hintManager)
+        {
+            hintManager->ForgetPopup(popup);
+            popup->MarkForDelete();
         }
     }
 }
@@ -248,29 +258,33 @@ void cScriptedBuilding::OnMenuClick()
             menu->AddButtonHint(button.popup, button.name);
         }
     }
+    retryFailedChecks = true;
     ShowMenu();
 }
 
-bool cScriptedBuilding::AskCheck(const Button& button)
+bool cScriptedBuilding::AskCheck(const Button& button, bool retry)
 {
-    if (button.checkFailed)
+    if (button.checkFailed && !retry)
     {
         return false;
     }
     cScriptInterface* script = RunningLevelLink != nullptr ? RunningLevelLink->Script() : nullptr;
     const ScriptAnswer answer =
         AskScriptWithId(script, button.check, ScriptObjectTable::IdOf(static_cast<cGameObject*>(this)));
-    if (answer.failed)
+    // Found again: the check may have changed the list.
+    const int32_t index = FindButton(button.name);
+    if (index < 0)
     {
-        // Found again: the check may have changed the list.
-        const int32_t index = FindButton(button.name);
-        if (index >= 0)
-        {
-            buttons[static_cast<size_t>(index)].checkFailed = true;
-        }
-        LOGF(1, "%s: the check \"%s\" of \"%s\" failed; the button stays disabled\n", GetName().c_str(),
-             button.check.c_str(), button.name.c_str());
+        return answer.value;
     }
+    bool& failed = buttons[static_cast<size_t>(index)].checkFailed;
+    if (answer.failed && !failed)
+    {
+        // Once per run of failures, however often it is asked again.
+        LOGF(1, "%s: the check \"%s\" of \"%s\" failed; the button is disabled while it fails\n",
+             GetName().c_str(), button.check.c_str(), button.name.c_str());
+    }
+    failed = answer.failed;
     return answer.value;
 }
 
@@ -282,11 +296,12 @@ void cScriptedBuilding::ShowMenu()
         return;
     }
     menuFilled = true;
+    const bool retry = std::exchange(retryFailedChecks, false);
     // Copied: a check function may add or remove buttons.
     const std::vector<Button> shown = buttons;
     for (const Button& button : shown)
     {
-        const bool enabled = AskCheck(button);
+        const bool enabled = AskCheck(button, retry);
         // The check may have left the level (and its panel) behind.
         menu = Menu();
         if (menu == nullptr)
@@ -332,6 +347,7 @@ void cScriptedBuilding::Update(float dt)
     menuRefreshTimer -= dt;
     if (menuRefreshTimer < 0.0f)
     {
+        retryFailedChecks = true;
         if (!menuFilled)
         {
             ShowMenu();

@@ -31,8 +31,9 @@ public:
         std::string check;
         std::string popupScene;
         cPopupWindow* popup = nullptr;
-        // The check raised an error once: logged then, and the button stays
-        // disabled without asking again.
+        // The last ask of the check raised an error: logged once, and asked
+        // again at each menu refresh (not every frame, as each error is
+        // logged), so the button follows a mended check.
         bool checkFailed = false;
     };
 
@@ -61,6 +62,8 @@ public:
     float menuRefreshTimer = 0.0f;
     // The menu was filled in this frame (the checks asked once a frame).
     bool menuFilled = false;
+    // The next filling asks the failed checks again too.
+    bool retryFailedChecks = true;
     SharedPointer<cDelegate> clickHandler;
     std::string jobCallback;
 
@@ -75,8 +78,8 @@ private:
     // result as a boolean when asked for.
     bool CallWithSelf(const std::string& functionName);
     // A button's check: its first result, false after an error (logged once
-    // for the button).
-    bool AskCheck(const Button& button);
+    // while it fails); a failed check is asked again only with `retry`.
+    bool AskCheck(const Button& button, bool retry);
     cPopupWindow* PopupOf(const std::string& buttonName) const;
     int OnPopupDeleted(intptr_t popup);
 };

@@ -162,7 +162,7 @@ void cUpgradableBuilding::ConfirmUpgrade()
         LevelPanelLink->SetMaterials(CurrentGameProfile->materials);
         LevelPanelLink->RequestRefresh();
     }
-    const float seconds = config != nullptr ? config->buildingTime : 5.0f;
+    const float seconds = config != nullptr ? config->buildingTime : kDefaultJobSeconds;
     const float factor = RunningLevelLink != nullptr ? RunningLevelLink->UpgradeTimeFactor() : 1.0f;
     StartJob(cBuildingManager::Instance()->upgradingBars, workersPerLevel[level], seconds * factor);
     upgrading = true;

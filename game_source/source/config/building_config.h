@@ -24,6 +24,9 @@ enum PadType : int32_t
 // sums of cells and sides stay far inside the int range.
 constexpr int32_t kMaxGridSide = 1024;
 
+// A job's length when its data gives none that can end.
+constexpr float kDefaultJobSeconds = 5.0f;
+
 // One building type. The defaults are those of an element without the
 // attribute.
 struct BuildingConfig
@@ -38,8 +41,8 @@ struct BuildingConfig
     int32_t worker = 0;
     // Read and kept; nothing uses it.
     int32_t raiting0 = 0;
-    float buildingTime = 5.0f;
-    float demolishTime = 5.0f;
+    float buildingTime = kDefaultJobSeconds;
+    float demolishTime = kDefaultJobSeconds;
     // Above 0: the type is offered for sale that often.
     float periodicityBuyTime = 0.0f;
     int32_t demolishWorker = 1;

@@ -17,6 +17,10 @@ cScriptWindow::~cScriptWindow()
     if (cDialogManager::IsAlive())
     {
         cDialogManager::Instance()->Forget(this);
+        if (holdsBusy)
+        {
+            cDialogManager::Instance()->SetBusy(false);
+        }
     }
 }
 
@@ -29,6 +33,13 @@ void cScriptWindow::Show()
 {
     cModalWindow::Show();
     cDialogManager::Instance()->SetBusy(true);
+    holdsBusy = true;
+}
+
+void cScriptWindow::ReleaseBusy()
+{
+    cDialogManager::Instance()->SetBusy(false);
+    holdsBusy = false;
 }
 
 void cScriptWindow::HideAndCallBack()
@@ -38,6 +49,6 @@ void cScriptWindow::HideAndCallBack()
         return;
     }
     cModalWindow::Hide();
-    cDialogManager::Instance()->SetBusy(false);
+    ReleaseBusy();
     CallBack();
 }

@@ -18,7 +18,8 @@ public:
                   const std::string& callback, cGameObject* parent);
     ~cScriptWindow() override;
 
-    // Modal show; the dialog manager is busy.
+    // Modal show; the dialog manager is busy. A window deleted while it
+    // still holds that mark (its level replaced under it) takes it along.
     void Show() override;
 
     const std::string& GetCallback() const { return callbackName; }
@@ -32,8 +33,11 @@ protected:
     // disappear, the manager is no longer busy, and the script is called
     // back, once.
     void HideAndCallBack();
+    // The dialog manager is no longer busy on this window's account.
+    void ReleaseBusy();
 
 private:
     cScriptLink scriptLink;
     std::string callbackName;
+    bool holdsBusy = false;
 };

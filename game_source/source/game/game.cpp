@@ -51,6 +51,12 @@ bool IsAppearingOrDisappearing(const cWindow* window)
     return window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kDisappearing;
 }
 
+// Appearing or working: a hide from here starts the disappear.
+bool IsShowing(const cWindow* window)
+{
+    return window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kWorking;
+}
+
 void SaveCurrentProfile()
 {
     if (CurrentGameProfile != nullptr)
@@ -252,11 +258,11 @@ void cGame::HandleCheatKeys()
     }
     if (keys.WentDown(plat::kKeyF9))
     {
-        profile->wealth += kCheatWealth;
+        AddSaturated(profile->wealth, kCheatWealth);
     }
     if (keys.WentDown(plat::kKeyF7))
     {
-        profile->researchPoints += kCheatResearchPoints;
+        AddSaturated(profile->researchPoints, kCheatResearchPoints);
     }
 }
 
@@ -405,10 +411,20 @@ bool cGame::RunLevel(const std::string& levelName)
     // A level still on the screen (a script's load_level) is left as the
     // map leaves it: its hide saves the profile, disables the panel and
     // ends its construction mode.
-    if (currentLevel != nullptr &&
-        (currentLevel->GetState() == cWindow::kAppearing || currentLevel->GetState() == cWindow::kWorking))
+    if (currentLevel != nullptr && IsShowing(currentLevel))
     {
         currentLevel->Hide();
+    }
+    // Asked from the map (a script's load_level there): the map and its
+    // panel go as a click on a location makes them go, or a click through
+    // the island would reach them.
+    if (cWorldMap* map = WorldMap(); map != nullptr && IsShowing(map))
+    {
+        map->Hide();
+    }
+    if (cGlobalPanel* globals = GlobalPanel(); globals != nullptr && IsShowing(globals))
+    {
+        globals->Hide();
     }
     buildingLevel = true;
     cLevel* level = new cLevel(levelName, info);

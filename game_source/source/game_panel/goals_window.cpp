@@ -12,6 +12,7 @@
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 
 namespace
 {
@@ -24,7 +25,9 @@ using object_steps::ShowNow;
 // Needed values from here on use the long texts.
 constexpr uint32_t kLongValue = 100;
 
-TaskRecord* FindTask(const std::string& name, bool create)
+// The profile's task; a script function (`creator`) makes a missing one
+// when the script limits let it.
+TaskRecord* FindTask(const std::string& name, const char* creator)
 {
     if (CurrentGameProfile == nullptr)
     {
@@ -34,7 +37,8 @@ TaskRecord* FindTask(const std::string& name, bool create)
     auto found = tasks.find(name);
     if (found == tasks.end())
     {
-        if (!create)
+        if (creator == nullptr || !script_limits::AcceptName(creator, name) ||
+            !script_limits::HasRoom(creator, tasks.size()))
         {
             return nullptr;
         }
@@ -126,6 +130,7 @@ void cGoalsWindow::Build(cGamePanel* owner)
         LOGF(2, "goals: no scene \"window_goals\"; the goals window cannot open");
         return;
     }
+    windowBuilt = true;
     panel->BindChildEvent("goals", "on_click", MakeDelegate(this, &cGoalsWindow::Open));
     BuildFromNamedScene(window, "window_goals");
     // After the build, which gives the window its scene root's place.
@@ -210,10 +215,18 @@ void cGoalsWindow::ShowTask(const std::string& name, const TaskRecord& task)
 void cGoalsWindow::SetTask(const std::string& name, const std::string& kind, int32_t needed, int32_t stars,
                            const std::string& textId)
 {
-    TaskRecord* task = FindTask(name, true);
-    if (task == nullptr)
+    if (CurrentGameProfile == nullptr)
     {
         LOGF(2, "set_task: no current profile for \"%s\"", name.c_str());
+        return;
+    }
+    if (!script_limits::AcceptText("set_task", kind) || !script_limits::AcceptText("set_task", textId))
+    {
+        return;
+    }
+    TaskRecord* task = FindTask(name, "set_task");
+    if (task == nullptr)
+    {
         return;
     }
     task->kind = kind;
@@ -225,10 +238,14 @@ void cGoalsWindow::SetTask(const std::string& name, const std::string& kind, int
 
 void cGoalsWindow::ModifyTask(const std::string& name, int32_t value)
 {
-    TaskRecord* task = FindTask(name, true);
-    if (task == nullptr)
+    if (CurrentGameProfile == nullptr)
     {
         LOGF(2, "modify_task: no current profile for \"%s\"", name.c_str());
+        return;
+    }
+    TaskRecord* task = FindTask(name, "modify_task");
+    if (task == nullptr)
+    {
         return;
     }
     if (task->done)
@@ -292,6 +309,11 @@ int cGoalsWindow::Open(intptr_t)
 {
     if (window == nullptr || panel == nullptr)
     {
+        return 0;
+    }
+    if (!windowBuilt)
+    {
+        LOGF(1, "goals: no goals window to show; the level goes on without it");
         return 0;
     }
     const LevelInfo& info = panel->levelInfo;

@@ -69,7 +69,8 @@ public:
     // The status panel's medal times in the window.
     void ShowMedalTimes();
     // The money and points of each result from the panel's level
-    // information, then the window shows.
+    // information, then the window shows; without its scene it stays
+    // hidden, so a close callback runs at the next update.
     int Open(intptr_t = 0);
     int OnOkClick(intptr_t);
     // From the panel's update while the panel stands still.
@@ -95,6 +96,9 @@ public:
     // closePending.
     SharedPointer<cDelegate> closeCallback;
     cModalWindow* window = nullptr;
+    // The window was built from its scene: without it there is nothing to
+    // show and no button to close it, so it never opens.
+    bool windowBuilt = false;
 
 private:
     void CreateGoalList(cGameObject* slot);

@@ -13,31 +13,6 @@ namespace
 constexpr const char* kOptionsScene = "in_game_options";
 constexpr const char* kSystemCursor = "window_options/systemcursor";
 
-std::u16string Text(const char* textId)
-{
-    return cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
-}
-
-Matrix4 InFrontOfTheLevel()
-{
-    Matrix4 inFront;
-    inFront.SetTranslation(Vector3(0.0f, 0.0f, game_objects::kModalWindowDepth));
-    return inFront;
-}
-
-// The Yes/No box is the front end's too: moved in front of the level's
-// objects when this window asks it (nothing on the other screens is nearer).
-void AskInFront(const std::u16string& title, const std::u16string& text,
-                const SharedPointer<cDelegate>& onYes)
-{
-    cYesNoMessageBox* box = yesNoMessageBox.Get();
-    if (box != nullptr && !box->IsShown())
-    {
-        box->transform.SetLocalMatrix(InFrontOfTheLevel());
-    }
-    ShowYesNoBox(title, text, onYes, SharedPointer<cDelegate>());
-}
-
 } // namespace
 
 cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* parent)
@@ -53,7 +28,7 @@ cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* paren
     }
     // After the build, which gives the window its scene root's place: this
     // window and the options window it opens stand in front of the level.
-    transform.SetLocalMatrix(InFrontOfTheLevel());
+    transform.SetLocalMatrix(game_objects::InFrontOfTheLevel());
     optionsMenu = new cOptionsMenu("options");
     optionsMenu->frontDepth = game_objects::kModalWindowDepth;
     mapButton = childList->FindByPath("window_options/map");
@@ -102,7 +77,8 @@ int cInGameOptions::OnMapClick(intptr_t caller)
 {
     if (mapButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mapButton)
     {
-        AskInFront(Text("warning_title"), Text("warning_message"), mapHandler);
+        game_objects::AskInFrontOfTheLevel("warning_title", "warning_message", mapHandler,
+                                           SharedPointer<cDelegate>());
         return 0;
     }
     FireEvent("on_leave");
@@ -115,7 +91,8 @@ int cInGameOptions::OnMainMenuClick(intptr_t caller)
 {
     if (mainMenuButton != nullptr && reinterpret_cast<cGameObject*>(caller) == mainMenuButton)
     {
-        AskInFront(Text("warning_title"), Text("warning_message"), mainMenuHandler);
+        game_objects::AskInFrontOfTheLevel("warning_title", "warning_message", mainMenuHandler,
+                                           SharedPointer<cDelegate>());
         return 0;
     }
     FireEvent("on_leave");

@@ -122,7 +122,7 @@ void cGlobalPanel::Tick(float dt)
     {
         // A step longer than a period still pays once.
         profile->incomeTimer = std::fmod(profile->incomeTimer, kIncomePeriod);
-        profile->wealth += profile->income;
+        AddSaturated(profile->wealth, profile->income);
         IncreaseIncome();
     }
     if (profile->income != 0)

@@ -290,6 +290,7 @@ cLevel::~cLevel()
     goalClosedHandler = SharedPointer<cDelegate>();
     jobs.Clear();
     drops.queue.clear();
+    ReturnControl();
     // The script goes before the objects its state may still name.
     script.Release();
 }
@@ -506,6 +507,14 @@ void cLevel::ReleasePanel()
     panel->SetIncomePaused(false);
 }
 
+void cLevel::ReturnControl()
+{
+    if (cQuestManager::IsAlive())
+    {
+        cQuestManager::Instance()->ReturnControlOf(Script());
+    }
+}
+
 void cLevel::Hide()
 {
     cGamePanel* panel = Panel();
@@ -514,6 +523,7 @@ void cLevel::Hide()
         panel->state.SetEnabled(false);
     }
     ReleasePanel();
+    ReturnControl();
     Matrix4 local = transform.local;
     local.SetTranslation(Vector3(0.0f, 0.0f, -300.0f));
     transform.SetLocalMatrix(local);
@@ -615,7 +625,10 @@ int cLevel::OnGoalClosed(intptr_t)
 int cLevel::OnRestart(intptr_t)
 {
     cBuildingManager::Instance()->LoadConfig();
-    // A fresh script state: the resource unloads with its last reference.
+    ReturnControl();
+    // A fresh script state, its level variables too: the resource unloads
+    // with its last reference.
+    localVars.clear();
     cResourceScript* old = script.Get();
     script.Release();
     if (old != nullptr && old->IsLoaded())

@@ -228,6 +228,8 @@ private:
     // What a level set on the shared panel and the rescue, undone as it
     // starts or goes: the dialog pause, the construction mode.
     void ReleasePanel();
+    // The control this level's script took from the player is given back.
+    void ReturnControl();
     void ApplyResearchBonuses();
     void QueueFalls();
 

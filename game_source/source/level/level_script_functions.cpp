@@ -273,7 +273,7 @@ int cLevel::LevelComplete(intptr_t)
                 stored.tourists = panel != nullptr ? panel->status.tourists : 0;
             }
             // A worse replay stores nothing but still earns its points.
-            profile->researchPoints += levelInfo.ratingByResult[static_cast<size_t>(result)];
+            AddSaturated(profile->researchPoints, levelInfo.ratingByResult[static_cast<size_t>(result)]);
         }
         if (panel != nullptr)
         {

@@ -1,5 +1,6 @@
 #include "game_source/source/level_info/level_info.h"
 
+#include "engine/source/log/log.h"
 #include "engine/source/xml/xml.h"
 #include "game_source/source/profile/game_profile.h"
 
@@ -25,6 +26,19 @@ int32_t IntAttribute(const cXmlNode* element, const char* attributeName, int32_t
 {
     const cXmlNode* attribute = element != nullptr ? element->FindAttribute(attributeName) : nullptr;
     return attribute != nullptr ? attribute->GetInt() : fallback;
+}
+
+// Money and research points a result earns: a negative figure would take
+// from the player every income period, so it reads as 0, with a record.
+int32_t EarnedAttribute(const cXmlNode* element, const char* attributeName, const std::string& levelName)
+{
+    const int32_t value = IntAttribute(element, attributeName, 0);
+    if (value >= 0)
+    {
+        return value;
+    }
+    LOGF(2, "%s: the %s %d is below 0; it reads as 0", levelName.c_str(), attributeName, value);
+    return 0;
 }
 
 } // namespace
@@ -96,14 +110,16 @@ void ReadLocationDesc(LevelInfo& info, const std::string& levelName, const cXmlN
         return;
     }
     const cXmlNode* points = ChildElement(ChildElement(levelsDescRoot, "locations_desc"), levelName.c_str());
-    info.ratingByResult = {0, IntAttribute(points, "common", 0), IntAttribute(points, "bronze", 0),
-                           IntAttribute(points, "silver", 0), IntAttribute(points, "gold", 0)};
+    info.ratingByResult = {
+        0, EarnedAttribute(points, "common", levelName), EarnedAttribute(points, "bronze", levelName),
+        EarnedAttribute(points, "silver", levelName), EarnedAttribute(points, "gold", levelName)};
 
     const cXmlNode& root = info.xml->GetDocument().GetRoot();
     const cXmlNode* settings = ChildElement(&root, "settings");
-    info.moneyByResult = {0, IntAttribute(settings, "none_money", 0),
-                          IntAttribute(settings, "bronze_money", 0),
-                          IntAttribute(settings, "silver_money", 0), IntAttribute(settings, "gold_money", 0)};
+    info.moneyByResult = {0, EarnedAttribute(settings, "none_money", levelName),
+                          EarnedAttribute(settings, "bronze_money", levelName),
+                          EarnedAttribute(settings, "silver_money", levelName),
+                          EarnedAttribute(settings, "gold_money", levelName)};
     const cXmlNode* availability = ChildElement(&root, "availability");
     info.island = IntAttribute(availability, "island", 0);
     info.money = IntAttribute(availability, "money", 0);

@@ -265,13 +265,15 @@ bool cLoadingScreen::RunStep()
 
 int QuitApplication(intptr_t loadingScreen)
 {
-    if (auto* screen = reinterpret_cast<cLoadingScreen*>(loadingScreen))
-    {
-        delete screen;
-    }
+    // The quit flag first: the screen waits for its loader thread, and a
+    // script running there ends only once it sees the flag.
     if (cWin32Application::IsAlive())
     {
         cWin32Application::Instance()->Quit();
+    }
+    if (auto* screen = reinterpret_cast<cLoadingScreen*>(loadingScreen))
+    {
+        delete screen;
     }
     return 0;
 }

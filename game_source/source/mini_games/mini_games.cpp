@@ -3,8 +3,9 @@
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/scene/object_steps.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/screen_build/screen_build.h"
-#include "game_source/source/dialog/dialog_manager.h"
+#include "game_source/source/object_steps/object_steps.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ void cMiniGameWindow::ChangeState(int32_t newState)
     }
     if (BusyUntilClosed())
     {
-        cDialogManager::Instance()->SetBusy(false);
+        ReleaseBusy();
     }
     if (!givenUp)
     {
@@ -94,8 +95,39 @@ int cMiniGameWindow::OnSkipClick(intptr_t)
     return 0;
 }
 
+cMiniGameWindow::~cMiniGameWindow()
+{
+    cYesNoMessageBox* box = yesNoMessageBox.Get();
+    if (asking && box != nullptr && box->IsShown())
+    {
+        box->BindSlot(0, SharedPointer<cDelegate>());
+        box->BindSlot(1, SharedPointer<cDelegate>());
+        box->Hide();
+    }
+}
+
 int cMiniGameWindow::OnMenuClick(intptr_t)
 {
+    if (asking || !IsOpen())
+    {
+        return 0;
+    }
+    asking = true;
+    game_objects::AskInFrontOfTheLevel("warning_title", "warning_message",
+                                       MakeDelegate(this, &cMiniGameWindow::OnGiveUpAnswered),
+                                       MakeDelegate(this, &cMiniGameWindow::OnStayAnswered));
+    return 0;
+}
+
+int cMiniGameWindow::OnStayAnswered(intptr_t)
+{
+    asking = false;
+    return 0;
+}
+
+int cMiniGameWindow::OnGiveUpAnswered(intptr_t)
+{
+    asking = false;
     // The main menu covers everything: a game left open would keep the
     // dialog manager busy with nobody to finish it.
     finished = true;
@@ -103,7 +135,7 @@ int cMiniGameWindow::OnMenuClick(intptr_t)
     Hide();
     if (BusyUntilClosed())
     {
-        cDialogManager::Instance()->SetBusy(false);
+        ReleaseBusy();
     }
     if (MiniGameMenuHandler())
     {
@@ -333,7 +365,7 @@ void cCardGame::Show()
 void cCardGame::Hide()
 {
     cMiniGameWindow::Hide();
-    cDialogManager::Instance()->SetBusy(false);
+    ReleaseBusy();
 }
 
 bool cCardGame::HandleInput()

@@ -17,8 +17,9 @@
 // No card left, the window plays "win" and closes.
 //
 // Both: "back/interface/skip" ends the game at once (the callback still
-// runs), "back/interface/menu" leaves for the main menu through
-// MiniGameMenuHandler (the game is then given up: no callback).
+// runs), "back/interface/menu" asks whether to leave and, answered Yes,
+// leaves for the main menu through MiniGameMenuHandler (the game is then
+// given up: no callback).
 
 #include <string>
 #include <vector>
@@ -61,7 +62,18 @@ protected:
 
 private:
     int OnSkipClick(intptr_t);
+    // "menu" asks first, as the pause menu's "Main menu" does; Yes gives
+    // the game up.
     int OnMenuClick(intptr_t);
+    int OnGiveUpAnswered(intptr_t);
+    int OnStayAnswered(intptr_t);
+
+public:
+    ~cMiniGameWindow() override;
+
+private:
+    // The question is out: a window gone before its answer takes it along.
+    bool asking = false;
 };
 
 class cIspyGame : public cMiniGameWindow

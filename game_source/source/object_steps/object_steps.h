@@ -10,6 +10,8 @@
 #include "engine/source/math/vector3.h"
 #include "engine/source/scene/game_object.h"
 #include "engine/source/scene/object_steps.h"
+#include "engine/source/text/text_manager.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 
 namespace game_objects
 {
@@ -62,6 +64,30 @@ inline void SetTranslationKeepingTurn(Matrix4& matrix, const Vector3& translatio
     matrix._41 = translation.x;
     matrix._42 = translation.y;
     matrix._43 = translation.z;
+}
+
+// The place of a window in front of the level's objects.
+inline Matrix4 InFrontOfTheLevel()
+{
+    Matrix4 inFront;
+    inFront.SetTranslation(Vector3(0.0f, 0.0f, kModalWindowDepth));
+    return inFront;
+}
+
+// The Yes/No box, with the texts of those ids, is the front end's too:
+// moved in front of the level's objects when a window over a level asks it
+// (nothing on the other screens is nearer).
+inline void AskInFrontOfTheLevel(const char* titleId, const char* textId,
+                                 const SharedPointer<cDelegate>& onYes, const SharedPointer<cDelegate>& onNo)
+{
+    cYesNoMessageBox* box = yesNoMessageBox.Get();
+    if (box != nullptr && !box->IsShown())
+    {
+        box->transform.SetLocalMatrix(InFrontOfTheLevel());
+    }
+    const bool texts = cTextManager::IsAlive();
+    ShowYesNoBox(texts ? cTextManager::Instance()->GetText(titleId) : std::u16string(),
+                 texts ? cTextManager::Instance()->GetText(textId) : std::u16string(), onYes, onNo);
 }
 
 } // namespace game_objects

@@ -40,16 +40,6 @@ void cBuildingPage::OnCreated()
     }
 }
 
-void cBuildingPage::Update(float dt)
-{
-    if (dt < 0.0f)
-    {
-        RefreshButtons();
-        return;
-    }
-    cGeometryObject::Update(dt);
-}
-
 void cBuildingPage::Refresh()
 {
     RefreshButtons();

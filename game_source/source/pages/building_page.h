@@ -19,8 +19,7 @@ public:
 
     // The build buttons bound; every "push" look hidden.
     void OnCreated() override;
-    // A negative step refreshes the buttons; any other is the plain update.
-    void Update(float dt) override;
+    // A negative step (the page's own Update) refreshes the buttons.
     void Refresh() override;
     void RefreshButtons();
 

@@ -13,5 +13,5 @@ const char* cConstructionPage::GetTypeName() const
 void cConstructionPage::Update(float dt)
 {
     // Selected with a negative step: nothing runs backwards.
-    cGeometryObject::Update(dt < 0.0f ? 0.0f : dt);
+    cPanelPage::Update(dt < 0.0f ? 0.0f : dt);
 }

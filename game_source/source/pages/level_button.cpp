@@ -21,7 +21,7 @@ void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object)
     if (slot)
     {
         // A handler may rebind the event.
-        SharedPointer<cDelegate> handler = slot;
+        SharedPointer<cDelegate> handler = slot; // NOLINT(performance-unnecessary-copy-initialization)
         handler->Invoke(reinterpret_cast<intptr_t>(object));
     }
 }

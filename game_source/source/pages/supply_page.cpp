@@ -64,7 +64,7 @@ void cSupplyPage::Update(float dt)
     }
     if (state.visible)
     {
-        cGeometryObject::Update(dt);
+        cPanelPage::Update(dt);
     }
     if (deliveryIndex < 0 || static_cast<size_t>(deliveryIndex) >= offerButtons.size())
     {

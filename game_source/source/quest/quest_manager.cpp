@@ -1,6 +1,8 @@
 #include "game_source/source/quest/quest_manager.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/node/graphic_node.h"
@@ -18,6 +20,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_answer/script_answer.h"
 
 namespace
@@ -35,6 +38,21 @@ bool BoolArg(cScriptCall* call, int position)
     bool value = false;
     call->GetBool(position, value);
     return value;
+}
+
+// The profile's map takes the text under the name when both are within the
+// script limits and the name is there already or the map has room.
+void StoreText(const char* function, std::map<std::string, std::string>& map, const std::string& name,
+               const std::string& text, bool textIsName)
+{
+    if (!script_limits::AcceptName(function, name) ||
+        !(textIsName ? script_limits::AcceptName(function, text)
+                     : script_limits::AcceptText(function, text)) ||
+        (map.count(name) == 0 && !script_limits::HasRoom(function, map.size())))
+    {
+        return;
+    }
+    map[name] = text;
 }
 
 cQuestManager* Quests()
@@ -88,7 +106,20 @@ int AddSceneFunction(cScriptCall* call)
 
 int QuestAdd(cScriptCall* call)
 {
-    Quests()->AddQuest(StringArg(call, 1));
+    const std::string name = StringArg(call, 1);
+    const cGameProfile* profile = CurrentGameProfile;
+    if (!script_limits::AcceptName("quest_add", name))
+    {
+        return 0;
+    }
+    if (profile != nullptr &&
+        std::find(profile->activeQuests.begin(), profile->activeQuests.end(), name) ==
+            profile->activeQuests.end() &&
+        !script_limits::HasRoom("quest_add", profile->activeQuests.size()))
+    {
+        return 0;
+    }
+    Quests()->AddQuest(name);
     return 0;
 }
 
@@ -100,8 +131,18 @@ int QuestCheck(cScriptCall* call)
 
 int QuestGetProgress(cScriptCall* call)
 {
-    cGameProfile* profile = CurrentGameProfile;
-    call->PushString(profile != nullptr ? profile->questProgress[StringArg(call, 1)] : std::string());
+    // Asking makes no entry: a script that asks for many names would store
+    // them all.
+    std::string progress;
+    if (const cGameProfile* profile = CurrentGameProfile)
+    {
+        const auto found = profile->questProgress.find(StringArg(call, 1));
+        if (found != profile->questProgress.end())
+        {
+            progress = found->second;
+        }
+    }
+    call->PushString(progress);
     return 1;
 }
 
@@ -109,7 +150,7 @@ int QuestProgress(cScriptCall* call)
 {
     if (cGameProfile* profile = CurrentGameProfile)
     {
-        profile->questProgress[StringArg(call, 1)] = StringArg(call, 2);
+        StoreText("quest_progress", profile->questProgress, StringArg(call, 1), StringArg(call, 2), false);
     }
     return 0;
 }
@@ -124,7 +165,7 @@ int QuestStartup(cScriptCall* call)
 {
     if (cGameProfile* profile = CurrentGameProfile)
     {
-        profile->questStartup[StringArg(call, 1)] = StringArg(call, 2);
+        StoreText("quest_startup", profile->questStartup, StringArg(call, 1), StringArg(call, 2), true);
     }
     return 0;
 }
@@ -202,7 +243,7 @@ int CheckClick(cScriptCall* call)
 
 int AllowControlFunction(cScriptCall* call)
 {
-    Quests()->AllowControl(BoolArg(call, 1));
+    Quests()->AllowControl(BoolArg(call, 1), cScriptServer::Instance()->FindInterface(call));
     return 0;
 }
 
@@ -212,13 +253,17 @@ int CharEnable(cScriptCall* call)
     // The flag is read and changes nothing: characters are only ever added.
     (void)BoolArg(call, 2);
     cGameProfile* profile = CurrentGameProfile;
-    if (profile == nullptr)
+    if (profile == nullptr || !script_limits::AcceptName("char_enable", name))
     {
         return 0;
     }
     std::vector<std::string>& enabled = profile->enabledCharacters;
     if (std::find(enabled.begin(), enabled.end(), name) == enabled.end())
     {
+        if (!script_limits::HasRoom("char_enable", enabled.size()))
+        {
+            return 0;
+        }
         enabled.push_back(name);
     }
     if (cGlobalPanel* panel = Quests()->globalPanel)
@@ -232,13 +277,22 @@ int CharQuest(cScriptCall* call)
 {
     const std::string character = StringArg(call, 1);
     const std::string quest = StringArg(call, 2);
-    if (cGameProfile* profile = CurrentGameProfile)
+    cGameProfile* profile = CurrentGameProfile;
+    if (profile == nullptr || !script_limits::AcceptName("char_quest", character) ||
+        !script_limits::AcceptName("char_quest", quest))
     {
-        std::vector<std::string>& quests = profile->characterQuests[character];
-        if (std::find(quests.begin(), quests.end(), quest) == quests.end())
-        {
-            quests.push_back(quest);
-        }
+        return 0;
+    }
+    auto& lists = profile->characterQuests;
+    if (lists.count(character) == 0 && !script_limits::HasRoom("char_quest", lists.size()))
+    {
+        return 0;
+    }
+    std::vector<std::string>& quests = lists[character];
+    if (std::find(quests.begin(), quests.end(), quest) == quests.end() &&
+        script_limits::HasRoom("char_quest", quests.size()))
+    {
+        quests.push_back(quest);
     }
     return 0;
 }
@@ -749,18 +803,29 @@ void cQuestManager::ClearHighlights()
     }
 }
 
-void cQuestManager::AllowControl(bool allowed)
+void cQuestManager::AllowControl(bool allowed, const cScriptInterface* caller)
 {
     controlAllowed = allowed;
+    controlTaker = allowed ? nullptr : caller;
     if (!allowed)
     {
         HidePanelHint();
     }
 }
 
+void cQuestManager::ReturnControlOf(const cScriptInterface* script)
+{
+    if (!controlAllowed && script != nullptr && controlTaker == script)
+    {
+        controlAllowed = true;
+        controlTaker = nullptr;
+    }
+}
+
 void cQuestManager::ReturnControl()
 {
     controlAllowed = true;
+    controlTaker = nullptr;
     if (clickCheck != nullptr)
     {
         clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());

@@ -27,6 +27,7 @@ class cGameObject;
 class cGlobalPanel;
 class cMessageBubble;
 class cScriptCall;
+class cScriptInterface;
 class cWindow;
 
 class cQuestManager : public cSingletonOf<cQuestManager>
@@ -79,8 +80,11 @@ public:
     // either). The game object calls it before the "main" script runs.
     void ReturnControl();
     // "allow_control": the flag; taken away, the in-level panel's shown
-    // hint goes.
-    void AllowControl(bool allowed);
+    // hint goes. `caller` is the script that asked (null: unknown).
+    void AllowControl(bool allowed, const cScriptInterface* caller = nullptr);
+    // A script going (its level left or restarted): the control it took is
+    // the player's again; control another script took stays taken.
+    void ReturnControlOf(const cScriptInterface* script);
     // Drops the quest scripts and the held sounds while the resources they
     // name still exist; the game object calls it as it goes.
     void ReleaseScripts();
@@ -104,6 +108,8 @@ public:
     // manager is its only writer.
     bool& manualStop = CurrentPlayerControl().manualStop;
     bool& controlAllowed = CurrentPlayerControl().allowed;
+    // Who took the control away; compared, never called.
+    const cScriptInterface* controlTaker = nullptr;
     float timer = kTimerPeriod;
 
     // Loaded quests in loading order.

@@ -455,7 +455,7 @@ int cResearchLab::OnBuyClick(intptr_t object)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyTime;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyTime));
     if (record->time > 0.0f)
     {
         profile->researchItem = item->GetName();
@@ -484,7 +484,7 @@ int cResearchLab::OnFinishClick(intptr_t)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyFast;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyFast));
     profile->researchRunning = false;
     profile->research[profile->researchItem] = true;
     Refresh();
@@ -522,12 +522,10 @@ int cResearchLab::OnBuyRoute(intptr_t object)
     {
         return 0;
     }
-    profile->researchPoints -= record->moneyFast;
-    // The game object's next update finds it due and completes it.
-    profile->researchItem = route->GetName();
-    profile->researchElapsed = record->time;
-    profile->researchRunning = true;
-    wasRunning = true;
+    AddSaturated(profile->researchPoints, -static_cast<int64_t>(record->moneyFast));
+    // Bought done at once, beside the running research: taking that one's
+    // place would throw away what the player paid for it.
+    profile->research[route->GetName()] = true;
     Refresh();
     return 0;
 }

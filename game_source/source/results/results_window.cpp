@@ -89,7 +89,10 @@ void cResultsWindow::Show()
     SetText(Find("line_5/rp_sum"), std::to_string(points));
     SetText(Find("line_1/money"), std::to_string(base));
     SetText(Find("line_5/money_sum"), std::to_string(sum));
-    SetText(Find("line_2/bonus"), "+" + std::to_string(sum - base));
+    // Taken in 64 bits: the difference of two large sums must not wrap round
+    // to a "+-" line; a medal never shows less than nothing extra.
+    const int32_t bonus = SaturatedInt(static_cast<double>(sum) - static_cast<double>(base));
+    SetText(Find("line_2/bonus"), "+" + std::to_string(bonus > 0 ? bonus : 0));
     stage = 0;
     object_steps::PlayOnBoth(this, "start");
 }

@@ -1,6 +1,7 @@
 #include "game_source/source/script_api/game_script_api.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/source/core/property_table.h"
@@ -14,6 +15,7 @@
 #include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_api/panel_script_functions.h"
 
 namespace
@@ -152,7 +154,13 @@ int AddParam(cScriptCall* call)
     }
     else if (name == "wealth")
     {
+        // The wealth is never spent below nothing.
         AddSaturated(profile->wealth, amount);
+        if (profile->wealth < 0)
+        {
+            LOGF(1, "add_param: wealth %d stops at 0", profile->wealth);
+            profile->wealth = 0;
+        }
     }
     return 0;
 }
@@ -223,8 +231,19 @@ int IsLevelCompleted(cScriptCall* call)
     {
         int n = 0;
         call->GetInt(1, n);
-        // A flag asked for is made, unset, as the world map's records are.
-        completed = CurrentGameProfile->research[LocationFlag(n)];
+        // A flag asked for is made, unset, as the world map's records are,
+        // while the flags have room.
+        std::map<std::string, bool>& flags = CurrentGameProfile->research;
+        const std::string flag = LocationFlag(n);
+        const auto found = flags.find(flag);
+        if (found != flags.end())
+        {
+            completed = found->second;
+        }
+        else if (script_limits::HasRoom("is_level_completed", flags.size(), script_limits::kMaxFlags))
+        {
+            flags[flag] = false;
+        }
     }
     call->PushBool(completed);
     return 0;
@@ -236,7 +255,13 @@ int SetLevelComplete(cScriptCall* call)
     call->GetInt(1, n);
     if (CurrentGameProfile != nullptr)
     {
-        CurrentGameProfile->research[LocationFlag(n)] = true;
+        std::map<std::string, bool>& flags = CurrentGameProfile->research;
+        const std::string flag = LocationFlag(n);
+        if (flags.count(flag) != 0 ||
+            script_limits::HasRoom("set_level_complete", flags.size(), script_limits::kMaxFlags))
+        {
+            flags[flag] = true;
+        }
     }
     return 0;
 }

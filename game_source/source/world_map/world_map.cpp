@@ -21,6 +21,7 @@
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/criteria_window.h"
 #include "game_source/source/world_map/route_bubble.h"
@@ -109,6 +110,11 @@ void SetBonusApplied(cScriptCall* call, bool applied)
     }
     if (applied)
     {
+        if (!script_limits::AcceptName("apply_bonus", argument) ||
+            !script_limits::HasRoom("apply_bonus", bonuses.size()))
+        {
+            return;
+        }
         bonuses.push_back(argument);
     }
     else
@@ -480,8 +486,8 @@ void cWorldMap::RefreshTotals()
     {
         int32_t count = 0;
         const int32_t index = ResultIndex(*profile, levelName, &count);
-        income += info.moneyByResult[static_cast<size_t>(index)];
-        tourists += count;
+        AddSaturated(income, info.moneyByResult[static_cast<size_t>(index)]);
+        AddSaturated(tourists, count);
     }
     profile->touristsTotal = tourists;
     profile->income = income;

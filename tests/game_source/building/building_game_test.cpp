@@ -92,9 +92,10 @@ TEST_F(BuildingGameTest, Location1PlacesItsDescribedBuildingsWithTheirClassesOwn
 }
 
 // The sign of a building the player does not own, as the level's frames
-// draw it: a red plate, opaque so that an offer's price reads on it, with
-// a key beside it; an owned building shows none.
-TEST_F(BuildingGameTest, Location1ShowsItsNotOwnedSignsAsAnOpaqueRedPlateWithAKey)
+// draw it: a key; the red plate stands under an offer's price, with it,
+// dark enough for the price to read on it and never empty; an owned
+// building shows none.
+TEST_F(BuildingGameTest, Location1ShowsItsNotOwnedSignsAsAKeyAndThePriceOnARedPlate)
 {
     cMapGrid* grid = StartLocation1();
     ASSERT_NE(grid, nullptr) << "the level published no grid";
@@ -110,17 +111,20 @@ TEST_F(BuildingGameTest, Location1ShowsItsNotOwnedSignsAsAnOpaqueRedPlateWithAKe
         {
             continue;
         }
-        const cGameObject* plate = Find("plate", building->notOwned);
         const cGameObject* mark = Find("mark", building->notOwned);
-        ASSERT_NE(plate, nullptr);
         ASSERT_NE(mark, nullptr);
-        EXPECT_TRUE(plate->state.effectivelyVisible);
+        EXPECT_EQ(Find("plate", building->notOwned), nullptr) << "an empty plate beside the key";
         EXPECT_TRUE(mark->state.effectivelyVisible);
+        ASSERT_NE(building->cost, nullptr);
+        const cGameObject* plate = Find("plate", building->cost);
+        ASSERT_NE(plate, nullptr);
+        // No offer yet: no price, no plate.
+        EXPECT_FALSE(plate->state.effectivelyVisible);
         const ObjectColor& colour = plate->transform.effectiveColor;
         EXPECT_EQ(colour.alpha, 1.0f);
-        EXPECT_GT(colour.red, 0.8f);
-        EXPECT_LT(colour.green, 0.5f);
-        EXPECT_LT(colour.blue, 0.5f);
+        EXPECT_GT(colour.red, 0.5f);
+        EXPECT_LT(colour.green, 0.3f);
+        EXPECT_LT(colour.blue, 0.3f);
         // The key left of the plate, not over the price, in its own colours.
         const ObjectColor& keyColour = mark->transform.effectiveColor;
         EXPECT_EQ(keyColour.alpha, 1.0f);

@@ -134,6 +134,31 @@ TEST_F(BuildingManagerTest, BuildingRecordsReadTheirAttributes)
     }
 }
 
+// A job time that is no finite number of 0 or more made a job that never
+// ended: the record keeps its default, and the log names the value.
+TEST_F(BuildingManagerTest, JobTimesThatCouldNeverEndKeepTheirDefaults)
+{
+    for (const std::string text : {"nan", "inf", "-inf", "1e39", "-2"})
+    {
+        SCOPED_TRACE(text);
+        log.Clear();
+        const BuildingConfig* record =
+            LoadBuilding("<building name=\"b\" building_time=\"" + text + "\" demolish_time=\"" + text +
+                             "\" periodicity_buy_time=\"" + text + "\"/>",
+                         "b");
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(*record, Defaults("b"));
+        for (const char* key : {"building_time", "demolish_time", "periodicity_buy_time"})
+        {
+            EXPECT_TRUE(log.Contains(std::string("the ") + key + " \"" + text + "\" of \"b\""))
+                << key << ": " << log.Text();
+        }
+        TearDown();
+    }
+    // A plain time still reads.
+    EXPECT_FLOAT_EQ(LoadBuilding("<building name=\"b\" building_time=\"0\"/>", "b")->buildingTime, 0.0f);
+}
+
 TEST_F(BuildingManagerTest, ASecondRecordReplacesTheFirstWhole)
 {
     cBuildingManager* manager = Load("<config><building_config>"

@@ -489,6 +489,34 @@ TEST_F(BuildingPlayTest, AJobWithoutWorkersStartsItsBarAtOnceAndSellingPaysTheVa
     EXPECT_EQ(hotel->price, 880);
 }
 
+// A job whose length is no finite number used to keep its bar, and so its
+// workers, for ever: it takes the default length, with a record.
+TEST_F(BuildingPlayTest, AJobOfNoFiniteLengthEndsAfterTheDefaultAndFreesItsWorkers)
+{
+    BuildingConfig& hotel = cBuildingManager::Instance()->configs["hotel_button_0"];
+    // Finite as read, but the research factor takes it past the float range.
+    hotel.buildingTime = 3e38f;
+    level->buildTimeFactor = 2.0f;
+    cBuilding* built = Place("hotel_button_0", 5, 5, true);
+    ASSERT_NE(built, nullptr);
+    Until([&] { return built->barRunning; }, 10.0f);
+    ASSERT_TRUE(built->barRunning);
+    EXPECT_FLOAT_EQ(built->progressBar->motionAnimator->GetMaxLengthOf("build"), kDefaultJobSeconds);
+    Until([&] { return built->buildState == kBuildingWorking; }, kDefaultJobSeconds + 1.0f);
+    EXPECT_EQ(built->buildState, kBuildingWorking);
+    EXPECT_EQ(profile->busyWorkers, 0);
+    EXPECT_TRUE(log.Contains("hotel_button_0: a job of inf seconds could never end; it takes 5"));
+
+    // A sale of a record that holds no number.
+    hotel.buildingTime = std::nanf("");
+    built->StartSelling();
+    EXPECT_TRUE(built->BeginJobBar());
+    Until([&] { return built->buildState == kBuildingWorking; }, kDefaultJobSeconds + 1.0f);
+    EXPECT_EQ(built->buildState, kBuildingWorking);
+    EXPECT_FALSE(built->owned);
+    EXPECT_TRUE(log.Contains("a job of nan seconds could never end"));
+}
+
 TEST_F(BuildingPlayTest, TheBarStandsStillWhileTheGameIsBlocked)
 {
     cBuilding* hotel = Place("hotel_button_0", 5, 5, false);

@@ -4,6 +4,9 @@
 // cycle paying what the buildings summed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/hotel.h"
+#include "game_source/source/building/income_building.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/map_grid/map_grid.h"
@@ -124,6 +128,41 @@ TEST_F(EconomyGameTest, ThreeIncomeCyclesPayWhatTheBuildingsSummedInEach)
     EXPECT_EQ(CurrentGameProfile->money, start + summed);
     EXPECT_TRUE(Heard("turn_complete"));
     EXPECT_TRUE(Heard("breakdown"));
+}
+
+} // namespace
+
+namespace
+{
+
+// location1's shop, offered at the start and bought with no hotel near:
+// it earns nothing, so it shows no coin.
+TEST_F(EconomyGameTest, AnOfferedShopBoughtWithNoHotelInRangeShowsNoCoin)
+{
+    const std::filesystem::path description = std::filesystem::path(data) / "levels" / "location1.xml";
+    std::ifstream in(description);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t events = text.find("<events>");
+    ASSERT_NE(events, std::string::npos);
+    text.insert(events + 8,
+                "\n    <event time=\"14\" type=\"building_sale\" duration=\"600\" target=\"114\"/>");
+    std::ofstream(description) << text;
+
+    cLevel* level = StartLocation1();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(Until([level] { return level->started; }, 5.0f));
+    auto* shop = dynamic_cast<cIncomeBuilding*>(level->grid.BuildingAt(114));
+    ASSERT_NE(shop, nullptr);
+    ASSERT_FALSE(shop->owned);
+    ASSERT_TRUE(
+        Until([shop] { return shop->buyButton->state.visible && shop->buyButton->state.enabled; }, 2.0f));
+    ClickOn(shop->buyButton);
+    ASSERT_TRUE(shop->owned);
+    Frames(game_test::kFramesPerSecond);
+    EXPECT_EQ(shop->GetCycleIncome(), 0);
+    ASSERT_NE(shop->incomeSign, nullptr);
+    EXPECT_FALSE(shop->incomeSign->state.visible) << "a coin on a shop that earns nothing";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,71 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         ClickOn(yesNoMessageBox, "window_profile_small/yes");
         EXPECT_TRUE(harness.app->IsQuitSet());
     }
+}
+
+// Ann played before: her progress is in her profile file, and the list of
+// players is lost or damaged. She types her name again at the question and
+// finds her progress there.
+class ReturningPlayerTest : public FrontEndTest
+{
+protected:
+    static constexpr int32_t kWealth = 4321;
+
+    // Ann's file as an earlier session left it, current in the list; then
+    // the list is changed by `damage`.
+    void SeedAnn(void (*damage)(const fs::path& list))
+    {
+        cProfileManager* profiles = cProfileManager::CreateInstance();
+        profiles->Init(CreateGameProfile, 8);
+        ASSERT_TRUE(profiles->Create(u"Ann"));
+        ASSERT_TRUE(profiles->Select(u"Ann"));
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        CurrentGameProfile->wealth = kWealth;
+        CurrentGameProfile->levelResults["location1"] = {4, 120};
+        ASSERT_TRUE(CurrentGameProfile->Save());
+        delete profiles;
+        damage(fs::path(user) / "profiles.data");
+    }
+
+    void TypeAnnAgain()
+    {
+        BuildGame();
+        ASSERT_TRUE(UntilLoaded(true));
+        ASSERT_NO_FATAL_FAILURE(CreatePlayer("Ann"));
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        EXPECT_EQ(CurrentGameProfile->wealth, kWealth);
+        EXPECT_EQ(CurrentGameProfile->levelResults["location1"], (LevelResult{4, 120}));
+        EXPECT_TRUE(harness.log.Contains("The player \"Ann\" is taken back from")) << harness.log.Text();
+        std::vector<std::u16string> names;
+        cProfileManager::Instance()->GetNames(names);
+        EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+    }
+};
+
+TEST_F(ReturningPlayerTest, TypingHerNameAgainOverALostListKeepsHerProgress)
+{
+    ASSERT_NO_FATAL_FAILURE(SeedAnn([](const fs::path& list) { fs::remove(list); }));
+    TypeAnnAgain();
+}
+
+TEST_F(ReturningPlayerTest, TypingHerNameAgainOverADamagedListKeepsHerProgress)
+{
+    // One byte of the listed name changed: the list reads "Anm", which has
+    // no file, while the current name still reads "Ann".
+    ASSERT_NO_FATAL_FAILURE(SeedAnn(
+        [](const fs::path& list)
+        {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadWholeProfileFile(list.string(), bytes));
+            const std::vector<uint8_t> ann = {'A', 0, 'n', 0, 'n', 0};
+            auto at = std::search(bytes.begin(), bytes.end(), ann.begin(), ann.end());
+            ASSERT_NE(at, bytes.end());
+            at[4] = 'm';
+            std::ofstream(list, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        }));
+    TypeAnnAgain();
 }
 
 } // namespace

@@ -140,6 +140,8 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     cDialogManager::Instance()->Open(cards);
     ASSERT_TRUE(UntilWorking(cards));
     ClickOn(cards, "back/interface/menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "leaving the game asked nothing";
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
     EXPECT_TRUE(cards->IsFinished());
     // The map reaches the game pointer when it works again; a game that is
     // gone shows no panel.

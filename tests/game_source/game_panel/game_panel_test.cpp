@@ -220,6 +220,29 @@ TEST_F(GamePanelTest, EachTabClickPlaysItsSoundOnceAndShowsItsPageAlone)
     }
 }
 
+// The suitcase that flies in with each arrival rests clear: at rest the
+// waiting-bags counters show their one suitcase icon each, on the panel's
+// back and on the fun page.
+TEST_F(GamePanelTest, TheWaitingBagsCountersShowOneSuitcaseEachAtRest)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
+    ClickOn(panel, "button_1");
+    Frames(30);
+    for (const char* path : {"back_1/bag_animated", "page_1/bag_animated"})
+    {
+        const cGameObject* flying = panel->childList->FindByPath(path);
+        ASSERT_NE(flying, nullptr) << path;
+        EXPECT_LE(flying->transform.effectiveColor.alpha, 0.0001f) << path << " shows a second suitcase";
+    }
+    for (const char* path : {"back_1/bag_icon/icon", "page_1/bag_big_icon/icon"})
+    {
+        const cGameObject* icon = panel->childList->FindByPath(path);
+        ASSERT_NE(icon, nullptr) << path;
+        EXPECT_TRUE(icon->state.effectivelyVisible) << path;
+        EXPECT_EQ(icon->transform.effectiveColor.alpha, 1.0f) << path;
+    }
+}
+
 TEST_F(GamePanelTest, TheSupplyPagesAdvanceOncePerFrameShownOrHidden)
 {
     ASSERT_NO_FATAL_FAILURE(StartPanel());

@@ -4,8 +4,11 @@
 // on the island played after another and after a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/source/directx/geometry/geometry.h"
+#include "engine/source/directx/node/graphic_node.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
@@ -43,6 +46,48 @@ protected:
         return times;
     }
 };
+
+// The name of the model an object draws, empty for none.
+std::string ModelOf(const cGameObject* object)
+{
+    cGraphicNode* node = object->graphicNode;
+    if (node == nullptr || node->GetMesh() == nullptr || !node->GetMesh()->model)
+    {
+        return std::string();
+    }
+    return node->GetMesh()->model->GetName();
+}
+
+// A goal's stars say how much the goal counts: one, two or three stars on
+// the panel's rows and the window's, never a medal, which would read as
+// the medal the goal gives.
+TEST_F(GoalsWindowGameTest, EveryGoalRowShowsItsStarsAsOneTwoOrThreeStars)
+{
+    ASSERT_TRUE(NewPlayerOnMap());
+    ASSERT_NE(EnterLocation1(), nullptr);
+    const cGoalsWindow& goals = GamePanel()->goals;
+    ASSERT_FALSE(goals.panelRows.empty());
+    ASSERT_FALSE(goals.windowRows.empty());
+    for (const std::vector<GoalRow>* rows : {&goals.panelRows, &goals.windowRows})
+    {
+        for (const GoalRow& row : *rows)
+        {
+            int count = 1;
+            for (const cGameObject* stars : {row.star1, row.star2, row.star3})
+            {
+                ASSERT_NE(stars, nullptr);
+                SCOPED_TRACE(stars->GetPath());
+                EXPECT_EQ(ModelOf(stars), "") << "one picture for all the stars";
+                ASSERT_EQ(stars->GetChildren().size(), static_cast<size_t>(count));
+                for (const cGameObject* star : stars->GetChildren())
+                {
+                    EXPECT_NE(ModelOf(star).find("star"), std::string::npos) << ModelOf(star);
+                }
+                ++count;
+            }
+        }
+    }
+}
 
 TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheResearchBonus)
 {
@@ -86,6 +131,21 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     ClickOn(panel->inGameOptions, "window_options/restart");
     Frames(10);
     EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
+}
+
+// Without its scene the goals window had nothing to close it with, and the
+// level waited for it for ever: it stays shut, with a record, and the
+// level starts.
+TEST_F(GoalsWindowGameTest, WithoutItsSceneTheGoalsWindowStaysShutAndTheLevelStarts)
+{
+    std::filesystem::remove(std::filesystem::path(data) / "scenes" / "window_goals.resource");
+    ASSERT_TRUE(NewPlayerOnMap());
+    EXPECT_TRUE(harness.log.Contains("goals: no scene \"window_goals\""));
+    cLevel* level = EnterLocation1();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(Until([level] { return level->started; }, 10.0f));
+    EXPECT_FALSE(GamePanel()->goals.window->state.visible);
+    EXPECT_TRUE(harness.log.Contains("goals: no goals window to show; the level goes on without it"));
 }
 
 } // namespace

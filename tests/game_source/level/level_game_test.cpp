@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/platform/input/key_codes.h"
@@ -26,6 +27,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_api/game_script_api.h"
 #include "game_source/source/walkers/worker.h"
 #include "game_source/source/world_map/world_map.h"
@@ -113,7 +115,7 @@ TEST_F(LevelTest, LocationOneIsBuiltLoadedAndStartedOnceWithItsEventsAndMusic)
     // Drown, refill, break and one sale for the one type with a buying period.
     ASSERT_EQ(level->periodicEvents.size(), 4u);
     const char* const types[] = {"drown_tourist", "run_out_of_stock", "breakdown", "sale_by_type"};
-    const float periods[] = {10.0f, 10.0f, 20.0f, 40.0f};
+    const float periods[] = {10.0f, 10.0f, 100.0f, 40.0f};
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(level->periodicEvents[i]->typeName, types[i]);
@@ -197,6 +199,23 @@ TEST_F(LevelTest, AfterInitializeTheDescriptionsValuesHoldAndTheLevelWaitsFrozen
     EXPECT_EQ(level->workAreas[0].firstRow, 8);
     EXPECT_TRUE(cBuildingManager::Instance()->IsAvailable("help_button_2"));
     EXPECT_FALSE(cBuildingManager::Instance()->IsAvailable("hotel_button_1"));
+}
+
+// The island's pace: its money goal is earned by running the island, not by
+// the first rescue, and a breakdown leaves the player time to repair before
+// the next one is due.
+TEST_F(LevelTest, TheMoneyGoalAsksForMoreThanARescueAndBreakdownsLeaveTimeToRepair)
+{
+    StartLevel();
+    const cGameProfile* profile = CurrentGameProfile;
+    const auto goal = profile->tasks.find("money");
+    ASSERT_NE(goal, profile->tasks.end());
+    const int64_t beyondStart = static_cast<int64_t>(goal->second.target) - profile->money;
+    // The first rescue pays at most a third of it.
+    EXPECT_LE(3 * static_cast<int64_t>(level->rescueRewards[0]), beyondStart)
+        << "goal " << goal->second.target << ", start " << profile->money;
+    // A minute at least between the island's own breakdowns.
+    EXPECT_GE(level->repairCheck, 60.0f);
 }
 
 TEST_F(LevelTest, WithoutTheResearchEntriesEveryBonusCounts)
@@ -390,6 +409,28 @@ TEST_F(LevelTest, ScriptAmountsSaturateAtTheEndsOfTheRange)
     EXPECT_EQ(Panel()->status.rating, Panel()->status.tourists);
 }
 
+// Goals a script names: an empty or overlong name or text is refused with a
+// record, and no more goals are made than the profile takes from scripts.
+TEST_F(LevelTest, TheGoalsAScriptMakesAreBounded)
+{
+    StartLevel();
+    std::map<std::string, TaskRecord>& tasks = CurrentGameProfile->tasks;
+    const size_t before = tasks.size();
+    Lua("set_task('', 'money', 5, 1, 'goal_money'); modify_task('', 3)");
+    Lua("set_task('long', 'money', 5, 1, string.rep('x', 300))");
+    EXPECT_EQ(tasks.size(), before);
+    EXPECT_EQ(tasks.count(""), 0u);
+    EXPECT_EQ(tasks.count("long"), 0u);
+    EXPECT_TRUE(harness.log.Contains("set_task: an empty name is not stored"));
+    EXPECT_TRUE(harness.log.Contains("modify_task: an empty name is not stored"));
+    EXPECT_TRUE(harness.log.Contains("set_task: a text of 300 bytes is not stored"));
+    Lua("for i = 1, 100 do set_task('t' .. i, 'money', 5, 1, 'goal_money'); modify_task('m' .. i, 1) end");
+    EXPECT_EQ(tasks.size(), script_limits::kMaxEntries);
+    // A goal made already still changes.
+    Lua("modify_task('t1', 5)");
+    EXPECT_TRUE(tasks["t1"].done);
+}
+
 TEST_F(LevelTest, SetVarReachesAnObjectByItsHandleAndAStaleHandleNothing)
 {
     StartLevel();
@@ -465,9 +506,10 @@ TEST_F(LevelTest, RestartGivesAFreshScriptStateAndDoublesNothing)
     OpenOptions();
     ClickOn(Panel()->inGameOptions, "window_options/restart");
     // One restart: Initialize ran once more, in a new state that never ran
-    // OnLoading (its global is gone).
-    EXPECT_EQ(Var("calls_OnLoading"), "1");
-    EXPECT_EQ(Var("calls_Initialize"), "2");
+    // OnLoading (its global is gone), and the level variables of the play
+    // before are gone with the old state.
+    EXPECT_EQ(Var("calls_OnLoading"), "");
+    EXPECT_EQ(Var("calls_Initialize"), "1");
     EXPECT_EQ(Var("mark_after_initialize"), "");
     EXPECT_EQ(level->workAreas.size(), 1u);
     EXPECT_EQ(level->timedEvents.size(), 3u);

@@ -93,6 +93,8 @@ TEST_F(LevelLifetimeTest, AHiddenObjectGameLeftForTheMenuPausesNothingAndLocatio
     ASSERT_NE(ispy, nullptr);
     ASSERT_TRUE(UntilWorking(ispy));
     ClickOn(ispy, "back/interface/menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "leaving the game asked nothing";
+    ClickOn(yesNoMessageBox, "window_profile_small/yes");
     ASSERT_TRUE(game->InMainMenu());
     EXPECT_FALSE(Panel()->dialogPause);
 
@@ -230,6 +232,8 @@ TEST_F(LevelLifetimeTest, ARestartDuringARescueStartsTheRescueAfresh)
     Lua("setFreeze(false) play_time(49.99)");
     ASSERT_TRUE(FramesUntil([this]() -> bool { return level->CurrentSwimmer()->state.visible; }, 1.0f))
         << "no tourist falls in after the restart";
+    // A fresh play gives its first swimmer's tip again.
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     EXPECT_EQ(level->rescueState, 1);
 }
@@ -313,7 +317,7 @@ TEST_F(LevelLifetimeTest, TheDescriptionsCheckPeriodsReachThePeriodicEvents)
     std::string description = ReadData("levels/location1.xml");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"12\""},
-          {"repair_check=\"20\"", "repair_check=\"33\""},
+          {"repair_check=\"100\"", "repair_check=\"33\""},
           {"refill_check=\"10\"", "refill_check=\"17\""}})
     {
         const size_t at = description.find(from);
@@ -349,7 +353,7 @@ TEST_F(LevelLifetimeTest, SettingsThatAreNoFiniteNumberKeepTheirValueWithARecord
     std::string description = ReadData("levels/location1.xml");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"drown_check=\"10\"", "drown_check=\"nan\""},
-          {"repair_check=\"20\"", "repair_check=\"-5\""},
+          {"repair_check=\"100\"", "repair_check=\"-5\""},
           {"refill_check=\"10\"", "refill_check=\"inf\""},
           {"gold_time=\"240\"", "gold_time=\"nan\""},
           {"road_speed=\"150\"", "road_speed=\"1e999\""}})

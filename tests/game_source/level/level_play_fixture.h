@@ -121,8 +121,8 @@ protected:
         return next;
     }
 
-    // location2 from location1's script, its goals and hint closed: the
-    // lighthouse stands.
+    // location2 from location1's script, its goals closed: the lighthouse
+    // stands.
     void PlayLocation2()
     {
         ASSERT_NO_FATAL_FAILURE(PlayLocation1());
@@ -130,12 +130,11 @@ protected:
         ASSERT_NE(level, nullptr);
         ASSERT_NO_FATAL_FAILURE(CloseGoals());
         ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
-        ASSERT_NO_FATAL_FAILURE(CloseTip());
         ASSERT_EQ(ScriptedBuildings().size(), 1u);
     }
 
-    // The level's tip window (location2's opening, location1's first
-    // swimmer), once it shows, closed with its button.
+    // The level's tip window (the first swimmer a player meets), once it
+    // shows, closed with its button.
     void CloseTip()
     {
         ASSERT_TRUE(FramesUntil([this] { return !level->dialogs.empty(); }, 5.0f)) << "no tip window";

@@ -180,14 +180,16 @@ TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
     cLevelEvent* breakdown = level->periodicEvents[2].get();
     ASSERT_EQ(breakdown->typeName, "breakdown");
+    // A tenth of a second before the period (the island's repair check) ends.
+    const float justBefore = breakdown->time - 0.1f;
     auto* first = dynamic_cast<cHotel*>(
         PlaceBuildingAt(level->grid, level->grid.CellIndex(4, 4), "hotel_button_0", true));
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->owned);
     // Before start_random_at's time and with medals to win, the gate is shut.
-    breakdown->elapsed = 19.9f;
+    breakdown->elapsed = justBefore;
     Frames(30);
-    EXPECT_FLOAT_EQ(breakdown->elapsed, 19.9f);
+    EXPECT_FLOAT_EQ(breakdown->elapsed, justBefore);
     EXPECT_FALSE(first->IsBroken());
 
     // Open, but one building in service never breaks.
@@ -203,7 +205,7 @@ TEST_F(LevelRescueTest, ABreakdownWaitsForTheGateAndForTwoBuildingsInService)
     ASSERT_NE(second, nullptr);
     second->breakdownCountdown = -1.0f;
     ForgetSounds();
-    breakdown->elapsed = 19.9f;
+    breakdown->elapsed = justBefore;
     Frames(12);
     EXPECT_NE(first->IsBroken(), second->IsBroken());
     EXPECT_TRUE(Heard("breakdown"));

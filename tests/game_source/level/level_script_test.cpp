@@ -289,6 +289,28 @@ TEST_F(LevelScriptTest, AScriptedBuildingsMenuIsTheSelectedBuildingsMenuAndGives
     EXPECT_EQ(Panel()->currentPage, 2);
 }
 
+// The tip on saving a swimmer is the player's to read once: the next swimmer,
+// on a replay of location1 or on location2, comes alone.
+TEST_F(LevelScriptTest, TheRescueTipComesWithThePlayersFirstSwimmerOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    level->OnTouristDrown();
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
+    EXPECT_EQ(CurrentGameProfile->questProgress["rescue_tip"], "seen");
+    for (const char* island : {"location1", "location2"})
+    {
+        level = LoadLevel(island);
+        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CloseGoals());
+        ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
+        level->OnTouristDrown();
+        ASSERT_TRUE(level->CurrentSwimmer()->state.visible) << island;
+        Frames(30);
+        EXPECT_TRUE(level->dialogs.empty()) << island;
+        EXPECT_FALSE(level->paused) << island;
+    }
+}
+
 TEST_F(LevelScriptTest, TheSecondIslandLoadedByAScriptPlacesItsLighthouseAndCompletesBackToTheMap)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation1());
@@ -300,11 +322,17 @@ TEST_F(LevelScriptTest, TheSecondIslandLoadedByAScriptPlacesItsLighthouseAndComp
     EXPECT_EQ(level->grid.width, 24u);
     EXPECT_EQ(level->grid.height, 12u);
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
-    // The opening's end places the lighthouse and opens the hint.
+    // The opening's end places the lighthouse; the rescue tip waits for a
+    // swimmer.
     ASSERT_TRUE(FramesUntil([this] { return level->started; }, 5.0f));
     EXPECT_EQ(Eval("building_count('lighthouse')"), "1");
     ASSERT_EQ(ScriptedBuildings().size(), 1u);
     EXPECT_EQ(ScriptedBuildings().front()->buttons.size(), 1u);
+    Frames(30);
+    EXPECT_TRUE(level->dialogs.empty());
+    EXPECT_FALSE(level->paused);
+    // This player met no swimmer on location1: the first one here brings it.
+    level->OnTouristDrown();
     ASSERT_EQ(level->dialogs.size(), 1u);
     EXPECT_TRUE(level->paused);
     ASSERT_TRUE(UntilWorking(level->dialogs.front()));

@@ -1,7 +1,8 @@
 // A scripted building's button checks on location2's lighthouse, played
 // through the game: the check runs once a frame while the building is
-// selected, its first result decides, and one that fails leaves its button
-// disabled with one log record.
+// selected and its first result decides; one that fails disables its button
+// with one log record while it fails, is asked again at each menu refresh
+// (every 2 s) and the button follows the check once it answers again.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ protected:
     ScriptedCheckTest() : LevelPlay("pl_scripted_check_test") {}
 };
 
-TEST_F(ScriptedCheckTest, TheSearchButtonsCheckRunsOnceAFrameItsFirstResultDecidesAndAFailureIsLoggedOnce)
+TEST_F(ScriptedCheckTest,
+       TheSearchButtonsCheckRunsOnceAFrameItsFirstResultDecidesAndAFailureIsLoggedOnceAndMended)
 {
     ASSERT_NO_FATAL_FAILURE(PlayLocation2());
     ASSERT_NO_FATAL_FAILURE(SelectLighthouse());
@@ -29,36 +31,38 @@ TEST_F(ScriptedCheckTest, TheSearchButtonsCheckRunsOnceAFrameItsFirstResultDecid
         const char* name;
         const char* body;
         bool enabled;
-        // Asked once a frame, or only once (the failure).
-        bool askedOnce;
+        // The least and most asks in the seconds played.
+        int fewest;
+        int most;
     };
-    // A failed check is not asked again: the failing case comes last.
+    // Each case plays 5 s. The error is asked once and then at each 2 s
+    // refresh; the mended check after it is found at the next refresh and
+    // asked every frame from then on.
+    constexpr int kFrames = 5 * game_test::kFramesPerSecond;
     const Case cases[] = {
-        {"true", "return true", true, false},
-        {"false with a reason", "return false, 'no diver yet'", false, false},
-        {"true with a reason", "return true, 'go'", true, false},
-        {"nothing", "", false, false},
-        {"an error", "error('lighthouse check broken')", false, true},
+        {"true", "return true", true, kFrames - 1, kFrames + 1},
+        {"false with a reason", "return false, 'no diver yet'", false, kFrames - 1, kFrames + 1},
+        {"true with a reason", "return true, 'go'", true, kFrames - 1, kFrames + 1},
+        {"nothing", "", false, kFrames - 1, kFrames + 1},
+        {"an error", "error('lighthouse check broken')", false, 2, 4},
+        {"mended", "return true", true, kFrames - 2 * game_test::kFramesPerSecond - 1, kFrames},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
         Lua(std::string("checks = 0 function can_search(b) checks = checks + 1 ") + test.body + " end");
-        Frames(game_test::kFramesPerSecond);
+        Frames(kFrames);
         EXPECT_EQ(search->state.enabled, test.enabled);
         EXPECT_TRUE(search->state.visible);
         const int checks = std::stoi(Eval("checks"));
-        if (test.askedOnce)
-        {
-            EXPECT_EQ(checks, 1);
-        }
-        else
-        {
-            EXPECT_GE(checks, game_test::kFramesPerSecond - 1);
-            EXPECT_LE(checks, game_test::kFramesPerSecond + 1);
-        }
+        EXPECT_GE(checks, test.fewest);
+        EXPECT_LE(checks, test.most);
     }
-    EXPECT_EQ(LogCount("lighthouse check broken"), 1);
+    // The script reports each failed ask, a few in all; the building once,
+    // for the run of failures.
+    EXPECT_GE(LogCount("lighthouse check broken"), 2);
+    EXPECT_LE(LogCount("lighthouse check broken"), 4);
+    EXPECT_EQ(LogCount("the check \"can_search\" of \"special_1\" failed"), 1);
     EXPECT_EQ(level->GetState(), cWindow::kWorking);
 }
 

@@ -8,10 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "engine/source/profile/profile_manager.h"
+#include "engine/source/script/script_interface.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "game_source/source/game/game.h"
@@ -26,6 +34,8 @@
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 using GameLoaderTest = game_test::GameFixture;
 
@@ -163,6 +173,46 @@ TEST_F(GameLoaderTest, OnceLoadedClosingTheWindowAsksFirst)
     EXPECT_FALSE(harness.app->IsQuitSet());
     ASSERT_NE(yesNoMessageBox, nullptr);
     EXPECT_TRUE(yesNoMessageBox->IsShown());
+}
+
+// The main script loops without end on the loader thread, so loading never
+// ends; closing the window then ends that script and the game quits, as a
+// stop signal does.
+TEST_F(GameLoaderTest, ClosingTheWindowWhileTheMainScriptLoopsEndsTheScriptAndQuits)
+{
+    std::ofstream(fs::path(data) / "scripts" / "main.lua", std::ios::app)
+        << "\nlog('main spins')\nwhile true do end\n";
+    // As the program wires it: the scripts look at the quit flag.
+    struct StopWiring
+    {
+        explicit StopWiring(const std::atomic<bool>* flag) { cScriptInterface::SetStopFlag(flag); }
+        ~StopWiring() { cScriptInterface::SetStopFlag(nullptr); }
+    } wiring(&harness.app->quit);
+    // A close that waits for the script for ever would hang the test: it
+    // ends the run with a word instead.
+    std::promise<void> closed;
+    std::thread watchdog(
+        [done = closed.get_future()]
+        {
+            if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            {
+                std::fprintf(stderr, "the close never ended the script on the loader thread\n");
+                std::_Exit(1);
+            }
+        });
+    BuildGame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!harness.log.Contains("main spins") && std::chrono::steady_clock::now() < deadline)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(harness.log.Contains("main spins")) << harness.log.Text();
+    Frames(2);
+    RequestClose();
+    closed.set_value();
+    watchdog.join();
+    EXPECT_TRUE(harness.app->IsQuitSet());
+    EXPECT_TRUE(harness.log.Contains(cScriptInterface::kStopped)) << harness.log.Text();
 }
 
 } // namespace

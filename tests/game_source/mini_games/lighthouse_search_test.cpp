@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
@@ -56,6 +58,64 @@ TEST_F(LighthouseSearchTest, TheLighthouseButtonOpensTheGameAndFindingEverything
     EXPECT_GE(CurrentGameProfile->money, money + 1000);
     EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
     EXPECT_TRUE(FramesUntil([this] { return Window("ispy_1") == nullptr; }, 1.0f));
+}
+
+} // namespace
+
+namespace
+{
+
+// "Menu" in either game asks first, as the pause menu's "Main menu" does:
+// No goes back to the game, Yes leaves for the main menu.
+TEST_F(LighthouseSearchTest, EachGamesMenuAsksBeforeLeavingForTheMainMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    struct Case
+    {
+        const char* opens;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"show_game('cards_1', '')", "cards_1"},
+        {"show_ispy('ispy_1', '')", "ispy_1"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.window);
+        Lua(test.opens);
+        auto* window = dynamic_cast<cMiniGameWindow*>(Window(test.window));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(UntilWorking(window));
+
+        ClickOn(window, "back/interface/menu");
+        ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "nothing was asked";
+        EXPECT_FALSE(game->InMainMenu());
+        ClickOn(yesNoMessageBox, "window_profile_small/no");
+        Frames(game_test::kFramesPerSecond);
+        EXPECT_FALSE(game->InMainMenu());
+        EXPECT_EQ(window->GetState(), cWindow::kWorking) << "No left the game";
+
+        ClickOn(window, "back/interface/menu");
+        ASSERT_TRUE(UntilWorking(yesNoMessageBox));
+        ClickOn(yesNoMessageBox, "window_profile_small/yes");
+        Frames(2);
+        EXPECT_TRUE(game->InMainMenu());
+        if (!game->InMainMenu())
+        {
+            return;
+        }
+        ASSERT_TRUE(FramesUntil([this, &test] { return Window(test.window) == nullptr; }, 2.0f));
+        EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+        if (&test != &cases[std::size(cases) - 1])
+        {
+            // Back into the level for the next game.
+            ASSERT_NO_FATAL_FAILURE(EnterMap());
+            level = EnterLocation1();
+            ASSERT_NE(level, nullptr);
+            ASSERT_TRUE(UntilWorking(level));
+            ASSERT_NO_FATAL_FAILURE(CloseGoals());
+        }
+    }
 }
 
 } // namespace

@@ -55,6 +55,10 @@ TEST_F(MiniGameTest, CardPairsLeaveTheTableAMismatchTurnsBackAndTheLastPairWinsA
     cCardGame* cards = Open<cCardGame>("open_game", "cards_1");
     ASSERT_NE(cards, nullptr);
     ASSERT_EQ(cards->cards.size(), 4u);
+    // The end's line waits clear until the last pair is found.
+    const cGameObject* done = cards->childList->FindByPath("back/done");
+    ASSERT_NE(done, nullptr);
+    EXPECT_LT(done->transform.effectiveColor.alpha, 0.01f);
     EXPECT_EQ(cards->cards[0]->GetName(), "card_11");
     EXPECT_EQ(cards->cards[2]->GetName(), "card_21");
     EXPECT_TRUE(dialogs->IsBusy());
@@ -94,7 +98,11 @@ TEST_F(MiniGameTest, CardPairsLeaveTheTableAMismatchTurnsBackAndTheLastPairWinsA
     Seconds(0.4f);
     EXPECT_TRUE(cards->IsFinished());
     EXPECT_EQ(Calls("game_done"), 0);
-    Seconds(1.0f);
+    // The window stays while "win" shows that every pair is found.
+    Seconds(0.5f);
+    EXPECT_GT(done->transform.effectiveColor.alpha, 0.5f);
+    EXPECT_EQ(Calls("game_done"), 0);
+    Seconds(1.5f);
     EXPECT_EQ(Calls("game_done"), 1);
     EXPECT_FALSE(dialogs->IsBusy());
     EXPECT_EQ(Find<cCardGame>("cards_1"), nullptr);

@@ -301,8 +301,19 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     Frames(30);
     NoErrors("the repair");
 
-    // Both goals reached before the gold time: the results show gold.
-    ASSERT_TRUE(Until([this] { return level->completed; }, 120.0f))
+    // Both goals reached before the gold time: the results show gold. The
+    // player repairs what breaks on the way, as the first repair did.
+    const auto completedRepairing = [&]
+    {
+        broken = nullptr;
+        if (findBroken() && Shown(broken->repairSign))
+        {
+            ClickOn(broken);
+            Hover(kAsideX, kAsideY);
+        }
+        return level->completed;
+    };
+    ASSERT_TRUE(Until(completedRepairing, 300.0f))
         << "goals not reached: tourists " << Panel()->status.tourists << ", money "
         << CurrentGameProfile->money;
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
@@ -356,7 +367,9 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(UntilWorking(level));
     ASSERT_NO_FATAL_FAILURE(CloseGoals());
     ASSERT_TRUE(Until([this] { return level->started; }, 5.0f));
-    ASSERT_NO_FATAL_FAILURE(CloseHint());
+    // The rescue tip was read on location1: the opening brings no window.
+    Frames(30);
+    EXPECT_TRUE(level->dialogs.empty());
     ASSERT_EQ(ScriptedBuildings().size(), 1u);
     ClickOn(ScriptedBuildings().front());
     ASSERT_TRUE(Until([this] { return Panel()->currentPage == 6; }, 2.0f));
@@ -381,6 +394,12 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_NO_FATAL_FAILURE(CloseResults("gold"));
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     EXPECT_EQ(CurrentGameProfile->levelResults["location2"].medal, 4);
+    // Both islands won: the assistant's closing line, once.
+    ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 5.0f)) << "no closing line";
+    EXPECT_EQ(BubbleText(), game_test::LocalText("quest_final\\done"));
+    Click(kAsideX, kAsideY);
+    UntilState(Bubble(), cWindow::kClosed);
+    EXPECT_EQ(CurrentGameProfile->questProgress["quest_final"], "done");
     NoErrors("location2");
 
     // ---- the assistant's card game ends the quest ----
@@ -388,7 +407,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
     ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
-    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
+    EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 3.0f));
     EXPECT_TRUE(CurrentGameProfile->activeQuests.empty());
     NoErrors("the card game");
 

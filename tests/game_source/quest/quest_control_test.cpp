@@ -309,3 +309,21 @@ TEST_F(QuestControlTest, AQuestWhoseLevelStartAnswerFailsIsLoggedAndTheLevelStar
 }
 
 } // namespace
+
+namespace
+{
+
+// A level gives back only what its own script took: the control a quest
+// took stays taken over the level's restart.
+TEST_F(QuestControlTest, TheControlAQuestTookStaysOverALevelRestart)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    QuestLua("allow_control(false)");
+    ClickOn(Panel()->inGameOptions, "window_options/restart");
+    EXPECT_TRUE(Quests()->IsControlBlocked());
+    QuestLua("allow_control(true)");
+    EXPECT_FALSE(Quests()->IsControlBlocked());
+}
+
+} // namespace

@@ -24,6 +24,7 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/script_limits.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
@@ -177,12 +178,13 @@ TEST_F(QuestTest, TheRemainingTimeToTheTargetIsShownAsHoursMinutesAndSeconds)
 TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCardGame)
 {
     StartOnMap();
-    // "main" adds the quest and the main menu then resets the quests for
-    // the profile: loaded once, started once.
+    // "main" adds the quest (and the closing one) and the main menu then
+    // resets the quests for the profile: loaded once, started once.
     ASSERT_TRUE(Until([this] { return Quests()->IsLoaded("quest_demo"); }, 2.0f));
     Frames(5);
     EXPECT_EQ(PrintedCount("quest_demo on_init"), 1);
-    EXPECT_EQ(Quests()->activeQuests.size(), 1u);
+    EXPECT_EQ(CurrentGameProfile->activeQuests, (std::vector<std::string>{"quest_demo", "quest_final"}));
+    EXPECT_EQ(Quests()->activeQuests.size(), 2u);
 
     // The assistant stands on the first slot and speaks from there.
     cGameObject* assistant = Panel()->childList->FindByPath("line/chars/assistant");
@@ -245,7 +247,7 @@ TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)
     cGameProfile reread;
     reread.name = CurrentGameProfile->name;
     reread.LoadFile();
-    EXPECT_EQ(reread.activeQuests, std::vector<std::string>{"quest_demo"});
+    EXPECT_EQ(reread.activeQuests, (std::vector<std::string>{"quest_demo", "quest_final"}));
     EXPECT_EQ(reread.questProgress["quest_demo"], "started");
     EXPECT_EQ(reread.enabledCharacters, std::vector<std::string>{"assistant"});
     EXPECT_EQ(reread.characterQuests["assistant"], std::vector<std::string>{"quest_demo"});
@@ -257,8 +259,77 @@ TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)
     ASSERT_TRUE(Until([this] { return PrintedCount("quest_demo on_init") == 2; }, 3.0f));
     Frames(30);
     EXPECT_FALSE(BubbleShown());
-    EXPECT_EQ(Quests()->activeQuests.size(), 1u);
+    EXPECT_EQ(Quests()->activeQuests.size(), 2u);
     EXPECT_TRUE(Panel()->childList->FindByPath("line/chars/assistant")->state.visible);
+}
+
+// A main script that stores without measure: empty names, long texts, a
+// wealth below nothing and hundreds of entries. What it keeps stays within
+// the script limits, each refusal is logged, and the profile file stays
+// small where it grew to hundreds of kilobytes.
+TEST_F(QuestTest, WhatScriptsStoreInTheProfileIsBounded)
+{
+    UseScripts(R"(
+function main()
+add_param("wealth", -2147483647)
+add_param("wealth", -2147483647)
+quest_add({})
+char_enable(nil, true)
+char_quest("", "quest_x")
+char_quest("assistant", "")
+quest_startup("", "on_init")
+apply_bonus("")
+local long = string.rep("x", 100000)
+quest_progress("long", long)
+quest_progress(long, "seen")
+for i = 1, 300 do
+  quest_add("q" .. i)
+  quest_progress("p" .. i, "seen")
+  quest_startup("s" .. i, "on_init")
+  char_enable("c" .. i, true)
+  char_quest("assistant", "cq" .. i)
+  char_quest("c" .. i, "quest_x")
+  quest_get_progress("g" .. i)
+  is_level_completed(1000 + i)
+  set_level_complete(2000 + i)
+end
+for i = 1, 80 do apply_bonus("b" .. i) end
+end
+)");
+    StartOnMap();
+    cGameProfile* profile = CurrentGameProfile;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->wealth, 0);
+    const auto withoutEmpty = [](const std::vector<std::string>& names)
+    { return std::find(names.begin(), names.end(), std::string()) == names.end(); };
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+        {"active quests", &profile->activeQuests},
+        {"characters", &profile->enabledCharacters},
+        {"bonuses", &profile->appliedBonuses},
+        {"assistant's quests", &profile->characterQuests["assistant"]}};
+    for (const auto& [label, names] : lists)
+    {
+        EXPECT_EQ(names->size(), script_limits::kMaxEntries) << label;
+        EXPECT_TRUE(withoutEmpty(*names)) << label;
+    }
+    EXPECT_EQ(profile->questProgress.size(), script_limits::kMaxEntries);
+    EXPECT_EQ(profile->questProgress.count("long"), 0u);
+    EXPECT_EQ(profile->questProgress.count("g1"), 0u);
+    EXPECT_EQ(profile->questStartup.size(), script_limits::kMaxEntries);
+    EXPECT_EQ(profile->questStartup.count(""), 0u);
+    EXPECT_EQ(profile->characterQuests.count(""), 0u);
+    EXPECT_LE(profile->characterQuests.size(), script_limits::kMaxEntries);
+    EXPECT_EQ(profile->research.size(), script_limits::kMaxFlags);
+    for (const char* record :
+         {"quest_add: an empty name is not stored", "char_enable: an empty name is not stored",
+          "quest_progress: a text of 100000 bytes is not stored",
+          "quest_progress: a name of 100000 bytes is not stored", "add_param: wealth"})
+    {
+        EXPECT_TRUE(harness.log.Contains(record)) << record;
+    }
+
+    profile->Save();
+    EXPECT_LT(fs::file_size(profile->GetPath()), 64u * 1024u);
 }
 
 TEST_F(QuestTest, AQuestThatClaimsTheLevelStartKeepsThePlayerOnTheMapAndTicksOnceASecond)

@@ -185,3 +185,29 @@ TEST_F(ResearchLabTest, TheHotelPopupShowsIncomeTimesGuestsAndFollowsTheRunningR
 }
 
 } // namespace
+
+// The sea route bought on the map while the Inn runs in the lab: both are
+// had, and the Inn completes on its own time.
+TEST_F(ResearchLabTest, ARouteBoughtWhileAResearchRunsLeavesThatResearchRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenLab());
+    ClickOn(lab, "back/hotel_button_1");
+    ASSERT_TRUE(CurrentGameProfile->researchRunning);
+    ClickOn(lab, "back/back");
+    ASSERT_TRUE(Until([this] { return lab->GetState() == cWindow::kClosed; }));
+    cWorldMap* map = WorldMap();
+    ASSERT_TRUE(UntilWorking(map));
+    CurrentGameProfile->levelResults["location1"] = {4, 30};
+    map->Refresh();
+    Frames(2);
+
+    ClickOn(map, "buy_route_1");
+    EXPECT_EQ(CurrentGameProfile->researchPoints, 0);
+    Frames(2);
+    EXPECT_TRUE(IsResearched(CurrentGameProfile->research, "route_1"));
+    EXPECT_TRUE(CurrentGameProfile->researchRunning) << "the route took the running research's place";
+    EXPECT_EQ(CurrentGameProfile->researchItem, "hotel_button_1");
+    ASSERT_TRUE(Until([] { return !CurrentGameProfile->researchRunning; }, 25.0f));
+    EXPECT_TRUE(CurrentGameProfile->research["hotel_button_1"]);
+    EXPECT_TRUE(map->levels["location2"].IsOpen(*CurrentGameProfile));
+}

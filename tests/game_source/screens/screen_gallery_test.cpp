@@ -40,6 +40,7 @@
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
@@ -61,7 +62,9 @@
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
+#include "game_source/source/loader/loading_screen.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -324,7 +327,7 @@ constexpr float kFrameMaxWidth = 320.0f;
 constexpr float kFrameMaxHeight = 80.0f;
 
 // The bar, button, sign or box a text is written on: the nearest drawn
-// model behind it, its parent or a sibling, under the text's own origin.
+// model behind it, its parent, a sibling or a child, under the text's own origin.
 const cGameObject* FrameOf(const cGameObject& text, Rect& inside)
 {
     const cGameObject* parent = text.GetParent();
@@ -336,6 +339,8 @@ const cGameObject* FrameOf(const cGameObject& text, Rect& inside)
     const float y = text.transform.world._42;
     std::vector<const cGameObject*> candidates(parent->GetChildren().begin(), parent->GetChildren().end());
     candidates.push_back(parent);
+    // A plate may hang under the text it carries.
+    candidates.insert(candidates.end(), text.GetChildren().begin(), text.GetChildren().end());
     // A group that draws nothing itself (a sign made of a plate and its
     // mark) offers its parts.
     for (const cGameObject* sibling : parent->GetChildren())
@@ -547,6 +552,162 @@ bool Below(const Rect& lower, const Rect& upper, float gap)
 constexpr float kLabelGap = 40.0f;
 constexpr float kHeaderGap = 24.0f;
 
+// The contrast a text must reach against the pixels it is drawn over, and
+// the lower one of a large title (its glyphs this tall or taller).
+constexpr float kTextContrast = 4.5f;
+constexpr float kTitleContrast = 3.0f;
+constexpr float kTitleGlyphHeight = 24.0f;
+// A pixel whose colour the text changes by more than this is ink.
+constexpr uint32_t kInkDelta = 24;
+// The share of the ink that must reach the contrast: the strokes' cores,
+// not their antialiased edges (a thin stroke covers no pixel whole).
+constexpr float kInkCore = 0.05f;
+
+// Relative luminance of an ARGB pixel, from its sRGB channels.
+float Luminance(uint32_t argb)
+{
+    const auto linear = [](uint32_t channel)
+    {
+        const float c = static_cast<float>(channel & 0xFFu) / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(argb >> 16) + 0.7152f * linear(argb >> 8) + 0.0722f * linear(argb);
+}
+
+float ContrastRatio(uint32_t a, uint32_t b)
+{
+    const float la = Luminance(a);
+    const float lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// How well the text reads: over the pixels of its glyph rectangle that the
+// text changes, the contrast of each against the same pixel drawn without
+// the text, as the cores of the strokes reach it. 1 when it draws nothing.
+float InkContrast(const gfx::test::Image& with, const gfx::test::Image& without, const Rect& glyphs)
+{
+    const int x1 = std::max(0, static_cast<int>(std::floor(glyphs.x1)));
+    const int x2 = std::min(static_cast<int>(with.width) - 1, static_cast<int>(std::ceil(glyphs.x2)));
+    const int y1 = std::max(0, static_cast<int>(kScreenHeight - std::ceil(glyphs.y2)));
+    const int y2 =
+        std::min(static_cast<int>(with.height) - 1, static_cast<int>(kScreenHeight - std::floor(glyphs.y1)));
+    std::vector<float> ratios;
+    for (int y = y1; y <= y2; ++y)
+    {
+        for (int x = x1; x <= x2; ++x)
+        {
+            const uint32_t ink = with.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const uint32_t ground = without.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            if (gfx::test::ColorDelta(ink, ground, false) > kInkDelta)
+            {
+                ratios.push_back(ContrastRatio(ink, ground));
+            }
+        }
+    }
+    if (ratios.empty())
+    {
+        return 1.0f;
+    }
+    const auto core = ratios.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<float>(ratios.size() - 1) * (1.0f - kInkCore));
+    std::nth_element(ratios.begin(), core, ratios.end());
+    return *core;
+}
+
+// The tallest glyph quad of a laid-out text, in screen pixels.
+float GlyphHeight(const cGameObject& object)
+{
+    cGraphicNode* node = object.graphicNode;
+    TextLayout* layout = node != nullptr ? node->GetTextLayout() : nullptr;
+    if (layout == nullptr || layout->vertices == nullptr)
+    {
+        return 0.0f;
+    }
+    const Matrix4 matrix = node->GetLocalTransform() * object.transform.world;
+    float tallest = 0.0f;
+    for (int glyph = 0; glyph + kTextVerticesPerGlyph <= layout->vertexCount; glyph += kTextVerticesPerGlyph)
+    {
+        float low = 1e30f;
+        float high = -1e30f;
+        for (int corner = 0; corner < kTextVerticesPerGlyph; ++corner)
+        {
+            const float* at = layout->vertices + static_cast<size_t>(glyph + corner) * kTextFloatsPerVertex;
+            const float y = TransformPoint(Vector3(at[0], at[1], at[2]), matrix).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        tallest = std::max(tallest, high - low);
+    }
+    return tallest;
+}
+
+// The windows on their way in or out. The loading window is not one: its
+// appearing is the loader's progress, and it has no rest before it leaves.
+bool FindLoading(const cGameObject& object)
+{
+    for (const cGameObject* child : object.GetChildren())
+    {
+        if ((Drawn(*child) && dynamic_cast<const cLoadingScreen*>(child) != nullptr) || FindLoading(*child))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CollectFading(const cGameObject& object, std::vector<const cWindow*>& fading)
+{
+    for (const cGameObject* child : object.GetChildren())
+    {
+        if (!Drawn(*child))
+        {
+            continue;
+        }
+        const auto* window = dynamic_cast<const cWindow*>(child);
+        if (window != nullptr && dynamic_cast<const cLoadingScreen*>(window) == nullptr &&
+            (window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kDisappearing))
+        {
+            fading.push_back(window);
+        }
+        CollectFading(*child, fading);
+    }
+}
+
+// A window seen fading in or out: one wholly behind the panel of another
+// window in front (a dialog that waits under the page it opened) is not
+// seen. Empty when none.
+std::string SeenFading(const cGameObject& root)
+{
+    std::vector<const cWindow*> fading;
+    CollectFading(root, fading);
+    // While the loading window shows, the logos and the first question come
+    // and go with the loader: its picture is of the loader's progress.
+    if (FindLoading(root))
+    {
+        return std::string();
+    }
+    std::vector<ShownPanel> panels;
+    CollectPanels(root, panels);
+    for (const cWindow* window : fading)
+    {
+        const cGameObject* panel = FirstModel(window, 2);
+        const Rect rect = PanelOf(window);
+        const float depth = panel != nullptr ? panel->transform.GetDepth() : window->transform.GetDepth();
+        const bool hidden = std::any_of(panels.begin(), panels.end(),
+                                        [&](const ShownPanel& front)
+                                        {
+                                            return front.window != window &&
+                                                   !IsWithin(front.window, window) && front.depth < depth &&
+                                                   front.rect.Contains(rect);
+                                        });
+        if (!hidden)
+        {
+            return window->GetName();
+        }
+    }
+    return std::string();
+}
+
 // The running level's building on that cell of location1 (column, row).
 template <class T>
 T* BuildingOn(int32_t column, int32_t row)
@@ -555,14 +716,37 @@ T* BuildingOn(int32_t column, int32_t row)
     return grid != nullptr ? dynamic_cast<T*>(grid->BuildingAt(grid->CellIndex(column, row))) : nullptr;
 }
 
-// Placed as the level description places it: built and owned.
+// Placed as the level description places it: built and owned. The grid
+// does not test the place, so the staging does: a building set over another
+// or over a road would show a picture no player can make.
 template <class T>
 T* PlaceOn(int32_t column, int32_t row, const char* type)
 {
     cMapGrid* grid = RunningLevelLink != nullptr ? RunningLevelLink->Grid() : nullptr;
-    return grid != nullptr
-               ? dynamic_cast<T*>(PlaceBuildingAt(*grid, grid->CellIndex(column, row), type, true))
-               : nullptr;
+    if (grid == nullptr)
+    {
+        return nullptr;
+    }
+    std::vector<int32_t> before;
+    for (const MapCell& cell : grid->cells)
+    {
+        before.push_back(cell.occupant);
+    }
+    cGridBuilding* placed = PlaceBuildingAt(*grid, grid->CellIndex(column, row), type, true);
+    if (placed != nullptr)
+    {
+        const CellRect& rect = placed->cellRect;
+        for (int32_t y = rect.firstRow; y < rect.endRow; ++y)
+        {
+            for (int32_t x = rect.firstColumn; x < rect.endColumn; ++x)
+            {
+                EXPECT_EQ(before[static_cast<size_t>(grid->CellIndex(x, y))], kCellFree)
+                    << type << " at (" << column << ", " << row << ") is built on the used cell (" << x
+                    << ", " << y << ")";
+            }
+        }
+    }
+    return dynamic_cast<T*>(placed);
 }
 
 const gfx::DeviceDesc* GlDevice()
@@ -599,6 +783,24 @@ public:
     {
         HoverOn(path);
         Frames(10);
+    }
+
+    // No window fading in or out and the transition layer gone.
+    bool UntilAtRest()
+    {
+        return Until(
+            [this]
+            {
+                return SeenFading(*harness.manager->camera).empty() && !Drawn(*game->TransitionOverlay()) &&
+                       !MoneyFloats();
+            });
+    }
+
+    // The panel's money float on its way in or out.
+    bool MoneyFloats() const
+    {
+        const cGamePanel* panel = GamePanel();
+        return panel != nullptr && (panel->status.floatState == 1 || panel->status.floatState == 3);
     }
 
     // The pointer away until any hover popup has gone, the tab clicked,
@@ -704,8 +906,10 @@ public:
                 << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
                 << " leaves its panel " << text.panel.Text() << " of "
                 << (text.window != nullptr ? text.window->GetName() : "the screen");
-            // What a modal window or a panel in front covers is not seen.
-            if ((modal == nullptr || IsWithin(text.object, modal) || !modalBox.Overlaps(text.glyphs)) &&
+            // What a modal window or a panel in front covers is not seen,
+            // nor what the modal window dims.
+            if ((modal == nullptr || IsWithin(text.object, modal) ||
+                 (!modalBox.Overlaps(text.glyphs) && !DimmedBy(*modal, *text.object))) &&
                 !Covered(text, panels))
             {
                 seen.push_back(&text);
@@ -741,12 +945,93 @@ public:
                 modal != nullptr && !IsWithin(images[i].object, modal) && modalBox.Contains(images[i].rect);
             i = hidden ? (images.erase(images.begin() + static_cast<std::ptrdiff_t>(i)), i) : i + 1;
         }
+        CheckNotMidFade(screen);
+        CheckTextsRead(screen, seen);
         CheckCountersHaveIcons(screen, seen, images);
         CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
+            CheckNothingCut(screen, *modal, modalBox, texts);
             CheckOwnPixels(screen, *modal, modalBox);
             CheckNothingOver(screen, *modal);
+        }
+    }
+
+    // Behind a drawn model of the modal window over the whole screen.
+    static bool DimmedBy(const cWindow& modal, const cGameObject& behind)
+    {
+        std::vector<ShownImage> parts;
+        std::vector<ShownImage> images;
+        CollectModels(modal, images, parts);
+        parts.insert(parts.end(), images.begin(), images.end());
+        const float depth = behind.transform.GetDepth();
+        return std::any_of(parts.begin(), parts.end(),
+                           [depth](const ShownImage& part)
+                           { return part.depth < depth && part.rect.Contains(kScreen); });
+    }
+
+    // No text behind the working modal window is cut in half at its edge:
+    // the window covers it whole, or it dims the screen behind it (a drawn
+    // model of its own over the whole screen, in front of the text).
+    void CheckNothingCut(const std::string& screen, const cWindow& modal, const Rect& box,
+                         const std::vector<ShownText>& texts)
+    {
+        for (const ShownText& text : texts)
+        {
+            if (IsWithin(text.object, &modal) || !box.Overlaps(text.glyphs) || box.Contains(text.glyphs))
+            {
+                continue;
+            }
+            EXPECT_TRUE(DimmedBy(modal, *text.object))
+                << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
+                << " is cut in half at the edge of " << modal.GetName() << "'s panel " << box.Text()
+                << ", and nothing dims the screen behind it";
+        }
+    }
+
+    // The picture is the screen at rest: no window fading in or out, no
+    // transition over it.
+    void CheckNotMidFade(const std::string& screen)
+    {
+        const std::string window = SeenFading(*harness.manager->camera);
+        EXPECT_TRUE(window.empty()) << screen << ": taken while " << window << " fades in or out";
+        cWindow* effect = game->TransitionOverlay();
+        EXPECT_FALSE(effect != nullptr && Drawn(*effect))
+            << screen << ": taken under the transition layer " << effect->GetName();
+        EXPECT_FALSE(MoneyFloats()) << screen << ": taken while the panel's money float fades in or out";
+    }
+
+    // Every text seen reads: drawn over the picture, its ink reaches the
+    // contrast against the same pixels drawn without the texts.
+    void CheckTextsRead(const std::string& screen, const std::vector<const ShownText*>& seen)
+    {
+        if (seen.empty())
+        {
+            return;
+        }
+        const gfx::test::Image with = DrawScene();
+        // The glyphs alone are taken away, not the text's object: a plate
+        // under a price may be the text's child.
+        std::vector<std::pair<TextLayout*, int>> hidden;
+        for (const ShownText* text : seen)
+        {
+            TextLayout* layout = text->object->graphicNode->GetTextLayout();
+            hidden.emplace_back(layout, layout->vertexCount);
+            layout->vertexCount = 0;
+        }
+        const gfx::test::Image without = DrawScene();
+        for (const auto& [layout, count] : hidden)
+        {
+            layout->vertexCount = count;
+        }
+        for (const ShownText* text : seen)
+        {
+            const float height = GlyphHeight(*text->object);
+            const float needed = height >= kTitleGlyphHeight ? kTitleContrast : kTextContrast;
+            const float reached = InkContrast(with, without, text->glyphs);
+            EXPECT_GE(reached, needed) << screen << ": " << Describe(*text->object) << " at "
+                                       << text->glyphs.Text() << " reads at " << reached << ":1 against "
+                                       << "what lies under it (glyphs " << height << " px high)";
         }
     }
 
@@ -773,8 +1058,14 @@ public:
             {
                 continue;
             }
+            // A particle system has no bounds of its own: its place stands
+            // for its particles.
             const BoundingBox& bounds = object->transform.localBounds;
-            if (!(bounds.min.x < bounds.max.x) || !box.Overlaps(WorldRect(bounds, object->transform.world)))
+            const Vector3 at = GetTranslationOf(object->transform.world);
+            const bool over = bounds.min.x < bounds.max.x
+                                  ? box.Overlaps(WorldRect(bounds, object->transform.world))
+                                  : box.Contains(Rect{at.x, at.y, at.x, at.y});
+            if (!over)
             {
                 continue;
             }
@@ -958,6 +1249,9 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.UntilLoaded());
          ASSERT_NE(g.Menu(), nullptr);
          ASSERT_TRUE(g.UntilWorking(g.Menu()));
+         // The menu asks at once for the first player's name.
+         ASSERT_TRUE(g.UntilWorking(editMessageBox));
+         ASSERT_TRUE(g.UntilAtRest());
      }},
     {"name_question", [](ScreenGallery& g) { ASSERT_TRUE(g.UntilWorking(editMessageBox)); }},
     {"name_question_typed", [](ScreenGallery& g) { g.PressKey(plat::kKeyA, 1, "Ann"); }},
@@ -1060,6 +1354,7 @@ const Screen kScreens[] = {
              g.Click(kAsideX, kAsideY);
          }
          ASSERT_TRUE(g.UntilWorking(g.Window("doc_help")));
+         ASSERT_TRUE(g.UntilAtRest());
      }},
     {"world_map",
      [](ScreenGallery& g)
@@ -1189,6 +1484,7 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.UntilWorking(WorldMap()));
          ASSERT_TRUE(g.UntilWorking(GlobalPanel()));
          g.Hover(kAsideX, kAsideY);
+         ASSERT_TRUE(g.UntilAtRest());
      }},
     {"world_map_zoomed",
      [](ScreenGallery& g)
@@ -1264,7 +1560,7 @@ const Screen kScreens[] = {
     {"level_support_page_6",
      [](ScreenGallery& g)
      {
-         auto* support = PlaceOn<cBuilding>(12, 2, "help_button_0");
+         auto* support = PlaceOn<cBuilding>(14, 1, "help_button_0");
          ASSERT_NE(support, nullptr);
          g.Frames(2);
          g.ClickOn(support);
@@ -1281,11 +1577,21 @@ const Screen kScreens[] = {
     {"level_popup_sell", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/sell"); }},
     {"level_popup_remove", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/remove"); }},
     {"level_popup_upgrade", [](ScreenGallery& g) { g.HoverAndWait("game_panel/page_6/building/upgrade"); }},
+    // Pull down asks first.
+    {"demolish_question",
+     [](ScreenGallery& g)
+     {
+         g.ClickOn(GamePanel(), "page_6/building/remove");
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+     }},
     // The sale sign of the income building the player does not own, as a
     // sale event offers it; then the offer's price popup on its button.
     {"level_sale_sign",
      [](ScreenGallery& g)
      {
+         // The building stays.
+         g.ClickOn(yesNoMessageBox, "window_profile_small/no");
+         ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
          auto* income = dynamic_cast<cBuilding*>(g.game->currentLevel->grid.BuildingAt(114));
          ASSERT_NE(income, nullptr);
          income->OnForSale(60.0f);
@@ -1324,44 +1630,47 @@ const Screen kScreens[] = {
          panel->goals.ModifyTask("lighthouse", 1);
          panel->status.ChangeMoney(250, false);
          g.Frames(2);
+         // The float shown whole; it leaves before the results come.
+         ASSERT_TRUE(g.UntilAtRest());
      }},
     {"results_show_1",
      [](ScreenGallery& g)
      {
          // Nothing in the game ends a level yet: the window is shown as the
          // level's end will show it, for a gold result on the first location.
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
          cResultsWindow* results = ShowGoldResults(g);
          ASSERT_TRUE(g.UntilWorking(results));
-         ASSERT_TRUE(g.Until([results] { return results->stage >= 1; }));
-         g.Frames(4);
+         // Line 1 whole, as the next one begins.
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 2; }));
      }},
     {"results_show_2",
      [](ScreenGallery& g)
      {
          cResultsWindow* results = gResultsWindow.load();
-         ASSERT_TRUE(g.Until([results] { return results->stage >= 2; }));
-         g.Frames(4);
+         // Line 2 whole, as the next one begins.
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 3; }));
      }},
     {"results_show_3",
      [](ScreenGallery& g)
      {
          cResultsWindow* results = gResultsWindow.load();
-         ASSERT_TRUE(g.Until([results] { return results->stage >= 3; }));
-         g.Frames(4);
+         // Line 3 whole, as the next one begins.
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 4; }));
      }},
     {"results_show_4",
      [](ScreenGallery& g)
      {
          cResultsWindow* results = gResultsWindow.load();
-         ASSERT_TRUE(g.Until([results] { return results->stage >= 4; }));
-         g.Frames(4);
+         // Line 4 whole, as the next one begins.
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 5; }));
      }},
     {"results_show_5",
      [](ScreenGallery& g)
      {
          cResultsWindow* results = gResultsWindow.load();
-         ASSERT_TRUE(g.Until([results] { return results->stage >= 5; }));
-         g.Frames(4);
+         // Line 5 whole, as the next one begins.
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
      }},
     {"results_show_all",
      [](ScreenGallery& g)
@@ -1420,9 +1729,9 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          g.CloseGoals();
-         auto* left = PlaceOn<cHotel>(6, 5, "hotel_button_0");
-         auto* income = PlaceOn<cIncomeBuilding>(8, 5, "income_button_0");
-         auto* right = PlaceOn<cHotel>(10, 5, "hotel_button_1");
+         auto* left = PlaceOn<cHotel>(1, 5, "hotel_button_0");
+         auto* income = PlaceOn<cIncomeBuilding>(3, 5, "income_button_0");
+         auto* right = PlaceOn<cHotel>(3, 3, "hotel_button_1");
          auto* broken = PlaceOn<cHotel>(14, 6, "hotel_button_0");
          ASSERT_TRUE(left && income && right && broken);
          left->UpdateGuestText(1);
@@ -1436,13 +1745,14 @@ const Screen kScreens[] = {
          ASSERT_EQ(cBuilding::Selected(), income);
          ASSERT_TRUE(income->CurrentRange() != nullptr && income->CurrentRange()->state.visible);
          g.Frames(30);
+         ASSERT_TRUE(g.UntilAtRest());
      }},
     // The left hotel's upgrade: its worker on the way, then its bar.
     {"economy_upgrade",
      [](ScreenGallery& g)
      {
          cBuilding::CloseBuildingMenu();
-         auto* left = BuildingOn<cHotel>(6, 5);
+         auto* left = BuildingOn<cHotel>(1, 5);
          ASSERT_NE(left, nullptr);
          g.Hover(kAsideX, kAsideY);
          left->upgradeAction->Invoke(0);
@@ -1452,7 +1762,7 @@ const Screen kScreens[] = {
     {"hotel_popup",
      [](ScreenGallery& g)
      {
-         auto* right = BuildingOn<cHotel>(10, 5);
+         auto* right = BuildingOn<cHotel>(3, 3);
          ASSERT_NE(right, nullptr);
          g.ClickOn(right);
          cBuilding::CloseBuildingMenu();
@@ -1462,7 +1772,7 @@ const Screen kScreens[] = {
     {"income_popup",
      [](ScreenGallery& g)
      {
-         auto* income = BuildingOn<cIncomeBuilding>(8, 5);
+         auto* income = BuildingOn<cIncomeBuilding>(3, 5);
          ASSERT_NE(income, nullptr);
          g.Hover(kAsideX, kAsideY);
          // The owned one, not the description's of the same name.
@@ -1575,8 +1885,9 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
-         // The rescue before ends first.
+         // The rescue before ends first, its reward's float gone.
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }, 20.0f));
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
          // location1's first swimmer of a run brings the rescue tip.
@@ -1595,8 +1906,11 @@ const Screen kScreens[] = {
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
          ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
-         ASSERT_TRUE(
-             g.Until([level] { return GetTranslationOf(level->helicopter->transform.world).x < 700.0f; }));
+         // Over the window, and taken while no money float fades on the panel.
+         ASSERT_TRUE(g.Until(
+             [&g, level] {
+                 return GetTranslationOf(level->helicopter->transform.world).x < 700.0f && !g.MoneyFloats();
+             }));
      }},
     // The second island, started by a script: first its goals window, after
     // the first island's, with its own medal times; its opening places the
@@ -1623,7 +1937,10 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          g.CloseGoals();
-         ASSERT_TRUE(g.Until([level] { return level->started && !level->dialogs.empty(); }));
+         // The rescue tip was read on location1: the script opens it again.
+         ASSERT_TRUE(g.Until([level] { return level->started; }));
+         RunLevelLua(level, "display_dlg('hint_window', 'on_hint_closed')");
+         ASSERT_TRUE(g.Until([level] { return !level->dialogs.empty(); }));
          ASSERT_TRUE(g.UntilWorking(level->dialogs.front()));
      }},
     {"level_drowning",
@@ -1690,6 +2007,10 @@ const Screen kScreens[] = {
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
          ASSERT_TRUE(g.UntilWorking(WorldMap()));
+         // The map's income flash over.
+         cGameObject* dollar = GlobalPanel()->childList->FindByPath("line/dollar");
+         ASSERT_NE(dollar, nullptr);
+         ASSERT_TRUE(g.Until([dollar] { return !object_steps::PlaysOnEither(dollar, "map_income_sfx"); }));
          auto* cards = new cCardGame("cards_1", cScriptLink(), "", g.harness.manager->camera);
          cDialogManager::Instance()->Open(cards);
          ASSERT_TRUE(g.UntilWorking(cards));

@@ -53,16 +53,7 @@ protected:
         home = root / "home";
         game = root / "game";
         fs::copy(kRuntime, game, fs::copy_options::recursive);
-        // Logs another run left in the runtime folder would rotate in front
-        // of this run's own.
-        for (const fs::directory_entry& entry : fs::directory_iterator(game))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("pl_", 0) == 0 && entry.path().extension() == ".txt")
-            {
-                fs::remove(entry.path());
-            }
-        }
+        RemoveLogs();
         settingsFile = home / "Quendal's games" / "pl" / "pl.xml";
         fs::create_directories(settingsFile.parent_path());
         std::ofstream(settingsFile) << kSeededSettings;
@@ -74,6 +65,20 @@ protected:
         {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Logs another run left in the runtime folder would rotate in front of
+    // the next run's own.
+    void RemoveLogs()
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("pl_", 0) == 0 && entry.path().extension() == ".txt")
+            {
+                fs::remove(entry.path());
+            }
         }
     }
 
@@ -255,7 +260,8 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
         << "\nlog('main spins')\nwhile true do end\n";
     const fs::path player = SeedCurrentPlayer(settingsFile.parent_path());
     ASSERT_TRUE(fs::exists(player)) << player;
-    for (int signal : {SIGTERM, SIGINT})
+    // A closed terminal and its quit key stop it the same way.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
     {
         SCOPED_TRACE(signal);
         std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
@@ -278,6 +284,43 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
         const std::string settings = ReadText(settingsFile);
         EXPECT_NE(settings.find("id=\"music_volume\""), std::string::npos) << settings;
         EXPECT_GT(fs::last_write_time(player), old + std::chrono::hours(1));
+    }
+}
+
+// Native script work the instruction hook cannot reach: a stop still ends
+// it, or the sandbox bounds it, and the way out saves.
+TEST_F(StartupTest, AStopEndsNativeScriptWorkAndTheWayOutStillSaves)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        // The record the work leaves once it ends.
+        const char* record;
+        // Bounded: it ends before the stop.
+        bool endsByItself;
+    };
+    const Case cases[] = {
+        {"a backtracking find", "string.find(string.rep('a', 2000), string.rep('a*', 12) .. 'b')",
+         "script stopped: the program is quitting", false},
+        {"load fed by a native reader", "load(math.random)", "the chunk is longer than", true},
+    };
+    const std::string original = ReadText(game / "data" / "scripts" / "main.lua");
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::trunc)
+            << original << "\nlog('main works')\n"
+            << item.script << "\n";
+        std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
+        RemoveLogs();
+        Start();
+        ASSERT_TRUE(WaitForLog(item.endsByItself ? item.record : "main works")) << Output();
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(), 0) << Output();
+        const std::string log = Log();
+        EXPECT_NE(log.find(item.record), std::string::npos) << log;
+        EXPECT_NE(ReadText(settingsFile).find("id=\"music_volume\""), std::string::npos);
     }
 }
 

@@ -10,19 +10,23 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/core/property_table.h"
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/gui/popup/popup_window.h"
+#include "engine/source/profile/profile_manager.h"
 #include "engine/source/scene/model_node.h"
 #include "engine/source/scene_objects/text_object.h"
 #include "engine/source/text/text_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/pages/level_button.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -48,6 +52,20 @@ public:
 protected:
     // In place of the shipped main script.
     void UseMain(const std::string& body) { std::ofstream(fs::path(data) / "scripts" / "main.lua") << body; }
+
+    // The attribute's value in a location's description, before the game
+    // reads it.
+    void SetLocationValue(const char* location, const std::string& attribute, const std::string& value)
+    {
+        const fs::path path = fs::path(data) / "levels" / (std::string(location) + ".xml");
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(" " + attribute + "=\"");
+        ASSERT_NE(at, std::string::npos) << attribute;
+        const size_t start = at + attribute.size() + 3;
+        text.replace(start, text.find('"', start) - start, value);
+        std::ofstream(path) << text;
+    }
 
     // A first player on the working map, the quest's greeting closed.
     void StartOnMap()
@@ -198,6 +216,10 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     EXPECT_EQ(price->GetName(), "route_bubble");
     EXPECT_EQ(game_test::TextOf(price->childList->FindByPath("window/money")), "10");
     EXPECT_TRUE(price->childList->FindByPath("window/no_money")->state.visible);
+    // The button's own label says the price before the pointer comes.
+    const std::string label = game_test::TextOf(buy->childList->FindChild("label"));
+    EXPECT_NE(label.find(game_test::TextOf(price->childList->FindByPath("window/money"))), std::string::npos)
+        << label;
     Hover(kAsideX, kAsideY);
 
     // The level stores the result and adds its points when it is completed;
@@ -395,7 +417,17 @@ TEST_F(WorldMapTest, TheLevelButtonShowsItsStateFromTheSheet)
 TEST_F(WorldMapTest, RunLevelFindsTheLocationUnderTheZoomParentsAndStartsItAtOnce)
 {
     UseMain("function main() run_level(\"location1\") run_level(\"location7\") end\n");
-    StartOnMap();
+    // The level takes the map away as soon as the main script runs: the
+    // first player's way to the map, without waiting for a working one.
+    BuildGame(true);
+    ASSERT_TRUE(UntilLoaded(true));
+    Frames(2);
+    CreatePlayer();
+    cWindow* menu = MainMenuWindow();
+    UntilState(menu, cWindow::kWorking);
+    ClickOn(menu, "main_menu_back/start");
+    EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f));
+    EXPECT_NE(WorldMap()->GetState(), cWindow::kWorking);
     ASSERT_NE(game->currentLevel, nullptr) << "run_level found no location";
     EXPECT_EQ(game->currentLevel->GetName(), "location1");
     EXPECT_TRUE(Map()->zoomName.empty()) << "run_level starts without the zoom";
@@ -418,6 +450,39 @@ TEST_F(WorldMapTest, BonusesShowWhileAppliedAndTheHouseButtonsCallTheMainScript)
     EXPECT_TRUE(CurrentGameProfile->appliedBonuses.empty());
     // On the shown map it plays "hide" first, then goes.
     ASSERT_TRUE(Until([this] { return !Shown("bonus/buy_house"); }, 2.0f));
+}
+
+// The income of two gold results of the largest money a description can
+// hold, paid twice, and the cheat keys on a full purse: each stops at the
+// top of the range where it wrapped round to -2 and below.
+TEST_F(WorldMapTest, TheWealthAndTheIncomeStopAtTheTopOfTheRange)
+{
+    for (const char* location : {"location1", "location2"})
+    {
+        ASSERT_NO_FATAL_FAILURE(SetLocationValue(location, "gold_money", "2147483647"));
+    }
+    StartOnMap();
+    cGameProfile* profile = CurrentGameProfile;
+    profile->levelResults["location1"] = {4, 0};
+    profile->levelResults["location2"] = {4, 0};
+    Map()->Refresh();
+    EXPECT_EQ(profile->income, INT32_MAX);
+    profile->wealth = 0;
+    for (int period = 0; period < 2; ++period)
+    {
+        profile->incomeTimer = 29.99f;
+        Frames(2);
+    }
+    EXPECT_EQ(profile->wealth, INT32_MAX);
+
+    cProfileManager::Instance()->cheat = true;
+    profile->wealth = INT32_MAX - 10;
+    profile->researchPoints = INT32_MAX - 10;
+    PressKey(plat::kKeyF9, 1);
+    PressKey(plat::kKeyF7, 1);
+    cProfileManager::Instance()->cheat = false;
+    EXPECT_EQ(profile->wealth, INT32_MAX);
+    EXPECT_EQ(profile->researchPoints, INT32_MAX);
 }
 
 class ResultsTest : public WorldMapTest
@@ -496,6 +561,35 @@ TEST_F(ResultsTest, WithoutAMedalTheDoneSignShowsAndTheBonusIsZero)
     EXPECT_EQ(Text("line_3/rp"), "5");
 }
 
+// A negative money in the description reads as 0, with a record; the bonus
+// line is the difference taken without wrapping, and never below "+0".
+TEST_F(ResultsTest, TheBonusLineNeitherWrapsRoundNorGoesBelowZero)
+{
+    ASSERT_NO_FATAL_FAILURE(SetLocationValue("location1", "none_money", "-100"));
+    ASSERT_NO_FATAL_FAILURE(SetLocationValue("location1", "gold_money", "2147483647"));
+    StartOnMap();
+    EXPECT_TRUE(harness.log.Contains("location1: the none_money -100 is below 0; it reads as 0"));
+    ShowResults(1);
+    EXPECT_EQ(Text("line_1/money"), "0");
+    EXPECT_EQ(Text("line_2/bonus"), "+2147483647");
+
+    const struct
+    {
+        int32_t none;
+        int32_t gold;
+        const char* bonus;
+    } cases[] = {
+        {-100, INT32_MAX, "+2147483647"}, {INT32_MAX, 98, "+0"}, {INT32_MIN, INT32_MAX, "+2147483647"}};
+    for (const auto& test : cases)
+    {
+        cResultsWindow* results = Results();
+        results->levelInfo.moneyByResult[1] = test.none;
+        results->levelInfo.moneyByResult[4] = test.gold;
+        results->Show();
+        EXPECT_EQ(Text("line_2/bonus"), test.bonus) << test.none << " " << test.gold;
+    }
+}
+
 TEST_F(ResultsTest, TheStagesFollowTheClipsAClickSkipsThemAndOkClosesOnlyAtTheEnd)
 {
     StartOnMap();
@@ -539,6 +633,38 @@ TEST_F(ResultsTest, APressOnOkDuringThePresentationCompletesItAndTheReleaseClose
     ClickOn(results, "window_results/ok");
     EXPECT_EQ(closes.count, 1);
     UntilState(results, cWindow::kClosed);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(WorldMapTest, ALevelLoadedFromTheMapTakesTheMapAndItsPanelAway)
+{
+    UseMain("function main() apply_bonus(\"buy_house\") end\n"
+            "function OnBuyHouse() load_level(\"location1\") end\n");
+    StartOnMap();
+    // Where the player saw location1 on the map.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ScreenPoint(OnMap("location1"), x, y));
+    ClickOn(Map(), std::string(kZoom) + "bonus/buy_house");
+    cLevel* level = game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(UntilWorking(level));
+    CloseGoals();
+    for (const cWindow* window : {static_cast<const cWindow*>(Map()), static_cast<const cWindow*>(Panel())})
+    {
+        EXPECT_NE(window->GetState(), cWindow::kWorking) << window->GetName();
+        EXPECT_NE(window->GetState(), cWindow::kAppearing) << window->GetName();
+    }
+
+    // A click through the island, where the map's location was.
+    Click(static_cast<float>(x), static_cast<float>(GameHarness::kScreenHeight - y));
+    Frames(game_test::kFramesPerSecond * 3);
+    EXPECT_EQ(game->currentLevel, level) << "the map under the level started another";
+    EXPECT_TRUE(Map()->zoomName.empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <vector>
 
 #include "engine/platform/window/stop_signals.h"
 
@@ -19,11 +20,16 @@ void (*HandlerOf(int signal))(int)
 
 TEST(PlatStopSignals, EachStopSignalOnlySetsTheFlagAndTheOldHandlersComeBack)
 {
-    void (*const before[])(int) = {HandlerOf(SIGTERM), HandlerOf(SIGINT)};
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+    std::vector<void (*)(int)> before;
+    for (int signal : signals)
+    {
+        before.push_back(HandlerOf(signal));
+    }
     std::atomic<bool> first{false};
     std::atomic<bool> second{false};
     plat::CatchStopSignals(&first);
-    for (int signal : {SIGTERM, SIGINT})
+    for (int signal : signals)
     {
         first = false;
         ASSERT_EQ(raise(signal), 0);
@@ -37,8 +43,10 @@ TEST(PlatStopSignals, EachStopSignalOnlySetsTheFlagAndTheOldHandlersComeBack)
     EXPECT_TRUE(second);
 
     plat::ReleaseStopSignals();
-    EXPECT_EQ(HandlerOf(SIGTERM), before[0]);
-    EXPECT_EQ(HandlerOf(SIGINT), before[1]);
+    for (size_t index = 0; index < before.size(); ++index)
+    {
+        EXPECT_EQ(HandlerOf(signals[index]), before[index]) << signals[index];
+    }
 }
 
 } // namespace

@@ -930,7 +930,7 @@ Result SaveDdsToMemory(const CpuImage& image, std::vector<uint8_t>& out)
     size_t bytes = ImageBytes(image.format, image.width, image.height);
     out.assign(kDdsHeaderBytes + bytes, 0);
     uint8_t* h = out.data();
-    std::memcpy(h, "DDS ", 4);
+    std::memcpy(h, "DDS ", 4); // NOLINT(bugprone-not-null-terminated-result): a magic, not a string
     WriteU32(h + 4, 124);
     // CAPS, HEIGHT, WIDTH, PIXELFORMAT, plus LINEARSIZE or PITCH
     WriteU32(h + 8, 0x1 | 0x2 | 0x4 | 0x1000 | (IsDxt(image.format) ? 0x80000 : 0x8));

@@ -38,12 +38,14 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> environmentPointers;
+    environmentPointers.reserve(environment.size() + 1);
     for (std::string& entry : environment)
         environmentPointers.push_back(entry.data());
     environmentPointers.push_back(nullptr);
     std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argumentPointers;
+    argumentPointers.reserve(argumentTexts.size() + 1);
     for (std::string& argument : argumentTexts)
         argumentPointers.push_back(argument.data());
     argumentPointers.push_back(nullptr);

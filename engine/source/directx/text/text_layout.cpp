@@ -377,9 +377,12 @@ TextPlacement ComputeTextPlacement(const TextLayout& layout, const TextRect& rec
         placement.y = static_cast<float>(rect.y2) - height;
         break;
     case 12:
-        placement.y =
-            static_cast<float>((static_cast<int64_t>(rect.y2) - rect.y1) / 2) - layout.bounds.max.y * 0.5f;
+    {
+        // The rectangle's half in whole pixels.
+        const int64_t halfHeight = (static_cast<int64_t>(rect.y2) - rect.y1) / 2;
+        placement.y = static_cast<float>(halfHeight) - layout.bounds.max.y * 0.5f;
         break;
+    }
     default:
         break;
     }

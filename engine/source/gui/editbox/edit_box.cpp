@@ -75,7 +75,7 @@ void cEditBox::Raise(SharedPointer<cDelegate>& slot)
     if (slot)
     {
         // A copy: the handler may rebind the event while it runs.
-        SharedPointer<cDelegate> handler = slot;
+        SharedPointer<cDelegate> handler = slot; // NOLINT(performance-unnecessary-copy-initialization)
         handler->Invoke(reinterpret_cast<intptr_t>(this));
     }
 }

@@ -315,6 +315,31 @@ void cHintManager::RemoveHint(cGameObject* control)
     }
 }
 
+void cHintManager::ForgetPopup(const cPopupWindow* popup)
+{
+    if (popup == nullptr)
+    {
+        return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].popup != popup)
+        {
+            continue;
+        }
+        entries[i].popup = nullptr;
+        if (static_cast<int32_t>(i) == currentEntry)
+        {
+            currentEntry = -1;
+        }
+    }
+    if (shownPopup == popup)
+    {
+        shownPopup = nullptr;
+        shownFromFactory = false;
+    }
+}
+
 int cHintManager::OnControlDeleted(intptr_t object)
 {
     RemoveHint(reinterpret_cast<cGameObject*>(object));

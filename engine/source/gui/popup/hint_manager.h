@@ -52,6 +52,9 @@ public:
     void SetEnabled(bool on);
     void HideHint();
     void RemoveHint(cGameObject* control);
+    // The controls that showed this fixed popup show none from now on; for
+    // an owner about to delete it.
+    void ForgetPopup(const cPopupWindow* popup);
     // Every control's hint, the shown popup hidden first; for an owner whose
     // popups go before the manager does.
     void RemoveAll();

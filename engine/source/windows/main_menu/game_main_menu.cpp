@@ -86,6 +86,9 @@ cGameMainMenu::cGameMainMenu() : cModalWindow("Main Menu", nullptr, false)
     console->state.waitingForFirstUpdate = false;
     console->state.SetProperty("max_length", "16");
     console->state.SetProperty("font_id", "0");
+    // The line lies on the menu's sand: a dark ink reads there, the font's
+    // white does not.
+    console->transform.SetOwnColor({0.05f, 0.12f, 0.3f, 1.0f});
     console->SetEventHandler("on_enter", MakeDelegate(this, &cGameMainMenu::OnConsoleEnter));
 
     welcomeText = textParent->childList->FindByPath("text_profile_welcome");
@@ -406,7 +409,7 @@ bool cCreditsWindow::HandleInput()
         Hide();
         return true;
     }
-    return cGameObject::HandleInput();
+    return cModalWindow::HandleInput();
 }
 
 void cCreditsWindow::SetState(int32_t newState)

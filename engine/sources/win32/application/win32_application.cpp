@@ -147,6 +147,9 @@ int cWin32Application::Run(cApplicationHandler* handler)
             waitTimedOut = false;
             if (event.kind == plat::EventKind::Quit)
             {
+                // The program ends: a script still running on a worker
+                // thread, which StopAll below waits for, sees it too.
+                quit = true;
                 break;
             }
             WindowProc(event);

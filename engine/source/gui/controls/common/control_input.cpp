@@ -55,7 +55,7 @@ void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object)
     if (slot)
     {
         // A handler may rebind the event: keep the delegate alive meanwhile.
-        SharedPointer<cDelegate> handler = slot;
+        SharedPointer<cDelegate> handler = slot; // NOLINT(performance-unnecessary-copy-initialization)
         handler->Invoke(reinterpret_cast<intptr_t>(object));
     }
 }
