@@ -290,3 +290,28 @@ function(engine_check_layer_includes)
     endif()
   endforeach()
 endfunction()
+
+include(${ENGINE_DEPENDENCY_CHECK_DIR}/IncludeGraph.cmake)
+
+# engine_check_folder_pairs(ROOT dir LISTED_IN file): stops the
+# configuration when two folders of root (a path from the project folder)
+# include each other and the file (from the project folder) does not list
+# the pair as "- `a` <-> `b`". Such a pair may stand inside one layer, where
+# the include check does not look; it stays only where it is meant.
+function(engine_check_folder_pairs)
+  cmake_parse_arguments(ARG "" "ROOT;LISTED_IN" "" ${ARGN})
+  engine_folder_includes(${PROJECT_SOURCE_DIR} ${ARG_ROOT} edges)
+  engine_two_way_pairs("${edges}" pairs)
+  engine_listed_pairs(${PROJECT_SOURCE_DIR}/${ARG_LISTED_IN} listed)
+  set(faults "")
+  foreach(pair IN LISTS pairs)
+    if(NOT pair IN_LIST listed)
+      list(APPEND faults "${pair}")
+    endif()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Folders of ${ARG_ROOT} include each other, a pair ${ARG_LISTED_IN} does not list:\n"
+      "  ${text}")
+  endif()
+endfunction()

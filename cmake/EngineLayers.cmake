@@ -1,8 +1,9 @@
 # The layers of the project's libraries, lowest first, as docs/architecture.md
 # draws them: a library may use its own layer and those its layer uses. The
 # configuration stops on a link that climbs (cmake/DependencyCheck.cmake),
-# and on a file of the game's lower layers that includes a header of a layer
-# above its own. Included once every library is defined.
+# on a file of the game that includes a header of a layer above its own, and
+# on two game folders that include each other where docs/architecture.md
+# does not list the pair. Included once every library is defined.
 
 engine_layer(platform FOLDERS engine/platform)
 engine_layer(base
@@ -22,33 +23,40 @@ engine_layer(objects
   USES scene particles sound)
 engine_layer(object_types FOLDERS engine/source/object_types USES objects)
 engine_layer(front_end FOLDERS engine/source/windows USES object_types)
-# Inside the game, lowest first: the helpers every screen may use, the
-# records and the windows that only show them, the selected building's menu
-# with its cost popups, the buildings with the grid and the walkers they
-# share, the panel's pages, then the rest of the gameplay and its screens,
-# which still use each other in a circle (docs/architecture.md); the scene
-# types the data names come above them.
+# Inside the game, lowest first: the helpers every screen may use (the small
+# steps, the script answer, what the screens ask of the game), the records
+# and the windows that only show them, the selected building's menu with its
+# cost popups, the buildings with the grid and the walkers they share, the
+# panel's pages, the screens, the scene types the data names, what runs the
+# flow between the screens (the game object and its loader, which build each
+# other), and the program.
 engine_layer(game_helpers
-  FOLDERS game_source/source/object_steps
-  TARGETS game_script_answer
-  FILES game_source/source/script_api/script_answer.h game_source/source/script_api/script_answer.cpp
+  FOLDERS game_source/source/object_steps game_source/source/script_answer game_source/source/game_flow
   USES front_end)
 engine_layer(game_records
   FOLDERS game_source/source/profile game_source/source/config game_source/source/icon_switcher
-    game_source/source/level_info game_source/source/results
+    game_source/source/level_info game_source/source/results game_source/source/player_control
   USES game_helpers)
 engine_layer(game_building_menu FOLDERS game_source/source/building_menu USES game_records)
 engine_layer(game_buildings
   FOLDERS game_source/source/building game_source/source/map_grid game_source/source/walkers
   USES game_building_menu)
 engine_layer(game_pages FOLDERS game_source/source/pages USES game_buildings)
-engine_layer(game_play FOLDERS game_source/source USES game_pages)
-engine_layer(game_object_types FOLDERS game_source/source/object_types USES game_play)
-engine_layer(game FOLDERS game_source USES game_object_types)
-engine_layer(tools FOLDERS tools USES game)
+engine_layer(game_screens
+  FOLDERS game_source/source/level game_source/source/game_panel game_source/source/quest game_source/source/dialog
+    game_source/source/mini_games game_source/source/global_panel game_source/source/world_map
+    game_source/source/research_lab game_source/source/script_api game_source/source/main_menu_window
+  USES game_pages)
+engine_layer(game_object_types FOLDERS game_source/source/object_types USES game_screens)
+engine_layer(game_flow_runner FOLDERS game_source/source/game game_source/source/loader USES game_object_types)
+engine_layer(game_application FOLDERS game_source USES game_flow_runner)
+engine_layer(tools FOLDERS tools USES game_application)
 
-# The files of the game's layers below the gameplay include no header of a
-# layer above their own: a building no header of the panel, a record none of
-# the gameplay.
-engine_check_layer_includes(PREFIX game_source/source/
-  LAYERS game_helpers game_records game_building_menu game_buildings game_pages)
+# Every file of the game includes no header of a layer above its own: a
+# building no header of the panel, a screen none of the game object.
+engine_check_layer_includes(PREFIX game_source/
+  LAYERS game_helpers game_records game_building_menu game_buildings game_pages game_screens game_object_types
+    game_flow_runner game_application)
+# Inside a layer too, two folders include each other only where the
+# architecture lists the pair.
+engine_check_folder_pairs(ROOT game_source/source LISTED_IN docs/architecture.md)

@@ -6,14 +6,16 @@
 include(${CMAKE_CURRENT_LIST_DIR}/expect_configure.cmake)
 
 # The project's own layer table inside the game: a record library under a
-# gameplay one, the building menu under the buildings, the buildings under
-# the panel, the gameplay under the scene types. `profile_links` and
-# `building_links` go into those folders' list files, PANEL_LINKS into the
-# panel's; INCLUDES is a list of "folder|line" added to that folder's source.
+# screen, the building menu under the buildings, the buildings under the
+# panel, the screens under the scene types, the game object and the
+# program. `profile_links` and `building_links` go into those folders' list
+# files, PANEL_LINKS into the panel's; INCLUDES is a list of "folder|line"
+# added to that folder's source (the level's and the game object's: their
+# header); PAIRS the two-way pairs the made-up architecture lists.
 function(write_game_project dir profile_links building_links)
-  cmake_parse_arguments(ARG "" "PANEL_LINKS" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PANEL_LINKS" "INCLUDES;PAIRS" ${ARGN})
   file(REMOVE_RECURSE ${dir})
-  set(folders profile building_menu building game_panel object_types object_steps level script_api)
+  set(folders profile building_menu building game_panel object_types object_steps level script_answer game)
   foreach(folder IN LISTS folders)
     file(MAKE_DIRECTORY ${dir}/game_source/source/${folder})
     set(extra_${folder} "")
@@ -29,7 +31,7 @@ function(write_game_project dir profile_links building_links)
     "project(check LANGUAGES CXX)\n"
     "include(${CHECK_DIR}/DependencyCheck.cmake)\n"
     "add_subdirectory(game_source/source/profile)\n"
-    "add_subdirectory(game_source/source/script_api)\n"
+    "add_subdirectory(game_source/source/script_answer)\n"
     "add_subdirectory(game_source/source/building_menu)\n"
     "add_subdirectory(game_source/source/building)\n"
     "add_subdirectory(game_source/source/game_panel)\n"
@@ -37,19 +39,29 @@ function(write_game_project dir profile_links building_links)
     "include(${CHECK_DIR}/EngineLayers.cmake)\n"
     "engine_check_layers()\n")
   file(WRITE ${dir}/game_source/source/object_steps/object_steps.h "#pragma once\n")
-  # The script answer's library lies in the script functions' folder but
-  # stands below every game layer.
-  file(WRITE ${dir}/game_source/source/script_api/script_answer.h "#pragma once\n")
-  file(WRITE ${dir}/game_source/source/script_api/script_answer.cpp
-    "#include \"game_source/source/script_api/script_answer.h\"\nint AnswerValue() { return 1; }\n")
-  file(WRITE ${dir}/game_source/source/script_api/CMakeLists.txt
+  file(WRITE ${dir}/game_source/source/script_answer/script_answer.h "#pragma once\n")
+  file(WRITE ${dir}/game_source/source/script_answer/script_answer.cpp
+    "#include \"game_source/source/script_answer/script_answer.h\"\nint AnswerValue() { return 1; }\n")
+  file(WRITE ${dir}/game_source/source/script_answer/CMakeLists.txt
     "add_library(game_script_answer STATIC script_answer.cpp)\n"
     "target_include_directories(game_script_answer PRIVATE \${PROJECT_SOURCE_DIR})\n")
+  # Headers only: a second screen, the game object and the program's.
+  file(WRITE ${dir}/game_source/source/level/level.h "#pragma once\n${extra_level}")
+  file(WRITE ${dir}/game_source/source/game/game.h "#pragma once\n${extra_game}")
+  file(WRITE ${dir}/game_source/program.h "#pragma once\n")
+  set(listed "")
+  foreach(pair IN LISTS ARG_PAIRS)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 first)
+    list(GET pair 1 second)
+    string(APPEND listed "- `${first}` <-> `${second}`\n")
+  endforeach()
+  file(WRITE ${dir}/docs/architecture.md "# Pairs\n\n${listed}")
   # Each folder's source includes its own header, the object steps, the
   # headers below it that the real tree's files include, and its extras.
   set(below_profile "")
   set(below_building_menu "profile/profile.h")
-  set(below_building "building_menu/building_menu.h" "profile/profile.h" "script_api/script_answer.h")
+  set(below_building "building_menu/building_menu.h" "profile/profile.h" "script_answer/script_answer.h")
   set(below_game_panel "building/building.h" "building_menu/building_menu.h")
   foreach(folder profile building_menu building game_panel)
     file(WRITE ${dir}/game_source/source/${folder}/${folder}.h "#pragma once\n")
@@ -95,18 +107,20 @@ write_game_project(${WORK_DIR}/game_record_climbs "target_link_libraries(game_pr
 expect(${WORK_DIR}/game_record_climbs fail "game_profile (game_records) links game_building (game_buildings)")
 
 write_game_project(${WORK_DIR}/game_building_climbs "" "target_link_libraries(game_building PRIVATE game_game_panel)")
-expect(${WORK_DIR}/game_building_climbs fail "game_building (game_buildings) links game_game_panel (game_play)")
+expect(${WORK_DIR}/game_building_climbs fail "game_building (game_buildings) links game_game_panel (game_screens)")
 
-write_game_project(${WORK_DIR}/game_play_climbs "" "" PANEL_LINKS "target_link_libraries(game_game_panel PRIVATE game_object_types)")
-expect(${WORK_DIR}/game_play_climbs fail "game_game_panel (game_play) links game_object_types (game_object_types)")
+write_game_project(${WORK_DIR}/game_screen_climbs "" "" PANEL_LINKS "target_link_libraries(game_game_panel PRIVATE game_object_types)")
+expect(${WORK_DIR}/game_screen_climbs fail "game_game_panel (game_screens) links game_object_types (game_object_types)")
 
 # A lower layer's file that includes a header of a layer above its own stops
 # the configuration: folder, the line added to its source, the layer the
 # header belongs to.
 set(climbing_includes
-  "building|#include \"game_source/source/game_panel/game_panel.h\"|game_buildings includes game_play"
+  "building|#include \"game_source/source/game_panel/game_panel.h\"|game_buildings includes game_screens"
   "building_menu|#include <game_source/source/building/building.h>|game_building_menu includes game_buildings"
-  "profile|#include \"game_source/source/building/building.h\"|game_records includes game_buildings")
+  "profile|#include \"game_source/source/building/building.h\"|game_records includes game_buildings"
+  "game_panel|#include \"game_source/source/game/game.h\"|game_screens includes game_flow_runner"
+  "game_panel|#include \"game_source/program.h\"|game_screens includes game_application")
 set(index 0)
 foreach(case IN LISTS climbing_includes)
   string(REPLACE "|" ";" case "${case}")
@@ -125,4 +139,17 @@ expect(${WORK_DIR}/game_include_later pass "")
 file(APPEND ${WORK_DIR}/game_include_later/game_source/source/building/building.cpp
   "#include \"game_source/source/game_panel/game_panel.h\"\n")
 expect(${WORK_DIR}/game_include_later fail_rebuild
-  "building.cpp: #include \"game_source/source/game_panel/game_panel.h\" (game_buildings includes game_play)")
+  "building.cpp: #include \"game_source/source/game_panel/game_panel.h\" (game_buildings includes game_screens)")
+
+# Two folders of one layer that include each other stop the configuration
+# unless the architecture lists the pair; the game object and the program
+# may include a screen.
+set(pair_includes "game_panel|#include \"game_source/source/level/level.h\""
+  "level|#include \"game_source/source/game_panel/game_panel.h\"")
+write_game_project(${WORK_DIR}/game_new_pair "" "" INCLUDES ${pair_includes})
+expect(${WORK_DIR}/game_new_pair fail_configure "game_panel <-> level")
+write_game_project(${WORK_DIR}/game_listed_pair "" "" INCLUDES ${pair_includes} PAIRS "level|game_panel")
+expect(${WORK_DIR}/game_listed_pair pass "")
+write_game_project(${WORK_DIR}/game_flow_uses_screens "" ""
+  INCLUDES "game|#include \"game_source/source/game_panel/game_panel.h\"")
+expect(${WORK_DIR}/game_flow_uses_screens pass "")

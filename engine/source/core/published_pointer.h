@@ -22,6 +22,9 @@ public:
     operator T*() const { return pointer.load(std::memory_order_acquire); }
     T* operator->() const { return pointer.load(std::memory_order_acquire); }
     T* Get() const { return pointer.load(std::memory_order_acquire); }
+    // Null again, unless another value has been set since: an object that
+    // published itself withdraws as it goes.
+    void Withdraw(T* value) { pointer.compare_exchange_strong(value, nullptr, std::memory_order_acq_rel); }
 
 private:
     std::atomic<T*> pointer{nullptr};

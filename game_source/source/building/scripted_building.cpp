@@ -13,7 +13,7 @@
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building_menu/building_menu.h"
-#include "game_source/source/script_api/script_answer.h"
+#include "game_source/source/script_answer/script_answer.h"
 
 namespace
 {

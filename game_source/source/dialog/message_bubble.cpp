@@ -10,7 +10,7 @@
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/script_window.h"
-#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/player_control/player_control.h"
 
 namespace
 {
@@ -96,7 +96,7 @@ bool cMessageBubble::ModalInFront() const
 void cMessageBubble::HideUnlessManualStop()
 {
     // The quest script closes it itself then.
-    if (!cQuestManager::Instance()->manualStop)
+    if (!CurrentPlayerControl().manualStop)
     {
         Hide();
     }

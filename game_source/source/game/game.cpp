@@ -33,6 +33,7 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/loader/game_loader.h"
 #include "game_source/source/loader/logo_screen.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -44,12 +45,6 @@ namespace
 
 constexpr int32_t kCheatWealth = 1000000;
 constexpr int32_t kCheatResearchPoints = 100;
-
-template <class T>
-T* Load(const std::atomic<T*>& pointer)
-{
-    return pointer.load(std::memory_order_acquire);
-}
 
 bool IsAppearingOrDisappearing(const cWindow* window)
 {
@@ -71,6 +66,8 @@ void SaveCurrentProfile()
 }
 
 } // namespace
+
+bool gSystemCursor = false;
 
 // A few pixels in from the left edge: the first glyph's bearing reaches left of
 // its pen position.
@@ -106,7 +103,7 @@ cGame::cGame() : frameRate(1024.0f, 768.0f, 1.0f, 2000.0f, Vector3(6.0f, 0.0f, 0
     loader->Resume();
 
     inMainMenu = false;
-    gGame.store(this, std::memory_order_release);
+    PublishGameFlow(this);
 }
 
 cGame::~cGame()
@@ -121,8 +118,8 @@ cGame::~cGame()
         loader = nullptr;
     }
     // Windows outlive the game object in the scene tree; what they reach
-    // through the game pointer must see that it is gone.
-    gGame.store(nullptr, std::memory_order_release);
+    // through the flow must see that it is gone.
+    WithdrawGameFlow(this);
     // Its completion would call into this object.
     if (attachingLevel != nullptr && cObjectManager::IsAlive())
     {
@@ -167,8 +164,8 @@ bool cGame::Update(float dt)
 {
     frameRate.Update(dt);
 
-    cGlobalPanel* panel = Load(globalPanel);
-    cResearchLab* lab = Load(researchLab);
+    cGlobalPanel* panel = GlobalPanel();
+    cResearchLab* lab = ResearchLab();
     if (panel != nullptr && lab != nullptr)
     {
         panel->state.SetEnabled(!lab->state.visible);
@@ -182,7 +179,7 @@ bool cGame::Update(float dt)
         currentLevel = nullptr;
     }
 
-    cWindow* menu = Load(mainMenu);
+    cWindow* menu = MainMenuWindow();
     if (menu != nullptr && CurrentGameProfile != nullptr && !menu->state.visible)
     {
         const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
@@ -220,7 +217,7 @@ bool cGame::Update(float dt)
 void cGame::UpdateResearch(float dt)
 {
     cGameProfile* profile = CurrentGameProfile;
-    cWorldMap* map = Load(worldMap);
+    cWorldMap* map = WorldMap();
     if (profile->researchRunning)
     {
         profile->researchElapsed += dt;
@@ -235,7 +232,7 @@ void cGame::UpdateResearch(float dt)
             }
         }
     }
-    cResearchLab* lab = Load(researchLab);
+    cResearchLab* lab = ResearchLab();
     if (mapRefreshPending && lab != nullptr && lab->GetState() != cWindow::kAppearing &&
         lab->GetState() != cWindow::kWorking)
     {
@@ -318,11 +315,11 @@ int cGame::OnGame(intptr_t)
     // the control; the "main" script and the player's quests run after.
     cQuestManager::Instance()->ReturnControl();
     SaveCurrentProfile();
-    if (cWindow* menu = Load(mainMenu))
+    if (cWindow* menu = MainMenuWindow())
     {
         menu->Hide();
     }
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         map->Show();
     }
@@ -331,7 +328,7 @@ int cGame::OnGame(intptr_t)
 
 int cGame::OnMainMenu(intptr_t)
 {
-    cWindow* menu = Load(mainMenu);
+    cWindow* menu = MainMenuWindow();
     SyncSystemCursorCheckBox(menu);
     inMainMenu = true;
     cQuestManager::Instance()->ClearHighlights();
@@ -339,11 +336,11 @@ int cGame::OnMainMenu(intptr_t)
     {
         currentLevel->Hide();
     }
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         map->Hide();
     }
-    cGlobalPanel* panel = Load(globalPanel);
+    cGlobalPanel* panel = GlobalPanel();
     if (panel != nullptr && panel->state.visible)
     {
         panel->Hide();
@@ -371,6 +368,12 @@ void cGame::SyncSystemCursorCheckBox(cWindow* menu)
     {
         checkBox->state.SetProperty("checked", cSettings::Instance()->Get("system_cursor"));
     }
+}
+
+bool cGame::MapShown() const
+{
+    const cWorldMap* map = WorldMap();
+    return map != nullptr && map->state.visible;
 }
 
 int cGame::OnLevelRun(intptr_t object)
@@ -401,7 +404,7 @@ bool cGame::RunLevel(const std::string& levelName)
         return true;
     }
     LevelInfo info;
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         info = FindLevelInfo(map->levels, levelName);
     }
@@ -415,11 +418,11 @@ bool cGame::RunLevel(const std::string& levelName)
     // Asked from the map (a script's load_level there): the map and its
     // panel go as a click on a location makes them go, or a click through
     // the island would reach them.
-    if (cWorldMap* map = Load(worldMap); map != nullptr && IsShowing(map))
+    if (cWorldMap* map = WorldMap(); map != nullptr && IsShowing(map))
     {
         map->Hide();
     }
-    if (cGlobalPanel* globals = Load(globalPanel); globals != nullptr && IsShowing(globals))
+    if (cGlobalPanel* globals = GlobalPanel(); globals != nullptr && IsShowing(globals))
     {
         globals->Hide();
     }
@@ -434,7 +437,7 @@ bool cGame::RunLevel(const std::string& levelName)
     currentLevel = level;
     attachingLevel = level;
     level->SetEventHandler("on_level_stop", returnToMapHandler);
-    cGamePanel* panel = Load(gamePanel);
+    cGamePanel* panel = GamePanel();
     if (panel != nullptr)
     {
         panel->Show();
@@ -513,7 +516,7 @@ int cGame::OnReturnToMap(intptr_t)
         }
         currentLevel->Hide();
     }
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         map->Show();
     }
@@ -524,11 +527,11 @@ int cGame::OnReturnToMap(intptr_t)
 int cGame::OnResearchClick(intptr_t)
 {
     cQuestManager::Instance()->ClearHighlights();
-    if (cResearchLab* lab = Load(researchLab))
+    if (cResearchLab* lab = ResearchLab())
     {
         lab->Show();
     }
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         map->Hide();
     }
@@ -538,7 +541,7 @@ int cGame::OnResearchClick(intptr_t)
 
 int cGame::OnIncreaseIncome(intptr_t)
 {
-    if (cWorldMap* map = Load(worldMap))
+    if (cWorldMap* map = WorldMap())
     {
         map->Refresh();
     }
@@ -682,12 +685,6 @@ int ConfirmQuit(intptr_t)
     return 0;
 }
 
-int QuitGame(intptr_t)
-{
-    cWin32Application::Instance()->Quit();
-    return 0;
-}
-
 int SetTech(cScriptCall* call)
 {
     std::string item;
@@ -699,8 +696,7 @@ int SetTech(cScriptCall* call)
         return 0;
     }
     CurrentGameProfile->research[item] = flag;
-    cGame* game = CurrentGame();
-    if (cWorldMap* map = game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr)
+    if (cWorldMap* map = WorldMap())
     {
         map->Refresh();
     }

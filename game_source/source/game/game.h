@@ -1,12 +1,10 @@
 #pragma once
 
 // The game's application handler: the one object the main loop drives. It
-// holds the game's top-level windows (built by the loader on its thread),
 // advances every manager once per frame in a fixed order, draws the frame
 // and moves the player between the main menu, the world map, the research
 // lab and a level.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,19 +14,17 @@
 #include "engine/source/directx/overlay/fps_overlay.h"
 #include "engine/source/script/resource_script.h"
 #include "engine/sources/win32/application/win32_application.h"
+#include "game_source/source/game_flow/game_flow.h"
 
-class cGamePanel;
-class cGlobalPanel;
 class cGameLoader;
 class cLogoScreen;
 class cLevel;
-class cResearchLab;
-class cResultsWindow;
 class cScriptCall;
 class cWindow;
-class cWorldMap;
 
-class cGame : public cApplicationHandler
+// The screens it moves between publish themselves (GamePanel(), WorldMap(),
+// ...), built by the loader on its thread; it is theirs through cGameFlow.
+class cGame : public cApplicationHandler, public cGameFlow
 {
 public:
     cGame();
@@ -54,7 +50,7 @@ public:
     // Starts the level of that name (a scene of that name must exist) with
     // the in-level panel; the level starts once it is attached. False when
     // there is no such scene. The script function "load_level" uses it too.
-    bool RunLevel(const std::string& levelName);
+    bool RunLevel(const std::string& levelName) override;
     int OnReturnToMap(intptr_t);
     int OnResearchClick(intptr_t);
     int OnIncreaseIncome(intptr_t);
@@ -72,17 +68,10 @@ public:
     void SetMainScript(const std::string& scriptName);
     // Calls the global function of the main script without arguments;
     // false when there is no main script yet.
-    bool CallMainScript(const std::string& functionName);
-
-    // The windows the loader builds. Each is stored once, after its window is
-    // fully built (release); every reader loads it (acquire) and tests it.
-    std::atomic<cGamePanel*> gamePanel{nullptr};
-    std::atomic<cResultsWindow*> resultsWindow{nullptr};
-    // The main menu (a cMainMenuWindow); the game needs only its window.
-    std::atomic<cWindow*> mainMenu{nullptr};
-    std::atomic<cWorldMap*> worldMap{nullptr};
-    std::atomic<cResearchLab*> researchLab{nullptr};
-    std::atomic<cGlobalPanel*> globalPanel{nullptr};
+    bool CallMainScript(const std::string& functionName) override;
+    bool InMainMenu() const override { return inMainMenu; }
+    bool MapShown() const override;
+    cWindow* TransitionOverlay() const override { return effect; }
 
     cFpsOverlay frameRate;
     bool showFrameRate = false;
@@ -98,9 +87,6 @@ public:
     bool buildingLevel = false;
     std::string deferredLevel;
     int levelRedirects = 0;
-    // The transition overlay "effect", built from the scene "shadow".
-    cWindow* effect = nullptr;
-    // Read by the main menu window.
     bool inMainMenu = false;
     // Null once the loading screen has gone.
     cGameLoader* loader = nullptr;
@@ -129,17 +115,11 @@ private:
     int OnLoaderGone(intptr_t);
     // The first frame is logged, as the end of loading is.
     bool firstFrameLogged = false;
+    // The transition overlay "effect", built from the scene "shadow".
+    cWindow* effect = nullptr;
     std::mutex mainScriptLock;
     ScriptResourceHandle mainScript;
 };
-
-// The one game object; null before it is built and after it is destroyed.
-extern std::atomic<cGame*> gGame;
-// The game object when it exists.
-inline cGame* CurrentGame()
-{
-    return gGame.load(std::memory_order_acquire);
-}
 
 // Bound to the setting "system_cursor" by the loader.
 extern bool gSystemCursor;
@@ -148,6 +128,5 @@ extern bool gSystemCursor;
 int OnSystemCursorClick(intptr_t checkBox);
 // The close handler once loading is done: asks before quitting.
 int ConfirmQuit(intptr_t);
-int QuitGame(intptr_t);
 // The script function "set_tech" (item name, flag).
 int SetTech(cScriptCall* call);

@@ -17,8 +17,8 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/building_info_popup.h"
 #include "game_source/source/pages/panel_page.h"
+#include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -203,7 +203,7 @@ bool cGamePanel::HandleInput()
 {
     // A quest holding the control (or waiting for its click) keeps the
     // tabs, the build buttons and the pages from the player too.
-    const bool questHolds = cQuestManager::IsAlive() && cQuestManager::Instance()->IsControlBlocked();
+    const bool questHolds = CurrentPlayerControl().IsBlocked();
     if (questHolds || (cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy()))
     {
         return true;

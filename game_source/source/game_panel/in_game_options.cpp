@@ -6,7 +6,6 @@
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/object_steps/object_steps.h"
-#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -14,20 +13,12 @@ namespace
 constexpr const char* kOptionsScene = "in_game_options";
 constexpr const char* kSystemCursor = "window_options/systemcursor";
 
-void ClearQuestHighlights()
-{
-    if (cQuestManager::IsAlive())
-    {
-        cQuestManager::Instance()->ClearHighlights();
-    }
-}
-
 } // namespace
 
 cInGameOptions::cInGameOptions(const std::string& objectName, cGameObject* parent)
     : cModalWindow(objectName, parent, true)
 {
-    for (const char* event : {"on_restart", "on_map", "on_main_menu"})
+    for (const char* event : {"on_restart", "on_map", "on_main_menu", "on_leave"})
     {
         events[event];
     }
@@ -90,7 +81,7 @@ int cInGameOptions::OnMapClick(intptr_t caller)
                                            SharedPointer<cDelegate>());
         return 0;
     }
-    ClearQuestHighlights();
+    FireEvent("on_leave");
     FireEvent("on_map");
     Hide();
     return 0;
@@ -104,7 +95,7 @@ int cInGameOptions::OnMainMenuClick(intptr_t caller)
                                            SharedPointer<cDelegate>());
         return 0;
     }
-    ClearQuestHighlights();
+    FireEvent("on_leave");
     Hide();
     FireEvent("on_main_menu");
     return 0;

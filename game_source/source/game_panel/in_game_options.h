@@ -19,7 +19,8 @@ class cInGameOptions : public cModalWindow
 public:
     // Built from the scene "in_game_options" with the options window
     // "options" of its own. Events: "on_restart" (with the restart button),
-    // "on_map" and "on_main_menu" (with this window).
+    // "on_map" and "on_main_menu" (with this window), each after
+    // "on_leave" (with this window), which the quests answer.
     cInGameOptions(const std::string& objectName, cGameObject* parent);
     ~cInGameOptions() override;
 

@@ -5,14 +5,15 @@
 #include <cmath>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
-#include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ using game_objects::SetText;
 constexpr size_t kRightSideSlots = 3;
 
 std::atomic<WorldTotalsSource> worldTotals{nullptr};
+cPublishedPointer<cGlobalPanel> publishedPanel;
 
 void UpdateTransforms(cGameObject* object)
 {
@@ -45,6 +47,7 @@ cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
     : cWindow(objectName, nullptr, false)
 {
     events["on_increase_income"];
+    events["on_character_click"];
     BuildFromNamedScene(this, "global_panel");
     cGameObject* line = childList->FindChild("line");
     if (line != nullptr)
@@ -66,9 +69,18 @@ cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
         }
     }
     QueueAttach(this, parent);
+    publishedPanel = this;
 }
 
-cGlobalPanel::~cGlobalPanel() = default;
+cGlobalPanel::~cGlobalPanel()
+{
+    publishedPanel.Withdraw(this);
+}
+
+cGlobalPanel* GlobalPanel()
+{
+    return publishedPanel;
+}
 
 void SetWorldTotalsSource(WorldTotalsSource source)
 {
@@ -150,6 +162,16 @@ std::string cGlobalPanel::FormatRemainingTime(float seconds)
 void cGlobalPanel::IncreaseIncome()
 {
     FireEvent("on_increase_income");
+}
+
+void cGlobalPanel::RaiseCharacterClick(cGameObject* character)
+{
+    const auto found = events.find("on_character_click");
+    if (found != events.end() && found->second)
+    {
+        SharedPointer<cDelegate> handler = found->second;
+        handler->Invoke(reinterpret_cast<intptr_t>(character));
+    }
 }
 
 void cGlobalPanel::Show()
@@ -311,13 +333,13 @@ bool cGlobalPanel::HandleInput()
             if (character->state.effectivelyEnabled && character->state.effectivelyVisible &&
                 character->HitTestMouse())
             {
-                cQuestManager::Instance()->OnCharacterClick(character->GetName());
+                RaiseCharacterClick(character);
                 break;
             }
         }
     }
     const bool dialogBusy = cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
-    if (!cQuestManager::Instance()->IsControlBlocked() && !dialogBusy && GetState() == kWorking)
+    if (!CurrentPlayerControl().IsBlocked() && !dialogBusy && GetState() == kWorking)
     {
         return cWindow::HandleInput();
     }

@@ -37,7 +37,7 @@ public:
     cGlobalPanel(const std::string& objectName, cGameObject* parent);
     ~cGlobalPanel() override;
 
-    // A press on a character reports it to the quest manager; the panel's
+    // A press on a character raises "on_character_click" with it; the panel's
     // buttons work only while the player has control and no dialog runs.
     bool HandleInput() override;
     // Announces a raised income while working.
@@ -53,6 +53,7 @@ public:
     void Tick(float dt);
     // Raises "on_increase_income" with the panel.
     void IncreaseIncome();
+    void RaiseCharacterClick(cGameObject* character);
 
     // The profile's enabled characters on the slots, in list order.
     void ArrangeCharacters();
@@ -89,3 +90,6 @@ public:
 private:
     void PlaceDialog(const std::string& character, cWindow* dialog);
 };
+
+// The panel once it is built, from any thread; null before and after.
+cGlobalPanel* GlobalPanel();

@@ -16,7 +16,7 @@
 #include "game_source/source/building/building_factory.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/tourist_wait.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
@@ -57,12 +57,6 @@ void DropHandlerOf(cGameObject* object, const char* eventName, const cLevel* lev
     {
         object->SetEventHandler(eventName, SharedPointer<cDelegate>());
     }
-}
-
-cWindow* EffectLayer()
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->effect : nullptr;
 }
 
 } // namespace
@@ -556,7 +550,7 @@ void cLevel::ChangeState(int32_t newState)
         object_steps::HoldOnBoth(this, "appear");
         break;
     case kDisappearing:
-        if (cWindow* effect = EffectLayer())
+        if (cWindow* effect = TransitionOverlay())
         {
             effect->Show();
         }
@@ -574,7 +568,7 @@ void cLevel::ChangeState(int32_t newState)
 
 bool cLevel::IsAppearDone(float dt)
 {
-    if (cWindow* effect = EffectLayer())
+    if (cWindow* effect = TransitionOverlay())
     {
         if (effect->GetState() == kAppearing || effect->GetState() == kDisappearing)
         {
@@ -601,7 +595,7 @@ bool cLevel::IsAppearDone(float dt)
 
 bool cLevel::IsDisappearDone(float dt)
 {
-    cWindow* effect = EffectLayer();
+    cWindow* effect = TransitionOverlay();
     if (effect != nullptr && effect->GetState() == kAppearing)
     {
         return false;

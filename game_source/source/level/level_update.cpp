@@ -1,7 +1,7 @@
 // The level's frame: the fixed sequence of steps. Each step's body lives
 // with the part of the gameplay it belongs to.
 
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
 #include "game_source/source/profile/game_profile.h"
@@ -58,8 +58,8 @@ void cLevel::Update(float dt)
 float cLevel::EffectiveStep(float dt) const
 {
     const cGamePanel* panel = Panel();
-    const cGame* game = CurrentGame();
-    const bool effectShown = game != nullptr && game->effect != nullptr && game->effect->state.visible;
+    const cWindow* overlay = TransitionOverlay();
+    const bool effectShown = overlay != nullptr && overlay->state.visible;
     return paused || effectShown || (panel != nullptr && panel->IsInputBlocked()) ? 0.0f : dt;
 }
 

@@ -73,9 +73,10 @@ void BuildGamePanel(cGame* game)
         if (panel->inGameOptions != nullptr)
         {
             panel->inGameOptions->BindSystemCursor(MakeDelegate(&OnSystemCursorClick));
+            panel->inGameOptions->SetEventHandler(
+                "on_leave", MakeDelegate(cQuestManager::Instance(), &cQuestManager::OnLevelLeft));
         }
     }
-    game->gamePanel.store(panel, std::memory_order_release);
 }
 
 void BuildGlobalPanel(cGame* game)
@@ -87,25 +88,23 @@ void BuildGlobalPanel(cGame* game)
         MiniGameMenuHandler() = MakeDelegate(game, &cGame::OnMainMenu);
         panel->SetEventHandler("on_increase_income", MakeDelegate(game, &cGame::OnIncreaseIncome));
         panel->BindChildEvent("line/bonus/research", "on_click", MakeDelegate(game, &cGame::OnResearchClick));
-        cQuestManager::Instance()->globalPanel = panel;
+        cQuestManager* quests = cQuestManager::Instance();
+        panel->SetEventHandler("on_character_click",
+                               MakeDelegate(quests, &cQuestManager::OnCharacterClicked));
+        quests->globalPanel = panel;
     }
-    game->globalPanel.store(panel, std::memory_order_release);
 }
 
-void BuildResultsWindow(cGame* game)
+void BuildResultsWindow()
 {
-    game->resultsWindow.store(new cResultsWindow("level_complete", DefaultCamera()),
-                              std::memory_order_release);
+    new cResultsWindow("level_complete", DefaultCamera());
 }
 
-void BuildResearchLab(cGame* game)
+void BuildResearchLab()
 {
     auto* lab = new cResearchLab(DefaultCamera(), "research_lab");
-    {
-        cSceneGuard guard;
-        lab->SetMusic(cGameLoader::kMenuMusic);
-    }
-    game->researchLab.store(lab, std::memory_order_release);
+    cSceneGuard guard;
+    lab->SetMusic(cGameLoader::kMenuMusic);
 }
 
 void BuildWorldMap(cGame* game)
@@ -113,7 +112,7 @@ void BuildWorldMap(cGame* game)
     auto* map = new cWorldMap(DefaultCamera(), "map");
     {
         cSceneGuard guard;
-        if (cResearchLab* lab = game->researchLab.load(std::memory_order_acquire))
+        if (cResearchLab* lab = ResearchLab())
         {
             map->SetEventHandler("on_buy_route", MakeDelegate(lab, &cResearchLab::OnBuyRoute));
         }
@@ -123,16 +122,7 @@ void BuildWorldMap(cGame* game)
         map->BindChildEvent("zoom_parent/zoom_parent_scale/bonus/try_house", "on_click",
                             MakeDelegate(game, &cGame::OnTryHouse));
         map->SetMusic(cGameLoader::kMenuMusic);
-        cGlobalPanel* panel = game->globalPanel.load(std::memory_order_acquire);
-        if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
-        {
-            for (cGameObject* icon : bonus->GetChildren())
-            {
-                map->bonusObjects.push_back(icon);
-            }
-        }
     }
-    game->worldMap.store(map, std::memory_order_release);
 }
 
 cWindow* BuildMainMenu(cGame* game)
@@ -155,7 +145,6 @@ cWindow* BuildMainMenu(cGame* game)
         }
     }
     game->SetMainScript("main");
-    game->mainMenu.store(menu, std::memory_order_release);
     return menu;
 }
 
@@ -207,10 +196,10 @@ bool cGameLoader::LoadStep()
             BuildGlobalPanel(game);
             break;
         case 4:
-            BuildResultsWindow(game);
+            BuildResultsWindow();
             break;
         case 5:
-            BuildResearchLab(game);
+            BuildResearchLab();
             break;
         case 6:
             BuildWorldMap(game);

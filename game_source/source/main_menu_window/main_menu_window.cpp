@@ -1,16 +1,13 @@
 #include "game_source/source/main_menu_window/main_menu_window.h"
 
-#include "game_source/source/game/game.h"
+#include "engine/source/core/published_pointer.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/quest/quest_manager.h"
 
 namespace
 {
 
-cWindow* Effect()
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->effect : nullptr;
-}
+cPublishedPointer<cMainMenuWindow> publishedMenu;
 
 void SetAlpha(cGameObject* object, float alpha)
 {
@@ -19,20 +16,31 @@ void SetAlpha(cGameObject* object, float alpha)
 
 } // namespace
 
-cMainMenuWindow::cMainMenuWindow() = default;
+cMainMenuWindow::cMainMenuWindow()
+{
+    publishedMenu = this;
+}
 
-cMainMenuWindow::~cMainMenuWindow() = default;
+cMainMenuWindow::~cMainMenuWindow()
+{
+    publishedMenu.Withdraw(this);
+}
+
+cMainMenuWindow* MainMenuWindow()
+{
+    return publishedMenu;
+}
 
 bool cMainMenuWindow::IsAppearDone(float dt)
 {
     const bool done = cGameMainMenu::IsAppearDone(dt);
-    cGame* game = CurrentGame();
-    if (game != nullptr && game->inMainMenu)
+    const cGameFlow* flow = GameFlow();
+    if (flow != nullptr && flow->InMainMenu())
     {
         // Unseen while the overlay still darkens the screen.
         SetAlpha(this, 0.0f);
     }
-    if (cWindow* effect = Effect())
+    if (cWindow* effect = TransitionOverlay())
     {
         if (effect->GetState() == kAppearing)
         {
@@ -52,7 +60,7 @@ void cMainMenuWindow::ChangeState(int32_t newState)
     cGameMainMenu::ChangeState(newState);
     if (newState == kDisappearing)
     {
-        if (cWindow* effect = Effect())
+        if (cWindow* effect = TransitionOverlay())
         {
             effect->Show();
         }
@@ -61,7 +69,7 @@ void cMainMenuWindow::ChangeState(int32_t newState)
 
 bool cMainMenuWindow::IsDisappearDone(float dt)
 {
-    cWindow* effect = Effect();
+    cWindow* effect = TransitionOverlay();
     if ((effect != nullptr && effect->GetState() == kAppearing) || !cGameMainMenu::IsDisappearDone(dt))
     {
         return false;
@@ -70,9 +78,9 @@ bool cMainMenuWindow::IsDisappearDone(float dt)
     {
         effect->Hide();
     }
-    if (cGame* game = CurrentGame())
+    if (cGameFlow* flow = GameFlow())
     {
-        game->CallMainScript("main");
+        flow->CallMainScript("main");
     }
     cQuestManager::Instance()->ResetForProfile();
     return true;

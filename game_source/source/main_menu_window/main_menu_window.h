@@ -17,3 +17,6 @@ public:
     bool IsDisappearDone(float dt) override;
     void ChangeState(int32_t newState) override;
 };
+
+// The menu once it is built, from any thread; null before and after.
+cMainMenuWindow* MainMenuWindow();

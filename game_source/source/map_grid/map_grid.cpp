@@ -13,7 +13,7 @@
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/log/log.h"
 #include "engine/source/math/random.h"
-#include "game_source/source/building/building_manager.h"
+#include "game_source/source/config/building_config.h"
 #include "game_source/source/object_steps/object_steps.h"
 
 BoundingBox GridCellBox;

@@ -16,13 +16,12 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/profile/script_limits.h"
-#include "game_source/source/script_api/script_answer.h"
-#include "game_source/source/world_map/world_map.h"
+#include "game_source/source/script_answer/script_answer.h"
 
 namespace
 {
@@ -89,9 +88,8 @@ void HidePanelHint()
 
 bool MapVisible()
 {
-    const cGame* game = CurrentGame();
-    const cWorldMap* map = game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr;
-    return map != nullptr && map->state.visible;
+    const cGameFlow* flow = GameFlow();
+    return flow != nullptr && flow->MapShown();
 }
 
 int AddDialogForm(cScriptCall* call)
@@ -312,6 +310,9 @@ int ReleaseBuild(cScriptCall*)
 
 cQuestManager::cQuestManager()
 {
+    // A manager made again (a new game in the same program) starts with the
+    // control the player's.
+    CurrentPlayerControl() = PlayerControl{};
     cScriptServer* server = cScriptServer::Instance();
     server->RegisterFunction("add_dialog_form", &::AddDialogForm);
     server->RegisterFunction("add_scene", &AddSceneFunction);
@@ -350,6 +351,8 @@ cQuestManager::~cQuestManager()
         clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
     }
     ReleaseScripts();
+    // Nothing holds the control once the quests are gone.
+    CurrentPlayerControl() = PlayerControl{};
 }
 
 void cQuestManager::ReleaseScripts()
@@ -512,6 +515,21 @@ void cQuestManager::OnLevelComplete(const std::string& levelName)
     {
         CallQuest(script, "on_level_complete", &levelName);
     }
+}
+
+int cQuestManager::OnCharacterClicked(intptr_t character)
+{
+    if (const cGameObject* clicked = reinterpret_cast<const cGameObject*>(character))
+    {
+        OnCharacterClick(clicked->GetName());
+    }
+    return 0;
+}
+
+int cQuestManager::OnLevelLeft(intptr_t)
+{
+    ClearHighlights();
+    return 0;
 }
 
 void cQuestManager::OnCharacterClick(const std::string& character)

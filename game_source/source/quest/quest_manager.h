@@ -10,6 +10,7 @@
 // quests run, their progress and their start-up functions live in the
 // profile; the manager keeps only what is loaded now.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/script/resource_script.h"
 #include "game_source/source/dialog/script_link.h"
+#include "game_source/source/player_control/player_control.h"
 
 class cGameObject;
 class cGlobalPanel;
@@ -48,6 +50,10 @@ public:
     void OnLevelComplete(const std::string& levelName);
     // "on_character_click" on every loaded quest of the character.
     void OnCharacterClick(const std::string& character);
+    // The global panel's "on_character_click" (the character object).
+    int OnCharacterClicked(intptr_t character);
+    // The in-level options' "on_leave": the level is left.
+    int OnLevelLeft(intptr_t);
     // "on_demand" of the named quest, when it is loaded.
     void OnDemand(const std::string& questName);
 
@@ -88,7 +94,7 @@ public:
     bool TakeInputPass();
 
     // Screens take no input while either holds.
-    bool IsControlBlocked() const { return !controlAllowed || clickCheck != nullptr; }
+    bool IsControlBlocked() const { return CurrentPlayerControl().IsBlocked(); }
 
     // Null for a name not added.
     cMessageBubble* FindForm(const std::string& name) const;
@@ -98,10 +104,10 @@ public:
 
     // Stored by the game loader, on its thread, once the global panel is built.
     cPublishedPointer<cGlobalPanel> globalPanel;
-    // Set by the script function "dlg_manual_stop": while set, a click on a
-    // message bubble runs its callback but leaves the bubble shown.
-    bool manualStop = false;
-    bool controlAllowed = true;
+    // The record the screens read whether the player may act in: the
+    // manager is its only writer.
+    bool& manualStop = CurrentPlayerControl().manualStop;
+    bool& controlAllowed = CurrentPlayerControl().allowed;
     // Who took the control away; compared, never called.
     const cScriptInterface* controlTaker = nullptr;
     float timer = kTimerPeriod;
@@ -116,7 +122,7 @@ public:
     std::map<std::string, cWindow*> scenes;
 
     bool inputPassRun = false;
-    cGameObject* clickCheck = nullptr;
+    cGameObject*& clickCheck = CurrentPlayerControl().clickCheck;
     cScriptLink checkReceiver;
     std::string checkFunction;
 

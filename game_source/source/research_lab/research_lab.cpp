@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/log/log.h"
 #include "engine/source/resource/scene/scene_resource.h"
@@ -9,7 +10,7 @@
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/status_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level_info/level_info.h"
@@ -33,6 +34,8 @@ constexpr const char* kInfoLayouts[] = {"raiting_info", "hotel_info", "bonus_inf
 constexpr int32_t kEffectSortKey = 10;
 constexpr const char* kCheapFont = "29";
 constexpr const char* kDearFont = "31";
+
+cPublishedPointer<cResearchLab> publishedLab;
 
 int32_t Points()
 {
@@ -174,10 +177,12 @@ cResearchLab::cResearchLab(cGameObject* parent, const std::string& objectName)
     {
         QueueAttach(this, parent);
     }
+    publishedLab = this;
 }
 
 cResearchLab::~cResearchLab()
 {
+    publishedLab.Withdraw(this);
     // Children go newest first: the popups would go before the manager
     // that may still show one of them.
     delete hints;
@@ -308,12 +313,6 @@ void cResearchLab::Refresh()
     }
 }
 
-cWindow* cResearchLab::FadeWindow() const
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->effect : nullptr;
-}
-
 void cResearchLab::Show()
 {
     cModalWindow::Show();
@@ -328,7 +327,7 @@ void cResearchLab::Show()
     {
         ShowAtFirstUpdate(picture, false);
     }
-    if (cWindow* fade = FadeWindow())
+    if (cWindow* fade = TransitionOverlay())
     {
         fade->Show();
     }
@@ -338,7 +337,7 @@ void cResearchLab::Show()
 void cResearchLab::Hide()
 {
     cModalWindow::Hide();
-    if (cWindow* fade = FadeWindow())
+    if (cWindow* fade = TransitionOverlay())
     {
         fade->Show();
     }
@@ -346,7 +345,7 @@ void cResearchLab::Hide()
 
 bool cResearchLab::IsAppearDone(float dt)
 {
-    cWindow* fade = FadeWindow();
+    cWindow* fade = TransitionOverlay();
     ObjectColor color;
     if (fade != nullptr && fade->GetState() == kAppearing)
     {
@@ -357,9 +356,7 @@ bool cResearchLab::IsAppearDone(float dt)
     if (fade != nullptr && fade->GetState() == kWorking)
     {
         fade->Hide();
-        cGame* game = CurrentGame();
-        if (cGlobalPanel* panel =
-                game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr)
+        if (cGlobalPanel* panel = GameFlow() != nullptr ? GlobalPanel() : nullptr)
         {
             panel->Hide();
         }
@@ -370,7 +367,7 @@ bool cResearchLab::IsAppearDone(float dt)
 
 bool cResearchLab::IsDisappearDone(float dt)
 {
-    cWindow* fade = FadeWindow();
+    cWindow* fade = TransitionOverlay();
     ObjectColor color;
     if (fade != nullptr && fade->GetState() == kAppearing)
     {
@@ -497,16 +494,15 @@ int cResearchLab::OnFinishClick(intptr_t)
 int cResearchLab::OnBackClick(intptr_t)
 {
     Hide();
-    cGame* game = CurrentGame();
-    if (game == nullptr)
+    if (GameFlow() == nullptr)
     {
         return 0;
     }
-    if (cWorldMap* map = game->worldMap.load(std::memory_order_acquire))
+    if (cWorldMap* map = WorldMap())
     {
         map->Show();
     }
-    if (cGlobalPanel* panel = game->globalPanel.load(std::memory_order_acquire))
+    if (cGlobalPanel* panel = GlobalPanel())
     {
         panel->Show();
     }
@@ -544,4 +540,9 @@ bool cResearchLab::HandleInput()
         return false;
     }
     return true;
+}
+
+cResearchLab* ResearchLab()
+{
+    return publishedLab;
 }

@@ -75,5 +75,7 @@ private:
     int OnFinishClick(intptr_t);
     int OnBackClick(intptr_t);
     void BuildItems();
-    cWindow* FadeWindow() const;
 };
+
+// The lab once it is built, from any thread; null before and after.
+cResearchLab* ResearchLab();

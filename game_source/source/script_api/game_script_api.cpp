@@ -12,7 +12,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "game_source/source/building/hotel.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/profile/script_limits.h"
@@ -270,8 +270,8 @@ int LoadLevel(cScriptCall* call)
 {
     std::string levelName;
     call->GetString(1, levelName);
-    cGame* game = CurrentGame();
-    if (game == nullptr || !game->RunLevel(levelName))
+    cGameFlow* flow = GameFlow();
+    if (flow == nullptr || !flow->RunLevel(levelName))
     {
         LOGF(2, "load_level: no level \"%s\" to start", levelName.c_str());
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/source/core/property_table.h"
+#include "engine/source/core/published_pointer.h"
 #include "engine/source/gui/popup/hint_manager.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/log/log.h"
@@ -15,9 +16,10 @@
 #include "engine/source/xml/xml.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
-#include "game_source/source/game/game.h"
+#include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/object_steps/object_steps.h"
+#include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/profile/script_limits.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -35,6 +37,8 @@ using object_steps::ShowNow;
 constexpr const char* kAssistant = "assistant";
 constexpr const char* kLockedText = "level_inaccesible\\";
 
+cPublishedPointer<cWorldMap> publishedMap;
+
 void CloseOpenDialogs()
 {
     if (cDialogManager::IsAlive())
@@ -48,16 +52,15 @@ bool DialogBusy()
     return cDialogManager::IsAlive() && cDialogManager::Instance()->IsBusy();
 }
 
+// The running game's screens: a map that outlives its game reaches none.
 cGlobalPanel* Panel()
 {
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->globalPanel.load(std::memory_order_acquire) : nullptr;
+    return GameFlow() != nullptr ? GlobalPanel() : nullptr;
 }
 
 cWorldMap* CurrentMap()
 {
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->worldMap.load(std::memory_order_acquire) : nullptr;
+    return GameFlow() != nullptr ? WorldMap() : nullptr;
 }
 
 void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
@@ -206,6 +209,15 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     {
         LOGF(2, "map: no scene \"map\"; the map stays empty");
     }
+    // The global panel's bonus icons follow the bonuses as the map's do.
+    cGlobalPanel* panel = GlobalPanel();
+    if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
+    {
+        for (cGameObject* icon : bonus->GetChildren())
+        {
+            bonusObjects.push_back(icon);
+        }
+    }
     cScriptServer* server = cScriptServer::Instance();
     server->RegisterFunction("run_level", &cWorldMap::RunLevel);
     server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
@@ -213,9 +225,18 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     mainScript.Set("main");
     SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
     QueueAttach(this, parent);
+    publishedMap = this;
 }
 
-cWorldMap::~cWorldMap() = default;
+cWorldMap::~cWorldMap()
+{
+    publishedMap.Withdraw(this);
+}
+
+cWorldMap* WorldMap()
+{
+    return publishedMap;
+}
 
 bool cWorldMap::RefreshCurrentTotals()
 {
@@ -231,12 +252,6 @@ bool cWorldMap::RefreshCurrentTotals()
 cGameObject* cWorldMap::ZoomParent() const
 {
     return childList->FindByPath(kZoomPath);
-}
-
-cWindow* cWorldMap::Fade() const
-{
-    cGame* game = CurrentGame();
-    return game != nullptr ? game->effect : nullptr;
 }
 
 cGameObject* cWorldMap::FindLocation(const std::string& locationName) const
@@ -293,7 +308,7 @@ void cWorldMap::ChangeState(int32_t newState)
     cWindow::ChangeState(newState);
     if (newState == kDisappearing)
     {
-        if (cWindow* fade = Fade())
+        if (cWindow* fade = TransitionOverlay())
         {
             fade->Show();
         }
@@ -302,7 +317,7 @@ void cWorldMap::ChangeState(int32_t newState)
 
 bool cWorldMap::IsAppearDone(float dt)
 {
-    cWindow* fade = Fade();
+    cWindow* fade = TransitionOverlay();
     if (fade != nullptr && fade->GetState() == kAppearing)
     {
         transform.SetOwnColor(ObjectColor{0.0f, 0.0f, 0.0f, 0.0f});
@@ -327,7 +342,7 @@ bool cWorldMap::IsAppearDone(float dt)
 
 bool cWorldMap::IsDisappearDone(float dt)
 {
-    cWindow* fade = Fade();
+    cWindow* fade = TransitionOverlay();
     if ((fade != nullptr && fade->GetState() == kAppearing) || !cWindow::IsDisappearDone(dt))
     {
         return false;
@@ -381,7 +396,7 @@ void cWorldMap::Update(float dt)
 
 bool cWorldMap::HandleInput()
 {
-    const bool controlled = !cQuestManager::Instance()->IsControlBlocked() && !DialogBusy();
+    const bool controlled = !CurrentPlayerControl().IsBlocked() && !DialogBusy();
     if (shadow != nullptr && cInputManager::IsAlive() && cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         for (cGameObject* cover : shadow->GetChildren())

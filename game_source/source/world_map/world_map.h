@@ -89,8 +89,6 @@ private:
     void RefreshLocations();
     void RefreshRoutes();
     cGameObject* ZoomParent() const;
-    // The game's fade window, or null.
-    cWindow* Fade() const;
     int OnCupClick(intptr_t location);
     int OnRouteBubbleClick(intptr_t button);
     int OnFakeFinalClick(intptr_t);
@@ -98,3 +96,6 @@ private:
     XmlResourceHandle levelsDesc;
     ScriptResourceHandle mainScript;
 };
+
+// The map once it is built, from any thread; null before and after.
+cWorldMap* WorldMap();

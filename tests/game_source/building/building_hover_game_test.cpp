@@ -137,7 +137,7 @@ TEST_F(BuildingHoverGameTest, TheResultsWindowIsInFrontOfAPopupAndTheHelicopter)
     ClickOn(level->CurrentSwimmer(), "tourist/click_area");
     ASSERT_EQ(level->rescueState, 1);
     Lua("level_complete()");
-    cResultsWindow* results = game->resultsWindow.load();
+    cResultsWindow* results = gResultsWindow.load();
     ASSERT_TRUE(UntilWorking(results, 10.0f));
     ASSERT_TRUE(level->helicopter->state.visible);
     const cGameObject* window = results->childList->FindChild("window_results");

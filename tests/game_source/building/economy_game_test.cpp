@@ -82,7 +82,7 @@ TEST_F(EconomyGameTest, ThreeIncomeCyclesPayWhatTheBuildingsSummedInEach)
         dynamic_cast<cHotel*>(PlaceBuildingAt(*grid, grid->CellIndex(4, 4), "hotel_button_0", true));
     ASSERT_NE(hotel, nullptr);
     hotel->UpdateGuestText(3);
-    cGamePanel* panel = game->gamePanel.load();
+    cGamePanel* panel = GamePanel();
     ASSERT_NE(panel, nullptr);
     Lua(level, "setFreeze(false)");
 

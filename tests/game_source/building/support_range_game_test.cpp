@@ -169,7 +169,7 @@ TEST_F(SupportRangeGameTest, ASupportBuildingsPageOffersNoSellRemoveOrUpgrade)
 {
     cLevel* level = StartLocation1();
     ASSERT_NE(level, nullptr);
-    cGamePanel* panel = game->gamePanel.load();
+    cGamePanel* panel = GamePanel();
     auto* holder = dynamic_cast<cSupportBuilding*>(At(level, kHelp0Cell));
     ASSERT_NE(holder, nullptr);
     for (int selection = 0; selection < 2; ++selection)

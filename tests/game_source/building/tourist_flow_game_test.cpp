@@ -79,7 +79,7 @@ protected:
         {
             return nullptr;
         }
-        panel = game->gamePanel.load();
+        panel = GamePanel();
         return level;
     }
 

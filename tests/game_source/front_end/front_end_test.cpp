@@ -57,7 +57,7 @@ public:
     FrontEndTest() : GameFixture("pl_front_end_test") {}
 
 protected:
-    cMainMenuWindow* Menu() const { return dynamic_cast<cMainMenuWindow*>(game->mainMenu.load()); }
+    cMainMenuWindow* Menu() const { return MainMenuWindow(); }
     cGameObject* MenuChild(const char* path) const { return Menu()->childList->FindByPath(path); }
 };
 
@@ -173,16 +173,16 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
             [&]
             {
                 effectWhileGoing = effectWhileGoing || (Menu()->GetState() == cWindow::kDisappearing &&
-                                                        game->effect->state.visible);
+                                                        game->TransitionOverlay()->state.visible);
                 return Menu()->GetState() == cWindow::kClosed;
             },
             5.0f))
             << "the main menu never went";
         EXPECT_TRUE(effectWhileGoing) << "the effect overlay was not shown while the menu went";
-        EXPECT_FALSE(game->inMainMenu);
-        UntilState(game->worldMap.load(), cWindow::kWorking);
-        UntilState(game->globalPanel.load(), cWindow::kWorking);
-        EXPECT_TRUE(game->globalPanel.load()->state.visible);
+        EXPECT_FALSE(game->InMainMenu());
+        UntilState(WorldMap(), cWindow::kWorking);
+        UntilState(GlobalPanel(), cWindow::kWorking);
+        EXPECT_TRUE(GlobalPanel()->state.visible);
         EXPECT_TRUE(Printed("main() entered the map"));
         EXPECT_TRUE(fs::exists(fs::path(user) / "65110110.profile"))
             << "the profile was not saved on the way";
@@ -214,7 +214,7 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 10: the demo quest's assistant greets from the global panel; a click answers");
-        cGlobalPanel* panel = game->globalPanel.load();
+        cGlobalPanel* panel = GlobalPanel();
         EXPECT_TRUE(panel->childList->FindByPath("line/bonus/research")->state.visible)
             << "main() did not apply the research bonus";
         cQuestManager* quests = cQuestManager::Instance();
@@ -238,11 +238,11 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("step 11: the global panel's menu button leads back to the main menu");
-        cGlobalPanel* panel = game->globalPanel.load();
+        cGlobalPanel* panel = GlobalPanel();
         ClickOn(panel, "menu");
-        EXPECT_TRUE(game->inMainMenu);
+        EXPECT_TRUE(game->InMainMenu());
         UntilState(Menu(), cWindow::kWorking);
-        UntilState(game->worldMap.load(), cWindow::kClosed);
+        UntilState(WorldMap(), cWindow::kClosed);
         UntilState(panel, cWindow::kClosed);
     }
     ASSERT_FALSE(HasFatalFailure());
@@ -277,13 +277,13 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         EXPECT_EQ(CurrentGameProfile->questProgress["intro"], "seen");
         EXPECT_EQ(CurrentGameProfile->questProgress["doc_help"], "seen");
         ClickOn(Menu(), "main_menu_back/start");
-        UntilState(game->worldMap.load(), cWindow::kWorking);
+        UntilState(WorldMap(), cWindow::kWorking);
         UntilState(Menu(), cWindow::kClosed);
         Frames(30);
         EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
         EXPECT_EQ(Window("intro"), nullptr);
         EXPECT_EQ(Window("doc_help"), nullptr);
-        ClickOn(game->globalPanel.load(), "menu");
+        ClickOn(GlobalPanel(), "menu");
         UntilState(Menu(), cWindow::kWorking);
     }
     ASSERT_FALSE(HasFatalFailure());

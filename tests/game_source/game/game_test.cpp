@@ -26,6 +26,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/research_lab/research_lab.h"
@@ -78,11 +79,11 @@ protected:
         ASSERT_NE(Panel(), nullptr);
     }
 
-    cWindow* Menu() const { return game->mainMenu.load(); }
-    cWorldMap* Map() const { return game->worldMap.load(); }
-    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
-    cResearchLab* Lab() const { return game->researchLab.load(); }
-    cGamePanel* LevelPanel() const { return game->gamePanel.load(); }
+    cWindow* Menu() const { return MainMenuWindow(); }
+    cWorldMap* Map() const { return WorldMap(); }
+    cGlobalPanel* Panel() const { return GlobalPanel(); }
+    cResearchLab* Lab() const { return ResearchLab(); }
+    cGamePanel* LevelPanel() const { return GamePanel(); }
 
     // How often the level's script ran "Initialize" (location1's script
     // notes its calls in level variables): once for each start that did
@@ -105,17 +106,17 @@ protected:
 TEST_F(GameTest, ConstructionReadsTheConfigurationSetsTheCaptionAndPublishesTheGame)
 {
     StartGame(false);
-    EXPECT_EQ(CurrentGame(), game.get());
+    EXPECT_EQ(GameFlow(), game.get());
     EXPECT_EQ(harness.app->window->GetTitle(), WideToUtf8(cTextManager::Instance()->GetText("game_title")));
     EXPECT_FALSE(harness.app->window->GetTitle().empty());
     for (int id : kFontIds)
     {
         EXPECT_NE(cGraphicsText::Instance()->GetFont(id), nullptr) << id;
     }
-    ASSERT_NE(game->effect, nullptr);
-    EXPECT_EQ(game->effect->GetParent(), harness.manager->camera);
-    EXPECT_FALSE(game->effect->state.visible);
-    EXPECT_NE(game->effect->childList->FindByPath("black"), nullptr);
+    ASSERT_NE(game->TransitionOverlay(), nullptr);
+    EXPECT_EQ(game->TransitionOverlay()->GetParent(), harness.manager->camera);
+    EXPECT_FALSE(game->TransitionOverlay()->state.visible);
+    EXPECT_NE(game->TransitionOverlay()->childList->FindByPath("black"), nullptr);
     // The cursor the main selects has its image.
     cCursorManager::Instance()->Select("cursor");
     EXPECT_EQ(cCursorManager::Instance()->currentName, "cursor");
@@ -132,7 +133,7 @@ TEST_F(GameTest, TheGamePointerIsClearedWithTheGameAndTheScreensLiveOn)
     UntilState(panel, cWindow::kWorking);
     EXPECT_TRUE(MiniGameMenuHandler());
     game.reset();
-    EXPECT_EQ(CurrentGame(), nullptr);
+    EXPECT_EQ(GameFlow(), nullptr);
     // A mini-game's way to the main menu no longer leads into the game.
     EXPECT_FALSE(MiniGameMenuHandler());
     auto* cards = new cCardGame("cards_1", cScriptLink(), "", harness.manager->camera);
@@ -158,7 +159,7 @@ TEST_F(GameTest, AGameDestroyedWhileLoadingTakesItsLoaderAlong)
     BuildGame(false);
     Frames(2);
     game.reset();
-    EXPECT_EQ(CurrentGame(), nullptr);
+    EXPECT_EQ(GameFlow(), nullptr);
     // The loading screen went with it; the logos it marked follow.
     EXPECT_EQ(harness.manager->camera->childList->FindByPath("loading"), nullptr);
     harness.Frames(30);
@@ -169,13 +170,13 @@ TEST_F(GameTest, OnGameShowsTheMapWhoseAppearanceShowsTheGlobalPanelAndItsMenuRe
     StartGame(false);
     CreatePlayer();
     EnterMap();
-    EXPECT_FALSE(game->inMainMenu);
+    EXPECT_FALSE(game->InMainMenu());
     UntilState(Panel(), cWindow::kWorking);
     EXPECT_TRUE(Panel()->state.visible);
     UntilState(Menu(), cWindow::kClosed);
 
     ClickOn(Panel(), "menu");
-    EXPECT_TRUE(game->inMainMenu);
+    EXPECT_TRUE(game->InMainMenu());
     UntilState(Menu(), cWindow::kWorking);
     UntilState(Map(), cWindow::kClosed);
     UntilState(Panel(), cWindow::kClosed);
@@ -392,14 +393,14 @@ TEST_F(GameTest, TheInGameOptionsCloseAndGoBackToTheMainMenu)
     UntilState(options, cWindow::kWorking);
     ClickOn(options->childList->FindByPath("window_options/close"));
     UntilState(options, cWindow::kClosed);
-    EXPECT_FALSE(game->inMainMenu);
+    EXPECT_FALSE(game->InMainMenu());
 
     ClickOn(optionsButton);
     UntilState(options, cWindow::kWorking);
     ClickOn(options->childList->FindByPath("window_options/to_main_menu"));
     UntilState(yesNoMessageBox, cWindow::kWorking);
     Click(kYesX, kYesY);
-    EXPECT_TRUE(game->inMainMenu);
+    EXPECT_TRUE(game->InMainMenu());
     UntilState(options, cWindow::kClosed);
     UntilState(Menu(), cWindow::kWorking);
     EXPECT_EQ(game->currentLevel, nullptr);
@@ -412,7 +413,7 @@ TEST_F(GameTest, TheResultsWindowClosesOnItsOk)
     StartGame(false);
     CreatePlayer();
     EnterMap();
-    cResultsWindow* results = game->resultsWindow.load();
+    cResultsWindow* results = gResultsWindow.load();
     ASSERT_NE(results, nullptr);
     // Shown by the level once it is completed.
     results->Show();

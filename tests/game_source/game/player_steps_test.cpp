@@ -10,6 +10,7 @@
 #include "engine/source/gui/controls/button/button.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "tests/game_source/support/game_fixture.h"
 
 namespace
@@ -25,10 +26,7 @@ protected:
         ASSERT_TRUE(UntilLoaded()) << "the loader never ended";
     }
 
-    cOptionsMenu* Options() const
-    {
-        return dynamic_cast<cGameMainMenu*>(game->mainMenu.load())->GetOptionsMenu();
-    }
+    cOptionsMenu* Options() const { return dynamic_cast<cGameMainMenu*>(MainMenuWindow())->GetOptionsMenu(); }
 };
 
 TEST_F(PlayerSteps, ANewPlayerGoesFromTheMapBackToTheMenuAndOpensTheOptionsWithALeftClickOnly)
@@ -36,7 +34,7 @@ TEST_F(PlayerSteps, ANewPlayerGoesFromTheMapBackToTheMenuAndOpensTheOptionsWithA
     CreatePlayer("Ann");
     EnterMap();
     ClickOn("global_panel/menu");
-    ASSERT_TRUE(UntilWorking(game->mainMenu.load()));
+    ASSERT_TRUE(UntilWorking(MainMenuWindow()));
     ForgetSounds();
 
     const std::string options = "Main Menu/main_menu_back/options";

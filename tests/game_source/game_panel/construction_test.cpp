@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(NewPlayerOnMap());
         level = EnterLocation1();
         ASSERT_NE(level, nullptr) << "location1 never started";
-        panel = game->gamePanel.load();
+        panel = GamePanel();
         ASSERT_NE(panel, nullptr);
         ASSERT_NO_FATAL_FAILURE(CloseGoals());
         ASSERT_TRUE(Until([this] { return level->started; }, 5.0f)) << "the opening never ended";

@@ -101,7 +101,7 @@ protected:
         BuildGame(true);
         ASSERT_TRUE(Loaded()) << "the loader never ended";
         Frames(2);
-        panel = game->gamePanel.load();
+        panel = GamePanel();
         ASSERT_NE(panel, nullptr);
         CreatePlayer();
         EnterMap();
@@ -153,7 +153,7 @@ TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPa
     BuildGame(true);
     ASSERT_TRUE(Loaded());
     Frames(1);
-    cGamePanel* built = game->gamePanel.load();
+    cGamePanel* built = GamePanel();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(GamePanel(), built);
     EXPECT_EQ(built->GetParent(), harness.manager->camera);

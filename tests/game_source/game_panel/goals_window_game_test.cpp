@@ -29,7 +29,7 @@ protected:
     // The goals window the level opens, working; its three medal times.
     std::string MedalTimes()
     {
-        cModalWindow* window = game->gamePanel.load()->goals.window;
+        cModalWindow* window = GamePanel()->goals.window;
         if (!UntilWorking(window, 10.0f))
         {
             ADD_FAILURE() << "no goals window";
@@ -65,7 +65,7 @@ TEST_F(GoalsWindowGameTest, EveryGoalRowShowsItsStarsAsOneTwoOrThreeStars)
 {
     ASSERT_TRUE(NewPlayerOnMap());
     ASSERT_NE(EnterLocation1(), nullptr);
-    const cGoalsWindow& goals = game->gamePanel.load()->goals;
+    const cGoalsWindow& goals = GamePanel()->goals;
     ASSERT_FALSE(goals.panelRows.empty());
     ASSERT_FALSE(goals.windowRows.empty());
     for (const std::vector<GoalRow>* rows : {&goals.panelRows, &goals.windowRows})
@@ -105,7 +105,7 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
     CurrentGameProfile->research["hotel_button_1"] = true;
     CurrentGameProfile->research["dop_3"] = true;
     ASSERT_NO_FATAL_FAILURE(LeaveLevelToMap());
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     DismissDialogs();
     ClickOn(map, "zoom_parent/zoom_parent_scale/location2");
@@ -114,7 +114,7 @@ TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheRe
         5.0f));
     EXPECT_EQ(MedalTimes(), "03:30 05:30 07:30");
     // The status line's goal time is the same gold limit.
-    cGamePanel* panel = game->gamePanel.load();
+    cGamePanel* panel = GamePanel();
     EXPECT_FLOAT_EQ(panel->status.goldTime, 210.0f);
 
     // A restart opens the window again with the same times.
@@ -142,7 +142,7 @@ TEST_F(GoalsWindowGameTest, WithoutItsSceneTheGoalsWindowStaysShutAndTheLevelSta
     cLevel* level = EnterLocation1();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(Until([level] { return level->started; }, 10.0f));
-    EXPECT_FALSE(game->gamePanel.load()->goals.window->state.visible);
+    EXPECT_FALSE(GamePanel()->goals.window->state.visible);
     EXPECT_TRUE(harness.log.Contains("goals: no goals window to show; the level goes on without it"));
 }
 

@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(UntilWorking(level));
         ASSERT_NO_FATAL_FAILURE(CloseGoals());
-        panel = game->gamePanel.load();
+        panel = GamePanel();
         materials = dynamic_cast<cMaterialPage*>(panel->pages[4]);
         workers = dynamic_cast<cWorkerPage*>(panel->pages[5]);
         ASSERT_NE(materials, nullptr);

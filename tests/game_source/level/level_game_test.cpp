@@ -590,7 +590,7 @@ TEST_F(LevelTest, TheMapButtonOfTheOptionsReturnsToTheMapWithTheProfileSaved)
     UntilState(level, cWindow::kClosed);
     Frame();
     EXPECT_EQ(game->currentLevel, nullptr);
-    EXPECT_TRUE(UntilWorking(game->worldMap.load()));
+    EXPECT_TRUE(UntilWorking(WorldMap()));
     EXPECT_TRUE(fs::exists(profileFile));
 }
 

@@ -65,13 +65,13 @@ protected:
         EXPECT_EQ(game->currentLevel, next);
         EXPECT_TRUE(next->state.visible);
         EXPECT_NE(next->GetState(), cWindow::kDisappearing);
-        EXPECT_FALSE(game->worldMap.load()->state.visible);
+        EXPECT_FALSE(WorldMap()->state.visible);
     }
 
     // As the player does: a click shows every line, then OK.
     void CloseResults()
     {
-        cResultsWindow* results = game->resultsWindow.load();
+        cResultsWindow* results = gResultsWindow.load();
         ASSERT_TRUE(UntilWorking(results, 10.0f));
         for (int i = 0; i < 10 && results->stage < cResultsWindow::kLastStage; ++i)
         {
@@ -95,7 +95,7 @@ TEST_F(LevelLifetimeTest, AHiddenObjectGameLeftForTheMenuPausesNothingAndLocatio
     ClickOn(ispy, "back/interface/menu");
     ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "leaving the game asked nothing";
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
     EXPECT_FALSE(Panel()->dialogPause);
 
     // The next island runs its clock and its timer once a second.
@@ -146,7 +146,7 @@ TEST_F(LevelLifetimeTest, AHiddenObjectGameLeftForTheMenuPausesNothingAndLocatio
                                            << CurrentGameProfile->money << ", clock " << level->levelTime;
     ASSERT_NO_FATAL_FAILURE(CloseResults());
     EXPECT_GE(CurrentGameProfile->levelResults["location1"].medal, 2);
-    EXPECT_TRUE(UntilWorking(game->worldMap.load(), 10.0f));
+    EXPECT_TRUE(UntilWorking(WorldMap(), 10.0f));
 }
 
 TEST_F(LevelLifetimeTest, AScriptStateThatOutlivesItsLevelReachesNoLevelFunction)
@@ -155,7 +155,7 @@ TEST_F(LevelLifetimeTest, AScriptStateThatOutlivesItsLevelReachesNoLevelFunction
     LeaveLevelToMap();
     ASSERT_TRUE(Until([this] { return game->currentLevel == nullptr && gActiveLevel == nullptr; }, 5.0f))
         << "location1 was never deleted";
-    ASSERT_TRUE(UntilWorking(game->worldMap.load()));
+    ASSERT_TRUE(UntilWorking(WorldMap()));
 
     // A state made now sees the names; none of them reaches the gone level.
     cScriptInterface* script = cScriptServer::Instance()->CreateInterface();
@@ -166,7 +166,7 @@ TEST_F(LevelLifetimeTest, AScriptStateThatOutlivesItsLevelReachesNoLevelFunction
     cScriptServer::DestroyInterface(script);
     EXPECT_EQ(LogCount("no level answers it now"), 6);
     Frames(10);
-    EXPECT_EQ(game->worldMap.load()->GetState(), cWindow::kWorking);
+    EXPECT_EQ(WorldMap()->GetState(), cWindow::kWorking);
     EXPECT_EQ(game->currentLevel, nullptr);
 }
 

@@ -46,7 +46,7 @@ protected:
         ForgetSounds();
     }
 
-    cGamePanel* Panel() const { return game->gamePanel.load(); }
+    cGamePanel* Panel() const { return GamePanel(); }
 
     std::string Var(const std::string& name) const
     {

@@ -186,7 +186,7 @@ TEST_F(LevelReplayTest, TheControlALevelTookComesBackWhenItRestartsIsReplacedOrL
     ClickOn(Panel()->inGameOptions, "window_options/map");
     ASSERT_TRUE(UntilWorking(yesNoMessageBox));
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     EXPECT_FALSE(quests->IsControlBlocked()) << "kept after the level went";
     cLevel* left = level;

@@ -27,7 +27,7 @@ class LevelScriptTest : public level_test::LevelPlay
 protected:
     LevelScriptTest() : LevelPlay("pl_level_script_test") {}
 
-    cResultsWindow* Results() const { return game->resultsWindow.load(); }
+    cResultsWindow* Results() const { return gResultsWindow.load(); }
 
     // As the player does: a click shows every line, then OK.
     void CloseResults()
@@ -143,7 +143,7 @@ TEST_F(LevelScriptTest, CompletingWithinTheGoldTimeStoresGoldAddsItsPointsOnceAn
     UntilState(level, cWindow::kClosed);
     Frame();
     EXPECT_EQ(game->currentLevel, nullptr);
-    EXPECT_TRUE(UntilWorking(game->worldMap.load()));
+    EXPECT_TRUE(UntilWorking(WorldMap()));
 }
 
 TEST_F(LevelScriptTest, AWorseReplayKeepsTheBetterResultButEarnsItsOwnPoints)
@@ -346,7 +346,7 @@ TEST_F(LevelScriptTest, TheSecondIslandLoadedByAScriptPlacesItsLighthouseAndComp
     UntilState(level, cWindow::kClosed);
     Frame();
     EXPECT_EQ(game->currentLevel, nullptr);
-    EXPECT_TRUE(UntilWorking(game->worldMap.load()));
+    EXPECT_TRUE(UntilWorking(WorldMap()));
 }
 
 } // namespace

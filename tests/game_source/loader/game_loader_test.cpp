@@ -28,6 +28,7 @@
 #include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
+#include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
 
@@ -43,17 +44,17 @@ TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
     BuildGame();
     ASSERT_TRUE(UntilLoaded());
     EXPECT_EQ(ShownOrder(), (std::vector<std::string>{"verrin_logo", "quendals_logo", "loading"}));
-    cWindow* menu = game->mainMenu.load();
+    cWindow* menu = MainMenuWindow();
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(dynamic_cast<cMainMenuWindow*>(menu), nullptr);
     EXPECT_TRUE(menu->state.visible);
     EXPECT_NE(menu->GetState(), cWindow::kHidden);
-    EXPECT_NE(game->gamePanel.load(), nullptr);
-    EXPECT_NE(game->globalPanel.load(), nullptr);
-    EXPECT_NE(game->resultsWindow.load(), nullptr);
-    EXPECT_NE(game->researchLab.load(), nullptr);
-    EXPECT_NE(game->worldMap.load(), nullptr);
-    EXPECT_EQ(cQuestManager::Instance()->globalPanel, game->globalPanel.load());
+    EXPECT_NE(GamePanel(), nullptr);
+    EXPECT_NE(GlobalPanel(), nullptr);
+    EXPECT_NE(gResultsWindow.load(), nullptr);
+    EXPECT_NE(ResearchLab(), nullptr);
+    EXPECT_NE(WorldMap(), nullptr);
+    EXPECT_EQ(cQuestManager::Instance()->globalPanel, GlobalPanel());
     // What the thread loaded was left for the main thread to upload.
     EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
 }
@@ -88,12 +89,10 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
         std::vector<const void*> windows;
     };
     std::vector<Step> steps;
-    auto windows = [this, loader]
+    auto windows = [loader]
     {
-        return std::vector<const void*>{game->gamePanel.load(),     game->globalPanel.load(),
-                                        game->resultsWindow.load(), game->researchLab.load(),
-                                        game->worldMap.load(),      game->mainMenu.load(),
-                                        loader->GetMainMenu()};
+        return std::vector<const void*>{GamePanel(), GlobalPanel(),    gResultsWindow.load(), ResearchLab(),
+                                        WorldMap(),  MainMenuWindow(), loader->GetMainMenu()};
     };
     const std::vector<const void*> before = windows();
     std::thread worker(
@@ -124,13 +123,13 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
         }
         previous = steps[call].windows;
     }
-    EXPECT_EQ(loader->GetMainMenu(), game->mainMenu.load());
+    EXPECT_EQ(loader->GetMainMenu(), MainMenuWindow());
     EXPECT_EQ(loader->GetStep(), 8);
 
     // What the steps bound, once attached.
     harness.Frames(2);
-    cGlobalPanel* panel = game->globalPanel.load();
-    cWorldMap* map = game->worldMap.load();
+    cGlobalPanel* panel = GlobalPanel();
+    cWorldMap* map = WorldMap();
     EXPECT_EQ(cQuestManager::Instance()->globalPanel, panel);
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
@@ -139,7 +138,7 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
         map->childList->FindByPath("zoom_parent/zoom_parent_scale/bonus")->GetChildren();
     bonusObjects.insert(bonusObjects.end(), bonus->GetChildren().begin(), bonus->GetChildren().end());
     EXPECT_EQ(map->bonusObjects, bonusObjects);
-    const cWindow* const musical[] = {game->researchLab.load(), map, game->mainMenu.load()};
+    const cWindow* const musical[] = {ResearchLab(), map, MainMenuWindow()};
     for (const cWindow* window : musical)
     {
         ASSERT_TRUE(window->music) << window->GetName();
@@ -158,7 +157,7 @@ TEST_F(GameLoaderTest, TheSystemCursorChoiceIsSavedAndReachesTheFlag)
     cSettings::Instance()->Set("system_cursor", "false");
     EXPECT_FALSE(gSystemCursor);
     ASSERT_TRUE(UntilLoaded());
-    auto* menu = dynamic_cast<cMainMenuWindow*>(game->mainMenu.load());
+    auto* menu = MainMenuWindow();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->GetOptionsMenu(), nullptr);
     cGameObject* box = menu->GetOptionsMenu()->childList->FindByPath("window_options/systemcursor");

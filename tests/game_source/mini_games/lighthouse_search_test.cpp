@@ -101,18 +101,18 @@ TEST_F(LighthouseSearchTest, EachGamesMenuAsksBeforeLeavingForTheMainMenu)
 
         ClickOn(window, "back/interface/menu");
         ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << "nothing was asked";
-        EXPECT_FALSE(game->inMainMenu);
+        EXPECT_FALSE(game->InMainMenu());
         ClickOn(yesNoMessageBox, "window_profile_small/no");
         Frames(game_test::kFramesPerSecond);
-        EXPECT_FALSE(game->inMainMenu);
+        EXPECT_FALSE(game->InMainMenu());
         EXPECT_EQ(window->GetState(), cWindow::kWorking) << "No left the game";
 
         ClickOn(window, "back/interface/menu");
         ASSERT_TRUE(UntilWorking(yesNoMessageBox));
         ClickOn(yesNoMessageBox, "window_profile_small/yes");
         Frames(2);
-        EXPECT_TRUE(game->inMainMenu);
-        if (!game->inMainMenu)
+        EXPECT_TRUE(game->InMainMenu());
+        if (!game->InMainMenu())
         {
             return;
         }

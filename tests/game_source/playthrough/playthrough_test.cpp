@@ -145,9 +145,9 @@ protected:
         return records;
     }
 
-    cWorldMap* Map() const { return game->worldMap.load(); }
-    cGlobalPanel* Globals() const { return game->globalPanel.load(); }
-    cGamePanel* Panel() const { return game->gamePanel.load(); }
+    cWorldMap* Map() const { return WorldMap(); }
+    cGlobalPanel* Globals() const { return GlobalPanel(); }
+    cGamePanel* Panel() const { return GamePanel(); }
     cMessageBubble* Bubble() const { return cQuestManager::Instance()->FindForm("common_r"); }
     bool BubbleWorking() const { return Shown(Bubble()) && Bubble()->GetState() == cWindow::kWorking; }
     std::string BubbleText() const
@@ -174,7 +174,7 @@ protected:
     // The results window once it shows, looked at and closed with OK.
     void CloseResults(const char* medalSign)
     {
-        cResultsWindow* results = game->resultsWindow.load();
+        cResultsWindow* results = gResultsWindow.load();
         ASSERT_NE(results, nullptr);
         ASSERT_TRUE(UntilWorking(results, 10.0f)) << "no results";
         // A click beside everything shows all the lines at once.
@@ -339,7 +339,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     NoErrors("the map after location1");
 
     // ---- the lab: the big hotel bought, researched on the map ----
-    cResearchLab* lab = game->researchLab.load();
+    cResearchLab* lab = ResearchLab();
     ASSERT_NE(lab, nullptr);
     ClickOn(Globals(), "line/bonus/research");
     ASSERT_TRUE(UntilWorking(lab));
@@ -413,7 +413,7 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
 
     // ---- to the main menu, which saves the profile ----
     ClickOn(Globals(), "menu");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
     Frames(10);
     SavedRun& saved = Saved();
     saved.results = CurrentGameProfile->levelResults;

@@ -255,17 +255,17 @@ TEST_F(QuestControlTest, AClickCheckThatCouldNeverBeAnsweredIsNotArmed)
 TEST_F(QuestControlTest, AGameStartGivesTheControlBackThatAQuestOfTheGameBeforeKept)
 {
     ASSERT_TRUE(NewPlayerOnMap());
-    cGlobalPanel* globals = game->globalPanel.load();
+    cGlobalPanel* globals = GlobalPanel();
     ASSERT_TRUE(UntilWorking(globals));
     ClickOn(globals, "menu");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
     // A quest of the game left took the control and armed a check.
     QuestLua("allow_control(false)");
     ASSERT_TRUE(Quests()->IsControlBlocked());
 
     ASSERT_NO_FATAL_FAILURE(EnterMap());
     EXPECT_FALSE(Quests()->IsControlBlocked());
-    ClickOn(game->worldMap.load(), kLocation1OnMap);
+    ClickOn(WorldMap(), kLocation1OnMap);
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "the map took no click";
 }
 
@@ -280,15 +280,15 @@ TEST_F(QuestControlTest, APlayerCreatedAfterAnothersQuestTookTheControlCanClickT
     ClickOn(Panel()->inGameOptions, "window_options/to_main_menu");
     ASSERT_TRUE(UntilWorking(yesNoMessageBox));
     ClickOn(yesNoMessageBox, "window_profile_small/yes");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
 
     // Bob is new: the players window, his name, then the game.
     ASSERT_NO_FATAL_FAILURE(CreateAnotherPlayer("Bob"));
     ASSERT_NO_FATAL_FAILURE(EnterMap());
     EXPECT_FALSE(Quests()->IsControlBlocked());
-    cGlobalPanel* globals = game->globalPanel.load();
+    cGlobalPanel* globals = GlobalPanel();
     ASSERT_TRUE(UntilWorking(globals));
-    ClickOn(game->worldMap.load(), kLocation1OnMap);
+    ClickOn(WorldMap(), kLocation1OnMap);
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "Bob's map took no click";
 }
 
@@ -303,7 +303,7 @@ TEST_F(QuestControlTest, AQuestWhoseLevelStartAnswerFailsIsLoggedAndTheLevelStar
     CreatePlayer();
     ASSERT_NO_FATAL_FAILURE(EnterMap());
     ASSERT_TRUE(Until([this] { return Quests()->IsLoaded("quest_broken"); }, 2.0f));
-    ClickOn(game->worldMap.load(), kLocation1OnMap);
+    ClickOn(WorldMap(), kLocation1OnMap);
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f)) << "the level never started";
     EXPECT_EQ(LogCount("no start for location1"), 1);
 }

@@ -98,8 +98,8 @@ protected:
         game->Render();
     }
 
-    cWorldMap* Map() const { return game->worldMap.load(); }
-    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
+    cWorldMap* Map() const { return WorldMap(); }
+    cGlobalPanel* Panel() const { return GlobalPanel(); }
     cQuestManager* Quests() const { return cQuestManager::Instance(); }
     // How often the game has printed the text so far.
     int PrintedCount(const std::string& text)
@@ -242,7 +242,7 @@ TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)
     ASSERT_EQ(CurrentGameProfile->questProgress["quest_demo"], "started");
     // Back to the main menu: the profile is saved.
     ClickOn(Panel(), "menu");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
 
     cGameProfile reread;
     reread.name = CurrentGameProfile->name;
@@ -365,7 +365,7 @@ TEST_F(QuestTest, WithoutControlTheMapAndThePanelTakeNoClicks)
     ClickOn(Map(), kLocation1);
     EXPECT_TRUE(Map()->enteringLocation.empty());
     ClickOn(Panel(), "menu");
-    EXPECT_FALSE(game->inMainMenu);
+    EXPECT_FALSE(game->InMainMenu());
     Frames(30);
     EXPECT_EQ(game->currentLevel, nullptr);
 }

@@ -35,9 +35,9 @@ protected:
     {
         ASSERT_TRUE(NewPlayerOnMap());
         CurrentGameProfile->researchPoints = 20;
-        lab = game->researchLab.load();
+        lab = ResearchLab();
         ASSERT_NE(lab, nullptr);
-        ClickOn(game->globalPanel.load(), "line/bonus/research");
+        ClickOn(GlobalPanel(), "line/bonus/research");
         ASSERT_TRUE(UntilWorking(lab));
     }
 
@@ -101,7 +101,7 @@ TEST_F(ResearchLabTest, WithTwentyPointsATimedResearchRunsAnInstantOneIsBoughtMe
     ASSERT_TRUE(Until([this] { return lab->GetState() == cWindow::kClosed; }));
     CurrentGameProfile->levelResults["location1"] = {4, 30};
     CurrentGameProfile->research["route_1"] = true;
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     EXPECT_FALSE(map->levels["location2"].IsOpen(*CurrentGameProfile));
     cLevel* level = EnterLocation1();
     ASSERT_NE(level, nullptr);
@@ -195,7 +195,7 @@ TEST_F(ResearchLabTest, ARouteBoughtWhileAResearchRunsLeavesThatResearchRunning)
     ASSERT_TRUE(CurrentGameProfile->researchRunning);
     ClickOn(lab, "back/back");
     ASSERT_TRUE(Until([this] { return lab->GetState() == cWindow::kClosed; }));
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     ASSERT_TRUE(UntilWorking(map));
     CurrentGameProfile->levelResults["location1"] = {4, 30};
     map->Refresh();

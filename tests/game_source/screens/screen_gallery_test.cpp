@@ -63,6 +63,7 @@
 #include "game_source/source/level/level.h"
 #include "game_source/source/level/message_dialog.h"
 #include "game_source/source/loader/loading_screen.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/map_grid/map_grid.h"
 #include "game_source/source/mini_games/mini_games.h"
 #include "game_source/source/profile/game_profile.h"
@@ -775,7 +776,7 @@ public:
         fs::create_directories(kScreensDir);
     }
 
-    cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(game->mainMenu.load()); }
+    cGameMainMenu* Menu() const { return dynamic_cast<cGameMainMenu*>(MainMenuWindow()); }
 
     // The pointer rests on the object until its hover popup has come.
     void HoverAndWait(const std::string& path)
@@ -788,8 +789,9 @@ public:
     bool UntilAtRest()
     {
         return Until(
-            [this] {
-                return SeenFading(*harness.manager->camera).empty() && !Drawn(*game->effect) &&
+            [this]
+            {
+                return SeenFading(*harness.manager->camera).empty() && !Drawn(*game->TransitionOverlay()) &&
                        !MoneyFloats();
             });
     }
@@ -797,7 +799,7 @@ public:
     // The panel's money float on its way in or out.
     bool MoneyFloats() const
     {
-        const cGamePanel* panel = game->gamePanel.load();
+        const cGamePanel* panel = GamePanel();
         return panel != nullptr && (panel->status.floatState == 1 || panel->status.floatState == 3);
     }
 
@@ -807,7 +809,7 @@ public:
     {
         Hover(kAsideX, kAsideY);
         Frames(30);
-        ClickOn(game->gamePanel.load(), tab);
+        ClickOn(GamePanel(), tab);
         HoverAndWait("game_panel/" + button);
     }
 
@@ -842,7 +844,7 @@ public:
     // shown at once by a click.
     void ShowResults(int32_t medal)
     {
-        cResultsWindow* results = game->resultsWindow.load();
+        cResultsWindow* results = gResultsWindow.load();
         ClickOn(results, "window_results/ok");
         ASSERT_TRUE(Until([results] { return results->GetState() == cWindow::kClosed; }));
         results->medal = medal;
@@ -993,7 +995,7 @@ public:
     {
         const std::string window = SeenFading(*harness.manager->camera);
         EXPECT_TRUE(window.empty()) << screen << ": taken while " << window << " fades in or out";
-        cWindow* effect = game->effect;
+        cWindow* effect = game->TransitionOverlay();
         EXPECT_FALSE(effect != nullptr && Drawn(*effect))
             << screen << ": taken under the transition layer " << effect->GetName();
         EXPECT_FALSE(MoneyFloats()) << screen << ": taken while the panel's money float fades in or out";
@@ -1210,10 +1212,10 @@ void RunLevelLua(cLevel* level, const std::string& source)
 
 // The results window shown as the level's end shows it, for a gold result
 // on the first location.
-cResultsWindow* ShowGoldResults(ScreenGallery& g)
+cResultsWindow* ShowGoldResults(ScreenGallery&)
 {
-    cResultsWindow* results = g.game->resultsWindow.load();
-    results->levelInfo = g.game->worldMap.load()->levels["location1"];
+    cResultsWindow* results = gResultsWindow.load();
+    results->levelInfo = WorldMap()->levels["location1"];
     results->medal = 1;
     results->Show();
     return results;
@@ -1359,8 +1361,8 @@ const Screen kScreens[] = {
      {
          g.ClickOn(g.Window("doc_help"), "back/ok");
          ASSERT_TRUE(g.Until([] { return !cDialogManager::Instance()->IsBusy(); }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
+         ASSERT_TRUE(g.UntilWorking(GlobalPanel()));
          // The map with its panel alone, once the page and the dialog have faded.
          for (const char* gone : {"doc_help", "intro"})
          {
@@ -1384,7 +1386,7 @@ const Screen kScreens[] = {
     {"world_map_route_bubble",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          g.HoverOn("map/buy_route_1");
          ASSERT_TRUE(g.Until([map] { return map->hints->shownPopup != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(map->hints->shownPopup));
@@ -1394,7 +1396,7 @@ const Screen kScreens[] = {
     {"criteria",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          CurrentGameProfile->research["route_1"] = true;
          map->Refresh();
          g.HoverOn("map/zoom_parent/zoom_parent_scale/location2");
@@ -1431,17 +1433,17 @@ const Screen kScreens[] = {
          cWindow* bubble = g.Window("bubble_note");
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->globalPanel.load(), "line/bonus/research");
-         ASSERT_TRUE(g.UntilWorking(g.game->researchLab.load()));
+         g.ClickOn(GlobalPanel(), "line/bonus/research");
+         ASSERT_TRUE(g.UntilWorking(ResearchLab()));
          // The lab fades in under the game's fade layer, which then leaves.
-         ASSERT_TRUE(g.Until([&g] { return !g.game->effect->state.visible; }));
+         ASSERT_TRUE(g.Until([&g] { return !g.game->TransitionOverlay()->state.visible; }));
          g.Frames(2);
      }},
     // The lab's hover popup of a research, then the lab with it running.
     {"research_lab_popup",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          CurrentGameProfile->researchPoints = 20;
          g.Frames(2);
          g.HoverOn("research_lab/back/hotel_button_1");
@@ -1451,7 +1453,7 @@ const Screen kScreens[] = {
     {"research_lab_running",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.ClickOn(lab, "back/hotel_button_1");
          ASSERT_TRUE(CurrentGameProfile->researchRunning);
          g.Frames(30);
@@ -1461,7 +1463,7 @@ const Screen kScreens[] = {
     {"research_lab_finish_bubble",
      [](ScreenGallery& g)
      {
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.HoverOn("research_lab/buy");
          ASSERT_TRUE(g.Until([lab] { return lab->hints->shownPopup == lab->priceBubble; }));
          g.Frames(10);
@@ -1476,18 +1478,18 @@ const Screen kScreens[] = {
          // The gold result the level would have stored: location1 shows its
          // cup, location2 can be reached but waits for its research.
          CurrentGameProfile->levelResults["location1"] = {4, 30};
-         cResearchLab* lab = g.game->researchLab.load();
+         cResearchLab* lab = ResearchLab();
          g.ClickOn(lab, "back/back");
          ASSERT_TRUE(g.Until([lab] { return lab->GetState() == cWindow::kClosed; }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
-         ASSERT_TRUE(g.UntilWorking(g.game->globalPanel.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
+         ASSERT_TRUE(g.UntilWorking(GlobalPanel()));
          g.Hover(kAsideX, kAsideY);
          ASSERT_TRUE(g.UntilAtRest());
      }},
     {"world_map_zoomed",
      [](ScreenGallery& g)
      {
-         cWorldMap* map = g.game->worldMap.load();
+         cWorldMap* map = WorldMap();
          g.ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
          // Halfway into the island.
          ASSERT_TRUE(g.Until([map] { return map->motionAnimator->IsPlaying("zoom_0"); }));
@@ -1497,25 +1499,25 @@ const Screen kScreens[] = {
     {"level_start_goals",
      [](ScreenGallery& g)
      {
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()));
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
     {"level_panel", [](ScreenGallery& g) { g.CloseGoals(); }},
     // The level panel's pages by their tabs; the selected building's page has
     // no tab of its own look and is shown as selecting a building shows it.
-    {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_1"); }},
-    {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_2"); }},
-    {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_3"); }},
-    {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_4"); }},
+    {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_1"); }},
+    {"level_panel_page_2", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_2"); }},
+    {"level_panel_page_3", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_3"); }},
+    {"level_panel_page_4", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_4"); }},
     // A delivery under way: the offers hidden, the clocks running.
     {"level_panel_page_4_delivery",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load(), "page_4/material_button_0");
+         g.ClickOn(GamePanel(), "page_4/material_button_0");
          g.Frames(120);
      }},
-    {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(g.game->gamePanel.load(), "button_5"); }},
+    {"level_panel_page_5", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_5"); }},
     // The build buttons' information popups, one of each page.
     {"level_info_popup_hotel",
      [](ScreenGallery& g) { g.HoverBuildButton("button_0", "page_0/hotel_button_0"); }},
@@ -1533,7 +1535,7 @@ const Screen kScreens[] = {
          g.Hover(kAsideX, kAsideY);
          g.Frames(30);
          ASSERT_TRUE(g.Until([&g] { return g.game->currentLevel->started; }));
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          g.ClickOn(panel, "page_0/hotel_button_0");
          g.Hover(292.0f, 460.0f);
@@ -1603,7 +1605,7 @@ const Screen kScreens[] = {
          ASSERT_NE(support, nullptr);
          g.Frames(2);
          g.ClickOn(support);
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
          g.Frames(4);
      }},
     {"level_panel_page_6",
@@ -1620,7 +1622,7 @@ const Screen kScreens[] = {
     {"demolish_question",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load(), "page_6/building/remove");
+         g.ClickOn(GamePanel(), "page_6/building/remove");
          ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
      }},
     // The sale sign of the income building the player does not own, as a
@@ -1654,7 +1656,7 @@ const Screen kScreens[] = {
      [](ScreenGallery& g)
      {
          // As the level script sets its goals, one of them reached.
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          // The level's medal times, bound before its start.
          panel->status.goldTime = 300.0f;
@@ -1677,7 +1679,7 @@ const Screen kScreens[] = {
      {
          // Nothing in the game ends a level yet: the window is shown as the
          // level's end will show it, for a gold result on the first location.
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->status.floatState == 0; }));
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
          cResultsWindow* results = ShowGoldResults(g);
          ASSERT_TRUE(g.UntilWorking(results));
          // Line 1 whole, as the next one begins.
@@ -1686,35 +1688,35 @@ const Screen kScreens[] = {
     {"results_show_2",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          // Line 2 whole, as the next one begins.
          ASSERT_TRUE(g.Until([results] { return results->stage >= 3; }));
      }},
     {"results_show_3",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          // Line 3 whole, as the next one begins.
          ASSERT_TRUE(g.Until([results] { return results->stage >= 4; }));
      }},
     {"results_show_4",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          // Line 4 whole, as the next one begins.
          ASSERT_TRUE(g.Until([results] { return results->stage >= 5; }));
      }},
     {"results_show_5",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          // Line 5 whole, as the next one begins.
          ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
      }},
     {"results_show_all",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
          g.Frames(8);
      }},
@@ -1725,16 +1727,16 @@ const Screen kScreens[] = {
     {"in_game_options",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         g.ClickOn(g.game->gamePanel.load(), "menu");
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->inGameOptions));
+         g.ClickOn(GamePanel(), "menu");
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->inGameOptions));
      }},
     {"in_game_options_question",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load()->inGameOptions, "window_options/map");
+         g.ClickOn(GamePanel()->inGameOptions, "window_options/map");
          ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
      }},
     {"in_game_options_options",
@@ -1742,14 +1744,14 @@ const Screen kScreens[] = {
      {
          g.ClickOn(yesNoMessageBox, "window_profile_small/no");
          ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
-         cInGameOptions* options = g.game->gamePanel.load()->inGameOptions;
+         cInGameOptions* options = GamePanel()->inGameOptions;
          g.ClickOn(options, "window_options/options");
          ASSERT_TRUE(g.UntilWorking(options->optionsMenu));
      }},
     {"goals_window",
      [](ScreenGallery& g)
      {
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          cInGameOptions* options = panel->inGameOptions;
          g.ClickOn(options->optionsMenu, "window_options/close");
          ASSERT_TRUE(g.Until([options] { return !options->optionsMenu->state.visible; }));
@@ -1828,7 +1830,7 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
-         cGamePanel* panel = g.game->gamePanel.load();
+         cGamePanel* panel = GamePanel();
          g.ClickOn(panel, "button_0");
          g.ClickOn(panel, "page_0/hotel_button_0");
          const Vector3 at = level->grid.CellCenter(9, 3);
@@ -1926,7 +1928,7 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          // The rescue before ends first, its reward's float gone.
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }, 20.0f));
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->status.floatState == 0; }));
+         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
          // location1's first swimmer of a run brings the rescue tip.
@@ -1959,7 +1961,7 @@ const Screen kScreens[] = {
     {"level2_start_goals",
      [](ScreenGallery& g)
      {
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
          cLevel* first = g.game->currentLevel;
@@ -1969,7 +1971,7 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location2");
          ASSERT_TRUE(g.UntilWorking(level));
-         ASSERT_TRUE(g.UntilWorking(g.game->gamePanel.load()->goals.window));
+         ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
     {"level_message_window",
      [](ScreenGallery& g)
@@ -2008,7 +2010,7 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }));
          ASSERT_EQ(ScriptedBuildings().size(), 1u);
          g.ClickOn(ScriptedBuildings().front());
-         ASSERT_TRUE(g.Until([&g] { return g.game->gamePanel.load()->currentPage == 6; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
          g.HoverOn("game_panel/page_6/special/special_1");
          g.Frames(40);
      }},
@@ -2018,7 +2020,7 @@ const Screen kScreens[] = {
     {"hidden_object_game_start",
      [](ScreenGallery& g)
      {
-         g.ClickOn(g.game->gamePanel.load(), "page_6/special/special_1");
+         g.ClickOn(GamePanel(), "page_6/special/special_1");
          ASSERT_TRUE(g.Until([&g] { return g.Window("ispy_1") != nullptr; }));
          ASSERT_TRUE(g.UntilWorking(g.Window("ispy_1")));
          g.Frames(10);
@@ -2037,7 +2039,7 @@ const Screen kScreens[] = {
          // The search and the island's guests were its goals: its results
          // lead to the map, where the quest opens the card game.
          RunLevelLua(g.game->currentLevel, "modify_task('tourists', 8)");
-         cResultsWindow* results = g.game->resultsWindow.load();
+         cResultsWindow* results = gResultsWindow.load();
          ASSERT_TRUE(g.UntilWorking(results));
          for (int i = 0; i < 20 && results->stage < 6; ++i)
          {
@@ -2045,9 +2047,9 @@ const Screen kScreens[] = {
          }
          g.ClickOn(results, "window_results/ok");
          ASSERT_TRUE(g.Until([results] { return results->GetState() == cWindow::kClosed; }));
-         ASSERT_TRUE(g.UntilWorking(g.game->worldMap.load()));
+         ASSERT_TRUE(g.UntilWorking(WorldMap()));
          // The map's income flash over.
-         cGameObject* dollar = g.game->globalPanel.load()->childList->FindByPath("line/dollar");
+         cGameObject* dollar = GlobalPanel()->childList->FindByPath("line/dollar");
          ASSERT_NE(dollar, nullptr);
          ASSERT_TRUE(g.Until([dollar] { return !object_steps::PlaysOnEither(dollar, "map_income_sfx"); }));
          // Both islands won: the assistant says so first, and a click answers

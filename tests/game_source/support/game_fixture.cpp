@@ -35,6 +35,7 @@
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level_event.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/object_types/object_types.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -405,7 +406,7 @@ void GameFixture::UnsetLevelBonuses()
 
 cLevel* GameFixture::EnterLocation1()
 {
-    cWorldMap* map = game->worldMap.load(std::memory_order_acquire);
+    cWorldMap* map = WorldMap();
     if (!UntilWorking(map))
     {
         ADD_FAILURE() << "the map never came to work";
@@ -432,7 +433,7 @@ void GameFixture::MatchCardPairs()
 
 void GameFixture::CloseGoals()
 {
-    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    cGamePanel* panel = GamePanel();
     ASSERT_NE(panel, nullptr);
     cWindow* window = panel->goals.window;
     ASSERT_TRUE(UntilWorking(window)) << "the level opened no goals window";
@@ -443,7 +444,7 @@ void GameFixture::CloseGoals()
 
 cBuilding* GameFixture::BuildAt(cLevel* level, int page, const std::string& type, int32_t column, int32_t row)
 {
-    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    cGamePanel* panel = GamePanel();
     if (level == nullptr || panel == nullptr)
     {
         ADD_FAILURE() << "no level or no panel to build " << type << " on";
@@ -470,7 +471,7 @@ cBuilding* GameFixture::BuildAt(cLevel* level, int page, const std::string& type
 
 void GameFixture::LeaveLevelToMap()
 {
-    cGamePanel* panel = game->gamePanel.load(std::memory_order_acquire);
+    cGamePanel* panel = GamePanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(UntilWorking(panel));
     if (panel->goals.IsVisible())
@@ -498,7 +499,7 @@ void GameFixture::CreatePlayer(const char* name)
 
 void GameFixture::CreateAnotherPlayer(const char* name)
 {
-    auto* menu = dynamic_cast<cGameMainMenu*>(game->mainMenu.load());
+    auto* menu = dynamic_cast<cGameMainMenu*>(MainMenuWindow());
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(UntilWorking(menu));
     ClickOn(menu, "text_parent/text_profile_select");
@@ -518,7 +519,7 @@ void GameFixture::CreateAnotherPlayer(const char* name)
 
 void GameFixture::EnterMap()
 {
-    cWindow* menu = game->mainMenu.load();
+    cWindow* menu = MainMenuWindow();
     ASSERT_NE(menu, nullptr);
     if (!menu->state.visible || menu->GetState() != cWindow::kWorking)
     {
@@ -526,7 +527,7 @@ void GameFixture::EnterMap()
     }
     UntilState(menu, cWindow::kWorking);
     ClickOn(menu, "main_menu_back/start");
-    UntilState(game->worldMap.load(), cWindow::kWorking);
+    UntilState(WorldMap(), cWindow::kWorking);
     // The menu runs the main script once it has gone.
     UntilState(menu, cWindow::kClosed);
     DismissDialogs();

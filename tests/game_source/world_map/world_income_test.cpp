@@ -52,15 +52,15 @@ TEST_F(WorldIncomeTest, AGoldPlayerLeavesForTheMainMenu)
     ASSERT_TRUE(NewPlayerOnMap());
     // What completing location1 with gold leaves in the profile.
     CurrentGameProfile->levelResults["location1"] = LevelResult{4, 0};
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     map->Refresh();
     ASSERT_EQ(CurrentGameProfile->income, kGoldIncome);
-    cGlobalPanel* panel = game->globalPanel.load();
+    cGlobalPanel* panel = GlobalPanel();
     ASSERT_TRUE(UntilWorking(panel));
     // To the main menu, which saves the profile, the timer far from its end.
     CurrentGameProfile->incomeTimer = kTimerLeft;
     ClickOn(panel, "menu");
-    ASSERT_TRUE(game->inMainMenu);
+    ASSERT_TRUE(game->InMainMenu());
     Frames(10);
     SavedFolder() =
         (fs::temp_directory_path() / ("pl_world_income_saved_" + std::to_string(::getpid()))).string();
@@ -81,7 +81,7 @@ TEST_F(WorldIncomeTest, StartedAgainTheMainMenuPaysTheIncomeAtTheEndOfThePeriod)
     ASSERT_TRUE(Until([] { return CurrentGameProfile != nullptr; }, 2.0f)) << "the profile was not read";
     Frames(2);
     // The map has not been shown.
-    ASSERT_FALSE(game->worldMap.load()->state.visible);
+    ASSERT_FALSE(WorldMap()->state.visible);
     // Known as soon as the profile is current, without the map.
     EXPECT_EQ(CurrentGameProfile->income, kGoldIncome);
     const int32_t wealth = CurrentGameProfile->wealth;
@@ -123,7 +123,7 @@ protected:
         // The play time the medal is judged on, as that long a game leaves it.
         CurrentGameProfile->levelTime = seconds;
         Lua(level, "level_complete()");
-        cResultsWindow* results = game->resultsWindow.load();
+        cResultsWindow* results = gResultsWindow.load();
         EXPECT_TRUE(UntilWorking(results, 10.0f)) << "no results";
         for (int i = 0; i < 20 && results->stage < cResultsWindow::kLastStage; ++i)
         {
@@ -138,7 +138,7 @@ protected:
             }
         }
         ClickOn(results, "window_results/ok");
-        EXPECT_TRUE(UntilWorking(game->worldMap.load(), 10.0f)) << "not back on the map";
+        EXPECT_TRUE(UntilWorking(WorldMap(), 10.0f)) << "not back on the map";
         DismissDialogs();
         return sign;
     }
@@ -154,7 +154,7 @@ TEST_F(BestResultTest, ASecondWorseCompletionKeepsTheBetterResultItsCupAndItsInc
     EXPECT_EQ(CompleteLocation1After(600.0f), "done");
     EXPECT_EQ(CurrentGameProfile->levelResults["location1"].medal, 4);
     EXPECT_EQ(CurrentGameProfile->income, kGoldIncome);
-    cWorldMap* map = game->worldMap.load();
+    cWorldMap* map = WorldMap();
     const std::string cups = std::string(cWorldMap::kZoomPath) + "/location1/cups/";
     EXPECT_TRUE(map->childList->FindByPath(cups + "gold")->state.visible);
     EXPECT_FALSE(map->childList->FindByPath(cups + "passed")->state.visible);

@@ -26,6 +26,7 @@
 #include "game_source/source/dialog/message_bubble.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/main_menu_window/main_menu_window.h"
 #include "game_source/source/pages/level_button.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/quest/quest_manager.h"
@@ -91,8 +92,8 @@ protected:
         Frames(20);
     }
 
-    cWorldMap* Map() const { return game->worldMap.load(); }
-    cGlobalPanel* Panel() const { return game->globalPanel.load(); }
+    cWorldMap* Map() const { return WorldMap(); }
+    cGlobalPanel* Panel() const { return GlobalPanel(); }
     cGameObject* OnMap(const std::string& path) const { return Map()->childList->FindByPath(kZoom + path); }
     cLevelButton* Location(const char* name) const { return dynamic_cast<cLevelButton*>(OnMap(name)); }
     bool Shown(const std::string& path) const
@@ -173,7 +174,7 @@ TEST_F(WorldMapTest, TheCupClickZoomsThenStartsTheLevelOnceBehindTheFullyShownFa
     {
         int OnLevelRun(intptr_t location)
         {
-            fadeState = game->effect->GetState();
+            fadeState = game->TransitionOverlay()->GetState();
             return game->OnLevelRun(location);
         }
         cGame* game = nullptr;
@@ -422,11 +423,11 @@ TEST_F(WorldMapTest, RunLevelFindsTheLocationUnderTheZoomParentsAndStartsItAtOnc
     ASSERT_TRUE(UntilLoaded(true));
     Frames(2);
     CreatePlayer();
-    cWindow* menu = game->mainMenu.load();
+    cWindow* menu = MainMenuWindow();
     UntilState(menu, cWindow::kWorking);
     ClickOn(menu, "main_menu_back/start");
     EXPECT_TRUE(Until([this] { return game->currentLevel != nullptr; }, 5.0f));
-    EXPECT_NE(game->worldMap.load()->GetState(), cWindow::kWorking);
+    EXPECT_NE(WorldMap()->GetState(), cWindow::kWorking);
     ASSERT_NE(game->currentLevel, nullptr) << "run_level found no location";
     EXPECT_EQ(game->currentLevel->GetName(), "location1");
     EXPECT_TRUE(Map()->zoomName.empty()) << "run_level starts without the zoom";
@@ -487,7 +488,7 @@ TEST_F(WorldMapTest, TheWealthAndTheIncomeStopAtTheTopOfTheRange)
 class ResultsTest : public WorldMapTest
 {
 protected:
-    cResultsWindow* Results() const { return game->resultsWindow.load(); }
+    cResultsWindow* Results() const { return gResultsWindow.load(); }
 
     // As the level shows it when it is completed.
     void ShowResults(int32_t medal)

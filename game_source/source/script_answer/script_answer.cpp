@@ -1,4 +1,4 @@
-#include "game_source/source/script_api/script_answer.h"
+#include "game_source/source/script_answer/script_answer.h"
 
 #include <lua.hpp>
 
