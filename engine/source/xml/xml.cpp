@@ -61,6 +61,9 @@ void cXmlNode::Clear()
     push(firstAttribute);
     firstChild = nullptr;
     firstAttribute = nullptr;
+    // A moved node may hold the last reference to the arena its pushed
+    // children live in: those references go only once every node is gone.
+    std::vector<cXmlArena*> heldArenas;
     while (pending != nullptr)
     {
         cXmlNode* node = pending;
@@ -74,7 +77,16 @@ void cXmlNode::Clear()
         node->parent = nullptr;
         node->next = nullptr;
         node->previous = nullptr;
+        if (node->holdsArena)
+        {
+            node->holdsArena = false;
+            heldArenas.push_back(node->arena);
+        }
         delete node;
+    }
+    for (cXmlArena* held : heldArenas)
+    {
+        held->DropReference();
     }
 }
 
