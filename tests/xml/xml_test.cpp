@@ -1,5 +1,6 @@
 #include "engine/source/xml/xml.h"
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -160,6 +161,42 @@ TEST(XmlParser, AcceptedSubset)
             EXPECT_EQ(parsed.tree, "before") << c.what;
         }
     }
+}
+
+// A file cut short parses with what was read, and the document says so.
+TEST(XmlParser, DataEndingInsideAnElementIsToldApart)
+{
+    const struct
+    {
+        const char* input;
+        bool endedEarly;
+    } cases[] = {
+        {"<a><b x=\"1\"/></a>", false},
+        {"<a/>\n  ", false},
+        {"", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"<a/><b/>", false},
+        {"<a><b x=\"1\"><c", true},
+        {"<a><b x=\"1\"/>", true},
+        {"<a><b x=\"12", true},
+        {"<a>some te", true},
+        {"<a", true},
+        {"<a/", true},
+        {"<", true},
+        {"<a><b/></a", false}, // the end tag's name was read whole
+    };
+    cXmlDocument document;
+    for (const auto& c : cases)
+    {
+        cMemoryStream stream(c.input, static_cast<uint32_t>(std::strlen(c.input)));
+        EXPECT_TRUE(document.Load(stream)) << c.input;
+        EXPECT_EQ(document.EndedEarly(), c.endedEarly) << c.input;
+    }
+    // A parse error is not a cut.
+    const std::string broken = "<a><b></c>";
+    cMemoryStream stream(broken.data(), static_cast<uint32_t>(broken.size()));
+    EXPECT_FALSE(document.Load(stream));
+    EXPECT_FALSE(document.EndedEarly());
 }
 
 TEST(XmlParser, ParentAndSiblingLinks)

@@ -771,6 +771,7 @@ cXmlNode* cXmlParser::ParseBytes()
         }
         }
     }
+    complete = depth == 0 && state == 0;
     return root.release();
 }
 
@@ -834,6 +835,7 @@ bool cXmlDocument::Load(cStream& stream)
 {
     Discard();
     root.value.clear();
+    endedEarly = false;
     arena = new cXmlArena;
     cXmlParser parser(stream, arena);
     std::unique_ptr<cXmlNode> parsed(parser.Parse());
@@ -841,6 +843,7 @@ bool cXmlDocument::Load(cStream& stream)
     {
         return false;
     }
+    endedEarly = !parser.Complete();
     parsed->MoveContentTo(root);
     return true;
 }
