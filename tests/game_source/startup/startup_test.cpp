@@ -357,6 +357,7 @@ TEST_F(StartupTest, DamagedDataIsNamedInTheLog)
         std::function<std::string(const std::string&)> damage; // the new bytes, or no file for "-"
         std::vector<std::string> logged;
         std::vector<std::string> notLogged;
+        std::vector<std::string> once = {};
     };
     const std::string scenes = (fs::path("data") / "scenes" / "mainmenu.resource").string();
     const Case cases[] = {
@@ -380,6 +381,14 @@ TEST_F(StartupTest, DamagedDataIsNamedInTheLog)
          [](const std::string& bytes) { return bytes.substr(0, 60); },
          {"texture \"tex_font_small\" (", "tex_font_small.png) does not load: "},
          {"Loading image failed", "loading failed."}},
+        // Without its fonts, one record for each missing font, not one for
+        // each text that uses it.
+        {"a game configuration that does not parse",
+         fs::path("data") / "config" / "game_config.xml",
+         [](const std::string& bytes) { return bytes + "\n</wrong>\n"; },
+         {"xml: \"game_config\" ("},
+         {},
+         {"Font : 0 ,"}},
     };
     for (const Case& c : cases)
     {
@@ -404,6 +413,12 @@ TEST_F(StartupTest, DamagedDataIsNamedInTheLog)
         for (const std::string& part : c.logged)
         {
             EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log;
+        }
+        for (const std::string& part : c.once)
+        {
+            const size_t first = log.find(part);
+            EXPECT_NE(first, std::string::npos) << part << "\n" << log;
+            EXPECT_EQ(log.find(part, first + 1), std::string::npos) << part << "\n" << log;
         }
         for (const std::string& part : c.notLogged)
         {
