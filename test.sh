@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the sources against
-# .clang-format, builds, runs every test, then runs the tests again
+# .clang-format, builds, runs every test, builds the program as ./run.sh
+# does (warnings as errors), then runs the tests again
 # in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, runs
 # the threaded tests (CTest label "tsan") in a clang build with
 # ThreadSanitizer, and runs each libFuzzer target briefly.
@@ -45,6 +46,14 @@ phase "headers and sources alone (g++)"
 # only inside its unity unit (cmake/HeaderCheck.cmake).
 cmake -S . -B build/test -DENGINE_HEADER_CHECK=ON >/dev/null
 cmake --build build/test -j "$jobs" --target header_check
+
+phase "the program as ./run.sh builds it (g++, Release, -O3)"
+# The players' build optimises harder, and g++ warns there about code the
+# tests' build passes; only the program, in a tree of its own, so ./run.sh
+# keeps its options.
+cmake -S . -B build/release-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_WERROR=ON \
+  -DENGINE_TESTS=OFF -DENGINE_BENCH=OFF >/dev/null
+cmake --build build/release-check -j "$jobs" --target pl
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \

@@ -89,7 +89,9 @@ void cResultsWindow::Show()
     SetText(Find("line_5/rp_sum"), std::to_string(points));
     SetText(Find("line_1/money"), std::to_string(base));
     SetText(Find("line_5/money_sum"), std::to_string(sum));
-    SetText(Find("line_2/bonus"), "+" + std::to_string(sum - base));
+    std::string bonus = "+";
+    bonus += std::to_string(sum - base);
+    SetText(Find("line_2/bonus"), bonus);
     stage = 0;
     object_steps::PlayOnBoth(this, "start");
 }
