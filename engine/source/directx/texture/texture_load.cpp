@@ -126,8 +126,8 @@ gfx::Result CreateTextureFromImageBytes(const uint8_t* data, size_t size, gfx::F
     {
         if (error != nullptr)
         {
-            *error = "its " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-                     " pixels are more than the renderer can use (" + std::to_string(mostWidth) + " x " +
+            *error = "an image of " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                     " pixels is larger than the renderer can use (" + std::to_string(mostWidth) + " x " +
                      std::to_string(mostHeight) + ")";
         }
         else
