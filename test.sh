@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the sources against
-# .clang-format, builds, runs every test, holds the sources to .clang-tidy,
-# then runs the tests again in a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the threaded tests (CTest label "tsan") in
-# a clang build with ThreadSanitizer, and runs each libFuzzer target briefly.
+# .clang-format, builds at the players' optimisation and runs every test,
+# holds the sources to .clang-tidy, then runs the tests again in a clang
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, runs the
+# threaded tests (CTest label "tsan") in a clang build with ThreadSanitizer,
+# and runs each libFuzzer target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,6 +24,10 @@ phase() {
 # The optimised trees keep line tables only: backtraces and crash reports
 # name files and lines, and g++ compiles about a third faster.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# The g++ tree optimises as ./run.sh's Release build does (-O3): g++ warns
+# there about code -O2 passes, so with warnings as errors the players' build
+# stays warning-free without a tree of its own.
+players_level=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -g1 -DNDEBUG")
 # The sanitizer tree too, at -O1 (assertions stay on): full debug information
 # made each test program about 90 MB, and linking them took most of that
 # tree's build; -O0 made its tests about twice as slow.
@@ -34,7 +39,7 @@ phase "format"
 scripts/check-format
 
 phase "build (g++)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${line_tables[@]}" >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_WERROR=ON "${players_level[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 phase "tests (g++)"
 # One test more than there are cores: the game tests wait on their loader
@@ -49,6 +54,7 @@ phase "tidy check (clang-tidy)"
 # Over the compile database the header check's configuration wrote, once the
 # build has written the headers some sources include.
 scripts/check-tidy build/test
+
 
 phase "build (clang, address and undefined sanitizers, fuzzers)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WERROR=ON "${sanitizer_flags[@]}" \

@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string userFolder = home + "/Quendal's games/fz";
     {
+        // Each input in a clean folder: the copies a damaged file leaves
+        // aside would pile up, slow every save and at last fill every name.
         std::error_code error;
+        std::filesystem::remove_all(userFolder, error);
         std::filesystem::create_directories(userFolder, error);
         cFileStream file(userFolder + "/fz.xml", 0, 6, 2);
         file.Write(data, static_cast<uint32_t>(size));

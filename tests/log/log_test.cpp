@@ -28,6 +28,13 @@ TEST_F(LogTest, RecordsByteForByteForEachLevel)
         {0, "hello", "hello\n", "hello\n"},
         {1, "careful", "Warning: careful!\n", "Warning: careful\n"},
         {2, "bad", "x(12): Error: bad!\n", "x(12): Error: bad\n"},
+        // Line feeds at the end of a warning or an error leave no line
+        // holding only the "!"; those inside stay.
+        {1, "careful\n", "Warning: careful!\n", "Warning: careful\n"},
+        {2, "In script main: main:3: oops\n\r\n", "x(12): Error: In script main: main:3: oops!\n",
+         "x(12): Error: In script main: main:3: oops\n"},
+        {2, "two\nlines\n", "x(12): Error: two\nlines!\n", "x(12): Error: two\nlines\n"},
+        {0, "plain\n", "plain\n\n", "plain\n\n"},
         {4, "reserved", "", "reserved\n"},
         {-1, "negative", "", "negative\n"},
     };

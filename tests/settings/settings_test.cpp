@@ -67,8 +67,8 @@ TEST_F(SettingsTest, LoadWithoutAFileSetsTheFoldersAndKeepsTheDefaults)
     EXPECT_EQ(settings->Get("engine_directory"), userFolder);
     EXPECT_EQ(GetLogDirectory(), userFolder);
     EXPECT_EQ(settings->Get("music_volume"), "1.0");
-    // The only report is the file layer's, which reaches the debugger.
-    EXPECT_NE(debug.find("Could not open file: " + settingsFile + " error: 2"), std::string::npos);
+    // A first start is no error: one plain record.
+    EXPECT_EQ(debug, "No settings file yet (" + settingsFile + "): the defaults are used\n");
 }
 
 TEST_F(SettingsTest, SavedFileByteForByte)
@@ -251,6 +251,51 @@ TEST_F(SettingsTest, DamagedSettingsFileIsReportedAndNotOverwrittenByTheDefaults
     }
 }
 
+// A file cut short keeps the settings before the cut, and the record says
+// where it ends; a whole file gives no record.
+TEST_F(SettingsTest, AFileCutShortIsReportedAndReadUpToTheCut)
+{
+    const std::string whole = std::string(kDeclaration) +
+                              "<config>\n\t<config>\n\t\t<item id=\"sound_volume\" value=\"0.5\"/>\n"
+                              "\t\t<item id=\"music_volume\" value=\"0.25\"/>\n\t</config>\n</config>";
+    const size_t cut = whole.find("\t\t<item id=\"music_volume\"");
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::string music;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"whole", whole, "0.25", ""},
+        {"cut before music_volume", whole.substr(0, cut), "1.0",
+         "ends early (cut short on line 4): the settings before the cut are read, the others keep their "
+         "defaults"},
+        {"cut inside its value", whole.substr(0, cut + 30), "1.0", "ends early (cut short on line 5)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cSettings* settings = Restart();
+        WriteSettingsFile(c.content);
+        settings->Load();
+        debug.clear();
+        settings->ReportLoadProblems();
+        EXPECT_EQ(settings->Get("sound_volume"), "0.5");
+        EXPECT_EQ(settings->Get("music_volume"), c.music);
+        if (c.report.empty())
+        {
+            EXPECT_EQ(debug, "");
+        }
+        else
+        {
+            EXPECT_NE(debug.find("): Error: The settings file \"" + settingsFile + "\" " + c.report),
+                      std::string::npos)
+                << debug;
+        }
+    }
+}
+
 TEST_F(SettingsTest, TheFileCannotRedirectTheProgramsFolders)
 {
     TempFolder elsewhere;
@@ -301,11 +346,19 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileWhole)
     ASSERT_TRUE(settings->Save());
     const std::string before = ReadWholeFile(settingsFile);
 
-    // The temporary file cannot be written: a folder stands in its way.
+    // The temporary file cannot be written: a folder stands in its way. The
+    // record says the settings were not saved and why.
     std::filesystem::create_directory(settingsFile + ".tmp");
     settings->Set("a", "new");
+    debug.clear();
     EXPECT_FALSE(settings->Save());
     EXPECT_EQ(ReadWholeFile(settingsFile), before);
+    EXPECT_NE(debug.find("): Error: Settings not saved: \"" + settingsFile +
+                         ".tmp\" cannot be made (Is a directory)\n"),
+              std::string::npos)
+        << debug;
+    EXPECT_EQ(debug.find("error: "), std::string::npos) << debug;
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFile + ".tmp"));
     std::filesystem::remove(settingsFile + ".tmp");
 
     ASSERT_TRUE(settings->Save());

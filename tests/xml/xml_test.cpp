@@ -1,6 +1,11 @@
 #include "engine/source/xml/xml.h"
 
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,6 +161,42 @@ TEST(XmlParser, AcceptedSubset)
             EXPECT_EQ(parsed.tree, "before") << c.what;
         }
     }
+}
+
+// A file cut short parses with what was read, and the document says so.
+TEST(XmlParser, DataEndingInsideAnElementIsToldApart)
+{
+    const struct
+    {
+        const char* input;
+        bool endedEarly;
+    } cases[] = {
+        {"<a><b x=\"1\"/></a>", false},
+        {"<a/>\n  ", false},
+        {"", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"<a/><b/>", false},
+        {"<a><b x=\"1\"><c", true},
+        {"<a><b x=\"1\"/>", true},
+        {"<a><b x=\"12", true},
+        {"<a>some te", true},
+        {"<a", true},
+        {"<a/", true},
+        {"<", true},
+        {"<a><b/></a", false}, // the end tag's name was read whole
+    };
+    cXmlDocument document;
+    for (const auto& c : cases)
+    {
+        cMemoryStream stream(c.input, static_cast<uint32_t>(std::strlen(c.input)));
+        EXPECT_TRUE(document.Load(stream)) << c.input;
+        EXPECT_EQ(document.EndedEarly(), c.endedEarly) << c.input;
+    }
+    // A parse error is not a cut.
+    const std::string broken = "<a><b></c>";
+    cMemoryStream stream(broken.data(), static_cast<uint32_t>(broken.size()));
+    EXPECT_FALSE(document.Load(stream));
+    EXPECT_FALSE(document.EndedEarly());
 }
 
 TEST(XmlParser, ParentAndSiblingLinks)
@@ -438,6 +479,245 @@ TEST(XmlNode, DeepTreesAreDestroyedAndWrittenWithoutRecursion)
     root.AddByPath("c");
     delete b;
     EXPECT_EQ(Dump(root), "root(a c)");
+}
+
+namespace
+{
+
+// The plain tree the random edits are checked against.
+struct ModelNode
+{
+    std::string name, value;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::unique_ptr<ModelNode>> children;
+    ModelNode* parent = nullptr;
+};
+
+std::string Dump(const ModelNode& node)
+{
+    std::string out = node.name;
+    if (!node.attributes.empty())
+    {
+        out += "[";
+        for (size_t i = 0; i < node.attributes.size(); ++i)
+        {
+            out += (i > 0 ? " " : "") + node.attributes[i].first + "=" + node.attributes[i].second;
+        }
+        out += "]";
+    }
+    if (!node.value.empty())
+    {
+        out += "{" + node.value + "}";
+    }
+    if (!node.children.empty())
+    {
+        out += "(";
+        for (size_t i = 0; i < node.children.size(); ++i)
+        {
+            out += (i > 0 ? " " : "") + Dump(*node.children[i]);
+        }
+        out += ")";
+    }
+    return out;
+}
+
+// A random element as text and as its model.
+std::unique_ptr<ModelNode> RandomElement(std::mt19937& random, int depth, int& serial, std::string& text)
+{
+    auto node = std::make_unique<ModelNode>();
+    node->name = "n" + std::to_string(serial++);
+    text += "<" + node->name;
+    for (uint32_t i = random() % 3; i > 0; --i)
+    {
+        node->attributes.emplace_back("a" + std::to_string(random() % 3), std::to_string(random() % 100));
+        text += " " + node->attributes.back().first + "=\"" + node->attributes.back().second + "\"";
+    }
+    const uint32_t children = depth < 3 ? random() % 4 : 0;
+    if (children == 0 && random() % 2 == 0)
+    {
+        text += "/>";
+        return node;
+    }
+    text += ">";
+    if (random() % 3 == 0)
+    {
+        node->value = "t" + std::to_string(random() % 10);
+        text += node->value;
+    }
+    for (uint32_t i = 0; i < children; ++i)
+    {
+        node->children.push_back(RandomElement(random, depth + 1, serial, text));
+        node->children.back()->parent = node.get();
+    }
+    text += "</" + node->name + ">";
+    return node;
+}
+
+// Takes the node out of its parent's children and answers it.
+std::unique_ptr<ModelNode> Detach(ModelNode* node)
+{
+    auto& siblings = node->parent->children;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+    {
+        if (it->get() == node)
+        {
+            std::unique_ptr<ModelNode> taken = std::move(*it);
+            siblings.erase(it);
+            taken->parent = nullptr;
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+template <class Node>
+void PreOrder(Node* node, std::vector<Node*>& out)
+{
+    out.push_back(node);
+    if constexpr (std::is_same_v<Node, ModelNode>)
+    {
+        for (auto& child : node->children)
+        {
+            PreOrder(child.get(), out);
+        }
+    }
+    else
+    {
+        for (Node* child = node->firstChild; child != nullptr; child = child->next)
+        {
+            PreOrder(child, out);
+        }
+    }
+}
+
+} // namespace
+
+// Documents loaded, edited, moved into each other and into trees made with
+// new, and destroyed in a random order: every tree stays what the plain
+// model says, and nothing reads memory a destroyed document gave back.
+TEST(XmlDocument, RandomEditsMatchAPlainModel)
+{
+    struct Tree
+    {
+        std::unique_ptr<cXmlDocument> document; // or a tree made with new:
+        std::unique_ptr<cXmlNode> holder;
+        std::unique_ptr<ModelNode> model;
+        cXmlNode& Root() { return document ? document->GetRoot() : *holder; }
+    };
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        int serial = 0;
+        std::vector<Tree> trees;
+        auto load = [&](Tree& tree)
+        {
+            std::string text;
+            tree.model = RandomElement(random, 0, serial, text);
+            cMemoryStream stream(text.data(), static_cast<uint32_t>(text.size()));
+            ASSERT_TRUE(tree.document->Load(stream)) << text;
+        };
+        for (int step = 0; step < 300; ++step)
+        {
+            std::vector<cXmlNode*> nodes;
+            std::vector<ModelNode*> models;
+            std::vector<size_t> treeOf;
+            for (size_t t = 0; t < trees.size(); ++t)
+            {
+                PreOrder(&trees[t].Root(), nodes);
+                PreOrder(trees[t].model.get(), models);
+                treeOf.resize(nodes.size(), t);
+            }
+            ASSERT_EQ(nodes.size(), models.size());
+            const size_t pickedIndex = nodes.empty() ? 0 : random() % nodes.size();
+            const size_t otherIndex = nodes.empty() ? 0 : random() % nodes.size();
+            const uint32_t op = random() % 9;
+            std::string edit;
+            if (op == 0 || trees.size() < 2)
+            {
+                edit = "new document";
+                trees.push_back({std::make_unique<cXmlDocument>(), nullptr, nullptr});
+                load(trees.back());
+            }
+            else if (op == 1)
+            {
+                edit = "new tree";
+                const std::string name = "h" + std::to_string(serial++);
+                trees.push_back({nullptr, std::make_unique<cXmlNode>(name), std::make_unique<ModelNode>()});
+                trees.back().model->name = name;
+            }
+            else if (op == 2)
+            {
+                Tree& tree = trees[treeOf[pickedIndex]];
+                edit = tree.document ? "reload" : "tree gone";
+                if (tree.document)
+                {
+                    load(tree);
+                }
+                else
+                {
+                    trees.erase(trees.begin() + static_cast<std::ptrdiff_t>(treeOf[pickedIndex]));
+                }
+            }
+            else if (op == 3)
+            {
+                edit = "tree gone";
+                trees.erase(trees.begin() + static_cast<std::ptrdiff_t>(treeOf[pickedIndex]));
+            }
+            else if (op <= 5)
+            {
+                edit = "move";
+                cXmlNode* node = nodes[pickedIndex];
+                ModelNode* model = models[pickedIndex];
+                ModelNode* target = models[otherIndex];
+                bool refused = model->parent == nullptr;
+                for (ModelNode* up = target; up != nullptr && !refused; up = up->parent)
+                {
+                    refused = up == model;
+                }
+                if (!refused)
+                {
+                    nodes[otherIndex]->AddChild(node);
+                    target->children.push_back(Detach(model));
+                    target->children.back()->parent = target;
+                }
+            }
+            else if (op == 6)
+            {
+                edit = "delete";
+                if (models[pickedIndex]->parent != nullptr)
+                {
+                    delete nodes[pickedIndex];
+                    Detach(models[pickedIndex]);
+                }
+            }
+            else if (op == 7)
+            {
+                edit = "clear";
+                nodes[pickedIndex]->Clear();
+                models[pickedIndex]->children.clear();
+                models[pickedIndex]->attributes.clear();
+            }
+            else
+            {
+                edit = "add";
+                const std::string name = "a" + std::to_string(random() % 3);
+                const std::string value = std::to_string(serial++);
+                nodes[pickedIndex]->AddAttribute(name)->value = value;
+                models[pickedIndex]->attributes.emplace_back(name, value);
+                const std::string child = "c" + std::to_string(serial++);
+                nodes[pickedIndex]->AddByPath(child);
+                auto made = std::make_unique<ModelNode>();
+                made->name = child;
+                made->parent = models[pickedIndex];
+                models[pickedIndex]->children.push_back(std::move(made));
+            }
+            for (Tree& tree : trees)
+            {
+                ASSERT_EQ(Dump(tree.Root()), Dump(*tree.model)) << "step " << step << ", " << edit;
+            }
+        }
+    }
 }
 
 TEST(XmlDocument, Roots)

@@ -93,6 +93,11 @@ uint32_t SoundBuffer::GetPlayPosition() const
 
 void SoundBuffer::Write(uint32_t offset, const void* source, uint32_t n)
 {
+    // Nothing to copy: memcpy must not see a null source even for 0 bytes.
+    if (source == nullptr || n == 0)
+    {
+        return;
+    }
     std::lock_guard<std::mutex> guard(mixer->lock);
     offset %= size;
     n = std::min(n, size);

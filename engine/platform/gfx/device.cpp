@@ -1435,26 +1435,38 @@ void Device::TrimBlending(DrawCall& draw, uint32_t firstVertex, uint32_t lastVer
     // test throws the fragments away.
     const bool writesDepth = state.depthStencil && rs[static_cast<uint32_t>(RS::ZEnable)] != 0 &&
                              rs[static_cast<uint32_t>(RS::ZWriteEnable)] != 0;
+    // The test sees the source's own alpha: 0, or 255 when a blend such as
+    // ZERO/ONE keeps the destination even for an opaque source.
     const uint32_t ref = rs[static_cast<uint32_t>(RS::AlphaRef)] & 0xFF;
-    bool testKillsZero = false;
+    const uint32_t a = alpha == AlphaClass::One ? 255 : 0;
+    bool testPasses = true;
     switch (key.alphaFunc)
     {
     case kCmpNever:
-    case kCmpGreater:
-        testKillsZero = true;
+        testPasses = false;
         break;
     case kCmpLess:
-    case kCmpNotEqual:
-        testKillsZero = ref == 0;
+        testPasses = a < ref;
         break;
     case kCmpEqual:
+        testPasses = a == ref;
+        break;
+    case kCmpLessEqual:
+        testPasses = a <= ref;
+        break;
+    case kCmpGreater:
+        testPasses = a > ref;
+        break;
+    case kCmpNotEqual:
+        testPasses = a != ref;
+        break;
     case kCmpGreaterEqual:
-        testKillsZero = ref != 0;
+        testPasses = a >= ref;
         break;
     default:
         break;
     }
-    drop = !writesDepth || testKillsZero;
+    drop = !writesDepth || !testPasses;
 }
 
 Result Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -100,6 +102,16 @@ void cLog::WriteRecord(int recordLevel, const char* fileText, int line, const ch
 {
     std::string fileLine;
     std::string debugLine;
+    // A warning or an error ends in its own "!" and line feed: line feeds the
+    // message brings at its end would leave the "!" on a line of its own.
+    std::string_view message = text;
+    if (recordLevel == 1 || recordLevel == 2)
+    {
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        {
+            message.remove_suffix(1);
+        }
+    }
     switch (recordLevel)
     {
     case 0:
@@ -109,12 +121,13 @@ void cLog::WriteRecord(int recordLevel, const char* fileText, int line, const ch
         break;
     case 1:
         debugLine = "Warning: ";
-        debugLine += text;
+        debugLine += message;
         fileLine = debugLine + "!\n";
         debugLine += "\n";
         break;
     case 2:
-        debugLine = SourcePrefix(fileText, line) + "Error: " + text;
+        debugLine = SourcePrefix(fileText, line) + "Error: ";
+        debugLine += message;
         fileLine = debugLine + "!\n";
         debugLine += "\n";
         break;

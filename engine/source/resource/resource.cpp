@@ -345,15 +345,22 @@ bool cResourceXml::Load()
     {
         return false;
     }
+    const char* text = reinterpret_cast<const char*>(bytes.GetData());
+    const std::string& path = source.GetPath();
+    const std::string where = path.empty() ? std::string() : " (" + path + ")";
     if (document.Load(bytes))
     {
+        if (document.EndedEarly())
+        {
+            // Its readers find only part of it: once here, where it was cut.
+            LOGF(2, "xml: \"%s\"%s ends early, cut short on line %zu; only what comes before is read",
+                 GetName().c_str(), where.c_str(), XmlLastLine(text, bytes.GetSize()));
+        }
         return true;
     }
     // Its readers find an empty document: once here, where it broke.
-    const size_t line = XmlBreakLine(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
-    const std::string& path = source.GetPath();
     LOGF(2, "xml: \"%s\"%s does not parse: it breaks on line %zu; it is read as empty", GetName().c_str(),
-         path.empty() ? "" : (" (" + path + ")").c_str(), line);
+         where.c_str(), XmlBreakLine(text, bytes.GetSize()));
     return false;
 }
 

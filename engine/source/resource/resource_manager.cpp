@@ -6,8 +6,10 @@
 #include "engine/source/core/critical_section.h"
 #include "engine/source/core/delegate.h"
 #include "engine/source/log/log.h"
+#include "engine/source/xml/xml_break.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "engine/sources/win32/streams/folders.h"
+#include "engine/sources/win32/streams/stream.h"
 
 namespace
 {
@@ -332,7 +334,21 @@ void cResourceManager::LoadDescription(const std::string& path, std::vector<cRes
     {
         return;
     }
-    cXmlDocument document(file);
+    cMemoryStream bytes(file);
+    const char* text = reinterpret_cast<const char*>(bytes.GetData());
+    cXmlDocument document;
+    if (!document.Load(bytes))
+    {
+        // Else its scenes would only be missed later, by name.
+        LOGF(2, "resources: \"%s\" does not parse: it breaks on line %zu; none of its resources are read",
+             path.c_str(), XmlBreakLine(text, bytes.GetSize()));
+        return;
+    }
+    if (document.EndedEarly())
+    {
+        LOGF(2, "resources: \"%s\" ends early, cut short on line %zu; only the resources before are read",
+             path.c_str(), XmlLastLine(text, bytes.GetSize()));
+    }
     targetList = &list;
     handlers.DispatchDocument(document);
     // The list is the caller's; keep no pointer to it.

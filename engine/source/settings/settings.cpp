@@ -10,6 +10,7 @@
 #include "engine/source/xml/xml_break.h"
 #include "engine/sources/win32/streams/file_stream.h"
 #include "engine/sources/win32/streams/folders.h"
+#include "engine/sources/win32/streams/stream.h"
 
 const char* const cSettings::kApplicationFolder = "Quendal's games";
 
@@ -120,9 +121,8 @@ void cSettings::Load()
         {
             if (error == ENOENT)
             {
-                // A first start: the file layer's usual record.
-                LOGF(2, "Could not open file: %s error: %x", settingsPath.c_str(),
-                     static_cast<unsigned>(error));
+                // A first start: nothing went wrong.
+                LOGF(0, "No settings file yet (%s): the defaults are used", settingsPath.c_str());
             }
             else
             {
@@ -161,6 +161,12 @@ void cSettings::Load()
                                     std::to_string(XmlBreakLine(bytes.data(), bytes.size())) + ")";
         loadProblem += ": the defaults are used and it is kept aside when the settings are saved";
         return;
+    }
+    if (document.EndedEarly())
+    {
+        loadProblem = "The settings file \"" + settingsPath + "\" ends early (cut short on line " +
+                      std::to_string(XmlLastLine(bytes.data(), bytes.size())) +
+                      "): the settings before the cut are read, the others keep their defaults";
     }
     for (const cXmlNode* item = config->firstChild; item != nullptr; item = item->next)
     {
@@ -229,27 +235,42 @@ bool cSettings::Save()
         item->AddAttribute("value")->value = properties.Get(name);
     }
 
+    cMemoryStream content;
+    document.Save(content);
     // Written beside the old file, then renamed over it in one step.
     const std::string temporaryPath = settingsPath + ".tmp";
-    bool saved = false;
+    std::string problem;
+    bool made = false;
     {
-        cFileStream file(temporaryPath, 0, 6, 2);
-        if (!file.IsOpen())
+        cWin32File file;
+        int error = 0;
+        uint32_t written = 0;
+        made = file.Open(temporaryPath, 0, 6, 2, error);
+        if (!made)
         {
-            return false;
+            problem = "\"" + temporaryPath + "\" cannot be made (" + std::strerror(error) + ")";
         }
-        saved = document.Save(file) && file.Sync();
+        else if (!file.Write(content.GetData(), content.GetSize(), written) || written != content.GetSize() ||
+                 !file.Sync())
+        {
+            problem = "\"" + temporaryPath + "\" cannot be written (" + std::strerror(errno) + ")";
+        }
     }
-    if (saved)
+    if (problem.empty() && !RenameFile(temporaryPath, settingsPath))
     {
-        saved = RenameFile(temporaryPath, settingsPath);
+        problem = "\"" + temporaryPath + "\" cannot replace \"" + settingsPath + "\" (" +
+                  std::strerror(errno) + ")";
     }
-    if (!saved)
+    if (!problem.empty())
     {
-        RemoveFile(temporaryPath);
-        LOGF(2, "Could not save the settings file: %s", settingsPath.c_str());
+        if (made)
+        {
+            RemoveFile(temporaryPath);
+        }
+        LOGF(2, "Settings not saved: %s", problem.c_str());
+        return false;
     }
-    return saved;
+    return true;
 }
 
 std::string KeepFileAside(const std::string& path, const std::string& tag, std::string* error)

@@ -61,6 +61,9 @@ void cXmlNode::Clear()
     push(firstAttribute);
     firstChild = nullptr;
     firstAttribute = nullptr;
+    // A moved node may hold the last reference to the arena its pushed
+    // children live in: those references go only once every node is gone.
+    std::vector<cXmlArena*> heldArenas;
     while (pending != nullptr)
     {
         cXmlNode* node = pending;
@@ -74,7 +77,16 @@ void cXmlNode::Clear()
         node->parent = nullptr;
         node->next = nullptr;
         node->previous = nullptr;
+        if (node->holdsArena)
+        {
+            node->holdsArena = false;
+            heldArenas.push_back(node->arena);
+        }
         delete node;
+    }
+    for (cXmlArena* held : heldArenas)
+    {
+        held->DropReference();
     }
 }
 
@@ -759,6 +771,7 @@ cXmlNode* cXmlParser::ParseBytes()
         }
         }
     }
+    complete = depth == 0 && state == 0;
     return root.release();
 }
 
@@ -822,6 +835,7 @@ bool cXmlDocument::Load(cStream& stream)
 {
     Discard();
     root.value.clear();
+    endedEarly = false;
     arena = new cXmlArena;
     cXmlParser parser(stream, arena);
     std::unique_ptr<cXmlNode> parsed(parser.Parse());
@@ -829,6 +843,7 @@ bool cXmlDocument::Load(cStream& stream)
     {
         return false;
     }
+    endedEarly = !parser.Complete();
     parsed->MoveContentTo(root);
     return true;
 }

@@ -149,6 +149,9 @@ public:
 
     // The parsed root (owned by the caller), or null on a parse error.
     cXmlNode* Parse();
+    // After a parse: false when the data ended inside a tag or an element
+    // (a file cut short), whose elements are kept as read.
+    bool Complete() const { return complete; }
 
 private:
     cXmlNode* ParseBytes();
@@ -164,6 +167,7 @@ private:
     // The unread bytes; position is the lookahead.
     const char* position = nullptr;
     const char* end = nullptr;
+    bool complete = true;
 };
 
 class cXmlDocument
@@ -187,6 +191,9 @@ public:
     // Sets the stream's size to 0, then writes the declaration line and the
     // root. False when a write came up short.
     bool Save(cStream& stream);
+    // The last load ended inside a tag or an element: the file was cut short
+    // and the tree holds only what came before the cut.
+    bool EndedEarly() const { return endedEarly; }
 
     cXmlNode& GetRoot() { return root; }
 
@@ -201,6 +208,7 @@ private:
     cXmlNode root;
     // The parsed nodes' memory, when a load made any.
     cXmlArena* arena = nullptr;
+    bool endedEarly = false;
 };
 
 // Calls a handler delegate for elements by name; the delegate gets the

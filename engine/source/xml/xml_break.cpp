@@ -1,5 +1,6 @@
 #include "engine/source/xml/xml_break.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/source/xml/xml.h"
@@ -49,4 +50,10 @@ size_t XmlBreakLine(const char* bytes, size_t size)
         }
     }
     return low + 1;
+}
+
+size_t XmlLastLine(const char* bytes, size_t size)
+{
+    const size_t breaks = static_cast<size_t>(std::count(bytes, bytes + size, '\n'));
+    return size > 0 && bytes[size - 1] != '\n' ? breaks + 1 : std::max<size_t>(breaks, 1);
 }

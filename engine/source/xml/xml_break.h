@@ -9,3 +9,7 @@
 
 // The 1-based line on which the bytes stop parsing; 0 when they parse.
 size_t XmlBreakLine(const char* bytes, size_t size);
+
+// The 1-based number of the last line that holds a byte: where a document
+// cut short ends. 1 for no bytes.
+size_t XmlLastLine(const char* bytes, size_t size);

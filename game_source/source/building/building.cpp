@@ -415,7 +415,9 @@ void cBuilding::OnProgressDone()
         PlayOnBoth(this, "sale_sfx");
         if (cGameObject* money = childList->FindByPath("pb/sfx/income/money"))
         {
-            money->state.SetProperty("text", "+" + std::to_string(value));
+            std::string text = "+";
+            text += std::to_string(value);
+            money->state.SetProperty("text", text);
         }
         break;
     }

@@ -564,6 +564,13 @@ void cGame::SetMainScript(const std::string& scriptName)
 {
     ScriptResourceHandle script;
     script.Assign(scriptName);
+    if (!script)
+    {
+        // Else the intro, the map's buttons and the quests' events would
+        // only do nothing.
+        LOGF(2, "game: no script \"%s\" (%s.lua in data/scripts); the game's events run no script",
+             scriptName.c_str(), scriptName.c_str());
+    }
     std::lock_guard<std::mutex> lock(mainScriptLock);
     mainScript = script;
 }

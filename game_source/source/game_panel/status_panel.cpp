@@ -131,8 +131,9 @@ void cStatusPanel::ChangeMoney(int32_t amount, bool silent)
     if (amount != 0 && !silent && floatText != nullptr)
     {
         ShowAtFirstUpdate(floatText, true);
-        floatText->state.SetProperty("text",
-                                     amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount));
+        std::string text = amount > 0 ? "+" : "";
+        text += std::to_string(amount);
+        floatText->state.SetProperty("text", text);
         floatText->state.SetProperty("font_id", amount > 0 ? "39" : "40");
         PlayOnBoth(floatText, "appear");
         floatState = 1;

@@ -225,7 +225,9 @@ void cLevel::FlyHelicopterIn(float step)
         // The text lies below the reward object, as in the reward's scene.
         if (cGameObject* money = incomeTourist->childList->FindByPath("income/money"))
         {
-            money->state.SetProperty("text", "+" + std::to_string(rescueRewards[rescueIndex]));
+            std::string text = "+";
+            text += std::to_string(rescueRewards[rescueIndex]);
+            money->state.SetProperty("text", text);
         }
     }
 }

@@ -130,7 +130,9 @@ void cSupplyPage::SetOfferTexts(cGameObject* button, const SupplyOffer& offer)
 {
     if (cGameObject* lot = button->childList->FindChild("lot"))
     {
-        lot->state.SetProperty("text", "x" + std::to_string(offer.amount));
+        std::string text = "x";
+        text += std::to_string(offer.amount);
+        lot->state.SetProperty("text", text);
     }
     if (cGameObject* price = button->childList->FindChild("price"))
     {

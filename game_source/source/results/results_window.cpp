@@ -92,7 +92,9 @@ void cResultsWindow::Show()
     // Taken in 64 bits: the difference of two large sums must not wrap round
     // to a "+-" line; a medal never shows less than nothing extra.
     const int32_t bonus = SaturatedInt(static_cast<double>(sum) - static_cast<double>(base));
-    SetText(Find("line_2/bonus"), "+" + std::to_string(bonus > 0 ? bonus : 0));
+    std::string bonusText = "+";
+    bonusText += std::to_string(bonus > 0 ? bonus : 0);
+    SetText(Find("line_2/bonus"), bonusText);
     stage = 0;
     object_steps::PlayOnBoth(this, "start");
 }

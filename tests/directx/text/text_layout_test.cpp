@@ -385,20 +385,25 @@ TEST_F(TextLayoutTest, TextRendererFontsBatchesAndDrawText)
         EXPECT_NE(log.text.find("Font : 42 , wasn't found for the text \"AB\" of \"menu/title\""),
                   std::string::npos)
             << log.text;
-        // Once per id, text and place, however often it is laid out.
+        // Once per id, however often, for whatever text and place it is
+        // laid out; another id has its own record.
         for (int again = 0; again < 300; ++again)
         {
             text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");
         }
         text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"CD", 0, "menu/title");
         text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "level/goal");
+        text.LayoutText(43, TextRect{0, 0, 100, 50}, layout, u"EF", 0, "level/goal");
+        EXPECT_NE(log.text.find("Font : 43 , wasn't found for the text \"EF\" of \"level/goal\""),
+                  std::string::npos)
+            << log.text;
         size_t records = 0;
         for (size_t at = log.text.find("wasn't found"); at != std::string::npos;
              at = log.text.find("wasn't found", at + 1))
         {
             ++records;
         }
-        EXPECT_EQ(records, 3u) << log.text;
+        EXPECT_EQ(records, 2u) << log.text;
         PrepareTextLayout(layout, storage, 2);
         layout.flags = 5;
         text.LayoutText(42, TextRect{0, 0, 100, 50}, layout, u"AB", 0, "menu/title");

@@ -345,7 +345,7 @@ TEST_F(TextureTest, ImagesLargerThanTheRendererCanUseAreRefusedFromTheirHeader)
         cDirectXTexture texture;
         LoadBytes(texture, PngHeader(item.width, item.height));
         EXPECT_FALSE(texture.texture);
-        EXPECT_TRUE(log.Contains("An image of " + std::to_string(item.width) + " x " +
+        EXPECT_TRUE(log.Contains("image of " + std::to_string(item.width) + " x " +
                                  std::to_string(item.height) + " pixels is larger than the renderer can use"))
             << log.Text();
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -386,6 +387,105 @@ TEST_F(StartupTest, DamagedSettingsFileIsLoggedAndKeptAside)
         << log;
     EXPECT_EQ(ReadText(settingsFile.string() + ".damaged"), damaged);
     EXPECT_NE(ReadText(settingsFile).find("<item id=\"video.x\""), std::string::npos);
+}
+
+// Damaged or missing data is named in the log where it is met: the file,
+// the line and what happens instead; a first start logs no error at all.
+TEST_F(StartupTest, DamagedDataIsNamedInTheLog)
+{
+    struct Case
+    {
+        const char* what;
+        fs::path file;                                         // under the runtime folder
+        std::function<std::string(const std::string&)> damage; // the new bytes, or no file for "-"
+        std::vector<std::string> logged;
+        std::vector<std::string> notLogged;
+        std::vector<std::string> once = {};
+    };
+    const std::string scenes = (fs::path("data") / "scenes" / "mainmenu.resource").string();
+    const Case cases[] = {
+        {"a scene file that does not parse",
+         scenes,
+         [](const std::string& bytes) { return bytes + "\n<broken></wrong>\n"; },
+         {"mainmenu.resource\" does not parse: it breaks on line ", "none of its resources are read!\n"},
+         {}},
+        {"the building configuration cut short",
+         fs::path("data") / "config" / "building_config.xml",
+         [](const std::string& bytes) { return bytes.substr(0, 900); },
+         {"xml: \"building_config\" (", "building_config.xml) ends early, cut short on line "},
+         {}},
+        {"no main script",
+         fs::path("data") / "scripts" / "main.lua",
+         [](const std::string&) { return "-"; },
+         {"game: no script \"main\""},
+         {}},
+        {"a damaged image",
+         fs::path("data") / "fonts" / "tex_font_small.png",
+         [](const std::string& bytes) { return bytes.substr(0, 60); },
+         {"texture \"tex_font_small\" (", "tex_font_small.png) does not load: "},
+         {"Loading image failed", "loading failed."}},
+        // Without its fonts, one record for each missing font, not one for
+        // each text that uses it.
+        {"a game configuration that does not parse",
+         fs::path("data") / "config" / "game_config.xml",
+         [](const std::string& bytes) { return bytes + "\n</wrong>\n"; },
+         {"xml: \"game_config\" ("},
+         {},
+         {"Font : 0 ,"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path path = game / c.file;
+        const std::string original = ReadText(path);
+        ASSERT_FALSE(original.empty()) << path;
+        const std::string damaged = c.damage(original);
+        if (damaged == "-")
+        {
+            fs::remove(path);
+        }
+        else
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        }
+        Start();
+        EXPECT_TRUE(WaitForLog("Loading done")) << Output();
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(), 0);
+        const std::string log = Log();
+        for (const std::string& part : c.logged)
+        {
+            EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log;
+        }
+        for (const std::string& part : c.once)
+        {
+            const size_t first = log.find(part);
+            EXPECT_NE(first, std::string::npos) << part << "\n" << log;
+            EXPECT_EQ(log.find(part, first + 1), std::string::npos) << part << "\n" << log;
+        }
+        for (const std::string& part : c.notLogged)
+        {
+            EXPECT_EQ(log.find(part), std::string::npos) << part << "\n" << log;
+        }
+        // No record leaves its "!" on a line of its own.
+        EXPECT_EQ(log.find("\n!\n"), std::string::npos) << log;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
+        fs::remove(game / "pl_0.txt");
+    }
+
+    // A first start: no settings file yet, and nothing went wrong.
+    fs::remove(settingsFile);
+    Start();
+    ASSERT_TRUE(WaitForLog("Loading done")) << Output();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Could not open file"), std::string::npos) << log;
+    EXPECT_EQ(Output().find("Could not open file"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("No settings file yet (" + settingsFile.string() + "): the defaults are used"),
+              std::string::npos)
+        << Output();
+    EXPECT_TRUE(fs::exists(settingsFile));
 }
 
 std::vector<std::string> PackNames(const fs::path& path)

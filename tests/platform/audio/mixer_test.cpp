@@ -112,6 +112,10 @@ TEST_F(MixerFixture, WritesWrapAtTheRingEnd)
     int16_t values[6] = {1, 2, 3, 4, 5, 6};
     b->Write(14, values, 12); // frames 7, 8, 9, then 0, 1, 2
     b->FillSilence(18, 4);    // frames 9 and 0
+    // Empty writes change nothing, with or without a source.
+    b->Write(4, nullptr, 0);
+    b->Write(4, values, 0);
+    b->Write(4, nullptr, 4);
     b->Play(true);
     device.Render(10);
     std::vector<int16_t> left;

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace gfx::test
 {
@@ -164,6 +167,133 @@ TEST(GfxTrim, FullyTransparentDrawsAreLeftOutWhenNothingWouldChange)
         EXPECT_EQ(trimmed.stats.dropped, c.dropped ? 1u : 0u);
         EXPECT_EQ(general.stats.dropped, 0u);
     }
+}
+
+// Random blend, alpha-test and depth states on small quads, and an opaque
+// quad behind them all that shows wherever they left no depth:
+// what the trimming leaves out must not change a pixel.
+TEST(GfxTrim, RandomStatesDrawTheSameTrimmed)
+{
+    struct BlendPair
+    {
+        uint32_t src, dst;
+    };
+    // The pairs that keep the source or the destination at alpha 0 or 1,
+    // and some that blend.
+    const BlendPair pairs[] = {
+        {kBlendSrcAlpha, kBlendInvSrcAlpha},
+        {kBlendInvSrcAlpha, kBlendSrcAlpha},
+        {kBlendZero, kBlendOne},
+        {kBlendOne, kBlendZero},
+        {kBlendOne, kBlendOne},
+        {kBlendZero, kBlendZero},
+        {kBlendSrcColor, kBlendInvSrcColor},
+        {kBlendBothSrcAlpha, kBlendZero},
+        {kBlendBothInvSrcAlpha, kBlendOne},
+        {kBlendDestAlpha, kBlendInvSrcAlpha},
+    };
+    const uint32_t ops[] = {kBlendOpAdd,      kBlendOpAdd, kBlendOpRevSubtract, kBlendOpRevSubtract,
+                            kBlendOpSubtract, kBlendOpMax, kBlendOpMin};
+    const uint32_t alphas[] = {0x00, 0xFF, 0xFF, 0x80};
+    const uint32_t refs[] = {0x00, 0x01, 0x80, 0xFE, 0xFF};
+    constexpr uint32_t kCell = 4;
+    constexpr uint32_t kCells = kSize / kCell;
+    struct Quad
+    {
+        BlendPair colour, alpha;
+        uint32_t op, alphaOp, vertexColour, alphaFunc, alphaRef;
+        bool separate, alphaTest, depthWrites;
+    };
+    std::mt19937 random(63);
+    auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
+    uint32_t dropped = 0;
+    for (int scene = 0; scene < 12; ++scene)
+    {
+        std::vector<Quad> quads(kCells * kCells);
+        for (Quad& q : quads)
+        {
+            q.colour = pick(pairs);
+            q.alpha = pick(pairs);
+            q.op = pick(ops);
+            q.alphaOp = pick(ops);
+            q.separate = random() % 4 == 0;
+            q.vertexColour = pick(alphas) << 24 | (random() & 0xFFFFFFu);
+            q.alphaTest = random() % 4 != 0;
+            q.alphaFunc = kCmpNever + random() % 8;
+            q.alphaRef = pick(refs);
+            q.depthWrites = random() % 4 != 0;
+        }
+        auto draw = [&quads](Device& device)
+        {
+            device.SetTexture(0, nullptr);
+            device.SetTextureStageState(0, TSS::ColorOp, kTopSelectArg1);
+            device.SetTextureStageState(0, TSS::ColorArg1, kTaDiffuse);
+            device.SetTextureStageState(0, TSS::AlphaOp, kTopSelectArg1);
+            device.SetTextureStageState(0, TSS::AlphaArg1, kTaDiffuse);
+            device.SetTextureStageState(1, TSS::ColorOp, kTopDisable);
+            device.SetTextureStageState(1, TSS::AlphaOp, kTopDisable);
+            for (uint32_t i = 0; i < quads.size(); ++i)
+            {
+                const Quad& q = quads[i];
+                const float x = float(i % kCells * kCell) - 0.5f, y = float(i / kCells * kCell) - 0.5f;
+                device.SetRenderState(RS::SrcBlend, q.colour.src);
+                device.SetRenderState(RS::DestBlend, q.colour.dst);
+                device.SetRenderState(RS::BlendOp, q.op);
+                device.SetRenderState(RS::SeparateAlphaBlendEnable, q.separate ? 1 : 0);
+                device.SetRenderState(RS::SrcBlendAlpha, q.alpha.src);
+                device.SetRenderState(RS::DestBlendAlpha, q.alpha.dst);
+                device.SetRenderState(RS::BlendOpAlpha, q.alphaOp);
+                device.SetRenderState(RS::AlphaTestEnable, q.alphaTest ? 1 : 0);
+                device.SetRenderState(RS::AlphaFunc, q.alphaFunc);
+                device.SetRenderState(RS::AlphaRef, q.alphaRef);
+                device.SetRenderState(RS::ZWriteEnable, q.depthWrites ? 1 : 0);
+                ASSERT_EQ(DrawList(device, ColorQuad(x, y, x + kCell, y + kCell, 0.25f, q.vertexColour),
+                                   kFvfColTex),
+                          Result::Ok);
+            }
+            // Behind them, opaque and plainly blended.
+            device.SetRenderState(RS::SrcBlend, kBlendSrcAlpha);
+            device.SetRenderState(RS::DestBlend, kBlendInvSrcAlpha);
+            device.SetRenderState(RS::BlendOp, kBlendOpAdd);
+            device.SetRenderState(RS::SeparateAlphaBlendEnable, 0);
+            device.SetRenderState(RS::AlphaTestEnable, 0);
+            device.SetRenderState(RS::ZWriteEnable, 1);
+            ASSERT_EQ(DrawList(device, ColorQuad(-0.5f, -0.5f, kSize - 0.5f, kSize - 0.5f, 0.4f, 0xFFFF0000),
+                               kFvfColTex),
+                      Result::Ok);
+        };
+        const Drawn trimmed = DrawScene(true, draw);
+        const Drawn general = DrawScene(false, draw);
+        ASSERT_EQ(trimmed.target.argb.size(), size_t(kSize * kSize));
+        ASSERT_EQ(general.target.argb.size(), size_t(kSize * kSize));
+        dropped += trimmed.stats.dropped;
+        for (uint32_t i = 0; i < quads.size(); ++i)
+        {
+            const Quad& q = quads[i];
+            const uint32_t x = i % kCells * kCell, y = i / kCells * kCell;
+            bool same = true;
+            for (uint32_t py = y; py < y + kCell; ++py)
+            {
+                for (uint32_t px = x; px < x + kCell; ++px)
+                {
+                    same = same && trimmed.target.At(px, py) == general.target.At(px, py);
+                }
+            }
+            EXPECT_TRUE(same) << "scene " << scene << " quad " << i << ": blend " << q.colour.src << "/"
+                              << q.colour.dst << " op " << q.op << (q.separate ? " separate alpha " : "")
+                              << (q.separate
+                                      ? std::to_string(q.alpha.src) + "/" + std::to_string(q.alpha.dst) +
+                                            " op " + std::to_string(q.alphaOp)
+                                      : std::string())
+                              << ", colour " << std::hex << q.vertexColour << std::dec << ", alpha test "
+                              << (q.alphaTest
+                                      ? std::to_string(q.alphaFunc) + " ref " + std::to_string(q.alphaRef)
+                                      : std::string("off"))
+                              << (q.depthWrites ? ", depth writes" : "");
+        }
+    }
+    // The trimming had work to do.
+    EXPECT_GT(dropped, 0u);
 }
 
 const char* const kTintEffect = R"(glfx 1

@@ -9,6 +9,7 @@
 // their users link the decoders and the effect runtime.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/platform/gfx/device.h"
 #include "engine/source/directx/device/device_resource.h"
@@ -41,8 +42,9 @@ public:
     // Builds the texture from the stream's bytes from its position to its
     // end: D3DX images first, then PVR, then GIM. Code 0 is automatic (JPEG
     // gives DXT1, anything else the default texture format). Managed: the
-    // managed pool, else system memory. Failure leaves no device texture.
-    void Load(cStream& stream, int32_t code, bool managed);
+    // managed pool, else system memory. Failure leaves no device texture
+    // and is logged, or with `problem` told there instead.
+    void Load(cStream& stream, int32_t code, bool managed, std::string* problem = nullptr);
     // Takes over the other's device texture (a new reference), description,
     // flags, rectangle, code, matrix and pool.
     void CopyFrom(const cDirectXTexture& other);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <tuple>
 
 #include "engine/source/core/string_utils.h"
 #include "engine/source/directx/text/resource_font.h"
@@ -459,35 +458,26 @@ cResourceFont* cGraphicsTextBase::GetFont(int id) const
 namespace
 {
 
-// Logs a missing font once per id, text and place. The set is held to a
-// size: past it, one more record says the rest go unreported.
+// Logs a missing font once per id, naming the first text and place that
+// wanted it: a configuration without its fonts would otherwise give a
+// record for every text of every screen.
 void ReportMissingFont(int fontId, std::u16string_view text, std::string_view where)
 {
-    constexpr size_t kMostReported = 4096;
     // Enough of the text to tell it by.
     constexpr size_t kTextKept = 64;
     static std::mutex lock;
-    static std::set<std::tuple<int, std::u16string, std::string>> reported;
-    std::string shown;
-    WideToUtf8Into(std::u16string(text.substr(0, kTextKept)), shown);
+    static std::set<int> reported;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (reported.size() > kMostReported)
+        if (!reported.insert(fontId).second)
         {
-            return;
-        }
-        if (!reported.emplace(fontId, std::u16string(text.substr(0, kTextKept)), std::string(where)).second)
-        {
-            return;
-        }
-        if (reported.size() > kMostReported)
-        {
-            LOGF(1, "More texts without their font than are reported; the rest are not");
             return;
         }
     }
-    LOGF(0, "Font : %i , wasn't found for the text \"%s%s\" of \"%.*s\"\n", fontId, shown.c_str(),
-         text.size() > kTextKept ? "..." : "", static_cast<int>(where.size()), where.data());
+    std::string shown;
+    WideToUtf8Into(std::u16string(text.substr(0, kTextKept)), shown);
+    LOGF(0, "Font : %i , wasn't found for the text \"%s%s\" of \"%.*s\"; its texts use another font", fontId,
+         shown.c_str(), text.size() > kTextKept ? "..." : "", static_cast<int>(where.size()), where.data());
 }
 
 } // namespace

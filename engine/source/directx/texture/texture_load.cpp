@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/platform/gfx/image/image.h"
@@ -106,7 +107,8 @@ void SetImageMatrix(cDirectXTexture& texture, uint32_t imageWidth, uint32_t imag
 // The stand-in for D3DXCreateTextureFromFileInMemoryEx with default sizes,
 // one level and no filtering. Also used by the alpha textures.
 gfx::Result CreateTextureFromImageBytes(const uint8_t* data, size_t size, gfx::Format format, gfx::Pool pool,
-                                        gfx::Ref<gfx::Texture>& out, gfx::x::ImageInfo& info)
+                                        gfx::Ref<gfx::Texture>& out, gfx::x::ImageInfo& info,
+                                        std::string* error = nullptr)
 {
     out.Reset();
     gfx::Device* device = gDeviceBlock.Device;
@@ -122,12 +124,22 @@ gfx::Result CreateTextureFromImageBytes(const uint8_t* data, size_t size, gfx::F
     if (gfx::Succeeded(gfx::x::GetImageInfoFromMemory(data, size, info)) &&
         (info.width > mostWidth || info.height > mostHeight))
     {
-        LOGF(2, "An image of %u x %u pixels is larger than the renderer can use (%u x %u); it is not loaded",
-             info.width, info.height, mostWidth, mostHeight);
+        if (error != nullptr)
+        {
+            *error = "an image of " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                     " pixels is larger than the renderer can use (" + std::to_string(mostWidth) + " x " +
+                     std::to_string(mostHeight) + ")";
+        }
+        else
+        {
+            LOGF(2,
+                 "An image of %u x %u pixels is larger than the renderer can use (%u x %u); it is not loaded",
+                 info.width, info.height, mostWidth, mostHeight);
+        }
         return gfx::Result::InvalidData;
     }
     gfx::x::CpuImage image;
-    gfx::Result result = gfx::x::LoadImageFromMemory(data, size, request, image, &info);
+    gfx::Result result = gfx::x::LoadImageFromMemory(data, size, request, image, &info, error);
     if (!gfx::Succeeded(result))
     {
         return result;
@@ -236,7 +248,7 @@ bool LoadGim(cDirectXTexture& texture, const GimPicture& picture)
 
 } // namespace
 
-void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed)
+void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed, std::string* problem)
 {
     pool = managed ? gfx::Pool::Managed : gfx::Pool::SystemMem;
     texture.Reset();
@@ -249,8 +261,9 @@ void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed)
         code = jpeg ? 9 : gDeviceBlock.DefaultTextureFormat;
     }
     gfx::x::ImageInfo info;
-    const gfx::Result result = CreateTextureFromImageBytes(bytes.data(), bytes.size(),
-                                                           TextureFormatToD3D(code), pool, texture, info);
+    std::string reason;
+    const gfx::Result result = CreateTextureFromImageBytes(
+        bytes.data(), bytes.size(), TextureFormatToD3D(code), pool, texture, info, &reason);
     if (gfx::Succeeded(result))
     {
         description = texture->GetLevelDesc(0);
@@ -271,7 +284,18 @@ void cDirectXTexture::Load(cStream& stream, int32_t code, bool managed)
         }
         else
         {
-            LOGF(2, "Loading image failed: %x\n", static_cast<unsigned>(result));
+            if (reason.empty())
+            {
+                reason = "the renderer made no texture of it";
+            }
+            if (problem != nullptr)
+            {
+                *problem = reason;
+            }
+            else
+            {
+                LOGF(2, "Loading image failed: %s", reason.c_str());
+            }
         }
     }
     hasAlpha = formatCode == 2 || formatCode == 5 || formatCode == 6;

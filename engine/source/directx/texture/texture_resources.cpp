@@ -1,6 +1,7 @@
 #include "engine/source/directx/texture/texture_resources.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/source/core/critical_section.h"
@@ -110,11 +111,14 @@ bool cResourceTexture::Load()
         return false;
     }
     cDirectXTexture* made = new cDirectXTexture;
-    made->Load(bytes, 0, true);
+    std::string problem;
+    made->Load(bytes, 0, true, &problem);
     Adopt(made);
     if (!texture->texture)
     {
-        LOGF(2, "Texture ['%s'] loading failed.\n", name.c_str());
+        const std::string& path = source.GetPath();
+        LOGF(2, "texture \"%s\"%s does not load: %s; it stays empty", name.c_str(),
+             path.empty() ? "" : (" (" + path + ")").c_str(), problem.c_str());
     }
     return true;
 }
