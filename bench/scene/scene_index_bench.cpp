@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/source/resource/scene/scene_node.h"
 
@@ -20,7 +21,9 @@ SceneNode& LongNamedScene()
         for (int child = 0; child < 5000; ++child)
         {
             SceneNode node;
-            node.name = "c" + std::to_string(child);
+            std::string name = "c";
+            name += std::to_string(child);
+            node.name = std::move(name);
             scene.children.push_back(std::move(node));
         }
         return scene;

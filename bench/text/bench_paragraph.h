@@ -33,7 +33,9 @@ inline cResourceFont& BenchFont()
             symbol->AddAttribute("rect")->value =
                 std::to_string(x % 512) + " " + std::to_string(20 * (x / 512)) + " " +
                 std::to_string(x % 512 + width) + " " + std::to_string(20 * (x / 512) + 19);
-            symbol->AddAttribute("right")->value = "1";
+            // Built, not assigned from the literal: g++ 12 at -O3 warns
+            // falsely on a short literal copied into a string.
+            symbol->AddAttribute("right")->value = std::string("1");
             element.AddChild(symbol);
         }
         made->ReadXml(&element);
