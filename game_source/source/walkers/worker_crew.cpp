@@ -105,18 +105,22 @@ void cWorkerCrew::ReleaseWorkers(cBuilding* building)
 {
     // A copy: a recall may plan a way that releases more.
     const std::vector<cWorker*> all = walkers;
+    bool released = false;
     for (cWorker* walker : all)
     {
         if (walker->target == building && std::find(walkers.begin(), walkers.end(), walker) != walkers.end())
         {
             walker->Recall();
+            released = true;
             if (CurrentGameProfile != nullptr)
             {
                 CurrentGameProfile->busyWorkers -= 1;
             }
         }
     }
-    if (CurrentGameProfile != nullptr)
+    // Every building of a level torn down at a stop passes here, after the
+    // fonts may be gone: the counts change only when a worker came back.
+    if (released && CurrentGameProfile != nullptr)
     {
         SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
     }

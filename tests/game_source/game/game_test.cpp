@@ -14,6 +14,7 @@
 #include "engine/platform/input/key_codes.h"
 #include "engine/platform/window/window.h"
 #include "engine/source/cursor/cursor_manager.h"
+#include "engine/source/directx/text_draw/graphics_text.h"
 #include "engine/source/profile/profile_manager.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/settings/settings.h"
@@ -33,6 +34,7 @@
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
 #include "tests/game_source/support/game_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace
 {
@@ -437,6 +439,34 @@ TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)
     box->state.SetProperty("checked", "True");
     box->FireEvent("on_click");
     EXPECT_FALSE(gSystemCursor);
+}
+
+// A stop inside a level: the game object goes, then the fonts with the
+// graphics text, then the scene with the level, its buildings and the
+// panels. Nothing laid out on the way down wants a font.
+TEST_F(GameTest, AStopInsideALevelLaysOutNoTextOnTheWayDown)
+{
+    StartGame(true);
+    CreatePlayer();
+    EnterMap();
+    cLevel* level = EnterLocation1();
+    ASSERT_NE(level, nullptr);
+    UntilState(level, cWindow::kWorking);
+    CloseGoals();
+    Frames(10);
+
+    game.reset();
+    LastFrame();
+    LogCapture log;
+    for (int id = 0; id < 64; ++id)
+    {
+        cGraphicsText::Instance()->SetFont(id, nullptr);
+    }
+    while (!harness.manager->camera->GetChildren().empty())
+    {
+        delete harness.manager->camera->GetChildren().back();
+    }
+    EXPECT_EQ(log.Text().find("wasn't found"), std::string::npos) << log.Text();
 }
 
 } // namespace
