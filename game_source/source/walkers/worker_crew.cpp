@@ -118,9 +118,10 @@ void cWorkerCrew::ReleaseWorkers(cBuilding* building)
             }
         }
     }
-    // Every building of a level torn down at a stop passes here, after the
-    // fonts may be gone: the counts change only when a worker came back.
-    if (released && CurrentGameProfile != nullptr)
+    // Every building of a level being torn down passes here, at a stop
+    // after the fonts are gone: the counts are shown again only when a
+    // worker came back to a level that still runs.
+    if (released && RunningLevelLink != nullptr && CurrentGameProfile != nullptr)
     {
         SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
     }

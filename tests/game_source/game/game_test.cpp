@@ -60,6 +60,8 @@ const char* const kAgainScene = R"(<scenes>
 class GameTest : public game_test::GameFixture
 {
 protected:
+    explicit GameTest(const std::string& instanceName = "pl_gui_test") : GameFixture(instanceName) {}
+
     // Without the level scenes no location has a level.
     void BuildGame(bool withLevelScenes)
     {
@@ -443,30 +445,62 @@ TEST_F(GameTest, TheSystemCursorBoxOfTheInGameOptionsSwitchesTheFlag)
 
 // A stop inside a level: the game object goes, then the fonts with the
 // graphics text, then the scene with the level, its buildings and the
-// panels. Nothing laid out on the way down wants a font.
-TEST_F(GameTest, AStopInsideALevelLaysOutNoTextOnTheWayDown)
+// panels. Nothing laid out on the way down wants a font, whether the
+// buildings stand idle or workers are still on their way to one.
+class StopInsideALevelTest : public GameTest
 {
-    StartGame(true);
-    CreatePlayer();
-    EnterMap();
-    cLevel* level = EnterLocation1();
-    ASSERT_NE(level, nullptr);
-    UntilState(level, cWindow::kWorking);
-    CloseGoals();
-    Frames(10);
+protected:
+    StopInsideALevelTest() : GameTest("pl_stop_in_level_test") {}
 
-    game.reset();
-    LastFrame();
-    LogCapture log;
-    for (int id = 0; id < 64; ++id)
+    void EnterTheLevel()
     {
-        cGraphicsText::Instance()->SetFont(id, nullptr);
+        StartGame(true);
+        CreatePlayer();
+        EnterMap();
+        cLevel* level = EnterLocation1();
+        ASSERT_NE(level, nullptr);
+        UntilState(level, cWindow::kWorking);
+        CloseGoals();
+        Frames(10);
     }
-    while (!harness.manager->camera->GetChildren().empty())
+
+    // What the log holds of the way down.
+    std::string Stop()
     {
-        delete harness.manager->camera->GetChildren().back();
+        game.reset();
+        LastFrame();
+        LogCapture log;
+        for (int id = 0; id < 64; ++id)
+        {
+            cGraphicsText::Instance()->SetFont(id, nullptr);
+        }
+        while (!harness.manager->camera->GetChildren().empty())
+        {
+            delete harness.manager->camera->GetChildren().back();
+        }
+        return log.Text();
     }
-    EXPECT_EQ(log.Text().find("wasn't found"), std::string::npos) << log.Text();
+};
+
+TEST_F(StopInsideALevelTest, WithIdleBuildingsLaysOutNoText)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheLevel());
+    const std::string log = Stop();
+    EXPECT_EQ(log.find("wasn't found"), std::string::npos) << log;
+}
+
+TEST_F(StopInsideALevelTest, WithWorkersOnTheirWayLaysOutNoText)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheLevel());
+    cGamePanel* panel = LevelPanel();
+    ClickOn(panel, "button_0");
+    Frames(2);
+    ClickOn(panel, "page_0/hotel_button_0");
+    Hover(CellX(6), CellY(6));
+    Click(CellX(6), CellY(6));
+    ASSERT_TRUE(Until([] { return CurrentGameProfile->busyWorkers > 0; }, 5.0f)) << "no worker went out";
+    const std::string log = Stop();
+    EXPECT_EQ(log.find("wasn't found"), std::string::npos) << log;
 }
 
 } // namespace
