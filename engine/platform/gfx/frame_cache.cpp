@@ -234,7 +234,18 @@ void FrameCache::DescribeDraw(const DrawCall& draw, const UserProgram* program)
     PutResource(scratch, s.stream.Get());
     Put(scratch, s.streamOffset);
     Put(scratch, s.streamStride);
-    Put(scratch, s.layout.Get());
+    // The layout by what it holds, not by its address: a layout freed and
+    // another made at the same place must not read as the same.
+    if (const VertexLayout* layout = s.layout.Get())
+    {
+        Put(scratch, layout->Fvf());
+        Put(scratch, layout->Stride());
+        for (const VertexElement& element : layout->Elements())
+        {
+            Put(scratch, element);
+        }
+    }
+    Put(scratch, 'L');
     PutResource(scratch, draw.indexed ? s.indices.Get() : nullptr);
     ForEachSampled(draw, program,
                    [&](uint32_t unit, const Texture& texture)
