@@ -105,13 +105,11 @@ void cWorkerCrew::ReleaseWorkers(cBuilding* building)
 {
     // A copy: a recall may plan a way that releases more.
     const std::vector<cWorker*> all = walkers;
-    bool released = false;
     for (cWorker* walker : all)
     {
         if (walker->target == building && std::find(walkers.begin(), walkers.end(), walker) != walkers.end())
         {
             walker->Recall();
-            released = true;
             if (CurrentGameProfile != nullptr)
             {
                 CurrentGameProfile->busyWorkers -= 1;
@@ -119,9 +117,9 @@ void cWorkerCrew::ReleaseWorkers(cBuilding* building)
         }
     }
     // Every building of a level being torn down passes here, at a stop
-    // after the fonts are gone: the counts are shown again only when a
-    // worker came back to a level that still runs.
-    if (released && RunningLevelLink != nullptr && CurrentGameProfile != nullptr)
+    // after the fonts are gone: the crew and its counts are set again only
+    // while a level still runs.
+    if (RunningLevelLink != nullptr && CurrentGameProfile != nullptr)
     {
         SetWorkers(CurrentGameProfile->workers, CurrentGameProfile->busyWorkers);
     }
