@@ -1679,7 +1679,7 @@ const Screen kScreens[] = {
      {
          // Nothing in the game ends a level yet: the window is shown as the
          // level's end will show it, for a gold result on the first location.
-         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->status.floatState == 0; }));
          cResultsWindow* results = ShowGoldResults(g);
          ASSERT_TRUE(g.UntilWorking(results));
          // Line 1 whole, as the next one begins.
@@ -1928,7 +1928,7 @@ const Screen kScreens[] = {
          ASSERT_NE(level, nullptr);
          // The rescue before ends first, its reward's float gone.
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 0; }, 20.0f));
-         ASSERT_TRUE(g.Until([&g] { return GamePanel()->status.floatState == 0; }));
+         ASSERT_TRUE(g.Until([] { return GamePanel()->status.floatState == 0; }));
          level->OnTouristDrown();
          ASSERT_NE(level->CurrentSwimmer(), nullptr);
          // location1's first swimmer of a run brings the rescue tip.
