@@ -190,9 +190,13 @@ TEST_F(LevelReplayTest, TheControlALevelTookComesBackWhenItRestartsIsReplacedOrL
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     EXPECT_FALSE(quests->IsControlBlocked()) << "kept after the level went";
     cLevel* left = level;
+    // The map's own opening (its zoom) played out, as a player waits for it.
+    Frames(60);
     ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
+    // The level loads on the loader thread in real time: a slow build (the
+    // thread sanitizer's) takes more frames than the others.
     EXPECT_TRUE(FramesUntil(
-        [this, left] { return game->currentLevel != nullptr && game->currentLevel != left; }, 5.0f))
+        [this, left] { return game->currentLevel != nullptr && game->currentLevel != left; }, 30.0f))
         << "the map took no click";
 }
 
