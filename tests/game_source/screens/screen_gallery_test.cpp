@@ -1915,6 +1915,8 @@ const Screen kScreens[] = {
          // meanwhile the guests' goal, and end the level.
          RunLevelLua(level, "set_task('money', 'money', 50000, 2, 'goal_money')");
          RunLevelLua(level, "set_task('tourists', 'tourist', 80, 1, 'goal_tourists')");
+         // An income float of the panel over first, so the picture is at rest.
+         ASSERT_TRUE(g.Until([] { return GamePanel()->status.floatState == 0; }));
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
