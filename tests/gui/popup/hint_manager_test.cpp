@@ -267,6 +267,29 @@ TEST_F(HintTest, PinShowsAtOnceAndHoldsUntilUnpinned)
     EXPECT_FALSE(popup->state.visible);
 }
 
+// A modal window opened over the hovered control (a mini-game opened by the
+// click that rested there) takes the hint with it, and hovering under it
+// shows none; once it goes, the hint works again.
+TEST_F(HintTest, AModalWindowInFrontTakesTheHintAwayAndShowsNoneUnderIt)
+{
+    cPopupWindow* popup = MakePopup("tip");
+    hints->AttachHint(control, popup, SharedPointer<cDelegate>());
+    Rest({0.5f, 0.6f});
+    ASSERT_TRUE(popup->state.visible);
+
+    cGameObject* modal = Make<cGeometryObject>("modal", "btn_48x48", 600.0f, 400.0f);
+    modal->SetModal(true);
+    harness.Frames(30);
+    EXPECT_FALSE(popup->state.visible) << "the mouse has not moved";
+    Leave();
+    Rest({0.5f, 0.6f, 0.5f});
+    EXPECT_FALSE(popup->state.visible) << "hovered under the modal window";
+
+    modal->SetModal(false);
+    Rest({0.5f, 0.6f, 0.5f});
+    EXPECT_TRUE(popup->state.visible);
+}
+
 TEST_F(HintTest, DestroyingTheManagerReleasesTheControls)
 {
     cPopupWindow* popup = MakePopup("tip");

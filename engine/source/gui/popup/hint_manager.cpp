@@ -78,8 +78,14 @@ void cHintManager::HideShown()
     }
 }
 
+void cHintManager::PreInput()
+{
+    inputReached = false;
+}
+
 bool cHintManager::HandleInput()
 {
+    inputReached = true;
     if (pinned)
     {
         return false;
@@ -152,6 +158,14 @@ void cHintManager::Update(float dt)
         return;
     }
     hoverTime += dt;
+    if (!inputReached)
+    {
+        // The hovered control lies under a modal window now: its hint goes,
+        // and none shows there until the mouse comes back to it.
+        HideShown();
+        currentEntry = -1;
+        return;
+    }
     if (!entries[currentEntry].control->state.effectivelyVisible && shownPopup != nullptr &&
         shownPopup->state.visible)
     {

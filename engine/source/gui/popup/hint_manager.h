@@ -39,6 +39,7 @@ public:
 
     // Never blocks other controls.
     bool HandleInput() override;
+    void PreInput() override;
     void Update(float dt) override;
 
     void AttachHint(cGameObject* control, cPopupWindow* popup, const SharedPointer<cDelegate>& factory);
@@ -82,4 +83,8 @@ private:
     SharedPointer<cDelegate> popupDeleteDelegate;
     // A factory popup tells the manager when it is deleted.
     bool shownFromFactory = false;
+    // Whether the last input pass that came this way reached the manager's
+    // own input: a modal window in front keeps it away, and the controls
+    // under that window are no longer the mouse's.
+    bool inputReached = true;
 };
