@@ -1920,6 +1920,8 @@ const Screen kScreens[] = {
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
+         // The next income may start a float during those frames.
+         ASSERT_TRUE(g.Until([&g] { return !g.MoneyFloats(); }));
      }},
     // The results come while a hotel's popup shows and the helicopter flies
     // in over the window: the window is in front of both.
