@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +22,29 @@ void KeepGlDriverLoaded()
 {
     static const bool pinned = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr;
     (void)pinned;
+}
+
+// The EGL vendor library loads the driver itself (Mesa's "..._dri.so") and
+// unloads it with the last display, before the leak checker runs: what the
+// driver keeps for the process is then memory no library owns, which no
+// suppression can name. Each driver loaded by now stays loaded instead.
+void KeepDriverModulesLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            const char* name = info->dlpi_name;
+            const size_t length = name != nullptr ? std::strlen(name) : 0;
+            constexpr const char* kSuffix = "_dri.so";
+            const size_t suffix = std::strlen(kSuffix);
+            if (length > suffix && std::strcmp(name + length - suffix, kSuffix) == 0)
+            {
+                // Only promotes a library already loaded; it adds a reference.
+                (void)dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 // Mesa's software rasteriser starts one raster thread per core (it reads
@@ -280,6 +304,10 @@ bool Window::CreateGlContext()
     if (context == nullptr)
     {
         context = SDL_GL_CreateContext(window);
+        if (context != nullptr)
+        {
+            KeepDriverModulesLoaded();
+        }
     }
     return context != nullptr && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) == 0;
 }

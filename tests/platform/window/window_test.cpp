@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,46 @@ TEST(PlatWindow, OffersAGlContextForTheRenderer)
     window.DestroyGlContext();
     EXPECT_FALSE(window.HasGlContext());
     EXPECT_EQ(window.GetGlProcAddress("glClear"), nullptr);
+}
+
+// The GL drivers ("..._dri.so") loaded now.
+std::vector<std::string> LoadedDrivers()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out)
+        {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string suffix = "_dri.so";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            {
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            }
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Unloaded with the last window, the driver leaves what it keeps for the
+// process to the sanitizer builds' leak check as memory of no library, which
+// no suppression can name: every program that drew would fail that check.
+TEST(PlatWindow, TheGlDriverStaysLoadedAfterTheLastWindow)
+{
+    std::vector<std::string> drivers;
+    {
+        plat::Window window;
+        ASSERT_TRUE(window.Create("driver", 64, 64)) << plat::LastError();
+        ASSERT_TRUE(window.CreateGlContext()) << plat::LastError();
+        drivers = LoadedDrivers();
+        window.DestroyGlContext();
+    }
+    if (drivers.empty())
+    {
+        GTEST_SKIP() << "no driver of that name drew here";
+    }
+    EXPECT_EQ(LoadedDrivers(), drivers);
 }
 
 TEST(PlatCursor, HidesShowsAndToleratesDriversWithoutCursors)
