@@ -515,7 +515,7 @@ void cBuilding::ConfirmDemolish()
 void cBuilding::FinishDemolition()
 {
     CallScript("OnDemolishComplete");
-    state.visible = false;
+    ShowNow(this, false);
     if (RunningLevelLink != nullptr)
     {
         RunningLevelLink->FreeCells(this);

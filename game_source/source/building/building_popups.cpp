@@ -31,7 +31,7 @@ void ShowStars(cGameObject* const (&stars)[3], int32_t level)
     {
         if (stars[k] != nullptr)
         {
-            stars[k]->state.visible = level >= k + 1;
+            object_steps::ShowNow(stars[k], level >= k + 1);
         }
     }
 }
@@ -80,7 +80,7 @@ cHotelPopup::cHotelPopup(const std::string& objectName, cHotel* owner)
     : cPopupWindow(objectName, owner, false), hotel(owner)
 {
     BuildFromNamedScene(this, "hotel_popup");
-    state.visible = false;
+    object_steps::ShowNow(this, false);
     if (const cGameObject* back = childList->FindChild("back"))
     {
         name = back->childList->FindChild("name");
@@ -109,7 +109,7 @@ cIncomePopup::cIncomePopup(const std::string& objectName, cIncomeBuilding* owner
     : cPopupWindow(objectName, owner, false), building(owner)
 {
     BuildFromNamedScene(this, "income_popup");
-    state.visible = false;
+    object_steps::ShowNow(this, false);
     if (const cGameObject* back = childList->FindChild("back"))
     {
         name = back->childList->FindChild("name");

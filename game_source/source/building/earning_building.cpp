@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/profile/saturating.h"
@@ -52,7 +53,7 @@ void cEarningBuilding::ShowCellSigns(bool shown)
     {
         if (cGameObject* sign = childList->FindChild(cellName))
         {
-            sign->state.visible = shown;
+            object_steps::ShowNow(sign, shown);
         }
     }
 }
@@ -66,7 +67,7 @@ void cEarningBuilding::AddCellBonus(const std::string& cellType)
     cellTypes.push_back(cellType);
     if (cGameObject* sign = childList->FindChild(cellType))
     {
-        sign->state.visible = true;
+        object_steps::ShowNow(sign, true);
     }
     float value = 0.0f;
     if (cBuildingManager::Instance()->FindCellTypeValue(cellType, value))

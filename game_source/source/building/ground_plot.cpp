@@ -16,7 +16,7 @@ void cGroundPlot::OnCreated()
     cBuilding::OnCreated();
     if (cGameObject* effects = childList->FindByPath("parent/sfx"))
     {
-        effects->state.visible = false;
+        object_steps::ShowNow(effects, false);
     }
     SetOwned(false);
     offerClosed = true;
@@ -46,7 +46,7 @@ void cGroundPlot::Buy()
     {
         if (sign != nullptr)
         {
-            sign->state.visible = false;
+            object_steps::ShowNow(sign, false);
         }
     }
 }

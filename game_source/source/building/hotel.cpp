@@ -95,11 +95,11 @@ void cHotel::UpdateGuestText(int32_t count)
         if (owned && buildState == kBuildingWorking && count < maxPeople)
         {
             noTourist->state.SetProperty("tourists", std::to_string(maxPeople - count));
-            noTourist->state.visible = true;
+            ShowNow(noTourist, true);
         }
         else
         {
-            noTourist->state.visible = false;
+            ShowNow(noTourist, false);
         }
     }
     UpdateIncomeSign();
@@ -244,7 +244,7 @@ void cHotel::FillInfoPanel(cGameObject* panel) const
     {
         return;
     }
-    panel->state.visible = true;
+    object_steps::ShowAtFirstUpdate(panel, true);
     if (cGameObject* label = panel->childList->FindChild("name"))
     {
         label->state.SetProperty("text_id", GetName());
@@ -259,7 +259,7 @@ void cHotel::FillInfoPanel(cGameObject* panel) const
     if (cGameObject* next = panel->childList->FindChild("upg_income"))
     {
         const bool offered = level < cBuildingManager::Instance()->GetUnlockedLevel(GetName());
-        next->state.visible = offered;
+        object_steps::ShowAtFirstUpdate(next, offered);
         if (offered)
         {
             next->state.SetProperty("text", std::to_string(ComputeIncome(level + 1)));

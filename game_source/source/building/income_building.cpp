@@ -1,5 +1,6 @@
 #include "game_source/source/building/income_building.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/building_popups.h"
@@ -32,7 +33,7 @@ void cIncomeBuilding::OnCreated()
         ranges[k] = childList->FindChild("range_" + std::to_string(k));
         if (ranges[k] != nullptr)
         {
-            ranges[k]->state.visible = false;
+            object_steps::ShowNow(ranges[k], false);
         }
     }
 }
@@ -115,14 +116,14 @@ void cIncomeBuilding::ShowRange()
     Matrix4 at = range->transform.local;
     at._43 = kRangeLift;
     range->transform.SetLocalMatrix(at);
-    range->state.visible = true;
+    object_steps::ShowNow(range, true);
 }
 
 void cIncomeBuilding::HideRange()
 {
     if (cGameObject* range = CurrentRange())
     {
-        range->state.visible = false;
+        object_steps::ShowNow(range, false);
     }
 }
 
@@ -140,7 +141,7 @@ void cIncomeBuilding::FillInfoPanel(cGameObject* panel)
     {
         return;
     }
-    panel->state.visible = true;
+    object_steps::ShowAtFirstUpdate(panel, true);
     if (cGameObject* label = panel->childList->FindChild("name"))
     {
         label->state.SetProperty("text_id", GetName());
@@ -159,6 +160,7 @@ void cIncomeBuilding::FillInfoPanel(cGameObject* panel)
     }
     if (cGameObject* next = panel->childList->FindChild("upg_txt"))
     {
-        next->state.visible = level < cBuildingManager::Instance()->GetUnlockedLevel(GetName());
+        object_steps::ShowAtFirstUpdate(next,
+                                        level < cBuildingManager::Instance()->GetUnlockedLevel(GetName()));
     }
 }

@@ -1,5 +1,6 @@
 #include "game_source/source/building/rating_building.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/building/hotel.h"
@@ -73,7 +74,7 @@ void cRatingBuilding::FillPopup()
     {
         return;
     }
-    menu->ratingInfo->state.visible = true;
+    object_steps::ShowAtFirstUpdate(menu->ratingInfo, true);
     if (cGameObject* title = menu->ratingInfo->childList->FindChild("name"))
     {
         title->state.SetProperty("text_id", GetName());

@@ -46,7 +46,7 @@ cRepairableBuilding::cRepairableBuilding(const std::string& type, cGameObject* l
     {
         LOGF(1, "%s: no scene \"repair\"; the repair figure stays empty", type.c_str());
     }
-    figure->state.visible = false;
+    object_steps::ShowNow(figure, false);
     Matrix4 at;
     at._43 = kFigureLift;
     figure->transform.SetLocalMatrix(at);
@@ -77,13 +77,13 @@ void cRepairableBuilding::OnCreated()
     repairSign = childList->FindByPath("parent/repair");
     if (repairSign != nullptr)
     {
-        repairSign->state.visible = false;
+        object_steps::ShowNow(repairSign, false);
     }
 }
 
 void cRepairableBuilding::PlayWorkerAppear()
 {
-    figure->state.visible = true;
+    object_steps::ShowNow(figure, true);
     PlayOnBoth(figure, "appear");
     figureState = 1;
 }
@@ -115,7 +115,7 @@ void cRepairableBuilding::UpdateWorkerFigure()
     case 3:
         if (!PlaysOnEither(figure, "disappear"))
         {
-            figure->state.visible = false;
+            object_steps::ShowNow(figure, false);
             figureState = 0;
         }
         break;
@@ -150,7 +150,8 @@ void cRepairableBuilding::Break()
     }
     if (repairSign != nullptr)
     {
-        repairSign->state.visible = true;
+        // Drawn in the frame of the breakdown, which comes after the island's update.
+        object_steps::ShowNow(repairSign, true);
     }
     repairPopup->SetMaterials(repairMaterials);
     if (repairPopup->workers != nullptr)
@@ -224,7 +225,7 @@ void cRepairableBuilding::OnRepairDone()
     CallScript("OnRepairComplete");
     if (repairSign != nullptr)
     {
-        repairSign->state.visible = false;
+        object_steps::ShowNow(repairSign, false);
     }
     PlayOnBoth(this, "repair_end");
     if (LevelPanelLink != nullptr)

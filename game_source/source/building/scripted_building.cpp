@@ -188,7 +188,8 @@ void cScriptedBuilding::HintIcon(const cScriptCall& call)
     }
     if (cGameObject* child = popup->childList->FindChild(childName))
     {
-        child->state.visible = visible;
+        // A script sets it while the popup may be open: drawn in the same frame.
+        object_steps::ShowNow(child, visible);
     }
 }
 

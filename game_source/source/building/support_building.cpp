@@ -1,5 +1,6 @@
 #include "game_source/source/building/support_building.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/repairable_building.h"
 #include "game_source/source/building_menu/building_menu.h"
@@ -52,7 +53,7 @@ void cSupportBuilding::FillPopup()
     {
         return;
     }
-    menu->supportInfo->state.visible = true;
+    object_steps::ShowAtFirstUpdate(menu->supportInfo, true);
     if (cGameObject* title = menu->supportInfo->childList->FindChild("name"))
     {
         title->state.SetProperty("text_id", GetName());
@@ -77,14 +78,14 @@ void cSupportBuilding::ShowRange()
     Matrix4 world = range->transform.world;
     world._43 = kRangeDepth;
     range->transform.SetWorldMatrix(world);
-    range->state.visible = true;
+    object_steps::ShowNow(range, true);
 }
 
 void cSupportBuilding::HideRange()
 {
     if (range != nullptr)
     {
-        range->state.visible = false;
+        object_steps::ShowNow(range, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/building/hotel.h"
 #include "game_source/source/walkers/suitcase.h"
@@ -84,7 +85,7 @@ void cTouristWait::TakeBack(int32_t& waiting)
             suitcase->hotel->incoming = std::max(0, suitcase->hotel->incoming - 1);
             suitcase->hotel = nullptr;
         }
-        suitcase->state.visible = false;
+        object_steps::ShowNow(suitcase, false);
         suitcase->MarkForDelete();
         LevelPanelLink->AddTourists(-1);
         ++waiting;
@@ -193,7 +194,7 @@ void cTouristWait::TurnBack(cSuitcase* suitcase)
         suitcase->hotel->incoming = std::max(0, suitcase->hotel->incoming - 1);
         suitcase->hotel = nullptr;
     }
-    suitcase->state.visible = false;
+    object_steps::ShowNow(suitcase, false);
     if (LevelPanelLink != nullptr)
     {
         LevelPanelLink->AddTourists(-1);

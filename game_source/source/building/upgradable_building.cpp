@@ -41,12 +41,12 @@ void cUpgradableBuilding::ShowLevel()
     cRepairableBuilding::OnCreated();
     if (info != nullptr)
     {
-        info->state.visible = true;
+        object_steps::ShowNow(info, true);
         for (const char* signName : kLevelSigns)
         {
             if (cGameObject* sign = info->childList->FindChild(signName))
             {
-                sign->state.visible = false;
+                object_steps::ShowNow(sign, false);
             }
         }
     }
@@ -76,7 +76,8 @@ void cUpgradableBuilding::SetLevel(int32_t value)
             {
                 PlayOnBoth(sign, "appear");
             }
-            sign->state.visible = level >= k;
+            // Drawn in the frame the upgrade ends, in the building's update after its children's.
+            object_steps::ShowNow(sign, level >= k);
         }
     }
     animateNewLevels = false;
@@ -213,7 +214,7 @@ void cUpgradableBuilding::OnDemolitionStarted()
 {
     if (info != nullptr)
     {
-        info->state.visible = false;
+        object_steps::ShowNow(info, false);
     }
 }
 

@@ -53,7 +53,7 @@ cCostPopup::cCostPopup(const std::string& objectName, cGameObject* parent, const
     local.SetTranslation(Vector3(0.0f, 0.0f, depth));
     transform.SetLocalMatrix(local);
     firstText = Find(content, firstTextName);
-    state.visible = false;
+    ShowNow(this, false);
 }
 
 cBuyPopup::cBuyPopup(const std::string& objectName, cGameObject* parent)

@@ -480,7 +480,7 @@ void cGame::RetireLevel(cLevel* level)
     // script), in the middle of a walk over its subtree: it goes in the
     // next update's sweep, and until then it is neither drawn nor handed
     // input.
-    level->state.visible = false;
+    object_steps::ShowNow(level, false);
     level->MarkForDelete();
 }
 

@@ -64,7 +64,7 @@ cBuildingInfoPopup::cBuildingInfoPopup(const std::string& typeName, const char* 
     noMaterial = ChildOf(back, "no_material");
     anchor = kAnchorAbove;
     extraOffset = Vector3(0.0f, kRaise, 0.0f);
-    state.visible = false;
+    ShowNow(this, false);
 }
 
 void cBuildingInfoPopup::PlaceAt(cGameObject* target)

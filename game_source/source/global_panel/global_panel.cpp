@@ -65,7 +65,7 @@ cGlobalPanel::cGlobalPanel(const std::string& objectName, cGameObject* parent)
         characters = chars->GetChildren();
         for (cGameObject* character : characters)
         {
-            character->state.visible = false;
+            object_steps::ShowNow(character, false);
         }
     }
     QueueAttach(this, parent);
@@ -231,7 +231,7 @@ void cGlobalPanel::ArrangeCharacters()
         }
         else
         {
-            character->state.visible = false;
+            object_steps::ShowNow(character, false);
         }
     }
     if (cGameObject* line = childList->FindChild("line"))
@@ -246,7 +246,7 @@ void cGlobalPanel::ArrangeCharacters()
         {
             continue;
         }
-        character->state.visible = true;
+        object_steps::ShowAtFirstUpdate(character, true);
         Matrix4 placed = slots[i - 1]->transform.world;
         placed._43 = kCharacterDepth;
         character->transform.SetWorldMatrix(placed);

@@ -148,7 +148,7 @@ void cLevel::CreateHelicopter()
 {
     helicopter = new cGameObject("helicopter", this);
     BuildFromNamedScene(helicopter, "helicopter");
-    helicopter->state.visible = false;
+    object_steps::ShowNow(helicopter, false);
 }
 
 void cLevel::PreloadPopupScenes()
@@ -168,7 +168,7 @@ void cLevel::CreateIncomeTourist()
 {
     incomeTourist = new cGameObject("income", this);
     BuildFromNamedScene(incomeTourist, "income_tourist");
-    incomeTourist->state.visible = false;
+    object_steps::ShowNow(incomeTourist, false);
 }
 
 void cLevel::CreateRescueTourists()
@@ -185,7 +185,7 @@ void cLevel::CreateRescueTourists()
         rescueTourists[k] = holder->GetChildren().empty() ? nullptr : holder->GetChildren().front();
         if (rescueTourists[k] != nullptr)
         {
-            rescueTourists[k]->state.visible = false;
+            object_steps::ShowNow(rescueTourists[k], false);
         }
     }
 }
@@ -397,17 +397,17 @@ void cLevel::Initialize()
     {
         if (tourist != nullptr)
         {
-            tourist->state.visible = false;
+            object_steps::ShowNow(tourist, false);
         }
     }
-    helicopter->state.visible = false;
+    object_steps::ShowNow(helicopter, false);
     // A rescue cut short by a restart starts again from nothing: the
     // helicopter is back, nobody is in the water.
     rescueState = 0;
     sinking = false;
     if (incomeTourist != nullptr)
     {
-        incomeTourist->state.visible = false;
+        object_steps::ShowNow(incomeTourist, false);
     }
     // A pause of the run before (stop_level) ends with it.
     paused = false;
@@ -531,7 +531,7 @@ void cLevel::Hide()
     jobs.Clear();
     if (rescueTourists[rescueIndex] != nullptr)
     {
-        rescueTourists[rescueIndex]->state.visible = false;
+        object_steps::ShowNow(rescueTourists[rescueIndex], false);
     }
     if (CurrentGameProfile != nullptr)
     {
@@ -704,7 +704,7 @@ int cLevel::LoadRoads(const std::string& layoutName)
     delete roadLayout;
     roadImages.clear();
     roadLayout = new cGameObject(layoutName, this);
-    roadLayout->state.visible = false;
+    object_steps::ShowNow(roadLayout, false);
     BuildFromNamedScene(roadLayout, layoutName);
     for (int n = 0;; ++n)
     {

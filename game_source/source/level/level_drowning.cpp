@@ -98,7 +98,8 @@ bool cLevel::PutSwimmerInWater(int32_t index)
     world.SetTranslation(position);
     swimmer->transform.SetWorldMatrix(world);
     swimmer->UpdateWorld(true, true);
-    swimmer->state.visible = true;
+    // In the water in this frame: the drowning test runs after the island's update.
+    object_steps::ShowNow(swimmer, true);
     PlayOnBoth(swimmer, "build");
     PlayOnBoth(swimmer, "working");
     object_steps::ShowNow(swimmer->childList->FindByPath("tourist"), true);
@@ -180,7 +181,8 @@ bool cLevel::ClickRescue()
     game_objects::SetTranslationKeepingTurn(world, Vector3(kHelicopterStartX, kHelicopterStartY, world._43));
     helicopter->transform.SetWorldMatrix(world);
     helicopter->UpdateWorld(true, true);
-    helicopter->state.visible = true;
+    // Drawn from its first update, with the pose held below; the click comes before it.
+    object_steps::ShowAtFirstUpdate(helicopter, true);
     // It holds the first frame of "safe" while it flies.
     object_steps::HoldFirstFrameOnBoth(helicopter, "safe");
     rescueState = 1;
@@ -218,7 +220,8 @@ void cLevel::FlyHelicopterIn(float step)
     PlayOnBoth(helicopter, "safe");
     if (incomeTourist != nullptr)
     {
-        incomeTourist->state.visible = true;
+        // Out in the frame the helicopter arrives, after the island's update.
+        object_steps::ShowNow(incomeTourist, true);
         incomeTourist->transform.SetWorldMatrix(helicopter->transform.world);
         incomeTourist->UpdateWorld(true, true);
         PlayOnBoth(incomeTourist, "income_tourist");
@@ -255,7 +258,7 @@ void cLevel::UpdateRescue(float step)
             else if (!PlaysOnEither(swimmer, "disappear"))
             {
                 // Lost: nothing is paid.
-                swimmer->state.visible = false;
+                object_steps::ShowNow(swimmer, false);
             }
             break;
         case 1:
@@ -266,7 +269,7 @@ void cLevel::UpdateRescue(float step)
             {
                 PlayOnBoth(helicopter, "up");
                 rescueState = 3;
-                swimmer->state.visible = false;
+                object_steps::ShowNow(swimmer, false);
                 if (cGamePanel* panel = Panel())
                 {
                     panel->status.ChangeMoney(rescueRewards[rescueIndex], false);
@@ -300,7 +303,7 @@ void cLevel::UpdateRescue(float step)
             Overlaps(bounded->transform.worldBounds, cDirectXGraphics::Instance()->GetViewportBox());
         if (!onScreen)
         {
-            helicopter->state.visible = false;
+            object_steps::ShowNow(helicopter, false);
             rescueState = 0;
         }
     }
@@ -311,6 +314,6 @@ void cLevel::UpdateIncomeTourist()
     if (incomeTourist != nullptr && incomeTourist->state.visible &&
         !incomeTourist->motionAnimator->IsAnyPlaying())
     {
-        incomeTourist->state.visible = false;
+        object_steps::ShowNow(incomeTourist, false);
     }
 }

@@ -189,14 +189,14 @@ void cMapGrid::BuildFromGround(cGameObject* level, cGameObject* newGround)
     }
     cells.assign(static_cast<size_t>(width) * height, MapCell());
     DeleteObjects();
-    ground->state.visible = false;
+    object_steps::ShowNow(ground, false);
     RebuildOverlay();
 }
 
 void cMapGrid::TakeGround(cGameObject* newGround)
 {
     ground = newGround;
-    ground->state.visible = false;
+    object_steps::ShowNow(ground, false);
     ground->state.SetProperty("filter", "true");
     const int columns = ParseInt(ground->state.GetProperty("width"));
     const int rows = ParseInt(ground->state.GetProperty("height"));
@@ -586,7 +586,7 @@ void cMapGrid::SetOverlayMode(bool show)
     }
     if (ground != nullptr)
     {
-        ground->state.visible = show;
+        object_steps::ShowNow(ground, show);
     }
     RebuildOverlay();
 }

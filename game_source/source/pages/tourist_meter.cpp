@@ -6,6 +6,7 @@
 #include "engine/source/directx/geometry/geometry.h"
 #include "engine/source/directx/node/graphic_node.h"
 #include "engine/source/log/log.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 
 cTouristMeter::cTouristMeter(const std::string& objectName, cGameObject* parent)
@@ -16,7 +17,7 @@ cTouristMeter::cTouristMeter(const std::string& objectName, cGameObject* parent)
     figure = childList->FindChild("tourist");
     if (figure != nullptr)
     {
-        figure->state.visible = false;
+        object_steps::ShowNow(figure, false);
         figure->CompleteLoading();
         figureBox = figure->transform.localBounds;
     }

@@ -7,6 +7,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_files.h"
 #include "engine/source/scene/game_object.h"
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/profile/profile_content.h"
 
 cGameProfile* CurrentGameProfile = nullptr;
@@ -85,7 +86,7 @@ void cGameProfile::ShowInRow(cGameObject* row)
              row != nullptr ? row->GetName().c_str() : "");
         return;
     }
-    logo->state.visible = true;
+    object_steps::ShowAtFirstUpdate(logo, true);
     logo->state.SetProperty("logo", std::to_string(avatarLogo));
 }
 

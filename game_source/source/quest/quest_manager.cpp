@@ -11,6 +11,7 @@
 #include "engine/source/log/log.h"
 #include "engine/source/scene/camera_object.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
 #include "engine/source/windows/screen_build/screen_build.h"
@@ -610,7 +611,7 @@ void cQuestManager::AddDialogForm(const std::string& name)
         return;
     }
     auto* form = new cMessageBubble(name);
-    form->state.visible = false;
+    object_steps::ShowNow(form, false);
     form->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     forms[name] = form;
     QueueAttach(form, nullptr);
@@ -627,7 +628,7 @@ void cQuestManager::AddScene(const std::string& name)
     {
         BuildFromNamedScene(window, name);
     }
-    window->state.visible = false;
+    object_steps::ShowNow(window, false);
     window->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnFormDeleted));
     scenes[name] = window;
     QueueAttach(window, nullptr);
@@ -790,11 +791,11 @@ void cQuestManager::ClearHighlights()
 {
     for (const auto& [name, form] : forms)
     {
-        form->state.visible = false;
+        object_steps::ShowNow(form, false);
     }
     for (const auto& [name, window] : scenes)
     {
-        window->state.visible = false;
+        object_steps::ShowNow(window, false);
     }
     if (clickCheck != nullptr)
     {

@@ -53,7 +53,7 @@ cResearchPopup::cResearchPopup(const std::string& researchName, const SceneNode*
 void cResearchPopup::Hide()
 {
     cPopupWindow::Hide();
-    state.visible = false;
+    object_steps::ShowNow(this, false);
 }
 
 void cResearchPopup::SetText(const char* child, const std::string& text)
@@ -67,7 +67,7 @@ void cResearchPopup::SetText(const char* child, const std::string& text)
 void cResearchPopup::PlaceAt(cGameObject* target)
 {
     cPopupWindow::PlaceAt(target);
-    state.visible = true;
+    ShowAtFirstUpdate(this, true);
     if (nameText != nullptr)
     {
         nameText->state.SetProperty("text_id", GetName());

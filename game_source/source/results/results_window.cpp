@@ -77,7 +77,7 @@ void cResultsWindow::Show()
     {
         if (cGameObject* object = Find(kSigns[sign]))
         {
-            object->state.visible = sign == medal;
+            object_steps::ShowAtFirstUpdate(object, sign == medal);
         }
     }
     const float time = CurrentGameProfile != nullptr ? CurrentGameProfile->levelTime : 0.0f;

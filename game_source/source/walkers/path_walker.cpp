@@ -1,5 +1,6 @@
 #include "game_source/source/walkers/path_walker.h"
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/map_grid/map_grid.h"
 
@@ -26,7 +27,7 @@ void cPathWalker::Update(float dt)
         if (!path.points.empty() && path.GetLength() <= distance)
         {
             OnReachTarget();
-            state.visible = showAtEnd;
+            object_steps::ShowNow(this, showAtEnd);
         }
     }
     if (stepPending && wasMoving)

@@ -80,7 +80,7 @@ cTourist::cTourist(const std::string& objectName, cGameObject* level) : cPathWal
     showAtEnd = true;
     if (path.points.empty())
     {
-        state.visible = false;
+        object_steps::ShowNow(this, false);
         MarkForDelete();
     }
 }
@@ -164,7 +164,7 @@ void cTourist::ShowDirection(int index)
         {
             continue;
         }
-        object->state.visible = i == index;
+        object_steps::ShowNow(object, i == index);
         if (i == index)
         {
             shown = object;

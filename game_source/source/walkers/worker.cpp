@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_links.h"
@@ -47,7 +48,8 @@ void cWorker::SendTo(cBuilding* building, float delay)
     TakeHome();
     if (!state.visible)
     {
-        state.visible = true;
+        // Out in this frame: it waits where it stands until its delay runs out.
+        object_steps::ShowNow(this, true);
         cell = home;
     }
     startDelay = delay;
@@ -118,7 +120,7 @@ void cWorker::Update(float dt)
         transform.SetOwnColor({1.0f, 1.0f, 1.0f, std::clamp(fadeTimer / kFadeSeconds, 0.0f, 1.0f)});
         if (fadeTimer <= 0.0f)
         {
-            state.visible = false;
+            object_steps::ShowNow(this, false);
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/source/scene/object_steps.h"
 #include "game_source/source/building/building.h"
 #include "game_source/source/building/building_links.h"
 #include "game_source/source/profile/game_profile.h"
@@ -66,7 +67,7 @@ void cWorkerCrew::SetWorkers(int32_t total, int32_t busy)
     {
         auto* walker = new cWorker("worker", parent);
         walker->onDeleteHandler = deletedHandler;
-        walker->state.visible = false;
+        object_steps::ShowNow(walker, false);
         walkers.push_back(walker);
     }
     ShowCounts(total, busy);

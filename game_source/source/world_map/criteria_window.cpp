@@ -2,6 +2,7 @@
 
 #include "engine/source/core/property_table.h"
 #include "engine/source/scene/object_manager.h"
+#include "engine/source/scene/object_steps.h"
 #include "engine/source/windows/screen_build/screen_build.h"
 #include "game_source/source/profile/game_profile.h"
 #include "game_source/source/world_map/world_map.h"
@@ -81,7 +82,7 @@ bool cCriteriaWindow::FillRow(const Row& row, const std::string& kind, const std
     for (cGameObject* kindObject : row.kinds)
     {
         const bool shown = !kind.empty() && kindObject->GetName() == kind;
-        kindObject->state.visible = shown;
+        object_steps::ShowNow(kindObject, shown);
         if (!shown || profile == nullptr)
         {
             continue;
@@ -107,7 +108,7 @@ bool cCriteriaWindow::FillRow(const Row& row, const std::string& kind, const std
         {
             for (cGameObject* picture : kindObject->GetChildren())
             {
-                picture->state.visible = picture->GetName() == argument;
+                object_steps::ShowNow(picture, picture->GetName() == argument);
             }
             tick = IsResearched(profile->research, argument);
         }
@@ -130,11 +131,11 @@ void cCriteriaWindow::PlaceAt(cGameObject* target)
         const bool tick = FillRow(rows[i], kind, argument);
         if (rows[i].check != nullptr)
         {
-            rows[i].check->state.visible = tick;
+            object_steps::ShowNow(rows[i].check, tick);
         }
         if (rows[i].completeBack != nullptr)
         {
-            rows[i].completeBack->state.visible = tick;
+            object_steps::ShowNow(rows[i].completeBack, tick);
         }
     }
     if (cObjectManager::IsAlive())

@@ -35,7 +35,7 @@ cMoneyPriceBubble::cMoneyPriceBubble(const std::string& sceneName, const std::st
     : cPopupWindow(sceneName, parent, false), researchName(research)
 {
     BuildFromNamedScene(this, sceneName);
-    state.visible = false;
+    object_steps::ShowNow(this, false);
 }
 
 void cMoneyPriceBubble::PlaceAt(cGameObject* target)

@@ -168,7 +168,7 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             auto* sfx = new cGameObject("sfx", location);
             BuildFromNamedScene(sfx, "level_sfx");
             PlayOnBoth(sfx, "level_sfx");
-            sfx->state.visible = false;
+            ShowNow(sfx, false);
             ReadLocationDesc(FindLevelInfo(levels, location->GetName()), location->GetName(), descRoot);
             const std::string hint = location->state.GetProperty("hint");
             if (!hint.empty())
@@ -464,7 +464,7 @@ void cWorldMap::RefreshBonuses()
             }
             else if (!PlaysOnEither(bonus, "hide"))
             {
-                bonus->state.visible = false;
+                ShowNow(bonus, false);
                 hidingBonuses.erase(hiding);
             }
             continue;
@@ -473,7 +473,7 @@ void cWorldMap::RefreshBonuses()
         {
             hidingBonuses.erase(hiding);
         }
-        bonus->state.visible = on;
+        ShowNow(bonus, on);
     }
 }
 
@@ -516,7 +516,7 @@ void cWorldMap::RefreshLocations()
         location->state.SetEnabled(open);
         if (cGameObject* cover = shadow != nullptr ? shadow->childList->FindChild(levelName) : nullptr)
         {
-            cover->state.visible = reachable;
+            ShowNow(cover, reachable);
             cover->state.SetEnabled(!open);
         }
         if (hints != nullptr)
@@ -534,7 +534,7 @@ void cWorldMap::RefreshLocations()
         location->state.SetProperty("passed", index > 0 ? "true" : "false");
         if (cGameObject* route = location->childList->FindChild("route"))
         {
-            route->state.visible = reachable;
+            ShowNow(route, reachable);
             if (reachable)
             {
                 ShowNow(route->childList->FindChild("available"), index == 0);
@@ -550,13 +550,13 @@ void cWorldMap::RefreshRoutes()
     for (cGameObject* route : routes)
     {
         const bool bought = IsResearched(profile.research, route->GetName());
-        route->state.visible = bought;
+        ShowNow(route, bought);
         cGameObject* buy = childList->FindChild("buy_" + route->GetName());
         if (buy == nullptr)
         {
             continue;
         }
-        buy->state.visible = !route->state.visible;
+        ShowNow(buy, !route->state.visible);
         const ResearchRecord* record = cBuildingManager::Instance()->FindResearch(route->GetName());
         if (buy->state.visible && record != nullptr)
         {
