@@ -158,6 +158,8 @@ bool Window::Create(const std::string& titleUtf8, int width, int height)
         StopVideo();
         return false;
     }
+    // An OpenGL window has opened the display, and with it the driver.
+    KeepDriverModulesLoaded();
     // The screen saver never starts while the window exists.
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
@@ -304,10 +306,6 @@ bool Window::CreateGlContext()
     if (context == nullptr)
     {
         context = SDL_GL_CreateContext(window);
-        if (context != nullptr)
-        {
-            KeepDriverModulesLoaded();
-        }
     }
     return context != nullptr && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) == 0;
 }

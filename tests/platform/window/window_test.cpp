@@ -154,10 +154,10 @@ TEST(PlatWindow, TheGlDriverStaysLoadedAfterTheLastWindow)
     std::vector<std::string> drivers;
     {
         plat::Window window;
+        // The window alone opens the display and the driver: a program may
+        // end before it makes a context.
         ASSERT_TRUE(window.Create("driver", 64, 64)) << plat::LastError();
-        ASSERT_TRUE(window.CreateGlContext()) << plat::LastError();
         drivers = LoadedDrivers();
-        window.DestroyGlContext();
     }
     if (drivers.empty())
     {
