@@ -49,6 +49,15 @@ private:
     cWalkField<bool>& field;
 };
 
+cGameObject* TreeTopOf(cGameObject* object)
+{
+    while (object->GetParent() != nullptr)
+    {
+        object = object->GetParent();
+    }
+    return object;
+}
+
 bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 {
     for (const cGameObject* walk = candidate; walk != nullptr; walk = walk->GetParent())
@@ -79,7 +88,7 @@ bool IsPlainObject(ObjectCore& core, const cGameObject& object)
 
 // The same for the object at a slot of an order, read only when not known
 // yet. An object of unknown class is in the order's lists; once known, the
-// next update walk may leave it out.
+// next walk may leave it out.
 bool IsPlainAt(ObjectCore& core, cTreeOrder& order, uint32_t slot)
 {
     if (core.kind == ObjectCore::Kind::Unknown)
@@ -307,15 +316,26 @@ cChildList::~cChildList()
     DeleteChildren();
 }
 
-void cChildList::NoteChange()
+void cChildList::NoteAdded(cGameObject* child)
 {
     ++changes;
-    cGameObject* top = owner;
-    while (top->GetParent() != nullptr)
-    {
-        top = top->GetParent();
-    }
+    cGameObject* top = TreeTopOf(owner);
     ++top->childList->treeChanges;
+    if (top->treeOrder != nullptr)
+    {
+        top->treeOrder->ChildAdded(owner, child);
+    }
+}
+
+void cChildList::NoteRemoved(cGameObject* child)
+{
+    ++changes;
+    cGameObject* top = TreeTopOf(owner);
+    ++top->childList->treeChanges;
+    if (top->treeOrder != nullptr)
+    {
+        top->treeOrder->ChildRemoved(owner, child);
+    }
 }
 
 void cChildList::DeleteChildren()
@@ -429,21 +449,21 @@ void cChildList::SetParent(cGameObject* newParent, bool keepWorld)
         cChildList* oldList = parent->childList;
         if (ErasePointer(oldList->children, owner))
         {
-            oldList->NoteChange();
+            oldList->NoteRemoved(owner);
         }
         owner->transform.parent = nullptr;
         parent = nullptr;
     }
     if (newParent != nullptr)
     {
+        owner->transform.parent = &newParent->transform;
+        parent = newParent;
         cChildList* newList = newParent->childList;
         if (std::find(newList->children.begin(), newList->children.end(), owner) == newList->children.end())
         {
             newList->children.push_back(owner);
-            newList->NoteChange();
+            newList->NoteAdded(owner);
         }
-        owner->transform.parent = &newParent->transform;
-        parent = newParent;
     }
     if (keepWorld)
     {
@@ -629,13 +649,14 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
     const cTreeOrder::WalkScope scope(order);
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
+    TreeWalkMark mark = order.Mark();
     StepThrough(order, order.collectSlots, first + 1,
-                [&](auto& slots) { return CollectSlots(order, slots, end, list, camera); });
+                [&](auto& slots) { return CollectSlots(order, slots, end, mark, list, camera); });
 }
 
 template <class Slots>
-bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, RenderList& list,
-                               cViewCamera* camera)
+bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, TreeWalkMark& mark,
+                               RenderList& list, cViewCamera* camera)
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
@@ -653,9 +674,13 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Re
             order.entries[slot].object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
             // frame's list out rather than reading objects that may be gone.
-            if (!order.IsCurrent())
+            if (order.TreeChanges() != mark.changes)
             {
-                return true;
+                if (!order.GoesOnAfter(mark, slot))
+                {
+                    return true;
+                }
+                mark = order.Mark();
             }
             slots.SkipTo(ends[slot]);
             continue;
@@ -712,7 +737,7 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
             // its destructor's handlers change does. It still knows its
             // parent while its "on_delete" runs.
             list.children.erase(list.children.begin() + static_cast<std::ptrdiff_t>(position));
-            list.NoteChange();
+            list.NoteRemoved(child);
             mark = list.ChangeCount();
             delete child;
             if (!list.IsUnchangedSince(mark))
@@ -735,9 +760,9 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 
 // The recursive walk's visits in the same order while the tree stays as
 // it is: a plain object's own step is done here, any other object's Update
-// is called for its subtree. A deletion, or a step that changed the tree,
-// hands the rest to ResumeUpdate. Only the slots of the order's list when
-// it is current.
+// is called for its subtree, a child marked for deletion is deleted as its
+// parent's loop would. A step that changed the tree hands the rest to
+// ResumeUpdate. Only the slots of the order's list when it is current.
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
     order.ReadyLists();
@@ -746,12 +771,14 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     // gives it another slot.
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
+    TreeWalkMark mark = order.Mark();
     StepThrough(order, order.updateSlots, first + 1,
-                [&](auto& slots) { return UpdateSlots(order, slots, first, end, dt); });
+                [&](auto& slots) { return UpdateSlots(order, slots, first, end, mark, dt); });
 }
 
 template <class Slots>
-bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, float dt)
+bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end,
+                              TreeWalkMark& mark, float dt)
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
@@ -761,8 +788,13 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         ObjectCore& core = *cores[slot];
         if (core.pendingDelete)
         {
-            ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
-            return true;
+            if (!DeleteInOrder(order, first, slot, mark, dt))
+            {
+                return true;
+            }
+            // Its slots are dead now; the walk goes on after them.
+            slots.SkipTo(ends[slot]);
+            continue;
         }
         if (!core.visible)
         {
@@ -772,10 +804,16 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         if (!IsPlainAt(core, order, slot))
         {
             order.entries[slot].object->Update(dt);
-            if (!order.IsCurrent())
+            if (order.TreeChanges() != mark.changes)
             {
-                ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
-                return true;
+                // Objects it deleted below itself (or after it, out of other
+                // lists) end no loop of this walk.
+                if (!order.GoesOnAfter(mark, slot))
+                {
+                    ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
+                    return true;
+                }
+                mark = order.Mark();
             }
             slots.SkipTo(ends[slot]);
             continue;
@@ -797,7 +835,7 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
             core.motionPlayer->Update(dt);
             stepped = true;
         }
-        if (stepped && !order.IsCurrent())
+        if (stepped && order.TreeChanges() != mark.changes)
         {
             ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, dt);
             return true;
@@ -808,37 +846,75 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
     return !slots.Stale();
 }
 
+bool cGameObject::DeleteInOrder(cTreeOrder& order, uint32_t first, uint32_t slot, TreeWalkMark& mark,
+                                float dt)
+{
+    const uint32_t parentSlot = order.parents[slot];
+    cGameObject* child = order.entries[slot].object;
+    cChildList& list = order.entries[parentSlot].object->ownChildList;
+    const auto where = std::find(list.children.begin(), list.children.end(), child);
+    if (where == list.children.end())
+    {
+        ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
+        return false;
+    }
+    // As the parent's loop does (UpdateChildrenFrom): taken out, the loop's
+    // count taken again, then deleted. Taking it out leaves its slots dead.
+    const size_t position = static_cast<size_t>(where - list.children.begin());
+    list.children.erase(where);
+    list.NoteRemoved(child);
+    order.entries[parentSlot].listChanges = list.ChangeCount();
+    const TreeWalkMark taken = order.Mark();
+    delete child;
+    if (order.TreeChanges() != taken.changes)
+    {
+        // Its destructor's handlers changed the tree.
+        FinishLoops(order, first, parentSlot, position, dt);
+        return false;
+    }
+    mark = taken;
+    return true;
+}
+
 void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,
                                float dt)
 {
-    const TreeOrderEntry* entries = order.entries.data();
-    cGameObject* child = entries[slot].object;
+    cGameObject* child = order.entries[slot].object;
     if (stop == StopKind::AfterOwnStep)
     {
         // Its own loop starts from the list as the step left it.
         child->UpdateChildrenFrom(0, child->ownChildList.ChangeCount(), dt);
     }
-    bool atChild = stop == StopKind::AtChild;
+    const uint32_t level = order.parents[slot];
+    const std::vector<cGameObject*>& siblings = order.entries[level].object->ownChildList.children;
+    const size_t position =
+        static_cast<size_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
+    FinishLoops(order, first, level, position + (stop == StopKind::AtChild ? 0 : 1), dt);
+}
+
+void cGameObject::FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position,
+                              float dt)
+{
+    const TreeOrderEntry* entries = order.entries.data();
     const uint32_t* parents = order.parents.data();
-    for (uint32_t level = parents[slot];; level = parents[level])
+    for (;;)
     {
         cGameObject* owner = entries[level].object;
-        cChildList& list = owner->ownChildList;
         // The count each of these loops started from is the one the order
-        // was built with. A loop whose list changed ends, as it would have.
+        // holds. A loop whose list changed ends, as it would have.
         const uint32_t mark = entries[level].listChanges;
-        if (list.IsUnchangedSince(mark))
+        if (owner->ownChildList.IsUnchangedSince(mark))
         {
-            const auto where = std::find(list.children.begin(), list.children.end(), child);
-            const size_t position = static_cast<size_t>(where - list.children.begin()) + (atChild ? 0 : 1);
             owner->UpdateChildrenFrom(position, mark, dt);
         }
         if (level == first)
         {
             return;
         }
-        atChild = false;
-        child = owner;
+        level = parents[level];
+        // Read only by a loop whose list is unchanged, which holds the owner.
+        const std::vector<cGameObject*>& above = entries[level].object->ownChildList.children;
+        position = static_cast<size_t>(std::find(above.begin(), above.end(), owner) - above.begin()) + 1;
     }
 }
 
@@ -908,7 +984,9 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     const bool aboveVisible = parent == nullptr || parent->state.effectivelyVisible;
     const bool aboveEnabled = parent == nullptr || parent->state.effectivelyEnabled;
     cTreeOrder* order = ownChildList.children.empty() ? nullptr : WalkableOrder();
-    if (order == nullptr)
+    // Dead slots (a walk that took objects out is still running) have no
+    // object to read a colour from.
+    if (order == nullptr || order->deadSlots != 0)
     {
         PropagateWorld(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
         return;
@@ -966,7 +1044,7 @@ cTreeOrder* cGameObject::WalkableOrder()
     if (order != nullptr && order->IsCurrent())
     {
         const uint32_t slot = coreHandle.core->orderSlot;
-        const bool placed = slot < order->entries.size() && order->entries[slot].object == this;
+        const bool placed = slot < order->cores.size() && order->cores[slot] == coreHandle.core;
         return placed ? order : nullptr;
     }
     // Only a walk from the top builds it, so objects added one by one, each
@@ -986,7 +1064,12 @@ cTreeOrder* cGameObject::WalkableOrder()
 
 void cGameObject::DropTreeOrder()
 {
-    if (treeOrder != nullptr && treeOrder->activeWalks == 0)
+    if (treeOrder == nullptr)
+    {
+        return;
+    }
+    treeOrder->Forget();
+    if (treeOrder->activeWalks == 0)
     {
         delete treeOrder;
         treeOrder = nullptr;
@@ -1007,6 +1090,7 @@ void cGameObject::Reorder(bool toFront)
         return;
     }
     list->children.erase(position);
+    list->NoteRemoved(this);
     if (toFront)
     {
         list->children.insert(list->children.begin(), this);
@@ -1015,7 +1099,7 @@ void cGameObject::Reorder(bool toFront)
     {
         list->children.push_back(this);
     }
-    list->NoteChange();
+    list->NoteAdded(this);
 }
 
 void cGameObject::MarkForDelete()
