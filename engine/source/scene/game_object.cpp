@@ -40,13 +40,13 @@ SharedPointer<cDelegate>& EventEntry(cGameObject& object, const char* eventName)
 class cWalkFlagProperty : public cProperty
 {
 public:
-    explicit cWalkFlagProperty(cWalkField<bool>& flag) : field(flag) {}
+    explicit cWalkFlagProperty(cWalkField<&ObjectCore::visible>& flag) : field(flag) {}
 
     void Set(const std::string& text) override { field = IsTrueString(text); }
     void Get(std::string& output) const override { output = BoolToString(field); }
 
 private:
-    cWalkField<bool>& field;
+    cWalkField<&ObjectCore::visible>& field;
 };
 
 cGameObject* TreeTopOf(cGameObject* object)
@@ -93,7 +93,7 @@ bool IsPlainAt(ObjectCore& core, cTreeOrder& order, uint32_t slot)
 {
     if (core.kind == ObjectCore::Kind::Unknown)
     {
-        ++order.kindsFound;
+        order.NoteKindFound(core);
         return IsPlainObject(core, *order.entries[slot].object);
     }
     return core.kind == ObjectCore::Kind::Plain;
@@ -140,14 +140,14 @@ private:
 };
 
 // Only the slots of one of the order's lists: the others have nothing to
-// do. Stale once any walk field changed since the list was made; the walk
-// then goes on over every slot from Resume().
+// do. Stale once a walk field of the order's cores changed since the list
+// was mended; the walk then goes on over every slot from Resume().
 class cListedSlots
 {
 public:
-    cListedSlots(const std::vector<uint32_t>& list, uint32_t from, uint32_t writesAt)
+    cListedSlots(const std::vector<uint32_t>& list, uint32_t from, const cTreeOrder& listed)
         : at(std::lower_bound(list.data(), list.data() + list.size() - 1, from)),
-          last(list.data() + list.size() - 1), resume(from), writes(writesAt)
+          last(list.data() + list.size() - 1), resume(from), order(listed), writes(listed.listsAt)
     {
     }
 
@@ -175,7 +175,7 @@ public:
         resume = past;
         at = std::lower_bound(at, last, past);
     }
-    bool Stale() const { return object_core::WalkWrites() != writes; }
+    bool Stale() const { return order.writes != writes; }
     uint32_t Resume() const { return resume; }
 
 private:
@@ -183,6 +183,7 @@ private:
     const uint32_t* at;
     const uint32_t* last;
     uint32_t resume;
+    const cTreeOrder& order;
     uint32_t writes;
 };
 
@@ -195,7 +196,7 @@ void StepThrough(const cTreeOrder& order, const std::vector<uint32_t>& list, uin
 {
     if (order.ListsCurrent())
     {
-        cListedSlots listed(list, from, order.listsAt);
+        cListedSlots listed(list, from, order);
         if (steps(listed))
         {
             return;
@@ -282,11 +283,11 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
                                 (crossed ? kAlphaCrossed : 0));
 }
 
-void NoteAlphaCrossed(uint8_t passed)
+void NoteAlphaCrossed(uint8_t passed, ObjectCore& core)
 {
     if ((passed & kAlphaCrossed) != 0)
     {
-        object_core::NoteWalkWrite();
+        object_core::NoteWalkWrite(core);
     }
 }
 
@@ -540,11 +541,11 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : sortKey(coreHandle.core->sortKey), pendingDelete(coreHandle.core->pendingDelete),
-      customDraw(coreHandle.core->customDraw), suppressDraw(coreHandle.core->suppressDraw),
-      graphicNode(coreHandle.core->graphicNode), state(this, *coreHandle.core), childList(&ownChildList),
-      onDeleteHandler(EventEntry(*this, "on_delete")), onInputHandler(EventEntry(*this, "on_input")),
-      modelAnimator(&ownModelAnimator), motionAnimator(&ownMotionAnimator)
+    : sortKey(coreHandle.core->sortKey), pendingDelete(*coreHandle.core), customDraw(*coreHandle.core),
+      suppressDraw(*coreHandle.core), graphicNode(*coreHandle.core), state(this, *coreHandle.core),
+      childList(&ownChildList), onDeleteHandler(EventEntry(*this, "on_delete")),
+      onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
+      motionAnimator(&ownMotionAnimator)
 {
     name = objectName;
     if (parent != nullptr)
@@ -822,7 +823,7 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         if (core.waitingForFirstUpdate)
         {
             core.waitingForFirstUpdate = false;
-            object_core::NoteWalkWrite();
+            object_core::NoteWalkWrite(core);
         }
         bool stepped = false;
         if (core.graphicNode != nullptr)
@@ -1016,7 +1017,14 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
                                        (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
         passedAny |= passDown[slot];
     }
-    NoteAlphaCrossed(passedAny);
+    // Noted once the loop has ended: a note inside it slows every step.
+    if ((passedAny & kAlphaCrossed) != 0)
+    {
+        for (uint32_t slot = first; slot < end; ++slot)
+        {
+            NoteAlphaCrossed(passDown[slot], *cores[slot]);
+        }
+    }
 }
 
 void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
@@ -1025,7 +1033,7 @@ void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const Ob
     const uint8_t passed = PropagateCore(
         *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
         colorChanged, above, aboveVisible, aboveEnabled);
-    NoteAlphaCrossed(passed);
+    NoteAlphaCrossed(passed, *coreHandle.core);
     for (cGameObject* child : ownChildList.children)
     {
         child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,

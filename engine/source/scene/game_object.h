@@ -101,9 +101,9 @@ class cObjectState
 {
 public:
     cObjectState(cGameObject* stateOwner, ObjectCore& core)
-        : owner(stateOwner), enabled(core.enabled), visible(core.visible),
+        : owner(stateOwner), enabled(core.enabled), visible(core),
           effectivelyVisible(core.effectivelyVisible), effectivelyEnabled(core.effectivelyEnabled),
-          waitingForFirstUpdate(core.waitingForFirstUpdate)
+          waitingForFirstUpdate(core)
     {
     }
     virtual ~cObjectState() = default;
@@ -121,12 +121,12 @@ public:
     // The flags live in the owner's core.
     cGameObject* owner;
     bool& enabled;
-    cWalkField<bool> visible;
+    cWalkField<&ObjectCore::visible> visible;
     bool& effectivelyVisible;
     bool& effectivelyEnabled;
     // Set while an object just shown has not been updated yet: it takes no
     // input and is not drawn.
-    cWalkField<bool> waitingForFirstUpdate;
+    cWalkField<&ObjectCore::waitingForFirstUpdate> waitingForFirstUpdate;
     cPropertyTable properties;
 };
 
@@ -273,18 +273,18 @@ public:
     // object_core.h): these and the state's and transform's flags,
     // colours and matrices are references into it.
     int32_t& sortKey;
-    cWalkField<bool> pendingDelete;
+    cWalkField<&ObjectCore::pendingDelete> pendingDelete;
     // Enters the render list without a graphic node.
-    cWalkField<bool> customDraw;
+    cWalkField<&ObjectCore::customDraw> customDraw;
     // Neither drawn nor collected, subtree included.
-    cWalkField<bool> suppressDraw;
+    cWalkField<&ObjectCore::suppressDraw> suppressDraw;
     bool lightRec = false;
-    cWalkField<cGraphicNode*> graphicNode;
+    cWalkField<&ObjectCore::graphicNode> graphicNode;
     cObjectState state;
 
 private:
     // The storage behind motionAnimator and childList, in the object itself.
-    cMotionAnimator ownMotionAnimator{this, coreHandle.core->motionPlayer};
+    cMotionAnimator ownMotionAnimator{this, *coreHandle.core};
 
 public:
     cTransform transform{*coreHandle.core};

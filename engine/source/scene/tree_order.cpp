@@ -44,11 +44,41 @@ bool IsBelow(const cGameObject* object, const cGameObject* top)
     return false;
 }
 
+// Puts the slot into the sorted list or takes it out.
+void SetListed(std::vector<uint32_t>& list, uint32_t slot, bool listed)
+{
+    const auto at = std::lower_bound(list.begin(), list.end() - 1, slot);
+    const bool there = *at == slot;
+    if (listed && !there)
+    {
+        list.insert(at, slot);
+    }
+    else if (!listed && there)
+    {
+        list.erase(at);
+    }
+}
+
 } // namespace
+
+namespace object_core
+{
+
+void NoteOrderedWrite(ObjectCore& core)
+{
+    core.order->NoteWrite(core);
+}
+
+} // namespace object_core
 
 cTreeOrder::cTreeOrder(cGameObject* orderTop) : top(orderTop)
 {
     deadCore.visible = false;
+}
+
+cTreeOrder::~cTreeOrder()
+{
+    Forget();
 }
 
 void cTreeOrder::Build()
@@ -81,20 +111,19 @@ void cTreeOrder::ReadyLists()
         return;
     }
     spliced = 0;
-    if (!ListsCurrent())
+    if (!listsMade || listsStale)
     {
         ListSlots();
     }
-    else if (kindsFound != 0)
+    else if (!touched.empty())
     {
-        TrimLists();
+        MendLists();
     }
+    listsAt = writes;
 }
 
 void cTreeOrder::ListSlots()
 {
-    // Read first: a change made while the cores are read leaves the lists stale.
-    const uint32_t writesAt = object_core::WalkWrites();
     updateSlots.clear();
     collectSlots.clear();
     const uint32_t count = static_cast<uint32_t>(cores.size());
@@ -117,44 +146,96 @@ void cTreeOrder::ListSlots()
     updateSlots.push_back(kListEnd);
     collectSlots.push_back(kListEnd);
     listsMade = true;
-    listsAt = writesAt;
-    kindsFound = 0;
+    listsStale = false;
+    touched.clear();
+    listsAt = writes;
 }
 
-// Nothing else changed since the lists were made: only the slots in them
-// can have nothing to do now.
-void cTreeOrder::TrimLists()
+void cTreeOrder::MendLists()
 {
-    const auto keep = [this](std::vector<uint32_t>& list, bool (*something)(const ObjectCore&))
+    const uint32_t count = static_cast<uint32_t>(cores.size());
+    for (ObjectCore* core : touched)
     {
-        // The last is the end mark.
-        const auto last = list.end() - 1;
-        const auto kept = std::remove_if(
-            list.begin(), last, [this, something](uint32_t slot) { return !something(*cores[slot]); });
-        list.erase(kept, last);
-    };
-    keep(updateSlots, &SomethingToUpdate);
-    keep(collectSlots, &SomethingToCollect);
-    kindsFound = 0;
+        const uint32_t slot = core->orderSlot;
+        if (core->order != this || slot >= count || cores[slot] != core)
+        {
+            continue;
+        }
+        SetListed(updateSlots, slot, SomethingToUpdate(*core));
+        SetListed(collectSlots, slot, SomethingToCollect(*core));
+    }
+    touched.clear();
+}
+
+void cTreeOrder::NoteWrite(ObjectCore& core)
+{
+    ++writes;
+    Touch(core);
+}
+
+void cTreeOrder::Touch(ObjectCore& core)
+{
+    if (!current || listsStale)
+    {
+        return;
+    }
+    // Each mend is a search and a move in the lists: past this many, one
+    // pass over the cores costs less.
+    if (touched.size() >= 64 + cores.size() / 16)
+    {
+        listsStale = true;
+        touched.clear();
+        return;
+    }
+    touched.push_back(&core);
 }
 
 void cTreeOrder::GiveUp()
 {
     current = false;
     listsMade = false;
+    touched.clear();
     arrivals.clear();
 }
 
 void cTreeOrder::Forget()
 {
+    if (current)
+    {
+        for (ObjectCore* core : cores)
+        {
+            if (core->order == this)
+            {
+                core->order = nullptr;
+            }
+        }
+    }
+    else
+    {
+        // The cores that left the tree since forgot the order then.
+        ForgetBelow(top);
+    }
     GiveUp();
+}
+
+void cTreeOrder::ForgetBelow(cGameObject* object)
+{
+    ObjectCore* core = object->coreHandle.core;
+    if (core->order == this)
+    {
+        core->order = nullptr;
+    }
+    for (cGameObject* child : object->ownChildList.children)
+    {
+        ForgetBelow(child);
+    }
 }
 
 bool cTreeOrder::Holds(const cGameObject* object) const
 {
     const ObjectCore* core = object->coreHandle.core;
     const uint32_t slot = core->orderSlot;
-    return slot < cores.size() && cores[slot] == core;
+    return core->order == this && slot < cores.size() && cores[slot] == core;
 }
 
 bool cTreeOrder::GoesOnAfter(const TreeWalkMark& mark, uint32_t slot)
@@ -190,7 +271,8 @@ bool cTreeOrder::Affords(size_t slots)
 }
 
 // Reads of each object only its child list and its core, and writes the
-// slot into the core, so a build leaves the objects' lines clean.
+// slot and the order into the core, so a build leaves the objects' lines
+// clean.
 template <bool kHinted>
 void cTreeOrder::Add(Sink& sink, uint32_t base, cGameObject* object, uint32_t parent)
 {
@@ -214,6 +296,7 @@ void cTreeOrder::Add(Sink& sink, uint32_t base, cGameObject* object, uint32_t pa
     sink.ends.push_back(0);
     sink.parents.push_back(parent);
     core->orderSlot = slot;
+    core->order = this;
     for (cGameObject* child : list.children)
     {
         Add<kHinted>(sink, base, child, slot);
@@ -305,7 +388,7 @@ void cTreeOrder::SpliceIn(cGameObject* parent, cGameObject* child)
             break;
         }
     }
-    if (listsMade)
+    if (listsMade && !listsStale)
     {
         const auto splice =
             [this, at, added](std::vector<uint32_t>& list, bool (*something)(const ObjectCore&))
@@ -336,6 +419,7 @@ void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
 {
     if (!current)
     {
+        ForgetBelow(child);
         return;
     }
     if (!arrivals.empty())
@@ -353,6 +437,7 @@ void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
     }
     if (!held || (activeWalks == 0 && !Affords(count - slot)))
     {
+        ForgetBelow(child);
         GiveUp();
         return;
     }
@@ -361,6 +446,7 @@ void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
     {
         if (cores[dead] != &deadCore)
         {
+            cores[dead]->order = nullptr;
             cores[dead] = &deadCore;
             ++deadSlots;
         }
@@ -370,6 +456,10 @@ void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
         firstDead = slot;
     }
     deadParents.push_back(parents[slot]);
+    if (!touched.empty())
+    {
+        std::erase_if(touched, [](const ObjectCore* gone) { return gone->order == nullptr; });
+    }
     if (activeWalks == 0)
     {
         DropDeadSlots();
@@ -398,7 +488,7 @@ void cTreeOrder::DropDeadSlots()
     remap[count - from] = kept;
     const auto moved = [this, from](uint32_t slot) { return slot < from ? slot : remap[slot - from]; };
     // The lists and the dead subtrees' parents first: they ask which slots are dead.
-    if (listsMade)
+    if (listsMade && !listsStale)
     {
         for (std::vector<uint32_t>* list : {&updateSlots, &collectSlots})
         {

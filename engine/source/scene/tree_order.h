@@ -41,10 +41,12 @@ class cTreeOrder
 {
 public:
     explicit cTreeOrder(cGameObject* orderTop);
+    // No core is left naming the order.
+    ~cTreeOrder();
     cTreeOrder(const cTreeOrder&) = delete;
     cTreeOrder& operator=(const cTreeOrder&) = delete;
 
-    // The top's subtree, each object's slot in its core.
+    // The top's subtree, each object's slot and this order in its core.
     void Build();
     // The order is the tree's: nothing put in waits.
     bool IsCurrent() const { return current && arrivals.empty(); }
@@ -58,19 +60,24 @@ public:
     // loops over the other lists they left then start from those lists as
     // they are now.
     bool GoesOnAfter(const TreeWalkMark& mark, uint32_t slot);
-    // Before a walk from the top: the update and collection lists made
-    // again from the cores when a walk field changed, or without the
-    // objects whose class was found out and who have nothing to do. Not
-    // while a walk steps through them.
+    // Before a walk from the top: the update and collection lists mended
+    // for the objects whose walk fields changed or whose class was found
+    // out, or made again from the cores. Not while a walk steps through them.
     void ReadyLists();
-    bool ListsCurrent() const { return listsMade && listsAt == object_core::WalkWrites(); }
+    bool ListsCurrent() const { return listsMade && listsAt == writes; }
 
     // What the child lists tell: `child` went into `parent`'s list (its
     // place there is read from the list) or out of it.
     void ChildAdded(cGameObject* parent, cGameObject* child);
     void ChildRemoved(cGameObject* parent, cGameObject* child);
-    // The top joins another tree: the order stays out of date.
+    // The top joins another tree: the cores of its subtree forget the
+    // order, which stays out of date.
     void Forget();
+    // A walk field of the core changed: counts on `writes`, and the lists
+    // are mended for it before the next walk.
+    void NoteWrite(ObjectCore& core);
+    // A walk found out the class of the core's object: it may leave the lists.
+    void NoteKindFound(ObjectCore& core) { Touch(core); }
 
     // Kept while a walk steps through the order: it is neither built again
     // nor spliced then; what changed meanwhile is spliced when the last
@@ -107,14 +114,12 @@ public:
     std::vector<uint8_t> passDown;
     // The slots the update and the collection walks have something to do
     // at, in order, each list ending in a slot past every other: those
-    // walks pass over the rest. Made with the order, kept in step with its
-    // splices, and made again from the cores once a walk field changed
-    // (object_core::WalkWrites); current while the count is still listsAt.
+    // walks pass over the rest. Current while no walk field of the order's
+    // cores changed since they were mended (`writes` is still `listsAt`).
     std::vector<uint32_t> updateSlots;
     std::vector<uint32_t> collectSlots;
+    uint32_t writes = 0;
     uint32_t listsAt = 0;
-    // Objects whose class the walks found out since the lists were made.
-    uint32_t kindsFound = 0;
     // Slots taken out while a walk ran.
     uint32_t deadSlots = 0;
     int activeWalks = 0;
@@ -133,9 +138,13 @@ private:
     void Add(Sink& sink, uint32_t base, cGameObject* object, uint32_t parent);
     // The slots of both lists from the cores, all of them.
     void ListSlots();
-    void TrimLists();
+    // The lists mended for the touched cores alone.
+    void MendLists();
+    void Touch(ObjectCore& core);
     // Out of date until the next build.
     void GiveUp();
+    // The cores of the object's subtree that name this order forget it.
+    void ForgetBelow(cGameObject* object);
     // Whether splicing `slots` more slots stays within what a build costs.
     bool Affords(size_t slots);
     // Whether the object is in the order, at the slot its core names.
@@ -148,6 +157,10 @@ private:
 
     bool current = false;
     bool listsMade = false;
+    // More cores touched than mending is worth: the lists are made again.
+    bool listsStale = false;
+    // Cores whose walk fields changed or whose class was found out.
+    std::vector<ObjectCore*> touched;
     // Objects put into the tree while a walk ran, in that order; their
     // subtrees are read when they are spliced in.
     std::vector<cGameObject*> arrivals;
