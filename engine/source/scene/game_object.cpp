@@ -141,7 +141,9 @@ private:
 
 // Only the slots of one of the order's lists: the others have nothing to
 // do. Stale once a walk field of the order's cores changed since the list
-// was mended; the walk then goes on over every slot from Resume().
+// was mended; the walk then goes on over every slot from Resume(). Its
+// steps are kept inline: called out of the walks' loops, they cost the
+// loops registers.
 class cListedSlots
 {
 public:
@@ -152,7 +154,7 @@ public:
     }
 
     // The same over the list; false also once it went stale.
-    bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
+    [[gnu::always_inline]] bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
     {
         if (Stale() || *at >= end)
         {
@@ -165,12 +167,12 @@ public:
         visited = *at;
         return true;
     }
-    void Next()
+    [[gnu::always_inline]] void Next()
     {
         resume = *at + 1;
         ++at;
     }
-    void SkipTo(uint32_t past)
+    [[gnu::always_inline]] void SkipTo(uint32_t past)
     {
         resume = past;
         at = std::lower_bound(at, last, past);
