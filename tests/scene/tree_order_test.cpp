@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/source/scene/object_manager.h"
 #include "engine/source/scene/object_steps.h"
@@ -53,12 +58,34 @@ public:
         return *static_cast<StepProbeNode*>(object->graphicNode.Get());
     }
 
+    // The probe object named h.
+    template <class Find>
+    static ProbeObject& Hook(const Find& find)
+    {
+        return *static_cast<ProbeObject*>(find("h"));
+    }
+
     // One frame: "a a/b ..." of the lines ending in `what`, below the stage.
     std::string Frame(const std::string& what)
     {
         recorder.Clear();
         harness.Frame();
         return Lines(what);
+    }
+
+    // The update walk's visits: plain objects' steps and other objects' Update.
+    std::string Visits() const
+    {
+        std::string out;
+        for (const std::string& line : recorder.Lines())
+        {
+            if (line.starts_with(kStagePath) && (line.ends_with(":Step") || line.ends_with(":Update")))
+            {
+                const size_t start = std::string(kStagePath).size();
+                out += line.substr(start, line.rfind(':') - start) + " ";
+            }
+        }
+        return out;
     }
 
     std::string Lines(const std::string& what) const
@@ -133,16 +160,7 @@ TEST_F(TreeOrder, UpdateAndDrawOrderFollowTheTreeAsItChangesBetweenFrames)
         recorder.Clear();
         harness.Frame();
         // b is a probe object: its Update, not a node step, stands for it.
-        std::string updates;
-        for (const std::string& line : recorder.Lines())
-        {
-            if (line.starts_with(kStagePath) && (line.ends_with(":Step") || line.ends_with(":Update")))
-            {
-                const size_t start = std::string(kStagePath).size();
-                updates += line.substr(start, line.rfind(':') - start) + " ";
-            }
-        }
-        EXPECT_EQ(updates, step.updates) << step.what;
+        EXPECT_EQ(Visits(), step.updates) << step.what;
         EXPECT_EQ(Lines("Draw"), step.draws) << step.what;
     }
 }
@@ -245,6 +263,85 @@ TEST_F(TreeOrder, ChangesMadeByAStepFollowTheChildListRules)
         const std::string first = Frame("Step");
         const std::string second = Frame("Step");
         EXPECT_EQ(first + "| " + second, std::string(test.firstFrame) + "| " + test.secondFrame);
+    }
+}
+
+struct HookCase
+{
+    const char* what;
+    // What the Update of h, of a class of its own, does first, given the
+    // objects by name.
+    std::function<void(TreeOrder&, std::function<cGameObject*(const char*)>)> arrange;
+    const char* firstFrame;
+    const char* secondFrame;
+};
+
+// Each case on g{h{h1 h2} q s} r{r1 r2 r3}, all plain but h; "|" divides
+// the two frames' visits. The walk over the order goes on after a hook that
+// only took objects out of lists it is not walking.
+TEST_F(TreeOrder, ChangesMadeByAHookFollowTheChildListRules)
+{
+    const HookCase cases[] = {
+        {"its own walk deleting its marked child: the walk goes on after it",
+         [](TreeOrder&, auto find) { find("h1")->MarkForDelete(); }, "g g/h g/h/h2 g/q g/s r r/r1 r/r2 r/r3 ",
+         "g g/h g/h/h2 g/q g/s r r/r1 r/r2 r/r3 "},
+        {"deleting its own child before its walk: the walk goes on after it",
+         [](TreeOrder&, auto find)
+         {
+             cGameObject* victim = find("h2");
+             Hook(find).onUpdate = OnFirstStep([victim] { delete victim; });
+         },
+         "g g/h g/h/h1 g/q g/s r r/r1 r/r2 r/r3 ", "g g/h g/h/h1 g/q g/s r r/r1 r/r2 r/r3 "},
+        {"deleting its later sibling ends its parent's walk",
+         [](TreeOrder&, auto find)
+         {
+             cGameObject* victim = find("q");
+             Hook(find).onUpdate = OnFirstStep([victim] { delete victim; });
+         },
+         "g g/h g/h/h1 g/h/h2 r r/r1 r/r2 r/r3 ", "g g/h g/h/h1 g/h/h2 g/s r r/r1 r/r2 r/r3 "},
+        {"adding a child to its parent ends the parent's walk",
+         [](TreeOrder& t, auto find)
+         {
+             cGameObject* g = find("g");
+             Hook(find).onUpdate = OnFirstStep([&t, g] { t.Plain("n", g); });
+         },
+         "g g/h g/h/h1 g/h/h2 r r/r1 r/r2 r/r3 ", "g g/h g/h/h1 g/h/h2 g/q g/s g/n r r/r1 r/r2 r/r3 "},
+        {"deleting an object of a later list, whose walk has not begun: that walk starts from the list as "
+         "it is, and a later change does not end it",
+         [](TreeOrder& t, auto find)
+         {
+             cGameObject* victim = find("r1");
+             Hook(find).onUpdate = OnFirstStep([victim] { delete victim; });
+             cGameObject* r2 = find("r2");
+             NodeOf(r2).onStep = OnFirstStep([&t, r2] { t.Plain("n", r2); });
+         },
+         "g g/h g/h/h1 g/h/h2 g/q g/s r r/r2 r/r2/n r/r3 ",
+         "g g/h g/h/h1 g/h/h2 g/q g/s r r/r2 r/r2/n r/r3 "},
+    };
+    for (const HookCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        delete stage;
+        stage = new cGameObject("stage", harness.manager->camera);
+        cGameObject* g = Plain("g", stage);
+        ProbeObject* h = new ProbeObject("h", g, &recorder);
+        Plain("h1", h);
+        Plain("h2", h);
+        Plain("q", g);
+        Plain("s", g);
+        cGameObject* r = Plain("r", stage);
+        for (const char* name : {"r1", "r2", "r3"})
+        {
+            Plain(name, r);
+        }
+        harness.Frame();
+        test.arrange(*this, [this](const char* name) { return stage->childList->FindDescendant(name); });
+        recorder.Clear();
+        harness.Frame();
+        const std::string first = Visits();
+        recorder.Clear();
+        harness.Frame();
+        EXPECT_EQ(first + "| " + Visits(), std::string(test.firstFrame) + "| " + test.secondFrame);
     }
 }
 
@@ -386,6 +483,363 @@ TEST_F(TreeOrder, WorldAndFlagsFollowAnObjectMovedOrHiddenDuringTheWalk)
     EXPECT_EQ(Frame("Step"), "");
     EXPECT_FALSE(inner->state.effectivelyVisible);
     EXPECT_EQ(Lines("Draw"), "");
+}
+
+// A tree of plain objects (most with a node that records its steps) and a
+// few of a class of their own, changed at random between frames and by
+// steps during the update walk: leaves and subtrees added, deleted, marked
+// for the update pass to delete, moved, reordered, detached and put back,
+// hidden, given or robbed of a node, faded out, set waiting. Each frame's
+// draws, world matrices and flags, and its steps when no step changed the
+// tree, must be what the tree's own child lists give.
+class InPlaceTree
+{
+public:
+    explicit InPlaceTree(uint32_t seed) : random(seed)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            std::vector<cGameObject*> objects = InTree();
+            Make(objects.empty() || Chance(15) ? root.get() : objects[Pick(objects.size())]);
+        }
+    }
+    ~InPlaceTree()
+    {
+        for (cGameObject* top : detached)
+        {
+            delete top;
+        }
+    }
+    InPlaceTree(const InPlaceTree&) = delete;
+    InPlaceTree& operator=(const InPlaceTree&) = delete;
+
+    // `changes` random changes, and `during` by a step of the frame that
+    // follows: "" when the frame walked as the tree itself, else what differed.
+    std::string ChangeAndWalk(int changes, int during)
+    {
+        for (int i = 0; i < changes; ++i)
+        {
+            Change(nullptr);
+        }
+        ArmStep(during);
+        std::string expectedSteps;
+        std::vector<cGameObject*> updated;
+        ExpectUpdates(root.get(), expectedSteps, updated);
+        std::map<const cGameObject*, bool> waitingAfter;
+        for (cGameObject* object : InTree())
+        {
+            waitingAfter[object] = object->state.waitingForFirstUpdate;
+        }
+        for (cGameObject* object : updated)
+        {
+            waitingAfter[object] = false;
+        }
+
+        recorder.Clear();
+        root->Update(1.0f / 60.0f);
+        root->UpdateWorld(false, false);
+        RenderList list;
+        root->CollectRenderList(list, nullptr);
+        SortRenderList(list);
+
+        std::string steps;
+        for (const std::string& line : recorder.Lines())
+        {
+            if (line.ends_with(":Step") || line.ends_with(":Update"))
+            {
+                steps += line.substr(line.rfind('/') + 1) + " ";
+            }
+        }
+        // A walk a step changed follows the child list rules (the
+        // TreeOrder tests); what it leaves is checked all the same.
+        if (std::exchange(changedByStep, false))
+        {
+            for (cGameObject* object : InTree())
+            {
+                waitingAfter[object] = object->state.waitingForFirstUpdate;
+            }
+        }
+        else if (steps != expectedSteps)
+        {
+            return "steps " + steps + "\nwanted " + expectedSteps;
+        }
+        std::string drawn;
+        for (const RenderEntry& entry : list)
+        {
+            drawn += entry.object->GetName() + " ";
+        }
+        std::string expectedDrawn;
+        ExpectDraws(root.get(), 1.0f, waitingAfter, expectedDrawn);
+        if (drawn != expectedDrawn)
+        {
+            return "drawn " + drawn + "\nwanted " + expectedDrawn;
+        }
+        for (cGameObject* object : InTree())
+        {
+            const cGameObject* parent = object->GetParent();
+            const bool placed =
+                object->transform.world._41 == parent->transform.world._41 + object->transform.local._41 &&
+                object->transform.world._42 == parent->transform.world._42 + object->transform.local._42;
+            const float alpha =
+                std::min(parent->transform.effectiveColor.alpha, object->transform.ownColor.alpha);
+            const bool flags = object->state.effectivelyVisible ==
+                                   (object->state.visible && parent->state.effectivelyVisible) &&
+                               object->transform.effectiveColor.alpha == alpha &&
+                               object->state.waitingForFirstUpdate == waitingAfter[object];
+            if (!placed || !flags)
+            {
+                return "world or flags of " + object->GetPath();
+            }
+        }
+        return "";
+    }
+
+private:
+    size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); }
+    bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
+
+    cGameObject* Make(cGameObject* parent)
+    {
+        std::string name = "o";
+        name += std::to_string(made);
+        cGameObject* object = nullptr;
+        if (Chance(12))
+        {
+            object = new ProbeObject(name, parent, &recorder);
+        }
+        else
+        {
+            object = new cGameObject(name, parent);
+            if (Chance(70))
+            {
+                object->graphicNode = new StepProbeNode(object, &recorder);
+            }
+        }
+        Matrix4 local;
+        local._41 = static_cast<float>(made % 5 + 1);
+        local._42 = static_cast<float>(made % 3);
+        object->transform.SetLocalMatrix(local);
+        ++made;
+        return object;
+    }
+
+    std::vector<cGameObject*> InTree() const
+    {
+        std::vector<cGameObject*> objects;
+        const std::function<void(const cGameObject*)> below = [&](const cGameObject* object)
+        {
+            for (cGameObject* child : object->GetChildren())
+            {
+                objects.push_back(child);
+                below(child);
+            }
+        };
+        below(root.get());
+        return objects;
+    }
+
+    static bool Inside(const cGameObject* object, const cGameObject* top)
+    {
+        for (; object != nullptr; object = object->GetParent())
+        {
+            if (object == top)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Gives a random node of the tree a step that makes `changes` changes, once.
+    void ArmStep(int changes)
+    {
+        std::vector<cGameObject*> stepping;
+        for (cGameObject* object : InTree())
+        {
+            if (dynamic_cast<StepProbeNode*>(object->graphicNode.Get()) != nullptr)
+            {
+                stepping.push_back(object);
+            }
+        }
+        if (changes == 0 || stepping.empty())
+        {
+            return;
+        }
+        cGameObject* running = stepping[Pick(stepping.size())];
+        static_cast<StepProbeNode*>(running->graphicNode.Get())->onStep =
+            [this, running, changes, done = false]() mutable
+        {
+            if (!std::exchange(done, true))
+            {
+                changedByStep = true;
+                for (int i = 0; i < changes; ++i)
+                {
+                    Change(running);
+                }
+            }
+        };
+    }
+
+    // One random change; by the step of `running` when it is not null,
+    // which then deletes neither it, its node nor an object it lies in.
+    void Change(const cGameObject* running)
+    {
+        const std::vector<cGameObject*> objects = InTree();
+        cGameObject* parent = objects.empty() || Chance(10) ? root.get() : objects[Pick(objects.size())];
+        if (objects.empty())
+        {
+            Make(parent);
+            return;
+        }
+        cGameObject* object = objects[Pick(objects.size())];
+        // Grows towards a hundred objects and stays about there.
+        const int adds = objects.size() < 80 ? 35 : 20;
+        const int what = static_cast<int>(Pick(100));
+        if (what < adds)
+        {
+            Make(parent);
+        }
+        else if (what < adds + 8)
+        {
+            if (!Inside(running, object))
+            {
+                delete object;
+            }
+        }
+        else if (what < adds + 18)
+        {
+            object->MarkForDelete();
+        }
+        else if (what < adds + 28)
+        {
+            if (!Inside(parent, object))
+            {
+                object->childList->SetParent(parent, false);
+            }
+        }
+        else if (what < adds + 36)
+        {
+            object->Reorder(Chance(50));
+        }
+        else if (what < adds + 40)
+        {
+            object->childList->SetParent(nullptr, false);
+            detached.push_back(object);
+        }
+        else if (what < adds + 44)
+        {
+            if (!detached.empty())
+            {
+                const size_t index = Pick(detached.size());
+                cGameObject* top = detached[index];
+                detached.erase(detached.begin() + static_cast<std::ptrdiff_t>(index));
+                // Sometimes with an order of its own, walked before it joins.
+                if (Chance(50))
+                {
+                    top->UpdateWorld(true, true);
+                }
+                top->childList->SetParent(parent, false);
+            }
+        }
+        else if (what < adds + 52)
+        {
+            object->state.visible = !object->state.visible;
+        }
+        else if (what < adds + 60)
+        {
+            if (dynamic_cast<ProbeObject*>(object) == nullptr && object != running)
+            {
+                if (object->graphicNode != nullptr)
+                {
+                    delete object->graphicNode.Get();
+                    object->graphicNode = nullptr;
+                }
+                else
+                {
+                    object->graphicNode = new StepProbeNode(object, &recorder);
+                }
+            }
+        }
+        else if (what < adds + 66)
+        {
+            const float alpha = object->transform.ownColor.alpha > 0.5f ? 0.0f : 1.0f;
+            object->transform.SetOwnColor({1, 1, 1, alpha});
+        }
+        else if (what < adds + 70)
+        {
+            object->state.waitingForFirstUpdate = true;
+        }
+    }
+
+    // The update walk as the child lists give it: marked children deleted,
+    // hidden ones passed over with their subtrees.
+    static void ExpectUpdates(const cGameObject* object, std::string& steps,
+                              std::vector<cGameObject*>& updated)
+    {
+        for (cGameObject* child : object->GetChildren())
+        {
+            if (child->IsMarkedForDelete() || !child->state.visible)
+            {
+                continue;
+            }
+            updated.push_back(child);
+            if (dynamic_cast<ProbeObject*>(child) != nullptr)
+            {
+                steps += child->GetName() + ":Update ";
+            }
+            else if (child->graphicNode != nullptr)
+            {
+                steps += child->GetName() + ":Step ";
+            }
+            ExpectUpdates(child, steps, updated);
+        }
+    }
+
+    static void ExpectDraws(const cGameObject* object, float above,
+                            const std::map<const cGameObject*, bool>& waiting, std::string& drawn)
+    {
+        const float alpha = std::min(above, object->transform.ownColor.alpha);
+        if (alpha <= cGameObject::kMinimumAlpha)
+        {
+            return;
+        }
+        if (object->graphicNode != nullptr)
+        {
+            drawn += object->GetName() + " ";
+        }
+        for (const cGameObject* child : object->GetChildren())
+        {
+            if (child->state.visible && !waiting.at(child))
+            {
+                ExpectDraws(child, alpha, waiting, drawn);
+            }
+        }
+    }
+
+    std::mt19937 random;
+    EventRecorder recorder;
+    std::unique_ptr<cGameObject> root = std::make_unique<cGameObject>("root", nullptr);
+    std::vector<cGameObject*> detached;
+    int made = 0;
+    bool changedByStep = false;
+};
+
+// A few changes between most frames, in some many more than splicing them
+// in place is worth (the order is then built again); in every fifth frame a
+// step changes the tree too.
+TEST(TreeOrderInPlace, RandomLeafChangesWalkAsTheTreeItself)
+{
+    for (const uint32_t seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        InPlaceTree tree(seed);
+        for (int frame = 0; frame < 1500; ++frame)
+        {
+            const int changes = frame % 97 == 50 ? 60 : 1 + frame % 3;
+            const int during = frame % 5 == 4 ? 1 + frame % 2 : 0;
+            ASSERT_EQ(tree.ChangeAndWalk(changes, during), "") << "frame " << frame;
+        }
+    }
 }
 
 } // namespace

@@ -54,8 +54,8 @@ class cMotionAnimator : public cMotionTarget
 {
 public:
     // The player pointer lives in the owner's core, where the update walk reads it.
-    cMotionAnimator(cGameObject* animatorOwner, cMotionPlayer*& playerSlot)
-        : owner(animatorOwner), player(playerSlot)
+    cMotionAnimator(cGameObject* animatorOwner, ObjectCore& ownerCore)
+        : owner(animatorOwner), player(ownerCore)
     {
     }
     ~cMotionAnimator() override;
@@ -91,7 +91,7 @@ public:
 
     cGameObject* owner;
     // Owned; null while the object has no motion.
-    cWalkField<cMotionPlayer*> player;
+    cWalkField<&ObjectCore::motionPlayer> player;
 
 private:
     template <class Call>

@@ -40,14 +40,23 @@ SharedPointer<cDelegate>& EventEntry(cGameObject& object, const char* eventName)
 class cWalkFlagProperty : public cProperty
 {
 public:
-    explicit cWalkFlagProperty(cWalkField<bool>& flag) : field(flag) {}
+    explicit cWalkFlagProperty(cWalkField<&ObjectCore::visible>& flag) : field(flag) {}
 
     void Set(const std::string& text) override { field = IsTrueString(text); }
     void Get(std::string& output) const override { output = BoolToString(field); }
 
 private:
-    cWalkField<bool>& field;
+    cWalkField<&ObjectCore::visible>& field;
 };
+
+cGameObject* TreeTopOf(cGameObject* object)
+{
+    while (object->GetParent() != nullptr)
+    {
+        object = object->GetParent();
+    }
+    return object;
+}
 
 bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 {
@@ -79,12 +88,12 @@ bool IsPlainObject(ObjectCore& core, const cGameObject& object)
 
 // The same for the object at a slot of an order, read only when not known
 // yet. An object of unknown class is in the order's lists; once known, the
-// next update walk may leave it out.
+// next walk may leave it out.
 bool IsPlainAt(ObjectCore& core, cTreeOrder& order, uint32_t slot)
 {
     if (core.kind == ObjectCore::Kind::Unknown)
     {
-        ++order.kindsFound;
+        order.NoteKindFound(core);
         return IsPlainObject(core, *order.entries[slot].object);
     }
     return core.kind == ObjectCore::Kind::Plain;
@@ -131,19 +140,21 @@ private:
 };
 
 // Only the slots of one of the order's lists: the others have nothing to
-// do. Stale once any walk field changed since the list was made; the walk
-// then goes on over every slot from Resume().
+// do. Stale once a walk field of the order's cores changed since the list
+// was mended; the walk then goes on over every slot from Resume(). Its
+// steps are kept inline: called out of the walks' loops, they cost the
+// loops registers.
 class cListedSlots
 {
 public:
-    cListedSlots(const std::vector<uint32_t>& list, uint32_t from, uint32_t writesAt)
+    cListedSlots(const std::vector<uint32_t>& list, uint32_t from, const cTreeOrder& listed)
         : at(std::lower_bound(list.data(), list.data() + list.size() - 1, from)),
-          last(list.data() + list.size() - 1), resume(from), writes(writesAt)
+          last(list.data() + list.size() - 1), resume(from), order(listed), writes(listed.listsAt)
     {
     }
 
     // The same over the list; false also once it went stale.
-    bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
+    [[gnu::always_inline]] bool Visit(ObjectCore* const* cores, uint32_t end, uint32_t& visited) const
     {
         if (Stale() || *at >= end)
         {
@@ -156,17 +167,17 @@ public:
         visited = *at;
         return true;
     }
-    void Next()
+    [[gnu::always_inline]] void Next()
     {
         resume = *at + 1;
         ++at;
     }
-    void SkipTo(uint32_t past)
+    [[gnu::always_inline]] void SkipTo(uint32_t past)
     {
         resume = past;
         at = std::lower_bound(at, last, past);
     }
-    bool Stale() const { return object_core::WalkWrites() != writes; }
+    bool Stale() const { return order.writes != writes; }
     uint32_t Resume() const { return resume; }
 
 private:
@@ -174,6 +185,7 @@ private:
     const uint32_t* at;
     const uint32_t* last;
     uint32_t resume;
+    const cTreeOrder& order;
     uint32_t writes;
 };
 
@@ -186,7 +198,7 @@ void StepThrough(const cTreeOrder& order, const std::vector<uint32_t>& list, uin
 {
     if (order.ListsCurrent())
     {
-        cListedSlots listed(list, from, order.listsAt);
+        cListedSlots listed(list, from, order);
         if (steps(listed))
         {
             return;
@@ -273,11 +285,11 @@ PropagateCore(ObjectCore& self, const OwnColor& ownColorOf, bool matrixChanged, 
                                 (crossed ? kAlphaCrossed : 0));
 }
 
-void NoteAlphaCrossed(uint8_t passed)
+void NoteAlphaCrossed(uint8_t passed, ObjectCore& core)
 {
     if ((passed & kAlphaCrossed) != 0)
     {
-        object_core::NoteWalkWrite();
+        object_core::NoteWalkWrite(core);
     }
 }
 
@@ -307,15 +319,26 @@ cChildList::~cChildList()
     DeleteChildren();
 }
 
-void cChildList::NoteChange()
+void cChildList::NoteAdded(cGameObject* child)
 {
     ++changes;
-    cGameObject* top = owner;
-    while (top->GetParent() != nullptr)
-    {
-        top = top->GetParent();
-    }
+    cGameObject* top = TreeTopOf(owner);
     ++top->childList->treeChanges;
+    if (top->treeOrder != nullptr)
+    {
+        top->treeOrder->ChildAdded(owner, child);
+    }
+}
+
+void cChildList::NoteRemoved(cGameObject* child)
+{
+    ++changes;
+    cGameObject* top = TreeTopOf(owner);
+    ++top->childList->treeChanges;
+    if (top->treeOrder != nullptr)
+    {
+        top->treeOrder->ChildRemoved(owner, child);
+    }
 }
 
 void cChildList::DeleteChildren()
@@ -429,21 +452,21 @@ void cChildList::SetParent(cGameObject* newParent, bool keepWorld)
         cChildList* oldList = parent->childList;
         if (ErasePointer(oldList->children, owner))
         {
-            oldList->NoteChange();
+            oldList->NoteRemoved(owner);
         }
         owner->transform.parent = nullptr;
         parent = nullptr;
     }
     if (newParent != nullptr)
     {
+        owner->transform.parent = &newParent->transform;
+        parent = newParent;
         cChildList* newList = newParent->childList;
         if (std::find(newList->children.begin(), newList->children.end(), owner) == newList->children.end())
         {
             newList->children.push_back(owner);
-            newList->NoteChange();
+            newList->NoteAdded(owner);
         }
-        owner->transform.parent = &newParent->transform;
-        parent = newParent;
     }
     if (keepWorld)
     {
@@ -520,11 +543,11 @@ void cTransform::UpdateBounds()
 // ---- object ----
 
 cGameObject::cGameObject(const std::string& objectName, cGameObject* parent)
-    : sortKey(coreHandle.core->sortKey), pendingDelete(coreHandle.core->pendingDelete),
-      customDraw(coreHandle.core->customDraw), suppressDraw(coreHandle.core->suppressDraw),
-      graphicNode(coreHandle.core->graphicNode), state(this, *coreHandle.core), childList(&ownChildList),
-      onDeleteHandler(EventEntry(*this, "on_delete")), onInputHandler(EventEntry(*this, "on_input")),
-      modelAnimator(&ownModelAnimator), motionAnimator(&ownMotionAnimator)
+    : sortKey(coreHandle.core->sortKey), pendingDelete(*coreHandle.core), customDraw(*coreHandle.core),
+      suppressDraw(*coreHandle.core), graphicNode(*coreHandle.core), state(this, *coreHandle.core),
+      childList(&ownChildList), onDeleteHandler(EventEntry(*this, "on_delete")),
+      onInputHandler(EventEntry(*this, "on_input")), modelAnimator(&ownModelAnimator),
+      motionAnimator(&ownMotionAnimator)
 {
     name = objectName;
     if (parent != nullptr)
@@ -629,13 +652,14 @@ void cGameObject::CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamer
     const cTreeOrder::WalkScope scope(order);
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
+    TreeWalkMark mark = order.Mark();
     StepThrough(order, order.collectSlots, first + 1,
-                [&](auto& slots) { return CollectSlots(order, slots, end, list, camera); });
+                [&](auto& slots) { return CollectSlots(order, slots, end, mark, list, camera); });
 }
 
 template <class Slots>
-bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, RenderList& list,
-                               cViewCamera* camera)
+bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, TreeWalkMark& mark,
+                               RenderList& list, cViewCamera* camera)
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
@@ -653,9 +677,13 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Re
             order.entries[slot].object->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
             // frame's list out rather than reading objects that may be gone.
-            if (!order.IsCurrent())
+            if (order.TreeChanges() != mark.changes)
             {
-                return true;
+                if (!order.GoesOnAfter(mark, slot))
+                {
+                    return true;
+                }
+                mark = order.Mark();
             }
             slots.SkipTo(ends[slot]);
             continue;
@@ -712,7 +740,7 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
             // its destructor's handlers change does. It still knows its
             // parent while its "on_delete" runs.
             list.children.erase(list.children.begin() + static_cast<std::ptrdiff_t>(position));
-            list.NoteChange();
+            list.NoteRemoved(child);
             mark = list.ChangeCount();
             delete child;
             if (!list.IsUnchangedSince(mark))
@@ -735,9 +763,9 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
 
 // The recursive walk's visits in the same order while the tree stays as
 // it is: a plain object's own step is done here, any other object's Update
-// is called for its subtree. A deletion, or a step that changed the tree,
-// hands the rest to ResumeUpdate. Only the slots of the order's list when
-// it is current.
+// is called for its subtree, a child marked for deletion is deleted as its
+// parent's loop would. A step that changed the tree hands the rest to
+// ResumeUpdate. Only the slots of the order's list when it is current.
 void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
 {
     order.ReadyLists();
@@ -746,12 +774,14 @@ void cGameObject::UpdateInOrder(cTreeOrder& order, float dt)
     // gives it another slot.
     const uint32_t first = coreHandle.core->orderSlot;
     const uint32_t end = order.ends[first];
+    TreeWalkMark mark = order.Mark();
     StepThrough(order, order.updateSlots, first + 1,
-                [&](auto& slots) { return UpdateSlots(order, slots, first, end, dt); });
+                [&](auto& slots) { return UpdateSlots(order, slots, first, end, mark, dt); });
 }
 
 template <class Slots>
-bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, float dt)
+bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end,
+                              TreeWalkMark& mark, float dt)
 {
     ObjectCore* const* cores = order.cores.data();
     const uint32_t* ends = order.ends.data();
@@ -761,8 +791,13 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         ObjectCore& core = *cores[slot];
         if (core.pendingDelete)
         {
-            ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
-            return true;
+            if (!DeleteInOrder(order, first, slot, mark, dt))
+            {
+                return true;
+            }
+            // Its slots are dead now; the walk goes on after them.
+            slots.SkipTo(ends[slot]);
+            continue;
         }
         if (!core.visible)
         {
@@ -772,10 +807,16 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         if (!IsPlainAt(core, order, slot))
         {
             order.entries[slot].object->Update(dt);
-            if (!order.IsCurrent())
+            if (order.TreeChanges() != mark.changes)
             {
-                ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
-                return true;
+                // Objects it deleted below itself (or after it, out of other
+                // lists) end no loop of this walk.
+                if (!order.GoesOnAfter(mark, slot))
+                {
+                    ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
+                    return true;
+                }
+                mark = order.Mark();
             }
             slots.SkipTo(ends[slot]);
             continue;
@@ -784,7 +825,7 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         if (core.waitingForFirstUpdate)
         {
             core.waitingForFirstUpdate = false;
-            object_core::NoteWalkWrite();
+            object_core::NoteWalkWrite(core);
         }
         bool stepped = false;
         if (core.graphicNode != nullptr)
@@ -797,7 +838,7 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
             core.motionPlayer->Update(dt);
             stepped = true;
         }
-        if (stepped && !order.IsCurrent())
+        if (stepped && order.TreeChanges() != mark.changes)
         {
             ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, dt);
             return true;
@@ -808,37 +849,75 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
     return !slots.Stale();
 }
 
+bool cGameObject::DeleteInOrder(cTreeOrder& order, uint32_t first, uint32_t slot, TreeWalkMark& mark,
+                                float dt)
+{
+    const uint32_t parentSlot = order.parents[slot];
+    cGameObject* child = order.entries[slot].object;
+    cChildList& list = order.entries[parentSlot].object->ownChildList;
+    const auto where = std::find(list.children.begin(), list.children.end(), child);
+    if (where == list.children.end())
+    {
+        ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
+        return false;
+    }
+    // As the parent's loop does (UpdateChildrenFrom): taken out, the loop's
+    // count taken again, then deleted. Taking it out leaves its slots dead.
+    const size_t position = static_cast<size_t>(where - list.children.begin());
+    list.children.erase(where);
+    list.NoteRemoved(child);
+    order.entries[parentSlot].listChanges = list.ChangeCount();
+    const TreeWalkMark taken = order.Mark();
+    delete child;
+    if (order.TreeChanges() != taken.changes)
+    {
+        // Its destructor's handlers changed the tree.
+        FinishLoops(order, first, parentSlot, position, dt);
+        return false;
+    }
+    mark = taken;
+    return true;
+}
+
 void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,
                                float dt)
 {
-    const TreeOrderEntry* entries = order.entries.data();
-    cGameObject* child = entries[slot].object;
+    cGameObject* child = order.entries[slot].object;
     if (stop == StopKind::AfterOwnStep)
     {
         // Its own loop starts from the list as the step left it.
         child->UpdateChildrenFrom(0, child->ownChildList.ChangeCount(), dt);
     }
-    bool atChild = stop == StopKind::AtChild;
+    const uint32_t level = order.parents[slot];
+    const std::vector<cGameObject*>& siblings = order.entries[level].object->ownChildList.children;
+    const size_t position =
+        static_cast<size_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
+    FinishLoops(order, first, level, position + (stop == StopKind::AtChild ? 0 : 1), dt);
+}
+
+void cGameObject::FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position,
+                              float dt)
+{
+    const TreeOrderEntry* entries = order.entries.data();
     const uint32_t* parents = order.parents.data();
-    for (uint32_t level = parents[slot];; level = parents[level])
+    for (;;)
     {
         cGameObject* owner = entries[level].object;
-        cChildList& list = owner->ownChildList;
         // The count each of these loops started from is the one the order
-        // was built with. A loop whose list changed ends, as it would have.
+        // holds. A loop whose list changed ends, as it would have.
         const uint32_t mark = entries[level].listChanges;
-        if (list.IsUnchangedSince(mark))
+        if (owner->ownChildList.IsUnchangedSince(mark))
         {
-            const auto where = std::find(list.children.begin(), list.children.end(), child);
-            const size_t position = static_cast<size_t>(where - list.children.begin()) + (atChild ? 0 : 1);
             owner->UpdateChildrenFrom(position, mark, dt);
         }
         if (level == first)
         {
             return;
         }
-        atChild = false;
-        child = owner;
+        level = parents[level];
+        // Read only by a loop whose list is unchanged, which holds the owner.
+        const std::vector<cGameObject*>& above = entries[level].object->ownChildList.children;
+        position = static_cast<size_t>(std::find(above.begin(), above.end(), owner) - above.begin()) + 1;
     }
 }
 
@@ -908,7 +987,9 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
     const bool aboveVisible = parent == nullptr || parent->state.effectivelyVisible;
     const bool aboveEnabled = parent == nullptr || parent->state.effectivelyEnabled;
     cTreeOrder* order = ownChildList.children.empty() ? nullptr : WalkableOrder();
-    if (order == nullptr)
+    // Dead slots (a walk that took objects out is still running) have no
+    // object to read a colour from.
+    if (order == nullptr || order->deadSlots != 0)
     {
         PropagateWorld(matrixChanged, colorChanged, above, aboveVisible, aboveEnabled);
         return;
@@ -938,7 +1019,14 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
                                        (inherited & kVisible) != 0, (inherited & kEnabled) != 0);
         passedAny |= passDown[slot];
     }
-    NoteAlphaCrossed(passedAny);
+    // Noted once the loop has ended: a note inside it slows every step.
+    if ((passedAny & kAlphaCrossed) != 0)
+    {
+        for (uint32_t slot = first; slot < end; ++slot)
+        {
+            NoteAlphaCrossed(passDown[slot], *cores[slot]);
+        }
+    }
 }
 
 void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const ObjectCore* above,
@@ -947,7 +1035,7 @@ void cGameObject::PropagateWorld(bool matrixChanged, bool colorChanged, const Ob
     const uint8_t passed = PropagateCore(
         *coreHandle.core, [this]() -> const ObjectColor& { return transform.ownColor; }, matrixChanged,
         colorChanged, above, aboveVisible, aboveEnabled);
-    NoteAlphaCrossed(passed);
+    NoteAlphaCrossed(passed, *coreHandle.core);
     for (cGameObject* child : ownChildList.children)
     {
         child->PropagateWorld((passed & kMatrixChanged) != 0, (passed & kColorChanged) != 0, coreHandle.core,
@@ -966,7 +1054,7 @@ cTreeOrder* cGameObject::WalkableOrder()
     if (order != nullptr && order->IsCurrent())
     {
         const uint32_t slot = coreHandle.core->orderSlot;
-        const bool placed = slot < order->entries.size() && order->entries[slot].object == this;
+        const bool placed = slot < order->cores.size() && order->cores[slot] == coreHandle.core;
         return placed ? order : nullptr;
     }
     // Only a walk from the top builds it, so objects added one by one, each
@@ -986,7 +1074,12 @@ cTreeOrder* cGameObject::WalkableOrder()
 
 void cGameObject::DropTreeOrder()
 {
-    if (treeOrder != nullptr && treeOrder->activeWalks == 0)
+    if (treeOrder == nullptr)
+    {
+        return;
+    }
+    treeOrder->Forget();
+    if (treeOrder->activeWalks == 0)
     {
         delete treeOrder;
         treeOrder = nullptr;
@@ -1007,6 +1100,7 @@ void cGameObject::Reorder(bool toFront)
         return;
     }
     list->children.erase(position);
+    list->NoteRemoved(this);
     if (toFront)
     {
         list->children.insert(list->children.begin(), this);
@@ -1015,7 +1109,7 @@ void cGameObject::Reorder(bool toFront)
     {
         list->children.push_back(this);
     }
-    list->NoteChange();
+    list->NoteAdded(this);
 }
 
 void cGameObject::MarkForDelete()

@@ -26,6 +26,7 @@ class cGameObject;
 class cGraphicNode;
 class cTreeOrder;
 struct SceneNode;
+struct TreeWalkMark;
 
 // One entry of a render list: the object and the view camera in force for
 // it. The sort key, the world depth and the collection order are taken at
@@ -79,8 +80,10 @@ public:
     // nested inside a handler cannot hide a change from the walk outside.
     uint32_t ChangeCount() const { return changes; }
     bool IsUnchangedSince(uint32_t mark) const { return changes == mark; }
-    // Also counts on the list of the tree's top object.
-    void NoteChange();
+    // After `child` went into the vector or out of it: counts here and on
+    // the list of the tree's top object, and tells the tree's order.
+    void NoteAdded(cGameObject* child);
+    void NoteRemoved(cGameObject* child);
     // While the owner is the top of its tree: the changes anywhere in it,
     // and the owner's own moves.
     uint32_t TreeChangeCount() const { return treeChanges; }
@@ -98,9 +101,9 @@ class cObjectState
 {
 public:
     cObjectState(cGameObject* stateOwner, ObjectCore& core)
-        : owner(stateOwner), enabled(core.enabled), visible(core.visible),
+        : owner(stateOwner), enabled(core.enabled), visible(core),
           effectivelyVisible(core.effectivelyVisible), effectivelyEnabled(core.effectivelyEnabled),
-          waitingForFirstUpdate(core.waitingForFirstUpdate)
+          waitingForFirstUpdate(core)
     {
     }
     virtual ~cObjectState() = default;
@@ -118,12 +121,12 @@ public:
     // The flags live in the owner's core.
     cGameObject* owner;
     bool& enabled;
-    cWalkField<bool> visible;
+    cWalkField<&ObjectCore::visible> visible;
     bool& effectivelyVisible;
     bool& effectivelyEnabled;
     // Set while an object just shown has not been updated yet: it takes no
     // input and is not drawn.
-    cWalkField<bool> waitingForFirstUpdate;
+    cWalkField<&ObjectCore::waitingForFirstUpdate> waitingForFirstUpdate;
     cPropertyTable properties;
 };
 
@@ -270,18 +273,18 @@ public:
     // object_core.h): these and the state's and transform's flags,
     // colours and matrices are references into it.
     int32_t& sortKey;
-    cWalkField<bool> pendingDelete;
+    cWalkField<&ObjectCore::pendingDelete> pendingDelete;
     // Enters the render list without a graphic node.
-    cWalkField<bool> customDraw;
+    cWalkField<&ObjectCore::customDraw> customDraw;
     // Neither drawn nor collected, subtree included.
-    cWalkField<bool> suppressDraw;
+    cWalkField<&ObjectCore::suppressDraw> suppressDraw;
     bool lightRec = false;
-    cWalkField<cGraphicNode*> graphicNode;
+    cWalkField<&ObjectCore::graphicNode> graphicNode;
     cObjectState state;
 
 private:
     // The storage behind motionAnimator and childList, in the object itself.
-    cMotionAnimator ownMotionAnimator{this, coreHandle.core->motionPlayer};
+    cMotionAnimator ownMotionAnimator{this, *coreHandle.core};
 
 public:
     cTransform transform{*coreHandle.core};
@@ -336,8 +339,8 @@ private:
     void UpdateChildrenFrom(size_t position, uint32_t mark, float dt);
     void UpdateInOrder(cTreeOrder& order, float dt);
     // Finishes an ordered update walk from slot `first` that stopped at
-    // `slot`: the loops of the objects from there up to the first continue through the child
-    // lists, each as far as it would have.
+    // `slot`: the loops of the objects from there up to the first continue
+    // through the child lists, each as far as it would have.
     enum class StopKind : uint8_t
     {
         // Before the child at the slot (to be deleted) was visited.
@@ -348,13 +351,24 @@ private:
         AfterSubtree,
     };
     void ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt);
+    // The loops of the objects from the one at slot `level` up to `first`
+    // go on through the child lists: the one at `level` from `position`.
+    void FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position, float dt);
+    // The ordered update walk from slot `first` deletes the child marked at
+    // `slot`; true when the walk goes on in order after it (`mark` then
+    // where the tree's changes stand with the child gone), false when it
+    // finished through the child lists.
+    bool DeleteInOrder(cTreeOrder& order, uint32_t first, uint32_t slot, TreeWalkMark& mark, float dt);
     void CollectInOrder(cTreeOrder& order, RenderList& list, cViewCamera* camera);
-    // The ordered walks' steps over the slots `slots` gives, up to `end`:
-    // false when its list went stale (the walk goes on over every slot).
+    // The ordered walks' steps over the slots `slots` gives, up to `end`,
+    // `mark` where the tree's changes stand as they go on in order: false
+    // when its list went stale (the walk goes on over every slot).
     template <class Slots>
-    bool UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, float dt);
+    bool UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, uint32_t end, TreeWalkMark& mark,
+                     float dt);
     template <class Slots>
-    bool CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, RenderList& list, cViewCamera* camera);
+    bool CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, TreeWalkMark& mark, RenderList& list,
+                      cViewCamera* camera);
 
     cModelAnimator ownModelAnimator{this};
     // The order itself while this is the top (the slot in it is in the core).

@@ -10,13 +10,15 @@
 // objects streams through three dense cache lines each instead of picking
 // lines out of objects scattered over the heap.
 
-#include <atomic>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "engine/source/math/matrix4.h"
 
 class cGraphicNode;
 class cMotionPlayer;
+class cTreeOrder;
 
 struct ObjectColor
 {
@@ -61,8 +63,10 @@ struct alignas(64) ObjectCore
         Derived,
     };
     Kind kind = Kind::Unknown;
-    // The object's slot in its tree's order (see tree_order.h).
+    // The object's slot in its tree's order (see tree_order.h), and that
+    // order while the object is in it: a write of a walk field tells it.
     uint32_t orderSlot = 0;
+    cTreeOrder* order = nullptr;
 
     // A line each.
     alignas(64) Matrix4 world;
@@ -78,52 +82,55 @@ namespace object_core
 ObjectCore* Acquire();
 void Release(ObjectCore* core);
 
-// Counts the changes to the fields that decide which objects the update
-// and collection walks have something to do for (shown, waiting, deleted,
-// drawn, the node and player pointers, an alpha crossing the drawing
-// threshold), in any tree. A tree's lists of such objects are
-// current while the count is the one they were made at.
-inline std::atomic<uint32_t> walkWrites{0};
-inline uint32_t WalkWrites()
+// A change to a field that decides which objects the update and collection
+// walks have something to do for (shown, waiting, deleted, drawn, the node
+// and player pointers, an alpha crossing the drawing threshold): the order
+// the core is in notes the object, so its lists are mended for that object
+// alone. A core in no order has no lists to mend. No lock: a tree's objects
+// are written on the thread that walks it (the main thread under the scene
+// lock, or a loader thread for a tree it builds apart).
+void NoteOrderedWrite(ObjectCore& core);
+inline void NoteWalkWrite(ObjectCore& core)
 {
-    return walkWrites.load(std::memory_order_relaxed);
-}
-inline void NoteWalkWrite()
-{
-    walkWrites.fetch_add(1, std::memory_order_relaxed);
+    if (core.order != nullptr)
+    {
+        NoteOrderedWrite(core);
+    }
 }
 
 } // namespace object_core
 
 // A public field of an object that lives in its core and decides what the
-// walks visit: read like the field itself, and a write that changes the
-// value is counted (object_core::NoteWalkWrite).
-template <class T>
+// walks visit (`Field`, a member of ObjectCore): read like the field itself,
+// and a write that changes the value is noted (object_core::NoteWalkWrite).
+template <auto Field>
 class cWalkField
 {
 public:
-    explicit cWalkField(T& field) : value(field) {}
+    using Value = std::remove_cvref_t<decltype(std::declval<ObjectCore&>().*Field)>;
+
+    explicit cWalkField(ObjectCore& fieldCore) : core(fieldCore) {}
     // A copy would be a second name of the field, not its value: say the
     // type where one is wanted (a lambda's `-> bool`).
     cWalkField(const cWalkField&) = delete;
 
-    cWalkField& operator=(T written)
+    cWalkField& operator=(Value written)
     {
-        if (value != written)
+        if (core.*Field != written)
         {
-            value = written;
-            object_core::NoteWalkWrite();
+            core.*Field = written;
+            object_core::NoteWalkWrite(core);
         }
         return *this;
     }
     // Takes the other field's value; the field stays the one it refers to.
-    cWalkField& operator=(const cWalkField& other) { return *this = other.value; }
+    cWalkField& operator=(const cWalkField& other) { return *this = other.Get(); }
 
-    operator T() const { return value; }
-    T operator->() const { return value; }
-    auto& operator*() const { return *value; }
-    T Get() const { return value; }
+    operator Value() const { return core.*Field; }
+    Value operator->() const { return core.*Field; }
+    auto& operator*() const { return *(core.*Field); }
+    Value Get() const { return core.*Field; }
 
 private:
-    T& value;
+    ObjectCore& core;
 };
