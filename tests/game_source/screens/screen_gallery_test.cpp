@@ -888,6 +888,13 @@ public:
     void Capture(const std::string& screen)
     {
         Frame();
+        // An income can start the panel's money float in the very frame
+        // taken: the picture is then the first frame after its fade in.
+        if (MoneyFloats())
+        {
+            EXPECT_TRUE(Until([this] { return !MoneyFloats(); }))
+                << screen << ": the money float never settled";
+        }
         const std::string file = kScreensDir + "/" + screen + ".png";
         EXPECT_TRUE(gfx::test::SavePng(file, ReadFrame())) << file;
 
