@@ -23,43 +23,6 @@ constexpr uint32_t kLeads = 5;
 constexpr uint32_t kTextures = 2;
 constexpr uint32_t kQuadVertices = 6;
 
-const char* const kShadeEffect = R"(glfx 1
-param float4x4 g_mWorldViewProj = identity
-param float4   g_cColor = 1 1 1 1
-param texture  g_Texture0
-technique Tint
-  pass p0
-    vs main
-    fs main
-technique Invert
-  pass p0
-    vs main
-    fs invert
-glsl main
-#ifdef FX_VERTEX
-out vec2 uv;
-void main()
-{
-    gl_Position = g_mWorldViewProj * fx_Position;
-    uv = fx_TexCoord0.xy;
-}
-#else
-in vec2 uv;
-void main()
-{
-    fx_FragColor = texture(g_Texture0, uv) * g_cColor;
-}
-#endif
-end
-glsl invert
-in vec2 uv;
-void main()
-{
-    fx_FragColor = vec4(1.0) - texture(g_Texture0, uv) * g_cColor;
-}
-end
-)";
-
 enum class Change
 {
     ClearColour,

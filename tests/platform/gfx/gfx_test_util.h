@@ -30,6 +30,46 @@ constexpr uint32_t kFvfTex = kFvfXyz | kFvfTex1;
 constexpr uint32_t kFvfColTex = kFvfXyz | kFvfDiffuse | kFvfTex1;
 constexpr uint32_t kFvfNormalOnly = kFvfXyz | kFvfNormal;
 
+// A textured effect of two techniques: "Tint", the texture times g_cColor
+// (the first, so the one in use unless another is set), and "Invert", one
+// minus that.
+inline constexpr const char* kShadeEffect = R"(glfx 1
+param float4x4 g_mWorldViewProj = identity
+param float4   g_cColor = 1 1 1 1
+param texture  g_Texture0
+technique Tint
+  pass p0
+    vs main
+    fs main
+technique Invert
+  pass p0
+    vs main
+    fs invert
+glsl main
+#ifdef FX_VERTEX
+out vec2 uv;
+void main()
+{
+    gl_Position = g_mWorldViewProj * fx_Position;
+    uv = fx_TexCoord0.xy;
+}
+#else
+in vec2 uv;
+void main()
+{
+    fx_FragColor = texture(g_Texture0, uv) * g_cColor;
+}
+#endif
+end
+glsl invert
+in vec2 uv;
+void main()
+{
+    fx_FragColor = vec4(1.0) - texture(g_Texture0, uv) * g_cColor;
+}
+end
+)";
+
 inline Matrix OrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf)
 {
     Matrix m{};

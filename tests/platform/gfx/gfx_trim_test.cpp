@@ -296,32 +296,6 @@ TEST(GfxTrim, RandomStatesDrawTheSameTrimmed)
     EXPECT_GT(dropped, 0u);
 }
 
-const char* const kTintEffect = R"(glfx 1
-param float4x4 g_mWorldViewProj = identity
-param float4   g_cColor = 1 1 1 1
-param texture  g_Texture0
-technique Tint
-  pass p0
-    vs main
-    fs main
-glsl main
-#ifdef FX_VERTEX
-out vec2 uv;
-void main()
-{
-    gl_Position = g_mWorldViewProj * fx_Position;
-    uv = fx_TexCoord0.xy;
-}
-#else
-in vec2 uv;
-void main()
-{
-    fx_FragColor = texture(g_Texture0, uv) * g_cColor;
-}
-#endif
-end
-)";
-
 // Programs built for the clip planes and alpha test in use draw as the
 // general ones, which write every plane and read the test from uniforms.
 TEST(GfxTrim, ProgramsBuiltForTheDrawMatchTheGeneralOnes)
@@ -373,7 +347,7 @@ TEST(GfxTrim, ProgramsBuiltForTheDrawMatchTheGeneralOnes)
                 return;
             }
             std::string errors;
-            std::unique_ptr<Effect> effect = Effect::Create(&device, kTintEffect, "tint", errors);
+            std::unique_ptr<Effect> effect = Effect::Create(&device, kShadeEffect, "shade", errors);
             ASSERT_NE(effect, nullptr) << errors;
             effect->SetMatrix(effect->GetParameterByName("g_mWorldViewProj"),
                               OrthoOffCenterLH(0, float(kSize), float(kSize), 0, 0, 1));
