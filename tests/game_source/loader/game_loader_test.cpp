@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/source/profile/profile_manager.h"
@@ -200,17 +201,43 @@ TEST_F(GameLoaderTest, ClosingTheWindowWhileTheMainScriptLoopsEndsTheScriptAndQu
                 std::_Exit(1);
             }
         });
+    // The watchdog goes once the close returned. Whatever a check below
+    // finds, the script also ends while its stop flag is wired, so the
+    // loader thread can be joined.
+    bool watching = true;
+    const auto release = [&]
+    {
+        if (std::exchange(watching, false))
+        {
+            closed.set_value();
+            watchdog.join();
+        }
+    };
+    struct EndTheRun
+    {
+        cWin32Application* app;
+        const decltype(release)& releaseWatchdog;
+        ~EndTheRun()
+        {
+            app->quit = true;
+            releaseWatchdog();
+        }
+    } endTheRun{harness.app, release};
     BuildGame();
+    // The loader thread does not wait for the logos: on a fast machine the
+    // script spins while they are still up. No frame runs meanwhile, so
+    // that order is the one tested.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!harness.log.Contains("main spins") && std::chrono::steady_clock::now() < deadline)
     {
-        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(harness.log.Contains("main spins")) << harness.log.Text();
+    // The logos end on their own; the loading screen then takes the close.
+    Until([this] { return static_cast<bool>(harness.app->closeHandler); }, 30.0f);
     Frames(2);
-    RequestClose();
-    closed.set_value();
-    watchdog.join();
+    ASSERT_NO_FATAL_FAILURE(RequestClose());
+    release();
     EXPECT_TRUE(harness.app->IsQuitSet());
     EXPECT_TRUE(harness.log.Contains(cScriptInterface::kStopped)) << harness.log.Text();
 }
