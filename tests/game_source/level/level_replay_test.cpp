@@ -189,14 +189,14 @@ TEST_F(LevelReplayTest, TheControlALevelTookComesBackWhenItRestartsIsReplacedOrL
     cWorldMap* map = WorldMap();
     ASSERT_TRUE(UntilWorking(map, 10.0f));
     EXPECT_FALSE(quests->IsControlBlocked()) << "kept after the level went";
-    cLevel* left = level;
     // The map's own opening (its zoom) played out, as a player waits for it.
     Frames(60);
     ClickOn(map, "zoom_parent/zoom_parent_scale/location1");
-    // The level loads on the loader thread in real time: a slow build (the
-    // thread sanitizer's) takes more frames than the others.
+    // By its name: the level left is gone, and the new one may be made
+    // where it was.
     EXPECT_TRUE(FramesUntil(
-        [this, left] { return game->currentLevel != nullptr && game->currentLevel != left; }, 30.0f))
+        [this] { return game->currentLevel != nullptr && game->currentLevel->GetName() == "location1"; },
+        30.0f))
         << "the map took no click";
 }
 
