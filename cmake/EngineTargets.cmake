@@ -110,9 +110,12 @@ set(ENGINE_TEST_ENV
   "ENGINE_INSTANCE_NAME=${PROJECT_BINARY_DIR}")
 
 # ThreadSanitizer's options in the tests' environment. The suppressions cover
-# only Mesa's software rasteriser, whose own threads it cannot follow.
+# only Mesa's software rasteriser, whose own threads it cannot follow. What
+# the driver's own calls read and write (memcpy of whole pictures, which
+# took about half of the screen gallery's time) is not checked either: it is
+# not instrumented, and what it is handed the engine reads and writes too.
 set(ENGINE_TSAN_OPTIONS
-  "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1")
+  "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
 # Tests labelled "tsan" (those with a second thread) are gathered in the
 # target tsan_tests, so the ThreadSanitizer build compiles only what they need.
@@ -164,6 +167,11 @@ function(engine_framework_pch name)
   set_property(GLOBAL PROPERTY ${name}_OBJECT ${object})
 endfunction()
 
+function(_engine_wait_for_pch target object)
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${object})
+endfunction()
+
 # engine_use_framework_pch(target pch_name): the program's sources read the
 # precompiled header first (before any other -include), and wait for it.
 function(engine_use_framework_pch target pch)
@@ -172,8 +180,9 @@ function(engine_use_framework_pch target pch)
   endif()
   get_property(object GLOBAL PROPERTY ${pch}_OBJECT)
   target_compile_options(${target} BEFORE PRIVATE "SHELL:-include-pch ${object}")
-  get_target_property(sources ${target} SOURCES)
-  set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${object})
+  # Once the folder's list file has ended, so the sources it adds to the
+  # program later wait for the header too.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _engine_wait_for_pch [[${target}]] [[${object}]])")
   if(ENGINE_CCACHE_PCH_LAUNCHER)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${ENGINE_CCACHE_PCH_LAUNCHER}")
   endif()
