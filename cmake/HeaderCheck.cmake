@@ -4,7 +4,8 @@
 # target header_check (part of the default build) compiles each header below
 # the given folders in a translation unit of its own (included twice, which
 # checks its guard too), and each source a unity unit took alone, both with
-# the options and warnings of their library. They compile at -O0 without
+# the options and warnings of their library. A header whose source beside it
+# includes it is checked first in that source's unit instead. They compile at -O0 without
 # debug information: only whether they compile matters, and a first build is
 # then cheaper.
 option(ENGINE_HEADER_CHECK "Compile every header and source of the engine and the game alone (target header_check)" OFF)
@@ -83,15 +84,52 @@ function(_engine_header_check_unit header out)
   set(${out} ${unit} PARENT_SCOPE)
 endfunction()
 
+# A source alone, as the unit that compiles it. A source that includes its
+# own header (foo.h beside foo.cpp) is compiled after that header, in a unit
+# in the build folder: the header then comes first with nothing before it,
+# and the source includes it again, which is all its own unit would check,
+# so it gets none. out_header is that header, or empty.
+function(_engine_header_check_source source out out_header)
+  set(${out_header} "" PARENT_SCOPE)
+  set(${out} ${source} PARENT_SCOPE)
+  cmake_path(REMOVE_EXTENSION source LAST_ONLY OUTPUT_VARIABLE stem)
+  cmake_path(GET stem FILENAME name)
+  foreach(extension .h .hpp)
+    if(NOT EXISTS ${stem}${extension})
+      continue()
+    endif()
+    file(RELATIVE_PATH header ${PROJECT_SOURCE_DIR} ${stem}${extension})
+    file(STRINGS ${source} includes REGEX "^#include \"")
+    if(NOT "#include \"${header}\"" IN_LIST includes AND NOT "#include \"${name}${extension}\"" IN_LIST includes)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    set(unit ${PROJECT_BINARY_DIR}/header_check/${relative})
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n#include \"${relative}\"\n" @ONLY)
+    set(${out} ${unit} PARENT_SCOPE)
+    set(${out_header} ${stem}${extension} PARENT_SCOPE)
+    return()
+  endforeach()
+endfunction()
+
 function(_engine_check_folder)
   get_property(targets DIRECTORY PROPERTY ENGINE_HEADER_CHECK_TARGETS)
   foreach(target IN LISTS targets)
     get_property(merged GLOBAL PROPERTY ENGINE_UNITY_MERGED_${target})
     if(merged)
-      _engine_header_check_object(${target}_sources_alone ${merged})
+      set(units "")
+      foreach(source IN LISTS merged)
+        _engine_header_check_source(${source} unit header)
+        list(APPEND units ${unit})
+        if(header)
+          set_property(GLOBAL APPEND PROPERTY ENGINE_HEADER_CHECK_DONE ${header})
+        endif()
+      endforeach()
+      _engine_header_check_object(${target}_sources_alone ${units})
       _engine_header_check_like(${target}_sources_alone ${target})
     endif()
   endforeach()
+  get_property(done GLOBAL PROPERTY ENGINE_HEADER_CHECK_DONE)
 
   # The folder's headers are those below it that no deeper list file claims.
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
@@ -101,7 +139,7 @@ function(_engine_check_folder)
     while(NOT EXISTS ${dir}/CMakeLists.txt AND NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
       cmake_path(GET dir PARENT_PATH dir)
     endwhile()
-    if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR AND NOT header IN_LIST done)
       _engine_header_check_unit(${header} unit)
       list(APPEND units ${unit})
       set_property(GLOBAL APPEND PROPERTY ENGINE_HEADER_CHECK_DONE ${header})

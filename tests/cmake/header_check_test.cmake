@@ -63,3 +63,23 @@ expect(${WORK_DIR}/source ON fail "second.cpp")
 write_project(${WORK_DIR}/header "${good_second}" "std::string FirstName();\n")
 expect(${WORK_DIR}/header OFF pass "")
 expect(${WORK_DIR}/header ON fail "low.h")
+
+# A header beside the source that includes it is checked in that source's
+# unit, not in one of its own: still first, with nothing before it, and
+# included twice. Here the source includes <string> before it.
+set(paired_second "#include <string>\n#include \"engine/low/second.h\"\n\nstd::string SecondName()\n{\n    return \"second\";\n}\n")
+write_project(${WORK_DIR}/paired "${paired_second}" "${good_header}")
+file(WRITE ${WORK_DIR}/paired/engine/low/second.h "#pragma once\n\nstd::string SecondName();\n")
+expect(${WORK_DIR}/paired OFF pass "")
+expect(${WORK_DIR}/paired ON fail "second.h")
+if(EXISTS ${WORK_DIR}/paired/build-ON/header_check/engine/low/second.h.cpp
+   OR NOT EXISTS ${WORK_DIR}/paired/build-ON/header_check/engine/low/second.cpp)
+  message(FATAL_ERROR "paired: second.h has a unit of its own, or second.cpp none that includes it first")
+endif()
+
+# The same header with its include but without a guard.
+write_project(${WORK_DIR}/unguarded "${paired_second}" "${good_header}")
+file(WRITE ${WORK_DIR}/unguarded/engine/low/second.h
+  "#include <string>\n\nstruct Second\n{\n    std::string name;\n};\nstd::string SecondName();\n")
+expect(${WORK_DIR}/unguarded OFF pass "")
+expect(${WORK_DIR}/unguarded ON fail "second.h")
