@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -840,6 +841,150 @@ TEST(TreeOrderInPlace, RandomLeafChangesWalkAsTheTreeItself)
             ASSERT_EQ(tree.ChangeAndWalk(changes, during), "") << "frame " << frame;
         }
     }
+}
+
+// A tree of its own, walked from its top as the object manager walks root.
+class WalkedTree : public ::testing::Test
+{
+public:
+    cGameObject* Plain(const std::string& name, cGameObject* parent)
+    {
+        cGameObject* object = new cGameObject(name, parent);
+        object->graphicNode = new StepProbeNode(object, &recorder);
+        return object;
+    }
+
+    // One update walk: the names of the objects stepped or updated.
+    std::string Walk()
+    {
+        recorder.Clear();
+        top->Update(1.0f / 60.0f);
+        top->UpdateWorld(false, false);
+        std::string out;
+        for (const std::string& line : recorder.Lines())
+        {
+            if (line.ends_with(":Step") || line.ends_with(":Update"))
+            {
+                const size_t start = line.rfind('/') + 1;
+                out += line.substr(start, line.rfind(':') - start) + " ";
+            }
+        }
+        return out;
+    }
+
+    EventRecorder recorder;
+    std::unique_ptr<cGameObject> top = std::make_unique<cGameObject>("top", nullptr);
+};
+
+// A child added to a list and taken out again in one walk ends that walk of
+// the list, and only that one: later frames' walks of it go on after a hook
+// that changed another list.
+TEST_F(WalkedTree, AListChangedAndChangedBackEndsNoLaterWalkOfIt)
+{
+    cGameObject* parent = Plain("parent", top.get());
+    ProbeObject* hooked = new ProbeObject("hooked", parent, &recorder);
+    Plain("after", parent);
+    cGameObject* elsewhere = Plain("elsewhere", top.get());
+    int frame = 0;
+    hooked->onUpdate = [&]
+    {
+        if (frame == 0)
+        {
+            delete new cGameObject("spawned", parent);
+        }
+        else
+        {
+            new cGameObject("spawned", elsewhere);
+        }
+    };
+    EXPECT_EQ(Walk(), "parent hooked elsewhere ");
+    for (frame = 1; frame < 3; ++frame)
+    {
+        EXPECT_EQ(Walk(), "parent hooked after elsewhere ") << "frame " << frame;
+    }
+}
+
+// An object whose own Update takes one of its children out before its base
+// Update walks its list from there: a later change elsewhere does not end it.
+TEST_F(WalkedTree, AnObjectChangingItsChildrenBeforeItsBaseUpdateWalksThemAll)
+{
+    ProbeObject* x = new ProbeObject("x", top.get(), &recorder);
+    cGameObject* first = Plain("x1", x);
+    cGameObject* x2 = Plain("x2", x);
+    Plain("x3", x);
+    cGameObject* elsewhere = Plain("elsewhere", top.get());
+    EXPECT_EQ(Walk(), "x x1 x2 x3 elsewhere ");
+    x->onUpdate = OnFirstStep([first] { delete first; });
+    static_cast<StepProbeNode*>(x2->graphicNode.Get())->onStep =
+        OnFirstStep([elsewhere] { new cGameObject("spawned", elsewhere); });
+    EXPECT_EQ(Walk(), "x x2 x3 elsewhere ");
+    EXPECT_EQ(Walk(), "x x2 x3 elsewhere ");
+}
+
+// Made in a few places of its own and scribbled over when it is deleted,
+// never reused: a read of the object after its deletion crashes in every
+// build.
+class ScribbledObject : public cGameObject
+{
+public:
+    using cGameObject::cGameObject;
+
+    static void* operator new(size_t size)
+    {
+        EXPECT_LE(size, sizeof(Place));
+        EXPECT_LT(made, kPlaces);
+        return &places[made++];
+    }
+    static void operator delete(void* place, size_t size)
+    {
+        std::memset(place, 0xa5, size);
+        ++deleted;
+    }
+
+    static int deleted;
+
+private:
+    static constexpr int kPlaces = 8;
+    struct alignas(64) Place
+    {
+        unsigned char bytes[1024];
+    };
+    static Place places[kPlaces];
+    static int made;
+};
+int ScribbledObject::deleted = 0;
+int ScribbledObject::made = 0;
+ScribbledObject::Place ScribbledObject::places[kPlaces];
+
+// Makes objects of its own below the object being deleted and below one of
+// its children, as an "on_delete" that makes a replacement may.
+struct ReplacingHandler
+{
+    int OnDelete(intptr_t argument)
+    {
+        cGameObject* dying = reinterpret_cast<cGameObject*>(argument);
+        new ScribbledObject("below_dying", dying);
+        new ScribbledObject("below_child", dying->GetChildren().front());
+        return 0;
+    }
+};
+
+// The update walk deletes a marked object whose "on_delete" puts objects
+// below it; they go with it, and the walk reads none of them afterwards.
+TEST_F(WalkedTree, ObjectsPutBelowOneTheWalkDeletesGoWithIt)
+{
+    cGameObject* parent = Plain("parent", top.get());
+    cGameObject* dying = Plain("dying", parent);
+    Plain("child", dying);
+    Plain("after", parent);
+    Plain("later", top.get());
+    ReplacingHandler handler;
+    dying->SetEventHandler("on_delete", MakeDelegate(&handler, &ReplacingHandler::OnDelete));
+    EXPECT_EQ(Walk(), "parent dying child after later ");
+    dying->MarkForDelete();
+    EXPECT_EQ(Walk(), "parent after later ");
+    EXPECT_EQ(ScribbledObject::deleted, 2);
+    EXPECT_EQ(Walk(), "parent after later ");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/source/scene/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "engine/source/core/critical_section.h"
@@ -49,14 +50,20 @@ private:
     cWalkField<&ObjectCore::visible>& field;
 };
 
+// The top whose order a change of the object's list concerns: the walk
+// does not tell the tree about objects below one it took out to delete.
 cGameObject* TreeTopOf(cGameObject* object)
 {
-    while (object->GetParent() != nullptr)
+    while (object->GetParent() != nullptr && !object->childList->takenOut)
     {
         object = object->GetParent();
     }
     return object;
 }
+
+// Relaxed: a tick needs only be unique and after the ones its thread saw,
+// and a tree handed to another thread goes through the scene lock.
+std::atomic<uint64_t> gListChangeClock{0};
 
 bool IsInSubtree(const cGameObject* candidate, const cGameObject* top)
 {
@@ -94,7 +101,7 @@ bool IsPlainAt(ObjectCore& core, cTreeOrder& order, uint32_t slot)
     if (core.kind == ObjectCore::Kind::Unknown)
     {
         order.NoteKindFound(core);
-        return IsPlainObject(core, *order.entries[slot].object);
+        return IsPlainObject(core, *order.objects[slot]);
     }
     return core.kind == ObjectCore::Kind::Plain;
 }
@@ -319,9 +326,20 @@ cChildList::~cChildList()
     DeleteChildren();
 }
 
-void cChildList::NoteAdded(cGameObject* child)
+uint64_t cChildList::ChangeClock()
+{
+    return gListChangeClock.load(std::memory_order_relaxed);
+}
+
+void cChildList::NoteChange()
 {
     ++changes;
+    changedAt = gListChangeClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void cChildList::NoteAdded(cGameObject* child)
+{
+    NoteChange();
     cGameObject* top = TreeTopOf(owner);
     ++top->childList->treeChanges;
     if (top->treeOrder != nullptr)
@@ -332,7 +350,7 @@ void cChildList::NoteAdded(cGameObject* child)
 
 void cChildList::NoteRemoved(cGameObject* child)
 {
-    ++changes;
+    NoteChange();
     cGameObject* top = TreeTopOf(owner);
     ++top->childList->treeChanges;
     if (top->treeOrder != nullptr)
@@ -674,7 +692,7 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Tr
         }
         if (!IsPlainAt(core, order, slot))
         {
-            order.entries[slot].object->CollectRenderList(list, camera);
+            order.objects[slot]->CollectRenderList(list, camera);
             // A collection that changes the tree leaves the rest of the
             // frame's list out rather than reading objects that may be gone.
             if (order.TreeChanges() != mark.changes)
@@ -696,7 +714,7 @@ bool cGameObject::CollectSlots(cTreeOrder& order, Slots& slots, uint32_t end, Tr
         }
         if (core.graphicNode != nullptr || core.customDraw)
         {
-            list.push_back({order.entries[slot].object, camera, core.sortKey, core.world._43,
+            list.push_back({order.objects[slot], camera, core.sortKey, core.world._43,
                             static_cast<uint32_t>(list.size())});
         }
         slots.Next();
@@ -742,6 +760,7 @@ void cGameObject::UpdateChildrenFrom(size_t position, uint32_t mark, float dt)
             list.children.erase(list.children.begin() + static_cast<std::ptrdiff_t>(position));
             list.NoteRemoved(child);
             mark = list.ChangeCount();
+            child->ownChildList.takenOut = true;
             delete child;
             if (!list.IsUnchangedSince(mark))
             {
@@ -806,14 +825,14 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         }
         if (!IsPlainAt(core, order, slot))
         {
-            order.entries[slot].object->Update(dt);
+            order.objects[slot]->Update(dt);
             if (order.TreeChanges() != mark.changes)
             {
                 // Objects it deleted below itself (or after it, out of other
                 // lists) end no loop of this walk.
                 if (!order.GoesOnAfter(mark, slot))
                 {
-                    ResumeUpdate(order, first, slot, StopKind::AfterSubtree, dt);
+                    ResumeUpdate(order, first, slot, StopKind::AfterSubtree, mark.clock, dt);
                     return true;
                 }
                 mark = order.Mark();
@@ -840,7 +859,7 @@ bool cGameObject::UpdateSlots(cTreeOrder& order, Slots& slots, uint32_t first, u
         }
         if (stepped && order.TreeChanges() != mark.changes)
         {
-            ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, dt);
+            ResumeUpdate(order, first, slot, StopKind::AfterOwnStep, mark.clock, dt);
             return true;
         }
         slots.Next();
@@ -853,26 +872,26 @@ bool cGameObject::DeleteInOrder(cTreeOrder& order, uint32_t first, uint32_t slot
                                 float dt)
 {
     const uint32_t parentSlot = order.parents[slot];
-    cGameObject* child = order.entries[slot].object;
-    cChildList& list = order.entries[parentSlot].object->ownChildList;
+    cGameObject* child = order.objects[slot];
+    cChildList& list = order.objects[parentSlot]->ownChildList;
     const auto where = std::find(list.children.begin(), list.children.end(), child);
     if (where == list.children.end())
     {
-        ResumeUpdate(order, first, slot, StopKind::AtChild, dt);
+        ResumeUpdate(order, first, slot, StopKind::AtChild, mark.clock, dt);
         return false;
     }
     // As the parent's loop does (UpdateChildrenFrom): taken out, the loop's
-    // count taken again, then deleted. Taking it out leaves its slots dead.
+    // mark taken again, then deleted. Taking it out leaves its slots dead.
     const size_t position = static_cast<size_t>(where - list.children.begin());
     list.children.erase(where);
     list.NoteRemoved(child);
-    order.entries[parentSlot].listChanges = list.ChangeCount();
     const TreeWalkMark taken = order.Mark();
+    child->ownChildList.takenOut = true;
     delete child;
     if (order.TreeChanges() != taken.changes)
     {
         // Its destructor's handlers changed the tree.
-        FinishLoops(order, first, parentSlot, position, dt);
+        FinishLoops(order, first, parentSlot, position, taken.clock, dt);
         return false;
     }
     mark = taken;
@@ -880,35 +899,36 @@ bool cGameObject::DeleteInOrder(cTreeOrder& order, uint32_t first, uint32_t slot
 }
 
 void cGameObject::ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop,
-                               float dt)
+                               uint64_t since, float dt)
 {
-    cGameObject* child = order.entries[slot].object;
+    cGameObject* child = order.objects[slot];
     if (stop == StopKind::AfterOwnStep)
     {
         // Its own loop starts from the list as the step left it.
         child->UpdateChildrenFrom(0, child->ownChildList.ChangeCount(), dt);
     }
     const uint32_t level = order.parents[slot];
-    const std::vector<cGameObject*>& siblings = order.entries[level].object->ownChildList.children;
+    const std::vector<cGameObject*>& siblings = order.objects[level]->ownChildList.children;
     const size_t position =
         static_cast<size_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
-    FinishLoops(order, first, level, position + (stop == StopKind::AtChild ? 0 : 1), dt);
+    FinishLoops(order, first, level, position + (stop == StopKind::AtChild ? 0 : 1), since, dt);
 }
 
 void cGameObject::FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position,
-                              float dt)
+                              uint64_t since, float dt)
 {
-    const TreeOrderEntry* entries = order.entries.data();
+    cGameObject* const* objects = order.objects.data();
     const uint32_t* parents = order.parents.data();
     for (;;)
     {
-        cGameObject* owner = entries[level].object;
-        // The count each of these loops started from is the one the order
-        // holds. A loop whose list changed ends, as it would have.
-        const uint32_t mark = entries[level].listChanges;
-        if (owner->ownChildList.IsUnchangedSince(mark))
+        cGameObject* owner = objects[level];
+        // These loops are under way: what changed their lists before the
+        // mark was the walk's own deletion of a child, which their loops
+        // go on after. A loop whose list changed after it ends, as it would.
+        cChildList& list = owner->ownChildList;
+        if (!list.ChangedSince(since))
         {
-            owner->UpdateChildrenFrom(position, mark, dt);
+            owner->UpdateChildrenFrom(position, list.ChangeCount(), dt);
         }
         if (level == first)
         {
@@ -916,7 +936,7 @@ void cGameObject::FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t 
         }
         level = parents[level];
         // Read only by a loop whose list is unchanged, which holds the owner.
-        const std::vector<cGameObject*>& above = entries[level].object->ownChildList.children;
+        const std::vector<cGameObject*>& above = objects[level]->ownChildList.children;
         position = static_cast<size_t>(std::find(above.begin(), above.end(), owner) - above.begin()) + 1;
     }
 }
@@ -1013,7 +1033,7 @@ void cGameObject::UpdateWorld(bool matrixChanged, bool colorChanged)
         // The colour the object sets itself lies in the object: it is
         // read only when a colour changed.
         const auto ownColor = [order, slot]() -> const ObjectColor&
-        { return order->entries[slot].object->transform.ownColor; };
+        { return order->objects[slot]->transform.ownColor; };
         passDown[slot] = PropagateCore(*cores[slot], ownColor, (inherited & kMatrixChanged) != 0,
                                        (inherited & kColorChanged) != 0, cores[parentSlot],
                                        (inherited & kVisible) != 0, (inherited & kEnabled) != 0);

@@ -87,14 +87,26 @@ public:
     // While the owner is the top of its tree: the changes anywhere in it,
     // and the owner's own moves.
     uint32_t TreeChangeCount() const { return treeChanges; }
+    // Every insertion, removal or move in any list ticks one clock, and the
+    // list keeps the tick of its last change: a walk that notes the clock
+    // tells which lists changed since, whatever tree they were in.
+    static uint64_t ChangeClock();
+    bool ChangedSince(uint64_t tick) const { return changedAt > tick; }
 
     cGameObject* parent = nullptr;
     cGameObject* owner;
     std::vector<cGameObject*> children;
+    // Set once the update walk has taken the owner out of its parent's list
+    // to delete it: it still names its parent while its "on_delete" runs,
+    // but what changes below it from then on is no change of that tree.
+    bool takenOut = false;
 
 private:
+    void NoteChange();
+
     uint32_t changes = 0;
     uint32_t treeChanges = 0;
+    uint64_t changedAt = 0;
 };
 
 class cObjectState
@@ -350,10 +362,14 @@ private:
         // After the object at the slot and its subtree.
         AfterSubtree,
     };
-    void ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, float dt);
+    // `since` is the change clock at the walk's last mark: a loop whose list
+    // changed after it ends, as it would have.
+    void ResumeUpdate(const cTreeOrder& order, uint32_t first, uint32_t slot, StopKind stop, uint64_t since,
+                      float dt);
     // The loops of the objects from the one at slot `level` up to `first`
     // go on through the child lists: the one at `level` from `position`.
-    void FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position, float dt);
+    void FinishLoops(const cTreeOrder& order, uint32_t first, uint32_t level, size_t position, uint64_t since,
+                     float dt);
     // The ordered update walk from slot `first` deletes the child marked at
     // `slot`; true when the walk goes on in order after it (`mark` then
     // where the tree's changes stand with the child gone), false when it

@@ -10,7 +10,7 @@ namespace
 
 // The end mark of both lists: past every slot.
 constexpr uint32_t kListEnd = std::numeric_limits<uint32_t>::max();
-// A dead subtree's parent that was taken out too.
+// No place in the order for a child.
 constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 
 // Whether the update walk's step does more at the object than go on to its
@@ -85,15 +85,15 @@ void cTreeOrder::Build()
 {
     // Kept at the size of the last build: a tree that changes in every
     // frame does not grow the arrays again each time.
-    entries.clear();
+    objects.clear();
     cores.clear();
     ends.clear();
     parents.clear();
     nextHints.clear();
-    Sink sink{entries, cores, ends, parents};
+    Sink sink{objects, cores, ends, parents};
     Add<true>(sink, 0, top, 0);
     hints.swap(nextHints);
-    passDown.resize(entries.size());
+    passDown.resize(objects.size());
     current = true;
     deadSlots = 0;
     deadParents.clear();
@@ -238,7 +238,7 @@ bool cTreeOrder::Holds(const cGameObject* object) const
     return core->order == this && slot < cores.size() && cores[slot] == core;
 }
 
-bool cTreeOrder::GoesOnAfter(const TreeWalkMark& mark, uint32_t slot)
+bool cTreeOrder::GoesOnAfter(const TreeWalkMark& mark, uint32_t slot) const
 {
     const size_t takenOut = deadParents.size() - mark.takenOut;
     if (TreeChanges() - mark.changes != takenOut)
@@ -251,14 +251,6 @@ bool cTreeOrder::GoesOnAfter(const TreeWalkMark& mark, uint32_t slot)
         if (parentSlot < slot && ends[parentSlot] > slot)
         {
             return false;
-        }
-    }
-    for (size_t index = mark.takenOut; index < deadParents.size(); ++index)
-    {
-        const uint32_t parentSlot = deadParents[index];
-        if (cores[parentSlot] != &deadCore)
-        {
-            entries[parentSlot].listChanges = entries[parentSlot].object->ownChildList.ChangeCount();
         }
     }
     return true;
@@ -291,7 +283,7 @@ void cTreeOrder::Add(Sink& sink, uint32_t base, cGameObject* object, uint32_t pa
         nextHints.push_back(list.children.data());
     }
     ObjectCore* core = object->coreHandle.core;
-    sink.entries.push_back({object, list.ChangeCount()});
+    sink.objects.push_back(object);
     sink.cores.push_back(core);
     sink.ends.push_back(0);
     sink.parents.push_back(parent);
@@ -324,48 +316,57 @@ void cTreeOrder::SpliceIn(cGameObject* parent, cGameObject* child)
     {
         DropDeadSlots();
     }
-    if (!Holds(parent))
+    const uint32_t at = Holds(parent) ? PlaceOf(parent, child) : kNoSlot;
+    if (at == kNoSlot || !Affords(cores.size() - at))
     {
         GiveUp();
         return;
     }
-    const uint32_t count = static_cast<uint32_t>(cores.size());
-    const uint32_t parentSlot = parent->coreHandle.core->orderSlot;
-    // Before the subtree of the next sibling in the order (one that came
-    // in during the walk too follows later), or last in its parent's.
-    const std::vector<cGameObject*>& siblings = parent->ownChildList.children;
-    uint32_t at = ends[parentSlot];
-    if (siblings.back() != child)
-    {
-        auto next = std::find(siblings.begin(), siblings.end(), child);
-        if (next == siblings.end())
-        {
-            GiveUp();
-            return;
-        }
-        for (++next; next != siblings.end(); ++next)
-        {
-            if (Holds(*next))
-            {
-                at = (*next)->coreHandle.core->orderSlot;
-                break;
-            }
-        }
-    }
-    if (!Affords(count - at))
-    {
-        GiveUp();
-        return;
-    }
-    partEntries.clear();
+    partObjects.clear();
     partCores.clear();
     partEnds.clear();
     partParents.clear();
-    Sink part{partEntries, partCores, partEnds, partParents};
-    Add<false>(part, at, child, parentSlot);
-    const uint32_t added = static_cast<uint32_t>(partCores.size());
-    spliced += added;
-    entries.insert(entries.begin() + at, partEntries.begin(), partEntries.end());
+    Sink part{partObjects, partCores, partEnds, partParents};
+    Add<false>(part, at, child, parent->coreHandle.core->orderSlot);
+    spliced += partCores.size();
+    InsertPart(at, parent->coreHandle.core->orderSlot);
+    if (listsMade && !listsStale)
+    {
+        const auto added = static_cast<uint32_t>(partCores.size());
+        SpliceList(updateSlots, at, added, &SomethingToUpdate);
+        SpliceList(collectSlots, at, added, &SomethingToCollect);
+    }
+}
+
+uint32_t cTreeOrder::PlaceOf(const cGameObject* parent, const cGameObject* child) const
+{
+    // Before the subtree of the next sibling in the order (one that came in
+    // during the walk too follows later), or last in its parent's.
+    const std::vector<cGameObject*>& siblings = parent->ownChildList.children;
+    if (siblings.back() == child)
+    {
+        return ends[parent->coreHandle.core->orderSlot];
+    }
+    auto next = std::find(siblings.begin(), siblings.end(), child);
+    if (next == siblings.end())
+    {
+        return kNoSlot;
+    }
+    for (++next; next != siblings.end(); ++next)
+    {
+        if (Holds(*next))
+        {
+            return (*next)->coreHandle.core->orderSlot;
+        }
+    }
+    return ends[parent->coreHandle.core->orderSlot];
+}
+
+void cTreeOrder::InsertPart(uint32_t at, uint32_t parentSlot)
+{
+    const auto count = static_cast<uint32_t>(cores.size());
+    const auto added = static_cast<uint32_t>(partCores.size());
+    objects.insert(objects.begin() + at, partObjects.begin(), partObjects.end());
     cores.insert(cores.begin() + at, partCores.begin(), partCores.end());
     ends.insert(ends.begin() + at, partEnds.begin(), partEnds.end());
     parents.insert(parents.begin() + at, partParents.begin(), partParents.end());
@@ -388,31 +389,25 @@ void cTreeOrder::SpliceIn(cGameObject* parent, cGameObject* child)
             break;
         }
     }
-    if (listsMade && !listsStale)
+}
+
+void cTreeOrder::SpliceList(std::vector<uint32_t>& list, uint32_t at, uint32_t added,
+                            bool (*something)(const ObjectCore&)) const
+{
+    const auto from = static_cast<size_t>(std::lower_bound(list.begin(), list.end() - 1, at) - list.begin());
+    for (size_t index = from; index + 1 < list.size(); ++index)
     {
-        const auto splice =
-            [this, at, added](std::vector<uint32_t>& list, bool (*something)(const ObjectCore&))
-        {
-            const size_t from =
-                static_cast<size_t>(std::lower_bound(list.begin(), list.end() - 1, at) - list.begin());
-            for (size_t index = from; index + 1 < list.size(); ++index)
-            {
-                list[index] += added;
-            }
-            size_t into = from;
-            for (uint32_t slot = at; slot < at + added; ++slot)
-            {
-                if (something(*cores[slot]))
-                {
-                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(into), slot);
-                    ++into;
-                }
-            }
-        };
-        splice(updateSlots, &SomethingToUpdate);
-        splice(collectSlots, &SomethingToCollect);
+        list[index] += added;
     }
-    entries[parentSlot].listChanges = parent->ownChildList.ChangeCount();
+    size_t into = from;
+    for (uint32_t slot = at; slot < at + added; ++slot)
+    {
+        if (something(*cores[slot]))
+        {
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(into), slot);
+            ++into;
+        }
+    }
 }
 
 void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
@@ -428,7 +423,7 @@ void cTreeOrder::ChildRemoved(cGameObject* parent, cGameObject* child)
     }
     const uint32_t count = static_cast<uint32_t>(cores.size());
     const uint32_t slot = child->coreHandle.core->orderSlot;
-    const bool held = Holds(child) && entries[parents[slot]].object == parent;
+    const bool held = Holds(child) && objects[parents[slot]] == parent;
     // While a walk runs, one not in the order came in meanwhile (or below
     // one that did), and leaves nothing to splice out.
     if (!held && activeWalks != 0)
@@ -487,7 +482,7 @@ void cTreeOrder::DropDeadSlots()
     }
     remap[count - from] = kept;
     const auto moved = [this, from](uint32_t slot) { return slot < from ? slot : remap[slot - from]; };
-    // The lists and the dead subtrees' parents first: they ask which slots are dead.
+    // The lists first: they ask which slots are dead.
     if (listsMade && !listsStale)
     {
         for (std::vector<uint32_t>* list : {&updateSlots, &collectSlots})
@@ -503,10 +498,6 @@ void cTreeOrder::DropDeadSlots()
             }
             list->erase(out, last);
         }
-    }
-    for (uint32_t& parentSlot : deadParents)
-    {
-        parentSlot = cores[parentSlot] == &deadCore ? kNoSlot : moved(parentSlot);
     }
     // The subtrees holding the first dead slot end earlier now; no other
     // slot before it has a subtree past it.
@@ -526,26 +517,18 @@ void cTreeOrder::DropDeadSlots()
         {
             continue;
         }
-        entries[out] = entries[slot];
+        objects[out] = objects[slot];
         cores[out] = core;
         ends[out] = moved(ends[slot]);
         parents[out] = moved(parents[slot]);
         core->orderSlot = out;
         ++out;
     }
-    entries.resize(out);
+    objects.resize(out);
     cores.resize(out);
     ends.resize(out);
     parents.resize(out);
     passDown.resize(out);
-    // Their loops start from the lists as they are now.
-    for (const uint32_t parentSlot : deadParents)
-    {
-        if (parentSlot != kNoSlot)
-        {
-            entries[parentSlot].listChanges = entries[parentSlot].object->ownChildList.ChangeCount();
-        }
-    }
     deadParents.clear();
     deadSlots = 0;
 }

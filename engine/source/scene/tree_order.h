@@ -21,20 +21,16 @@
 // How many slots ahead the walks over an order ask for a core's cache lines.
 constexpr uint32_t kCorePrefetchAhead = 8;
 
-struct TreeOrderEntry
-{
-    cGameObject* object = nullptr;
-    // The object's child list's change count: while the order is current
-    // and no walk runs, the count now.
-    uint32_t listChanges = 0;
-};
-
-// Where a walk stands in its tree's changes: the count, and how many
-// subtrees walks had taken out of the order by then.
+// Where a walk stands in its tree's changes: the count, how many subtrees
+// walks had taken out of the order by then, and the child lists' clock
+// (cChildList::ChangeClock). A walk goes on in order only past changes that
+// touched no list it is walking, so a list it is walking changed since its
+// loop began exactly when it changed after the walk's last mark.
 struct TreeWalkMark
 {
     uint32_t changes = 0;
     size_t takenOut = 0;
+    uint64_t clock = 0;
 };
 
 class cTreeOrder
@@ -53,13 +49,13 @@ public:
     // The changes anywhere in the tree: a walk notes the count before it
     // starts and finishes through the child lists once it moved.
     uint32_t TreeChanges() const { return top->childList->TreeChangeCount(); }
-    TreeWalkMark Mark() const { return {TreeChanges(), deadParents.size()}; }
+    TreeWalkMark Mark() const { return {TreeChanges(), deadParents.size(), cChildList::ChangeClock()}; }
     // After a hook of the object at the slot: whether a walk goes on in
     // order, as the tree changed since the mark only by subtrees taken out,
     // none of them from the list of an object the slot lies below. The
-    // loops over the other lists they left then start from those lists as
-    // they are now.
-    bool GoesOnAfter(const TreeWalkMark& mark, uint32_t slot);
+    // loops over the other lists they left start from those lists as they
+    // are when the walk reaches them.
+    bool GoesOnAfter(const TreeWalkMark& mark, uint32_t slot) const;
     // Before a walk from the top: the update and collection lists mended
     // for the objects whose walk fields changed or whose class was found
     // out, or made again from the cores. Not while a walk steps through them.
@@ -101,7 +97,7 @@ public:
     };
 
     cGameObject* const top;
-    std::vector<TreeOrderEntry> entries;
+    std::vector<cGameObject*> objects;
     // The same slots, the parts every step of a walk reads, each in an
     // array of its own so a walk reads 12 bytes a slot: the objects' cores,
     // one past the last slot of their subtrees and their parents' slots
@@ -129,7 +125,7 @@ private:
     // `base` on (the build asks for its hints, kHinted).
     struct Sink
     {
-        std::vector<TreeOrderEntry>& entries;
+        std::vector<cGameObject*>& objects;
         std::vector<ObjectCore*>& cores;
         std::vector<uint32_t>& ends;
         std::vector<uint32_t>& parents;
@@ -149,8 +145,20 @@ private:
     bool Affords(size_t slots);
     // Whether the object is in the order, at the slot its core names.
     bool Holds(const cGameObject* object) const;
-    // The child's subtree spliced in at its place among its siblings.
+    // The child's subtree spliced in at its place among its siblings: the
+    // place found, the subtree read into the part arrays, put in there and
+    // both lists shifted.
     void SpliceIn(cGameObject* parent, cGameObject* child);
+    // The slot the child's subtree goes in at, kNoSlot when the child is
+    // not in the parent's list.
+    uint32_t PlaceOf(const cGameObject* parent, const cGameObject* child) const;
+    // The part arrays put in at the slot: the slots after them move on and
+    // the ancestors' subtrees take them in.
+    void InsertPart(uint32_t at, uint32_t parentSlot);
+    // The list's slots from `at` on move on by `added`, and the new slots
+    // `something` is true for go in.
+    void SpliceList(std::vector<uint32_t>& list, uint32_t at, uint32_t added,
+                    bool (*something)(const ObjectCore&)) const;
     void DropDeadSlots();
     // After the last walk: the dead slots dropped, the waiting subtrees spliced in.
     void CatchUp();
@@ -167,15 +175,15 @@ private:
     std::vector<cGameObject*> arrived;
     // Slots moved by splices since the last walk from the top.
     size_t spliced = 0;
-    // The parents' slots of the subtrees taken out while a walk ran, and
-    // the first dead slot.
+    // The parents' slots of the subtrees taken out while a walk ran (the
+    // walks ask whether one is above them), and the first dead slot.
     std::vector<uint32_t> deadParents;
     uint32_t firstDead = 0;
     // Stands in for every dead slot's core: hidden, so the update and
     // collection walks skip the slot and the subtree's rest.
     ObjectCore deadCore;
     // Room reused by the splices.
-    std::vector<TreeOrderEntry> partEntries;
+    std::vector<cGameObject*> partObjects;
     std::vector<ObjectCore*> partCores;
     std::vector<uint32_t> partEnds;
     std::vector<uint32_t> partParents;
