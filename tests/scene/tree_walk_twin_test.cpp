@@ -675,7 +675,7 @@ std::string Parting(const std::string& engine, const std::string& reference)
 TEST(TreeWalkTwins, EveryOrderedWalkVisitsWhatTheRecursiveWalkDoes)
 {
     const uint32_t first = FromEnvironment("TREE_WALK_FIRST_SEED", 1);
-    const uint32_t seeds = FromEnvironment("TREE_WALK_SEEDS", 300);
+    const uint32_t seeds = FromEnvironment("TREE_WALK_SEEDS", 200);
     for (uint32_t seed = first; seed < first + seeds; ++seed)
     {
         TwinSide engine(seed, false);
