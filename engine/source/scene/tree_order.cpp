@@ -392,7 +392,7 @@ void cTreeOrder::InsertPart(uint32_t at, uint32_t parentSlot)
 }
 
 void cTreeOrder::SpliceList(std::vector<uint32_t>& list, uint32_t at, uint32_t added,
-                            bool (*something)(const ObjectCore&)) const
+                            bool (*something)(const ObjectCore&))
 {
     const auto from = static_cast<size_t>(std::lower_bound(list.begin(), list.end() - 1, at) - list.begin());
     for (size_t index = from; index + 1 < list.size(); ++index)

@@ -97,6 +97,7 @@ public:
     };
 
     cGameObject* const top;
+    // The object at each slot.
     std::vector<cGameObject*> objects;
     // The same slots, the parts every step of a walk reads, each in an
     // array of its own so a walk reads 12 bytes a slot: the objects' cores,
@@ -158,7 +159,7 @@ private:
     // The list's slots from `at` on move on by `added`, and the new slots
     // `something` is true for go in.
     void SpliceList(std::vector<uint32_t>& list, uint32_t at, uint32_t added,
-                    bool (*something)(const ObjectCore&)) const;
+                    bool (*something)(const ObjectCore&));
     void DropDeadSlots();
     // After the last walk: the dead slots dropped, the waiting subtrees spliced in.
     void CatchUp();
