@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include <lua.hpp>
+
 #include "engine/platform/system/files/debug_output.h"
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
@@ -27,6 +29,40 @@ inline bool Evaluate(cScriptInterface& scriptInterface, const std::string& expre
     bool result = false;
     scriptInterface.PopBoolResult(result);
     return result;
+}
+
+// Every value a call gives (or its error), as one text.
+inline constexpr const char* kShow =
+    "function show(...)\n"
+    "  local parts = {}\n"
+    "  for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end\n"
+    "  return table.concat(parts, ',')\n"
+    "end\n";
+
+inline std::string ShowInLua(lua_State* state, const std::string& expression)
+{
+    const std::string chunk = "return show(pcall(function() return " + expression + " end))";
+    // Named as the sandbox names a chunk without a name, so positions read alike.
+    if (luaL_loadbuffer(state, chunk.data(), chunk.size(), "?") != 0 || lua_pcall(state, 0, 1, 0) != 0)
+    {
+        std::string error = lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return "chunk failed: " + error;
+    }
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    std::string shown(text, length);
+    lua_pop(state, 1);
+    return shown;
+}
+
+inline std::string ShowInSandbox(cScriptInterface& sandbox, const std::string& expression)
+{
+    RunSource(sandbox, "function shown() return show(pcall(function() return " + expression + " end)) end");
+    sandbox.CallFunction("shown");
+    size_t length = 0;
+    const char* text = lua_tolstring(sandbox.GetState(), -1, &length);
+    return text != nullptr ? std::string(text, length) : std::string("<nothing>");
 }
 
 // A stop flag for cScriptInterface::SetStopFlag that a script sets itself
