@@ -108,6 +108,11 @@ TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
         "('abc'):gsub('.', 5)",
         "('a.b'):gsub('%.', '%1')",
         "('abc'):gsub('', '', 0)",
+        // The count is read as an int: 2^32 + 1 is 1, 2^31 is negative.
+        "('aaa'):gsub('a', 'b', 4294967297)",
+        "('aaa'):gsub('a', 'b', 2^31)",
+        "('aaa'):gsub('a', 'b', -4294967294)",
+        "('aaa'):gsub('a', 'b', 2.7)",
         // Long runs between escapes, long whole matches.
         "('ab'):gsub('a', string.rep('x', 5000) .. '%0' .. string.rep('y', 5000)):len()",
         "('ab'):gsub('.+', string.rep('%0', 3000)):len()",

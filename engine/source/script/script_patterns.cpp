@@ -724,7 +724,8 @@ int Gsub(lua_State* state)
                   replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING ||
                       replacementType == LUA_TFUNCTION || replacementType == LUA_TTABLE,
                   3, "string/function/table expected");
-    const lua_Integer most = luaL_optinteger(state, 4, static_cast<lua_Integer>(sourceLength) + 1);
+    // Read as an int, as Lua 5.1 reads it: 2^32 + 1 is 1.
+    const int most = static_cast<int>(luaL_optinteger(state, 4, static_cast<lua_Integer>(sourceLength) + 1));
     const bool anchored = patternLength > 0 && *pattern == '^';
     const char* p = anchored ? pattern + 1 : pattern;
     MatchState match;
@@ -732,7 +733,7 @@ int Gsub(lua_State* state)
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
     const char* s = source;
-    lua_Integer count = 0;
+    int count = 0;
     while (count < most)
     {
         match.level = 0;
