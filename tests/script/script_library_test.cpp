@@ -14,31 +14,15 @@
 namespace
 {
 
-class ScriptLibraryTest : public ::testing::Test
+class ScriptLibraryTest : public SandboxTest
 {
 protected:
-    void SetUp() override
-    {
-        sandbox = cScriptServer::Instance()->CreateInterface();
-        ASSERT_NE(sandbox, nullptr);
-        RunSource(*sandbox, kShow);
-    }
-
-    void TearDown() override
-    {
-        cScriptInterface::SetStopFlag(nullptr);
-        cScriptServer::DestroyInterface(sandbox);
-    }
-
     // The text of the one value the call left.
     std::string Result() const
     {
         const char* text = lua_tostring(sandbox->GetState(), -1);
         return text != nullptr ? text : "<not a text>";
     }
-
-    LogCapture log;
-    cScriptInterface* sandbox = nullptr;
 };
 
 TEST_F(ScriptLibraryTest, GiveWhatLuasOwnGive)
@@ -81,15 +65,7 @@ TEST_F(ScriptLibraryTest, GiveWhatLuasOwnGive)
         "collectgarbage('no such option')",
         "collectgarbage({})",
     };
-    lua_State* reference = luaL_newstate();
-    ASSERT_NE(reference, nullptr);
-    luaL_openlibs(reference);
-    ASSERT_EQ(luaL_dostring(reference, kShow), 0);
-    for (const char* expression : expressions)
-    {
-        EXPECT_EQ(ShowInSandbox(*sandbox, expression), ShowInLua(reference, expression)) << expression;
-    }
-    lua_close(reference);
+    ExpectAsInLua(expressions);
 }
 
 // Each runs inside native calls the instruction hook never reaches, for

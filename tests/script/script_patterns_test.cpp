@@ -14,24 +14,8 @@
 namespace
 {
 
-class ScriptPatternsTest : public ::testing::Test
+class ScriptPatternsTest : public SandboxTest
 {
-protected:
-    void SetUp() override
-    {
-        sandbox = cScriptServer::Instance()->CreateInterface();
-        ASSERT_NE(sandbox, nullptr);
-        RunSource(*sandbox, kShow);
-    }
-
-    void TearDown() override
-    {
-        cScriptInterface::SetStopFlag(nullptr);
-        cScriptServer::DestroyInterface(sandbox);
-    }
-
-    LogCapture log;
-    cScriptInterface* sandbox = nullptr;
 };
 
 TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
@@ -135,15 +119,7 @@ TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
         "string.find(nil, 'a')",
         "string.gmatch('a')",
     };
-    lua_State* reference = luaL_newstate();
-    ASSERT_NE(reference, nullptr);
-    luaL_openlibs(reference);
-    ASSERT_EQ(luaL_dostring(reference, kShow), 0);
-    for (const char* expression : expressions)
-    {
-        EXPECT_EQ(ShowInSandbox(*sandbox, expression), ShowInLua(reference, expression)) << expression;
-    }
-    lua_close(reference);
+    ExpectAsInLua(expressions);
 }
 
 TEST_F(ScriptPatternsTest, APatternNestedTooDeeplyIsRefused)

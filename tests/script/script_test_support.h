@@ -4,9 +4,11 @@
 // source in an interface.
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include "engine/platform/system/files/debug_output.h"
@@ -75,3 +77,39 @@ inline int RequestScriptStop(cScriptCall*)
     scriptStopRequest = true;
     return 0;
 }
+
+// A sandbox with show() defined; the stop flag is cleared after each test.
+class SandboxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sandbox = cScriptServer::Instance()->CreateInterface();
+        ASSERT_NE(sandbox, nullptr);
+        RunSource(*sandbox, kShow);
+    }
+
+    void TearDown() override
+    {
+        cScriptInterface::SetStopFlag(nullptr);
+        cScriptServer::DestroyInterface(sandbox);
+    }
+
+    // Each expression gives in the sandbox what it gives in Lua's own state.
+    template <size_t count>
+    void ExpectAsInLua(const char* const (&expressions)[count])
+    {
+        lua_State* reference = luaL_newstate();
+        ASSERT_NE(reference, nullptr);
+        luaL_openlibs(reference);
+        ASSERT_EQ(luaL_dostring(reference, kShow), 0);
+        for (const char* expression : expressions)
+        {
+            EXPECT_EQ(ShowInSandbox(*sandbox, expression), ShowInLua(reference, expression)) << expression;
+        }
+        lua_close(reference);
+    }
+
+    LogCapture log;
+    cScriptInterface* sandbox = nullptr;
+};
