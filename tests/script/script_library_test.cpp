@@ -9,7 +9,7 @@
 
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
-#include "tests/script/script_test_support.h"
+#include "tests/script/sandbox_test_support.h"
 
 namespace
 {
