@@ -9,63 +9,13 @@
 
 #include "engine/source/script/script_interface.h"
 #include "engine/source/script/script_server.h"
-#include "tests/script/script_test_support.h"
+#include "tests/script/sandbox_test_support.h"
 
 namespace
 {
 
-// Every value a call gives (or its error), as one text.
-constexpr const char* kShow =
-    "function show(...)\n"
-    "  local parts = {}\n"
-    "  for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end\n"
-    "  return table.concat(parts, ',')\n"
-    "end\n";
-
-std::string ShowInLua(lua_State* state, const std::string& expression)
+class ScriptPatternsTest : public SandboxTest
 {
-    const std::string chunk = "return show(pcall(function() return " + expression + " end))";
-    // Named as the sandbox names a chunk without a name, so positions read alike.
-    if (luaL_loadbuffer(state, chunk.data(), chunk.size(), "?") != 0 || lua_pcall(state, 0, 1, 0) != 0)
-    {
-        std::string error = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return "chunk failed: " + error;
-    }
-    size_t length = 0;
-    const char* text = lua_tolstring(state, -1, &length);
-    std::string shown(text, length);
-    lua_pop(state, 1);
-    return shown;
-}
-
-std::string ShowInSandbox(cScriptInterface& sandbox, const std::string& expression)
-{
-    RunSource(sandbox, "function shown() return show(pcall(function() return " + expression + " end)) end");
-    sandbox.CallFunction("shown");
-    size_t length = 0;
-    const char* text = lua_tolstring(sandbox.GetState(), -1, &length);
-    return text != nullptr ? std::string(text, length) : std::string("<nothing>");
-}
-
-class ScriptPatternsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        sandbox = cScriptServer::Instance()->CreateInterface();
-        ASSERT_NE(sandbox, nullptr);
-        RunSource(*sandbox, kShow);
-    }
-
-    void TearDown() override
-    {
-        cScriptInterface::SetStopFlag(nullptr);
-        cScriptServer::DestroyInterface(sandbox);
-    }
-
-    LogCapture log;
-    cScriptInterface* sandbox = nullptr;
 };
 
 TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
@@ -142,6 +92,15 @@ TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
         "('abc'):gsub('.', 5)",
         "('a.b'):gsub('%.', '%1')",
         "('abc'):gsub('', '', 0)",
+        // The count is read as an int: 2^32 + 1 is 1, 2^31 is negative.
+        "('aaa'):gsub('a', 'b', 4294967297)",
+        "('aaa'):gsub('a', 'b', 2^31)",
+        "('aaa'):gsub('a', 'b', -4294967294)",
+        "('aaa'):gsub('a', 'b', 2.7)",
+        // Long runs between escapes, long whole matches.
+        "('ab'):gsub('a', string.rep('x', 5000) .. '%0' .. string.rep('y', 5000)):len()",
+        "('ab'):gsub('.+', string.rep('%0', 3000)):len()",
+        "string.find(string.rep('a', 9000) .. 'b', string.rep('a', 8193) .. 'b', 1, true)",
         // Errors, message for message.
         "string.find('a', '%')",
         "string.find('a', '[a')",
@@ -160,15 +119,7 @@ TEST_F(ScriptPatternsTest, GiveWhatLuasOwnGive)
         "string.find(nil, 'a')",
         "string.gmatch('a')",
     };
-    lua_State* reference = luaL_newstate();
-    ASSERT_NE(reference, nullptr);
-    luaL_openlibs(reference);
-    ASSERT_EQ(luaL_dostring(reference, kShow), 0);
-    for (const char* expression : expressions)
-    {
-        EXPECT_EQ(ShowInSandbox(*sandbox, expression), ShowInLua(reference, expression)) << expression;
-    }
-    lua_close(reference);
+    ExpectAsInLua(expressions);
 }
 
 TEST_F(ScriptPatternsTest, APatternNestedTooDeeplyIsRefused)
@@ -200,9 +151,17 @@ TEST_F(ScriptPatternsTest, AStopEndsNativeWorkThatWouldRunOnForEver)
                          "function Gsub() request_stop(); return subject:gsub(pattern, '') end\n"
                          "function Plain() request_stop(); return string.rep('a', 100000):find("
                          "string.rep('a', 50000) .. 'b', 1, true) end\n"
+                         // Fewer places than a look takes steps, each comparing
+                         // a long needle; a long replacement.
+                         "hay = string.rep('a', 2^22 + 4000)\n"
+                         "needle = string.rep('a', 2^22) .. 'b'\n"
+                         "long = string.rep('b', 2^22)\n"
+                         "function Needle() request_stop(); return hay:find(needle, 1, true) end\n"
+                         "function Replacement() request_stop(); return ('aaaa'):gsub('a', long) end\n"
+
                          "function Load() request_stop(); return load(math.random) end\n");
     cScriptInterface::SetStopFlag(&scriptStopRequest);
-    for (const char* function : {"Find", "Match", "Gmatch", "Gsub", "Plain", "Load"})
+    for (const char* function : {"Find", "Match", "Gmatch", "Gsub", "Plain", "Load", "Needle", "Replacement"})
     {
         SCOPED_TRACE(function);
         scriptStopRequest = false;

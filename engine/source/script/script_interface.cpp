@@ -1,6 +1,7 @@
 #include "engine/source/script/script_interface.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "engine/source/log/log.h"
 #include "engine/source/script/resource_script.h"
+#include "engine/source/script/script_library.h"
 #include "engine/source/script/script_patterns.h"
 #include "engine/sources/win32/streams/stream.h"
 
@@ -18,6 +20,8 @@
 
 const char* const cScriptInterface::kBinaryChunkRefused = "precompiled chunks are not loaded";
 const char* const cScriptInterface::kStopped = "script stopped: the program is quitting";
+const char* const cScriptInterface::kMemoryLimitReached =
+    "not enough memory: the script reached its memory limit of 64 MiB";
 
 namespace
 {
@@ -38,6 +42,11 @@ constexpr int kStopGraceTicks = 3000;
 // kBusyCheckTicks looks, the busy check runs.
 constexpr int kBusyTicks = 2000;
 constexpr int kBusyCheckTicks = 100;
+
+// Bytes a running script takes between two looks for a stop made by its
+// allocator: work that only allocates (long concatenations, say) runs no
+// instructions the hook could count.
+constexpr size_t kBytesPerLook = 256u * 1024u;
 
 std::atomic<const std::atomic<bool>*> stopFlag{nullptr};
 std::atomic<cScriptInterface::BusyCheck> busyCheck{nullptr};
@@ -297,6 +306,7 @@ int SetUpState(lua_State* state)
     lua_pushnil(state);
     lua_setglobal(state, "newproxy");
     InstallStoppablePatterns(state);
+    InstallStoppableLibrary(state);
     lua_pushcfunction(state, SandboxLoad);
     lua_setglobal(state, "load");
     lua_pushcfunction(state, SandboxLoadString);
@@ -334,6 +344,16 @@ int BindInState(lua_State* state)
 
 } // namespace
 
+cScriptInterface::EnginePushes::EnginePushes(cScriptInterface& pushedTo)
+    : bounded(pushedTo.memory.bounded), wasBounded(std::exchange(pushedTo.memory.bounded, false))
+{
+}
+
+cScriptInterface::EnginePushes::~EnginePushes()
+{
+    bounded = wasBounded;
+}
+
 int LoadScriptChunk(lua_State* state, const char* bytes, size_t size, const char* chunkName)
 {
     // Lua takes any chunk starting with this byte for bytecode, and has no
@@ -368,7 +388,8 @@ void cScriptStringArgument::Push(lua_State* state) const
 
 cScriptInterface::cScriptInterface()
 {
-    state = luaL_newstate();
+    memory.owner = this;
+    state = lua_newstate(Allocate, &memory);
     if (state == nullptr)
     {
         return;
@@ -400,10 +421,9 @@ void cScriptInterface::StopHook(lua_State* anyState, lua_Debug*)
     StopPoint(anyState);
 }
 
-void cScriptInterface::StopPoint(lua_State* anyState)
+bool cScriptInterface::Look()
 {
-    cScriptInterface* owner = FromState(anyState);
-    if (owner != nullptr && ++owner->ticksInCall >= kBusyTicks && owner->ticksInCall % kBusyCheckTicks == 0)
+    if (++ticksInCall >= kBusyTicks && ticksInCall % kBusyCheckTicks == 0)
     {
         const BusyCheck check = busyCheck.load(std::memory_order_acquire);
         if (check != nullptr)
@@ -413,9 +433,15 @@ void cScriptInterface::StopPoint(lua_State* anyState)
     }
     if (!StopRequested())
     {
-        return;
+        return false;
     }
-    if (owner != nullptr && owner->stopSeenAtStart && ++owner->ticksWhileStopping <= kStopGraceTicks)
+    return !stopSeenAtStart || ++ticksWhileStopping > kStopGraceTicks;
+}
+
+void cScriptInterface::StopPoint(lua_State* anyState)
+{
+    cScriptInterface* owner = FromState(anyState);
+    if (owner != nullptr ? !owner->Look() : !StopRequested())
     {
         return;
     }
@@ -424,24 +450,91 @@ void cScriptInterface::StopPoint(lua_State* anyState)
     lua_error(anyState);
 }
 
-bool cScriptInterface::ProtectedCall(int count, int results, const char* functionName)
+void* cScriptInterface::Allocate(void* account, void* block, size_t oldSize, size_t newSize)
+{
+    MemoryAccount& memory = *static_cast<MemoryAccount*>(account);
+    if (newSize == 0)
+    {
+        std::free(block);
+        memory.used -= oldSize;
+        return nullptr;
+    }
+    // Lua takes a refusal as its memory error, wherever it allocates; a
+    // block that shrinks is never refused.
+    if (memory.bounded && newSize > oldSize)
+    {
+        const size_t growth = newSize - oldSize;
+        if (memory.used + growth > kMemoryLimit)
+        {
+            memory.refused = true;
+            return nullptr;
+        }
+        memory.sinceLook += growth;
+        if (memory.sinceLook >= kBytesPerLook)
+        {
+            memory.sinceLook = 0;
+            if (memory.owner->Look())
+            {
+                stopRaised = true;
+                return nullptr;
+            }
+        }
+    }
+    void* moved = std::realloc(block, newSize);
+    if (moved != nullptr)
+    {
+        memory.used = memory.used - oldSize + newSize;
+    }
+    return moved;
+}
+
+bool cScriptInterface::ProtectedCall(int count, int results, const char* functionName, bool logError)
 {
     stopSeenAtStart = StopRequested();
     ticksWhileStopping = 0;
     ticksInCall = 0;
     stopRaised = false;
+    memory.refused = false;
     // The handler goes below the function and its arguments.
     const int functionIndex = lua_gettop(state) - count;
     PushErrorHandler(state);
     lua_insert(state, functionIndex);
     errorWhere[0] = 0;
+    const bool wasBounded = std::exchange(memory.bounded, true);
     const int status = lua_pcall(state, count, results, functionIndex);
+    memory.bounded = wasBounded;
     lua_remove(state, functionIndex);
-    if (status != 0)
+    const bool refused = std::exchange(memory.refused, false);
+    if (refused)
+    {
+        // A script that stopped the collector could not free its garbage
+        // again; what it still holds stays.
+        lua_gc(state, LUA_GCRESTART, 0);
+        lua_gc(state, LUA_GCCOLLECT, 0);
+    }
+    if (status != 0 && (stopRaised || status == LUA_ERRMEM))
+    {
+        // A refused allocation raised Lua's plain memory error.
+        lua_pop(state, 1);
+        lua_pushstring(state, stopRaised ? kStopped : kMemoryLimitReached);
+    }
+    if (refused && status != LUA_ERRMEM)
+    {
+        // The script caught the error and went on: the log still names it.
+        const char* scriptName = name.empty() ? "?" : name.c_str();
+        LOGF(2, "In %s of script %s: %s\n", functionName != nullptr ? functionName : "the chunk", scriptName,
+             kMemoryLimitReached);
+    }
+    if (status != 0 && logError)
     {
         LogError(functionName);
     }
     return status == 0;
+}
+
+std::string cScriptInterface::ErrorMessage() const
+{
+    return state != nullptr ? LocatedMessage(ErrorText(state)) : std::string();
 }
 
 void cScriptInterface::LogError(const char* functionName) const
@@ -497,6 +590,10 @@ void cScriptInterface::CallFunction(const std::string& functionName)
     {
         return;
     }
+    // The pushes below run outside a protected call: a refusal there would
+    // end the program. A call from inside a running one bounds again in
+    // ProtectedCall.
+    const EnginePushes pushes(*this);
     lua_settop(state, 0);
     if (!lua_checkstack(state, 3))
     {
@@ -558,6 +655,7 @@ void cScriptInterface::RunBuffer(cMemoryStream& stream, const std::string& scrip
         LOGF(2, "No room on the script stack to run a chunk\n");
         return;
     }
+    const EnginePushes pushes(*this);
     const char* bytes = reinterpret_cast<const char*>(stream.GetData());
     const std::string chunkName = scriptName.empty() ? std::string() : ChunkName(scriptName);
     if (LoadScriptChunk(state, bytes, stream.GetSize(), chunkName.empty() ? nullptr : chunkName.c_str()) != 0)

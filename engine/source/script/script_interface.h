@@ -10,8 +10,13 @@
 // 5.1 does not verify bytecode), by RunBuffer, `using`, `load` or
 // `loadstring`. `load` gathers at most kMaxLoadedChunk bytes from its
 // reader, and the string library's pattern functions look for a stop as
-// they match (script_patterns.h). A Lua error is logged and
-// contained; it never unwinds C++ frames, and no C++ exception crosses Lua.
+// they match (script_patterns.h), as do string.rep, table.sort and
+// collectgarbage (script_library.h). A Lua error is logged and contained;
+// it never unwinds C++ frames, and no C++ exception crosses Lua.
+//
+// Each state may hold at most kMemoryLimit bytes (garbage not yet collected
+// included) while its script runs: past that an allocation is refused, the
+// script gets Lua's memory error, and the log names the limit.
 //
 // Scripts have no time limit, but a script still running when the program
 // is asked to stop (the stop flag) is ended with an error, so that a script
@@ -85,6 +90,31 @@ public:
 
     lua_State* GetState() const { return state; }
 
+    // Calls the function on the stack (below its `count` arguments) in
+    // protected mode, within the memory limit and the stop; answers false
+    // on an error, whose message is then the one value left on the stack:
+    // logged for `functionName` (null for a chunk) unless `logError` is
+    // false, and then read with ErrorMessage.
+    bool ProtectedCall(int count, int results, const char* functionName, bool logError = true);
+    // The message of the error on the top of the stack, led by the script
+    // line it was raised at; right after a failed ProtectedCall.
+    std::string ErrorMessage() const;
+    // Lifts the memory limit while the engine pushes a call's function and
+    // arguments outside a protected call (where a refusal would end the
+    // program), until the scope ends; ProtectedCall bounds again.
+    class EnginePushes
+    {
+    public:
+        explicit EnginePushes(cScriptInterface& pushedTo);
+        ~EnginePushes();
+        EnginePushes(const EnginePushes&) = delete;
+        EnginePushes& operator=(const EnginePushes&) = delete;
+
+    private:
+        bool& bounded;
+        bool wasBounded;
+    };
+
     // Queue one argument for the next CallFunction.
     void PushString(const std::string& value);
     void PushFloat(float value);
@@ -147,20 +177,39 @@ public:
 
     // The most bytes `load` gathers from its reader function.
     static constexpr size_t kMaxLoadedChunk = 4u * 1024u * 1024u;
+    // The most bytes a state holds while its script runs.
+    static constexpr size_t kMemoryLimit = 64u * 1024u * 1024u;
 
     // The message Lua gives for a refused chunk of precompiled bytecode.
     static const char* const kBinaryChunkRefused;
     // The error a script ended by the stop flag raises.
     static const char* const kStopped;
+    // The error of a call that reached the memory limit.
+    static const char* const kMemoryLimitReached;
 
 private:
-    // Runs the function on the stack (below its `count` arguments) in
-    // protected mode; on an error logs it for `functionName` (null for the
-    // chunk itself) and answers false.
-    bool ProtectedCall(int count, int results, const char* functionName);
-    void LogError(const char* functionName) const;
-    static void StopHook(lua_State* anyState, lua_Debug* debug);
+    // What a state holds, for its allocator. The limit holds while
+    // `bounded`: during a protected call, not while the engine pushes a
+    // call's function and arguments outside one.
+    struct MemoryAccount
+    {
+        cScriptInterface* owner = nullptr;
+        size_t used = 0;
+        // Bytes taken since the last look for a stop.
+        size_t sinceLook = 0;
+        bool bounded = false;
+        // An allocation was refused for the limit in the running call.
+        bool refused = false;
+    };
 
+    void LogError(const char* functionName) const;
+    // One look for a stop: counts it, runs the busy check now and then, and
+    // answers whether the running call is to end.
+    bool Look();
+    static void StopHook(lua_State* anyState, lua_Debug* debug);
+    static void* Allocate(void* account, void* block, size_t oldSize, size_t newSize);
+
+    MemoryAccount memory;
     lua_State* state = nullptr;
     std::vector<std::unique_ptr<cScriptArgument>> arguments;
     std::string name;

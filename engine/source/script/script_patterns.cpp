@@ -22,7 +22,11 @@ constexpr ptrdiff_t kCapturePosition = -2;
 // Nested calls of the matcher; each pattern item may add one.
 constexpr int kMaxDepth = 200;
 // Matcher steps between two looks for a stop.
-constexpr unsigned kStepsPerStopLook = 4096;
+constexpr size_t kStepsPerStopLook = 4096;
+// Bytes compared or copied for one step, and the most in one go between two
+// steps: a long needle, capture or replacement is work of its length.
+constexpr size_t kBytesPerStep = 16;
+constexpr size_t kBytesPerBlock = 4096;
 
 struct MatchState
 {
@@ -32,7 +36,7 @@ struct MatchState
     lua_State* state;
     int level;
     int depth;
-    unsigned steps;
+    size_t steps;
     struct
     {
         const char* start;
@@ -45,11 +49,41 @@ unsigned char Byte(char c)
     return static_cast<unsigned char>(c);
 }
 
-void Step(MatchState& match)
+void Step(MatchState& match, size_t steps = 1)
 {
-    if (++match.steps % kStepsPerStopLook == 0)
+    match.steps += steps;
+    if (match.steps >= kStepsPerStopLook)
     {
+        match.steps = 0;
         cScriptInterface::StopPoint(match.state);
+    }
+}
+
+// Whether the bytes are alike, block by block with their steps.
+bool SameBytes(MatchState& match, const char* a, const char* b, size_t length)
+{
+    for (size_t done = 0; done < length;)
+    {
+        const size_t block = length - done < kBytesPerBlock ? length - done : kBytesPerBlock;
+        Step(match, 1 + block / kBytesPerStep);
+        if (std::memcmp(a + done, b + done, block) != 0)
+        {
+            return false;
+        }
+        done += block;
+    }
+    return true;
+}
+
+// Adds the bytes to the buffer, block by block with their steps.
+void AddBytes(MatchState& match, luaL_Buffer& buffer, const char* s, size_t length)
+{
+    for (size_t done = 0; done < length;)
+    {
+        const size_t block = length - done < kBytesPerBlock ? length - done : kBytesPerBlock;
+        Step(match, 1 + block / kBytesPerStep);
+        luaL_addlstring(&buffer, s + done, block);
+        done += block;
     }
 }
 
@@ -307,7 +341,7 @@ const char* MatchCapture(MatchState& match, const char* s, int index)
     const int level = CheckCapture(match, index);
     const size_t length = static_cast<size_t>(match.capture[level].length);
     if (static_cast<size_t>(match.sourceEnd - s) >= length &&
-        std::memcmp(match.capture[level].start, s, length) == 0)
+        SameBytes(match, match.capture[level].start, s, length))
     {
         return s + length;
     }
@@ -503,7 +537,7 @@ const char* FindPlain(MatchState& match, const char* haystack, size_t haystackLe
     for (const char* at = haystack; at <= last; ++at)
     {
         Step(match);
-        if (*at == *needle && std::memcmp(at + 1, needle + 1, needleLength - 1) == 0)
+        if (*at == *needle && SameBytes(match, at + 1, needle + 1, needleLength - 1))
         {
             return at;
         }
@@ -619,7 +653,12 @@ void AddString(MatchState& match, luaL_Buffer& buffer, const char* s, const char
     {
         if (replacement[index] != kEscape)
         {
-            luaL_addchar(&buffer, replacement[index]);
+            // The run up to the next "%" in one go.
+            const void* escape = std::memchr(replacement + index, kEscape, length - index);
+            const size_t run = (escape != nullptr ? static_cast<const char*>(escape) : replacement + length) -
+                               (replacement + index);
+            AddBytes(match, buffer, replacement + index, run);
+            index += run - 1;
             continue;
         }
         ++index;
@@ -633,7 +672,7 @@ void AddString(MatchState& match, luaL_Buffer& buffer, const char* s, const char
         }
         if (replacement[index] == '0')
         {
-            luaL_addlstring(&buffer, s, static_cast<size_t>(e - s));
+            AddBytes(match, buffer, s, static_cast<size_t>(e - s));
             continue;
         }
         PushOneCapture(match, replacement[index] - '1', s, e);
@@ -685,7 +724,8 @@ int Gsub(lua_State* state)
                   replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING ||
                       replacementType == LUA_TFUNCTION || replacementType == LUA_TTABLE,
                   3, "string/function/table expected");
-    const lua_Integer most = luaL_optinteger(state, 4, static_cast<lua_Integer>(sourceLength) + 1);
+    // Read as an int, as Lua 5.1 reads it: 2^32 + 1 is 1.
+    const int most = static_cast<int>(luaL_optinteger(state, 4, static_cast<lua_Integer>(sourceLength) + 1));
     const bool anchored = patternLength > 0 && *pattern == '^';
     const char* p = anchored ? pattern + 1 : pattern;
     MatchState match;
@@ -693,7 +733,7 @@ int Gsub(lua_State* state)
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
     const char* s = source;
-    lua_Integer count = 0;
+    int count = 0;
     while (count < most)
     {
         match.level = 0;

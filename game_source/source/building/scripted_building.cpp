@@ -281,9 +281,10 @@ bool cScriptedBuilding::AskCheck(const Button& button, bool retry)
     bool& failed = buttons[static_cast<size_t>(index)].checkFailed;
     if (answer.failed && !failed)
     {
-        // Once per run of failures, however often it is asked again.
-        LOGF(1, "%s: the check \"%s\" of \"%s\" failed; the button is disabled while it fails\n",
-             GetName().c_str(), button.check.c_str(), button.name.c_str());
+        // Once per run of failures, however often it is asked again: the
+        // script's own error too.
+        LOGF(2, "%s: the check \"%s\" of \"%s\" failed (%s); the button is disabled while it fails\n",
+             GetName().c_str(), button.check.c_str(), button.name.c_str(), answer.error.c_str());
     }
     failed = answer.failed;
     return answer.value;

@@ -14,8 +14,8 @@ enum class ArgumentKind
     kNumber,
 };
 
-// Between the pushes and the protected call nothing with a destructor
-// lives in this frame: a Lua error may leave it.
+// No Lua error leaves this frame: the pushes are outside the memory limit
+// and the call is protected.
 ScriptAnswer Ask(cScriptInterface* script, const std::string& function, ArgumentKind kind,
                  const std::string& text, int number)
 {
@@ -25,30 +25,31 @@ ScriptAnswer Ask(cScriptInterface* script, const std::string& function, Argument
     {
         return answer;
     }
-    // Arguments queued for the interface's next call stay for that call.
-    lua_settop(state, 0);
-    lua_pushlstring(state, function.data(), function.size());
-    lua_rawget(state, LUA_GLOBALSINDEX);
-    if (!lua_isfunction(state, -1))
     {
+        const cScriptInterface::EnginePushes pushes(*script);
+        // Arguments queued for the interface's next call stay for that call.
         lua_settop(state, 0);
-        return answer;
-    }
-    if (kind == ArgumentKind::kText)
-    {
-        lua_pushlstring(state, text.data(), text.size());
-    }
-    else
-    {
-        lua_pushnumber(state, static_cast<lua_Number>(number));
+        lua_pushlstring(state, function.data(), function.size());
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        if (!lua_isfunction(state, -1))
+        {
+            lua_settop(state, 0);
+            return answer;
+        }
+        if (kind == ArgumentKind::kText)
+        {
+            lua_pushlstring(state, text.data(), text.size());
+        }
+        else
+        {
+            lua_pushnumber(state, static_cast<lua_Number>(number));
+        }
     }
     answer.called = true;
-    if (lua_pcall(state, 1, 1, 0) != 0)
+    if (!script->ProtectedCall(1, 1, function.c_str(), false))
     {
-        const char* message = lua_tostring(state, -1);
-        LOGF(2, "%s: %s\n", function.c_str(),
-             message != nullptr ? message : "(error object is not a string)");
         answer.failed = true;
+        answer.error = script->ErrorMessage();
     }
     else
     {
@@ -62,7 +63,12 @@ ScriptAnswer Ask(cScriptInterface* script, const std::string& function, Argument
 
 ScriptAnswer AskScript(cScriptInterface* script, const std::string& function, const std::string& textArgument)
 {
-    return Ask(script, function, ArgumentKind::kText, textArgument, 0);
+    ScriptAnswer answer = Ask(script, function, ArgumentKind::kText, textArgument, 0);
+    if (answer.failed)
+    {
+        LOGF(2, "%s: %s\n", function.c_str(), answer.error.c_str());
+    }
+    return answer;
 }
 
 ScriptAnswer AskScriptWithId(cScriptInterface* script, const std::string& function, int objectId)

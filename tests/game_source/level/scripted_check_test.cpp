@@ -1,8 +1,9 @@
 // A scripted building's button checks on location2's lighthouse, played
 // through the game: the check runs once a frame while the building is
 // selected and its first result decides; one that fails disables its button
-// with one log record while it fails, is asked again at each menu refresh
-// (every 2 s) and the button follows the check once it answers again.
+// with one log record (its error with it) while it fails, is asked again at
+// each menu refresh (every 2 s) and the button follows the check once it
+// answers again.
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,15 @@ TEST_F(ScriptedCheckTest,
         EXPECT_GE(checks, test.fewest);
         EXPECT_LE(checks, test.most);
     }
-    // The script reports each failed ask, a few in all; the building once,
-    // for the run of failures.
-    EXPECT_GE(LogCount("lighthouse check broken"), 2);
-    EXPECT_LE(LogCount("lighthouse check broken"), 4);
+    // Asked again at each refresh, the failing check is reported once for
+    // the run of failures, with the script's error.
+    EXPECT_EQ(LogCount("lighthouse check broken"), 1);
     EXPECT_EQ(LogCount("the check \"can_search\" of \"special_1\" failed"), 1);
+    EXPECT_EQ(
+        LogCount(
+            "the check \"can_search\" of \"special_1\" failed ([string \"?\"]:1: lighthouse check broken)"),
+        1)
+        << harness.log.Text();
     EXPECT_EQ(level->GetState(), cWindow::kWorking);
 }
 

@@ -228,6 +228,10 @@ TEST_F(StartupTest, StartsReachesTheLoopAndSavesTheSettingsInOrderOnTheWayOut)
     EXPECT_EQ(found, keys) << settings;
 }
 
+// The most a stop may take to end the program, script work and the way out
+// included.
+constexpr double kStopSeconds = 2.0;
+
 // The game's profile layout version, as the program writes it.
 constexpr uint32_t kProfileVersion = 8;
 
@@ -289,39 +293,72 @@ TEST_F(StartupTest, AStopSignalEndsAScriptThatLoopsWithoutEndAndTheWayOutStillSa
 }
 
 // Native script work the instruction hook cannot reach: a stop still ends
-// it, or the sandbox bounds it, and the way out saves.
+// it within moments, or the sandbox bounds it, and the way out saves.
 TEST_F(StartupTest, AStopEndsNativeScriptWorkAndTheWayOutStillSaves)
 {
     struct Case
     {
         const char* what;
+        // Logs "main works" once the work is under way, or done.
         const char* script;
-        // The record the work leaves once it ends.
+        // The record the work leaves once it ends; null for none.
         const char* record;
-        // Bounded: it ends before the stop.
+        // Bounded: it ends before the stop, with its record.
         bool endsByItself;
     };
     const Case cases[] = {
-        {"a backtracking find", "string.find(string.rep('a', 2000), string.rep('a*', 12) .. 'b')",
+        {"a backtracking find",
+         "log('main works') string.find(string.rep('a', 2000), string.rep('a*', 12) .. 'b')",
          "script stopped: the program is quitting", false},
         {"load fed by a native reader", "load(math.random)", "the chunk is longer than", true},
+        {"a plain find with a long needle",
+         "local hay = string.rep('a', 2^22 + 4000) local needle = string.rep('a', 2^22) .. 'b' log('main "
+         "works') "
+         "for i = 1, 100 do hay:find(needle, 1, true) end",
+         "script stopped: the program is quitting", false},
+        {"gsub with a long replacement",
+         "local long = string.rep('b', 2^22) log('main works') "
+         "while true do pcall(string.gsub, string.rep('a', 100), 'a', long) end",
+         "script stopped: the program is quitting", false},
+        {"an empty text repeated", "for i = 1, 20 do string.rep('', 2^31 - 1) end log('main works')", nullptr,
+         false},
+        {"a text repeated past the limit", "string.rep('x', 1e10)", "memory limit", true},
+        {"sorting numbers",
+         "local t = {} for i = 1, 2^20 do t[i] = (i * 7919) % 1000003 end log('main works') "
+         "for i = 1, 100 do table.sort(t) end",
+         "script stopped: the program is quitting", false},
+        {"sorting twenty million numbers", "local t = {} for i = 1, 2e7 do t[i] = i % 1000 end table.sort(t)",
+         "memory limit", true},
+        {"collections over ten million tables",
+         "local t = {} for i = 1, 1e7 do t[i] = {} end for i = 1, 50 do collectgarbage() end", "memory limit",
+         true},
+        {"growth with the collector stopped",
+         "collectgarbage('stop') local t = {} for i = 1, 1e9 do t[i] = {} end", "memory limit", true},
     };
     const std::string original = ReadText(game / "data" / "scripts" / "main.lua");
     for (const Case& item : cases)
     {
         SCOPED_TRACE(item.what);
-        std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::trunc)
-            << original << "\nlog('main works')\n"
-            << item.script << "\n";
+        std::ofstream(game / "data" / "scripts" / "main.lua", std::ios::trunc) << original << "\n"
+                                                                               << item.script << "\n";
         std::ofstream(settingsFile, std::ios::trunc) << kSeededSettings;
         RemoveLogs();
         Start();
         ASSERT_TRUE(WaitForLog(item.endsByItself ? item.record : "main works")) << Output();
         kill(pid, SIGTERM);
+        const auto signalled = std::chrono::steady_clock::now();
         EXPECT_EQ(WaitForExit(), 0) << Output();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(seconds, kStopSeconds);
         const std::string log = Log();
-        EXPECT_NE(log.find(item.record), std::string::npos) << log;
+        if (item.record != nullptr)
+        {
+            EXPECT_NE(log.find(item.record), std::string::npos) << log;
+        }
         EXPECT_NE(ReadText(settingsFile).find("id=\"music_volume\""), std::string::npos);
+        // One that never ended would take the next start for a second one.
+        TearDown();
     }
 }
 
