@@ -485,6 +485,32 @@ TEST_F(WorldMapTest, TheWealthAndTheIncomeStopAtTheTopOfTheRange)
     EXPECT_EQ(profile->researchPoints, INT32_MAX);
 }
 
+// The countdown to the wealth target belongs to its player: a new player,
+// who has no income, does not see the one of the player before, neither
+// does the first player of all.
+TEST_F(WorldMapTest, TheCountdownToTheTargetIsThePlayersOwn)
+{
+    StartOnMap();
+    const cGameObject* time = Panel()->childList->FindByPath("line/time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(game_test::TextOf(time), cGlobalPanel::kNoRemainingTime);
+    CurrentGameProfile->levelResults["location1"] = {4, 0};
+    Map()->Refresh();
+    ASSERT_EQ(CurrentGameProfile->income, 500);
+    Frames(2);
+    const std::string annsCountdown = game_test::TextOf(time);
+    EXPECT_NE(annsCountdown, cGlobalPanel::kNoRemainingTime);
+    EXPECT_NE(annsCountdown.find(':'), std::string::npos) << annsCountdown;
+
+    ClickOn(Panel(), "menu");
+    ASSERT_TRUE(game->InMainMenu());
+    ASSERT_NO_FATAL_FAILURE(CreateAnotherPlayer("Bob"));
+    ASSERT_NO_FATAL_FAILURE(EnterMap());
+    ASSERT_TRUE(UntilWorking(Panel()));
+    ASSERT_EQ(CurrentGameProfile->income, 0);
+    EXPECT_EQ(game_test::TextOf(time), cGlobalPanel::kNoRemainingTime) << "Ann's was " << annsCountdown;
+}
+
 class ResultsTest : public WorldMapTest
 {
 protected:
