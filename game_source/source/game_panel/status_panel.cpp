@@ -300,7 +300,7 @@ void cStatusPanel::HideIndicators()
     }
 }
 
-void cStatusPanel::UpdateShortageWarning()
+bool cStatusPanel::BedsOutnumberGuests() const
 {
     int32_t freePlaces = 0;
     for (const cHotel* hotel : Hotels)
@@ -310,13 +310,18 @@ void cStatusPanel::UpdateShortageWarning()
             freePlaces += hotel->FreePlaces();
         }
     }
-    const bool broken = std::any_of(RepairableBuildings.begin(), RepairableBuildings.end(),
-                                    [](const cRepairableBuilding* building) { return building->IsBroken(); });
-    bool isShort = freePlaces > rating - tourists;
-    if (!isShort)
-    {
-        isShort = broken;
-    }
+    return freePlaces > rating - tourists;
+}
+
+bool cStatusPanel::AnyBuildingBroken()
+{
+    return std::any_of(RepairableBuildings.begin(), RepairableBuildings.end(),
+                       [](const cRepairableBuilding* building) { return building->IsBroken(); });
+}
+
+void cStatusPanel::UpdateShortageWarning()
+{
+    const bool isShort = BedsOutnumberGuests() || AnyBuildingBroken();
     if (isShort == shortage)
     {
         return;
