@@ -82,7 +82,8 @@ void cWarningHint::PlaceAt(cGameObject* target)
     }
     if (text != nullptr)
     {
-        text->state.SetProperty("text_id", status->BedsOutnumberGuests() ? kBedsText : kBrokenText);
+        // A broken building first: the player can mend it at once.
+        text->state.SetProperty("text_id", cStatusPanel::AnyBuildingBroken() ? kBrokenText : kBedsText);
     }
     cCounterHint::PlaceAt(target);
 }
