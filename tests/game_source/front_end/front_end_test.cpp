@@ -296,9 +296,9 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
     }
 }
 
-// The avatar's tick shows in the main menu: Ann, who left it off, has the
-// female sign at her picture; Bob, who ticks it, the male one; back to Ann,
-// hers again.
+// The avatar's tick shows at the name box's picture as it is clicked, and
+// in the main menu: Ann, who left it off, has the female sign at her
+// picture; Bob, who ticks it, the male one; back to Ann, hers again.
 TEST_F(FrontEndTest, TheMainMenuShowsTheSexOfThePlayersAvatar)
 {
     BuildGame();
@@ -306,26 +306,30 @@ TEST_F(FrontEndTest, TheMainMenuShowsTheSexOfThePlayersAvatar)
     ASSERT_NO_FATAL_FAILURE(CreatePlayer("Ann"));
     ASSERT_FALSE(CurrentGameProfile->avatarMale);
     ASSERT_TRUE(UntilWorking(Menu()));
-    const auto shown = [this](const char* sign)
-    {
-        const cGameObject* object = MenuChild(sign);
-        return object != nullptr && object->state.effectivelyVisible &&
-               object->transform.effectiveColor.alpha > 0.99f;
-    };
-    const auto sexShown = [this, &shown](bool male)
+    const auto sexShown = [this](const cGameObject* within, bool male)
     {
         Frames(30);
+        const auto shown = [within](const char* sign)
+        {
+            const cGameObject* object = within->childList->FindByPath(sign);
+            return object != nullptr && object->state.effectivelyVisible &&
+                   object->transform.effectiveColor.alpha > 0.99f;
+        };
         EXPECT_EQ(shown("sex_male"), male);
         EXPECT_EQ(shown("sex_female"), !male);
     };
-    sexShown(false);
+    sexShown(Menu(), false);
 
     ClickOn(Menu(), "text_parent/text_profile_select");
     cProfileMenu* players = Menu()->GetProfileMenu();
     ASSERT_TRUE(UntilWorking(players));
     ClickOn(players, "window_users/create");
     ASSERT_TRUE(UntilWorking(editMessageBox));
+    const cGameObject* form = editMessageBox->childList->FindChild("window_profile_small_q");
+    ASSERT_NE(form, nullptr);
+    sexShown(form, false);
     ClickOn(editMessageBox, "window_profile_small_q/male");
+    sexShown(form, true);
     PressKey(plat::kKeyA, 1, "Bob");
     PressKey(plat::kKeyEnter, 1);
     UntilState(editMessageBox, cWindow::kClosed);
@@ -333,7 +337,7 @@ TEST_F(FrontEndTest, TheMainMenuShowsTheSexOfThePlayersAvatar)
     ClickOn(players, "window_users/ok");
     UntilState(players, cWindow::kClosed);
     ASSERT_TRUE(UntilWorking(Menu()));
-    sexShown(true);
+    sexShown(Menu(), true);
 
     ClickOn(Menu(), "text_parent/text_profile_select");
     ASSERT_TRUE(UntilWorking(players));
@@ -345,7 +349,7 @@ TEST_F(FrontEndTest, TheMainMenuShowsTheSexOfThePlayersAvatar)
     ClickOn(players, "window_users/ok");
     UntilState(players, cWindow::kClosed);
     ASSERT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), "Ann");
-    sexShown(false);
+    sexShown(Menu(), false);
 }
 
 // Ann played before: her progress is in her profile file, and the list of
