@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/source/directx/geometry/geometry.h"
@@ -23,7 +21,6 @@
 namespace
 {
 
-namespace fs = std::filesystem;
 using game_test::LocalText;
 using game_test::TextOf;
 
@@ -100,16 +97,7 @@ TEST_F(GoalsWindowGameTest, EveryGoalRowShowsItsStarsAsOneTwoOrThreeStars)
 TEST_F(GoalsWindowGameTest, TheMoneyGoalIsNamedForTheBalanceItCounts)
 {
     // The shop on cell 114 for sale from the start.
-    const fs::path description = fs::path(data) / "levels" / "location1.xml";
-    std::ifstream in(description);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const size_t events = text.find("<events>");
-    ASSERT_NE(events, std::string::npos);
-    text.insert(events + 8,
-                "\n    <event time=\"14\" type=\"building_sale\" duration=\"600\" target=\"114\"/>");
-    std::ofstream(description) << text;
-
+    ASSERT_NO_FATAL_FAILURE(OfferLocation1SaleAtStart(114));
     ASSERT_TRUE(NewPlayerOnMap());
     cLevel* level = EnterLocation1();
     ASSERT_NE(level, nullptr);
