@@ -22,6 +22,15 @@
 					<text name="label" model="btn_48x48" font_id="0" alignment="cc" text=">" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 				</button>
 			</icon_switcher>
+			<!-- The avatar's sign at the picture's corner follows the tick ("show_male", "show_female"); at rest it is female's, as the tick rests off. -->
+			<geometry name="sex_female" model="icon_female" local="1 0 0 0 1 0 0 0 1 102 -116 -2" motion="window_fade">
+				<add_motion name="show_female" first="0" last="0.25" length="0.25" loop="0" />
+				<add_motion name="show_male" first="0.25" last="0.5" length="0.25" loop="0" />
+			</geometry>
+			<geometry name="sex_male" model="icon_male" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 102 -116 -2" motion="window_fade">
+				<add_motion name="show_male" first="0" last="0.25" length="0.25" loop="0" />
+				<add_motion name="show_female" first="0.25" last="0.5" length="0.25" loop="0" />
+			</geometry>
 			<button name="ok" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 -110 -180 -1" />
 			<text name="label_ok" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 -110 -180 -2" />
 			<button name="cancel" model="btn_240x48" local="0.8 0 0 0 1 0 0 0 1 110 -180 -1" />

@@ -38,6 +38,15 @@
 			<geometry name="logo_2" model="q_avatar_96_2" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			<geometry name="logo_3" model="q_avatar_96_3" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 		</icon_switcher>
+		<!-- The sign of the player's avatar at the picture's corner: the menu plays "show_male" or "show_female" for the player; at rest it is female's. -->
+		<geometry name="sex_female" model="icon_female" local="1 0 0 0 1 0 0 0 1 178 594 189" motion="window_fade">
+			<add_motion name="show_female" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="show_male" first="0.25" last="0.5" length="0.25" loop="0" />
+		</geometry>
+		<geometry name="sex_male" model="icon_male" color="0 1 1 1" local="1 0 0 0 1 0 0 0 1 178 594 189" motion="window_fade">
+			<add_motion name="show_male" first="0" last="0.25" length="0.25" loop="0" />
+			<add_motion name="show_female" first="0.25" last="0.5" length="0.25" loop="0" />
+		</geometry>
 		<text name="name" model="btn_240x48" font_id="0" alignment="cc" color="1 0.05 0.12 0.3" local="1 0 0 0 1 0 0 0 1 130 540 190" />
 	</resource>
 </scenes>

@@ -71,7 +71,7 @@
 			<psystem name="spray" particles="spray" mode="parent" sort="0" />
 		</object>
 	</resource>
-	<!-- The criteria popup of a location, laid out above it: one row per "checkN" with its tick; a "level" row names the location to finish first (it has no tick of its own). A location that asks for nothing has no popup. -->
+	<!-- The criteria popup of a location, laid out above it: one row per "checkN" with its tick; a "level" row names the location to finish first, ticked once it has a result. A location that asks for nothing has no popup. -->
 	<resource name="criteria" type="scene_resource">
 		<object name="root">
 			<geometry name="back" model="criteria_panel" local="1 0 0 0 0.8 0 0 0 1 0 140 -20" />

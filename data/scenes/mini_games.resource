@@ -1,5 +1,5 @@
 <scenes>
-	<!-- The card game the demo quest opens: its title and what to do above four cards in two pairs on a panel, skip and menu below; the last pair found shows "done" while the window's "win" plays. A card's face is its same-named child with the property "card": a drink or a flower. -->
+	<!-- The card game the demo quest opens: its title and what to do above four cards in two pairs on a panel, skip and menu below; the last pair found brings "done" in while the window's "win" plays, and it stays until the window goes. A card's face is its same-named child with the property "card": a drink or a flower. -->
 	<resource name="cards_1" type="scene_resource">
 		<geometry name="back" model="panel_options" local="1.2 0 0 0 1.1 0 0 0 1 512 384 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
@@ -7,8 +7,8 @@
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="cards_title" local="0.8333 0 0 0 0.9091 0 0 0 1 0 210 -1" />
 			<text name="what_to_do" model="text_box_480x48" font_id="0" alignment="cc" text_id="cards_what_to_do" local="0.8333 0 0 0 0.9091 0 0 0 1 0 160 -1" />
-			<text name="done" model="text_box_480x48" font_id="1" alignment="cc" text_id="cards_done" color="0 1 1 1" local="0.8333 0 0 0 0.9091 0 0 0 1 0 -50 -1" motion="income_flash">
-				<add_motion name="win" first="0" last="2" length="1.6" loop="0" />
+			<text name="done" model="text_box_480x48" font_id="1" alignment="cc" text_id="cards_done" color="0 1 1 1" local="0.8333 0 0 0 0.9091 0 0 0 1 0 -50 -1" motion="logo_fade">
+				<add_motion name="win" first="0" last="2" length="2" loop="0" />
 			</text>
 			<object name="interface" local="0.8333 0 0 0 0.9091 0 0 0 1 0 0 0">
 				<button name="skip" model="btn_96x32" local="1 0 0 0 1 0 0 0 1 -60 -150 -2">

@@ -1,5 +1,6 @@
 -- The demo quest: the assistant greets the player on the world map, rewards
--- the first completed location and then offers the card game.
+-- the first completed location, then offers the card game and thanks the
+-- player for it.
 
 function on_init()
 	print("quest_demo on_init")
@@ -39,7 +40,13 @@ function on_character_click(name)
 	end
 end
 
+-- Won or skipped, the game ends with the assistant's word; the quest goes
+-- once it is read.
 function on_cards_done()
 	quest_progress("quest_demo", "done")
+	quest_display_dlg("assistant", "common", "quest_demo\\cards_done", "on_thanks_closed")
+end
+
+function on_thanks_closed()
 	quest_remove("quest_demo")
 end

@@ -631,6 +631,20 @@ int cGame::OnProfileCreated(intptr_t name)
     return 0;
 }
 
+int cGame::OnAvatarMaleChanged(intptr_t)
+{
+    cGameObject* form =
+        editMessageBox != nullptr ? editMessageBox->childList->FindByPath("window_profile_small_q") : nullptr;
+    cGameObject* male = form != nullptr ? form->childList->FindChild("male") : nullptr;
+    if (male != nullptr)
+    {
+        // The clips the main menu plays for the player's avatar.
+        object_steps::PlayOnBoth(form,
+                                 male->state.GetProperty("checked") == "true" ? "show_male" : "show_female");
+    }
+    return 0;
+}
+
 int cGame::ClearRowLogo(intptr_t row)
 {
     cGameObject* rowWindow = reinterpret_cast<cGameObject*>(row);

@@ -62,6 +62,8 @@ public:
     int ClearRowLogo(intptr_t row);
     // The main menu window.
     int OnChangeProfile(intptr_t menu);
+    // The name box's avatar tick: its sign beside the picture follows it.
+    int OnAvatarMaleChanged(intptr_t checkBox);
 
     // The script resource "main" the screens call into. The loader sets it
     // on its thread while the main thread may call through it.

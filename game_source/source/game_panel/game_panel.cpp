@@ -16,6 +16,7 @@
 #include "game_source/source/building/building_manager.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/game_panel/building_info_popup.h"
+#include "game_source/source/game_panel/counter_hints.h"
 #include "game_source/source/pages/panel_page.h"
 #include "game_source/source/player_control/player_control.h"
 #include "game_source/source/profile/game_profile.h"
@@ -150,6 +151,7 @@ cGamePanel::cGamePanel() : cWindow("game_panel", nullptr, false)
     construction.Bind(this);
     goals.Build(this);
     AttachBuildHints();
+    AttachCounterHints(this, hintManager);
 
     BindChildEvent("remove", "on_click", MakeDelegate(this, &cGamePanel::OnRemoveClick));
     BindChildEvent("menu", "on_click", MakeDelegate(this, &cGamePanel::OnMenuClick));

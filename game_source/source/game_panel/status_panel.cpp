@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/source/dsound/sound_player.h"
@@ -46,6 +47,16 @@ bool IsCurrent(const cGameObject* object, const std::string& clip)
 {
     return object != nullptr &&
            (object->modelAnimator->GetCurrent() == clip || object->motionAnimator->GetCurrentName() == clip);
+}
+
+// The clip, where it is the current one, at its last frame.
+void EndClip(cGameObject* object, const std::string& clip)
+{
+    if (object != nullptr)
+    {
+        object->modelAnimator->SetPositionIfCurrent(clip, 1.0f);
+        object->motionAnimator->SetTimeIfCurrent(clip, std::numeric_limits<float>::max());
+    }
 }
 
 cGameObject* Find(const cGamePanel* panel, const char* path)
@@ -245,7 +256,13 @@ void cStatusPanel::Reset()
         // for both to end.
         incomeProgress->motionAnimator->SetTimeIfCurrent("income", 0.0f);
     }
+    // A level starts frozen and its panel stands still: a fade would wait
+    // for the player's first action, so the marks go at once, and the
+    // warning is judged afresh.
     HideIndicators();
+    EndClip(plusIndicator, "plus_hide");
+    EndClip(minusIndicator, "minus_hide");
+    shortage = false;
     if (incomeText != nullptr && panel != nullptr)
     {
         incomeText->transform.SetOwnColor(panel->incomeColor);
@@ -283,7 +300,7 @@ void cStatusPanel::HideIndicators()
     }
 }
 
-void cStatusPanel::UpdateShortageWarning()
+bool cStatusPanel::BedsOutnumberGuests() const
 {
     int32_t freePlaces = 0;
     for (const cHotel* hotel : Hotels)
@@ -293,13 +310,18 @@ void cStatusPanel::UpdateShortageWarning()
             freePlaces += hotel->FreePlaces();
         }
     }
-    const bool broken = std::any_of(RepairableBuildings.begin(), RepairableBuildings.end(),
-                                    [](const cRepairableBuilding* building) { return building->IsBroken(); });
-    bool isShort = freePlaces > rating - tourists;
-    if (!isShort)
-    {
-        isShort = broken;
-    }
+    return freePlaces > rating - tourists;
+}
+
+bool cStatusPanel::AnyBuildingBroken()
+{
+    return std::any_of(RepairableBuildings.begin(), RepairableBuildings.end(),
+                       [](const cRepairableBuilding* building) { return building->IsBroken(); });
+}
+
+void cStatusPanel::UpdateShortageWarning()
+{
+    const bool isShort = BedsOutnumberGuests() || AnyBuildingBroken();
     if (isShort == shortage)
     {
         return;

@@ -55,6 +55,10 @@ public:
     void RefreshCounters();
     void StartIncomeCycle();
     void HideIndicators();
+    // The warning's two causes: the owned hotels have more free places than
+    // the island can still draw guests, or a building is broken.
+    bool BedsOutnumberGuests() const;
+    static bool AnyBuildingBroken();
     void UpdateShortageWarning();
     // Once a frame from the panel; `dt` is the panel's step (0 while the
     // panel stands still), read only by the fallback income cycle.

@@ -125,6 +125,14 @@ void cGlobalPanel::Tick(float dt)
         AddSaturated(profile->wealth, profile->income);
         IncreaseIncome();
     }
+    if (profile != timeProfile)
+    {
+        // Another player's countdown is not this one's: without an income
+        // the text would keep it.
+        timeProfile = profile;
+        shownTime = -1.0f;
+        SetText(timeText, kNoRemainingTime);
+    }
     if (profile->income != 0)
     {
         const float remaining = static_cast<float>((kWealthTarget - static_cast<double>(profile->wealth)) *

@@ -30,6 +30,8 @@ public:
     static constexpr double kWealthTarget = 10000000.0;
     static constexpr float kCharacterDepth = -500.0f;
     static constexpr float kDialogDepth = -50.0f;
+    // The time text of a profile that has had no income yet.
+    static constexpr const char* kNoRemainingTime = "-:--:--";
 
     // Built from the scene "global_panel", the characters from the scene
     // "characters" under "line/chars"; queued for attachment under the
@@ -85,6 +87,8 @@ public:
     const cGameProfile* announcedProfile = nullptr;
     // The profile whose totals Tick has had recomputed.
     const cGameProfile* totalsProfile = nullptr;
+    // The profile the time text counts down for.
+    const cGameProfile* timeProfile = nullptr;
     std::vector<std::pair<std::string, cWindow*>> queuedDialogs;
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/source/scene/object_steps.h"
 #include "engine/source/settings/settings.h"
 #include "engine/source/windows/main_menu/game_main_menu.h"
+#include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/game/game.h"
@@ -235,5 +236,10 @@ int cGameLoader::OnLoaded(intptr_t)
     menu->Show();
     object_steps::PlayOnBoth(menu, "working");
     object_steps::PlayOnBoth(menu, "appear");
+    if (cEditMessageBox* box = editMessageBox; box != nullptr && game != nullptr)
+    {
+        box->BindChildEvent("window_profile_small_q/male", "on_click",
+                            MakeDelegate(game, &cGame::OnAvatarMaleChanged));
+    }
     return 0;
 }

@@ -112,6 +112,12 @@ bool cCriteriaWindow::FillRow(const Row& row, const std::string& kind, const std
             }
             tick = IsResearched(profile->research, argument);
         }
+        else if (kind == "level")
+        {
+            // The location to finish first: done once it has a result.
+            const auto result = profile->levelResults.find(argument);
+            tick = result != profile->levelResults.end() && result->second.medal > 0;
+        }
     }
     return tick;
 }

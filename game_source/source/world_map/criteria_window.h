@@ -2,8 +2,9 @@
 
 // The hint popup of a location on the world map: while the cursor rests on
 // a location whose island can be reached, it lists the location's opening
-// criteria (money, tourists, income, researched buildings), each row with a
-// tick when the player already has more than it asks for (or the research).
+// criteria (money, tourists, income, researched buildings, a location to
+// finish first), each row with a tick when the player already has more
+// than it asks for (or the research, or a result there).
 
 #include <string>
 #include <vector>

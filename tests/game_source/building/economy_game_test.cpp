@@ -4,9 +4,6 @@
 // cycle paying what the buildings summed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,15 +136,7 @@ namespace
 // it earns nothing, so it shows no coin.
 TEST_F(EconomyGameTest, AnOfferedShopBoughtWithNoHotelInRangeShowsNoCoin)
 {
-    const std::filesystem::path description = std::filesystem::path(data) / "levels" / "location1.xml";
-    std::ifstream in(description);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const size_t events = text.find("<events>");
-    ASSERT_NE(events, std::string::npos);
-    text.insert(events + 8,
-                "\n    <event time=\"14\" type=\"building_sale\" duration=\"600\" target=\"114\"/>");
-    std::ofstream(description) << text;
+    ASSERT_NO_FATAL_FAILURE(OfferLocation1SaleAtStart(114));
 
     cLevel* level = StartLocation1();
     ASSERT_NE(level, nullptr);

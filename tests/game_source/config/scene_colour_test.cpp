@@ -117,6 +117,8 @@ const MeantColour kMeant[] = {
     {"minus", "", Alpha::kFadedIn, Hue::kAny},
     {"flash", "", Alpha::kFadedIn, Hue::kAny},
     {"bag_animated", "", Alpha::kFadedIn, Hue::kAny},
+    // The avatar's male sign: the female one rests in its place.
+    {"sex_male", "", Alpha::kFadedIn, Hue::kAny},
     {"card_", "", Alpha::kFadedIn, Hue::kAny},
     // The card game's closing line, brought in when the last pair is found.
     {"done", "text_box_480x48", Alpha::kFadedIn, Hue::kAny},

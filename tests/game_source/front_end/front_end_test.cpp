@@ -24,6 +24,7 @@
 #include "engine/source/text/text_manager.h"
 #include "engine/source/windows/message_box/message_boxes.h"
 #include "engine/source/windows/options_menu/options_menu.h"
+#include "engine/source/windows/profile_menu/profile_menu.h"
 #include "engine/sources/win32/application/win32_application.h"
 #include "game_source/source/dialog/dialog_manager.h"
 #include "game_source/source/dialog/message_bubble.h"
@@ -293,6 +294,62 @@ TEST_F(FrontEndTest, FromTheLogosThroughTheFirstPlayerAndTheMapToTheQuitQuestion
         ClickOn(yesNoMessageBox, "window_profile_small/yes");
         EXPECT_TRUE(harness.app->IsQuitSet());
     }
+}
+
+// The avatar's tick shows at the name box's picture as it is clicked, and
+// in the main menu: Ann, who left it off, has the female sign at her
+// picture; Bob, who ticks it, the male one; back to Ann, hers again.
+TEST_F(FrontEndTest, TheMainMenuShowsTheSexOfThePlayersAvatar)
+{
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded(true));
+    ASSERT_NO_FATAL_FAILURE(CreatePlayer("Ann"));
+    ASSERT_FALSE(CurrentGameProfile->avatarMale);
+    ASSERT_TRUE(UntilWorking(Menu()));
+    const auto sexShown = [this](const cGameObject* within, bool male)
+    {
+        Frames(30);
+        const auto shown = [within](const char* sign)
+        {
+            const cGameObject* object = within->childList->FindByPath(sign);
+            return object != nullptr && object->state.effectivelyVisible &&
+                   object->transform.effectiveColor.alpha > 0.99f;
+        };
+        EXPECT_EQ(shown("sex_male"), male);
+        EXPECT_EQ(shown("sex_female"), !male);
+    };
+    sexShown(Menu(), false);
+
+    ClickOn(Menu(), "text_parent/text_profile_select");
+    cProfileMenu* players = Menu()->GetProfileMenu();
+    ASSERT_TRUE(UntilWorking(players));
+    ClickOn(players, "window_users/create");
+    ASSERT_TRUE(UntilWorking(editMessageBox));
+    const cGameObject* form = editMessageBox->childList->FindChild("window_profile_small_q");
+    ASSERT_NE(form, nullptr);
+    sexShown(form, false);
+    ClickOn(editMessageBox, "window_profile_small_q/male");
+    sexShown(form, true);
+    PressKey(plat::kKeyA, 1, "Bob");
+    PressKey(plat::kKeyEnter, 1);
+    UntilState(editMessageBox, cWindow::kClosed);
+    ASSERT_TRUE(CurrentGameProfile->avatarMale);
+    ClickOn(players, "window_users/ok");
+    UntilState(players, cWindow::kClosed);
+    ASSERT_TRUE(UntilWorking(Menu()));
+    sexShown(Menu(), true);
+
+    ClickOn(Menu(), "text_parent/text_profile_select");
+    ASSERT_TRUE(UntilWorking(players));
+    std::vector<std::u16string> names;
+    cProfileManager::Instance()->GetNames(names);
+    const auto ann = std::find(names.begin(), names.end(), u"Ann");
+    ASSERT_NE(ann, names.end());
+    ClickOn(players, "window_users/user_text_" + std::to_string(ann - names.begin()));
+    ClickOn(players, "window_users/ok");
+    UntilState(players, cWindow::kClosed);
+    ASSERT_EQ(WideToUtf8(cProfileManager::Instance()->CurrentProfileName()), "Ann");
+    sexShown(Menu(), false);
 }
 
 // Ann played before: her progress is in her profile file, and the list of

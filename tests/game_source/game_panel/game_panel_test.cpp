@@ -169,11 +169,12 @@ TEST_F(GamePanelTest, TheLoaderBuildsThePanelAndTheNextUpdateAttachesItWithItsPa
     }
     EXPECT_STREQ(built->pages[4]->GetTypeName(), "material_page");
     EXPECT_STREQ(built->pages[6]->GetTypeName(), "construction_page");
-    // Every build button of pages 0 to 3 has its hover popup, and page 6's
-    // sell, remove, upgrade and buy theirs.
+    // Every build button of pages 0 to 3 has its hover popup, page 6's
+    // sell, remove, upgrade and buy theirs, the guest, suitcase and income
+    // counters theirs on their icons and numbers, and the warning triangle.
     ASSERT_NE(built->hintManager, nullptr);
     EXPECT_FLOAT_EQ(built->hintManager->hoverDelay, 0.1f);
-    EXPECT_EQ(built->hintManager->entries.size(), 4u + 6u + 6u + 3u + 4u);
+    EXPECT_EQ(built->hintManager->entries.size(), 4u + 6u + 6u + 3u + 4u + 4u + 4u + 4u + 1u);
     // Page 6's actions look like the build buttons: a button model under
     // their label.
     ASSERT_EQ(built->menu.groups.size(), 3u);

@@ -1,9 +1,11 @@
 // The goals window a level opens at its start, in the running game over
 // the shipped islands: its medal times are the level's own, read from its
 // description, with the research bonus "dop_3" adding 30 s to each, also
-// on the island played after another and after a restart.
+// on the island played after another and after a restart; the money goal's
+// words.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +21,7 @@
 namespace
 {
 
+using game_test::LocalText;
 using game_test::TextOf;
 
 class GoalsWindowGameTest : public game_test::GameFixture
@@ -87,6 +90,53 @@ TEST_F(GoalsWindowGameTest, EveryGoalRowShowsItsStarsAsOneTwoOrThreeStars)
             }
         }
     }
+}
+
+// location1's money goal counts the balance, so buying a shop sets it
+// back: its words name the money in hand, not money earned.
+TEST_F(GoalsWindowGameTest, TheMoneyGoalIsNamedForTheBalanceItCounts)
+{
+    // The shop on cell 114 for sale from the start.
+    ASSERT_NO_FATAL_FAILURE(OfferLocation1SaleAtStart(114));
+    ASSERT_TRUE(NewPlayerOnMap());
+    cLevel* level = EnterLocation1();
+    ASSERT_NE(level, nullptr);
+    const cGoalsWindow& goals = GamePanel()->goals;
+    ASSERT_TRUE(UntilWorking(goals.window, 10.0f));
+    size_t money = goals.windowRows.size();
+    for (size_t i = 0; i < goals.windowRows.size(); ++i)
+    {
+        if (goals.windowRows[i].text != nullptr &&
+            TextOf(goals.windowRows[i].text) == LocalText("goal_money"))
+        {
+            money = i;
+        }
+    }
+    ASSERT_LT(money, goals.panelRows.size()) << "no money goal";
+    const std::string words = LocalText("goal_money");
+    EXPECT_NE(words.find(LocalText("goals_money")), std::string::npos) << words;
+    EXPECT_EQ(words.find("Earn"), std::string::npos) << words;
+
+    ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    ASSERT_TRUE(Until([level] { return level->started; }, 10.0f));
+    const GoalRow& row = goals.panelRows[money];
+    // The short count or the long one, whichever the row shows.
+    const auto count = [&row]
+    {
+        const cGameObject* shown = row.cur != nullptr && row.cur->state.visible ? row.cur : row.longCur;
+        return shown != nullptr ? std::atoi(TextOf(shown).c_str()) : -1;
+    };
+    const int before = count();
+    ASSERT_EQ(before, CurrentGameProfile->money);
+    auto* shop = dynamic_cast<cBuilding*>(level->grid.BuildingAt(114));
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(
+        Until([shop] { return shop->buyButton->state.visible && shop->buyButton->state.enabled; }, 2.0f));
+    ClickOn(shop->buyButton);
+    ASSERT_TRUE(shop->owned);
+    ASSERT_LT(CurrentGameProfile->money, before);
+    EXPECT_TRUE(Until([&count] { return count() == CurrentGameProfile->money; }, 3.0f))
+        << count() << " for " << CurrentGameProfile->money << " in hand";
 }
 
 TEST_F(GoalsWindowGameTest, EachIslandsGoalsWindowShowsItsOwnMedalTimesWithTheResearchBonus)

@@ -1,7 +1,8 @@
 // The status panel's income cycle and medal line on location1 in the
 // running game: a restart starts the cycle the scene animates from its
-// beginning, and the line's shortage marks are clear at a level's start
-// when nothing is short.
+// beginning, the line's shortage marks are clear at a level's start when
+// nothing is short, and a restart clears the warning of the buildings it
+// takes away.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +85,41 @@ TEST_F(StatusLineGameTest, TheShortageMarksAreClearAtTheStartOfALevelWithoutASho
         EXPECT_TRUE(!mark->state.effectivelyVisible || mark->transform.effectiveColor.alpha == 0.0f)
             << "alpha " << mark->transform.effectiveColor.alpha;
     }
+}
+
+// Two huts give location2's four guests more beds than they fill: the
+// warning lights. A restart takes the huts away, and the warning with them
+// at once, although the level waits for the player's first action; two
+// huts built again light it again.
+TEST_F(StatusLineGameTest, TheShortageWarningGoesWithTheBuildingsOfARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation2());
+    panel = Panel();
+    const cGameObject* mark = panel->status.minusIndicator;
+    ASSERT_NE(mark, nullptr);
+    const auto lit = [mark]
+    { return mark->state.effectivelyVisible && mark->transform.effectiveColor.alpha == 1.0f; };
+    const auto huts = [this, &lit]
+    {
+        ASSERT_NE(Build(0, "hotel_button_0", 8, 3), nullptr);
+        ASSERT_NE(Build(0, "hotel_button_0", 11, 3), nullptr);
+        ASSERT_TRUE(FramesUntil(lit, 10.0f)) << "the warning never lit";
+    };
+    ASSERT_NO_FATAL_FAILURE(huts());
+
+    ClickOn(panel, "menu");
+    ASSERT_TRUE(UntilWorking(panel->inGameOptions));
+    ClickOn(panel->inGameOptions, "window_options/restart");
+    ASSERT_NO_FATAL_FAILURE(CloseGoals());
+    ASSERT_TRUE(FramesUntil([this] { return level->started; }, 10.0f));
+    Frames(30);
+    ASSERT_TRUE(panel->frozen);
+    EXPECT_FALSE(panel->status.shortage);
+    EXPECT_TRUE(!mark->state.effectivelyVisible || mark->transform.effectiveColor.alpha == 0.0f)
+        << "alpha " << mark->transform.effectiveColor.alpha;
+
+    Unfreeze();
+    ASSERT_NO_FATAL_FAILURE(huts());
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(MiniGameTest, CardPairsLeaveTheTableAMismatchTurnsBackAndTheLastPairWinsA
     Seconds(0.5f);
     EXPECT_GT(done->transform.effectiveColor.alpha, 0.5f);
     EXPECT_EQ(Calls("game_done"), 0);
-    Seconds(1.5f);
+    Seconds(2.0f);
     EXPECT_EQ(Calls("game_done"), 1);
     EXPECT_FALSE(dialogs->IsBusy());
     EXPECT_EQ(Find<cCardGame>("cards_1"), nullptr);

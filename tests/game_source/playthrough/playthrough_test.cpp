@@ -408,6 +408,11 @@ TEST_F(PlaythroughTest, ANewPlayerPlaysBothIslandsTheLabTheMiniGamesAndTheQuest)
     ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
     EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 3.0f));
+    // The assistant's thanks, answered.
+    ASSERT_TRUE(Until([this] { return BubbleWorking(); }, 5.0f)) << "no word after the game";
+    EXPECT_EQ(BubbleText(), game_test::LocalText("quest_demo\\cards_done"));
+    Click(kAsideX, kAsideY);
+    UntilState(Bubble(), cWindow::kClosed);
     EXPECT_TRUE(CurrentGameProfile->activeQuests.empty());
     NoErrors("the card game");
 

@@ -227,11 +227,24 @@ TEST_F(QuestTest, TheDemoQuestGreetsAtTheAssistantRewardsLocation1AndOpensTheCar
     ASSERT_TRUE(Until([this] { return dynamic_cast<cCardGame*>(Window("cards_1")) != nullptr; }, 1.0f));
     EXPECT_TRUE(cDialogManager::Instance()->IsBusy());
 
-    // Both pairs found: the game closes and its callback ends the quest.
+    // Both pairs found: the game says so until its window goes, then the
+    // assistant thanks the player, and the answer ends the quest.
+    cWindow* cards = Window("cards_1");
+    const cGameObject* done = cards->childList->FindByPath("back/done");
+    ASSERT_NE(done, nullptr);
     ASSERT_NO_FATAL_FAILURE(MatchCardPairs());
+    ASSERT_TRUE(Until([cards] { return cards->GetState() == cWindow::kDisappearing; }, 3.0f));
+    EXPECT_GT(done->transform.effectiveColor.alpha, 0.9f) << "the game went without its word";
     ASSERT_TRUE(Until([] { return CurrentGameProfile->questProgress["quest_demo"] == "done"; }, 3.0f));
-    EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
     EXPECT_TRUE(Until([this] { return Window("cards_1") == nullptr; }, 1.0f));
+    ASSERT_TRUE(Until([this] { return BubbleShown() && Bubble()->GetState() == cWindow::kWorking; }, 3.0f))
+        << "the assistant said nothing after the game";
+    EXPECT_EQ(BubbleText(), TextOf("quest_demo\\cards_done"));
+    EXPECT_TRUE(CurrentGameProfile->activeQuests == std::vector<std::string>({"quest_demo", "quest_final"}));
+    Click(kAsideX, kAsideY);
+    UntilState(Bubble(), cWindow::kClosed);
+    EXPECT_FALSE(cDialogManager::Instance()->IsBusy());
+    EXPECT_TRUE(CurrentGameProfile->activeQuests == std::vector<std::string>{"quest_final"});
 }
 
 TEST_F(QuestTest, AProfileSavedAndReadAgainKeepsItsQuestsProgressAndCharacters)

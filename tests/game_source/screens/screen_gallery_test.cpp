@@ -1887,10 +1887,30 @@ const Screen kScreens[] = {
          kiosk->Break();
          g.Frames(25);
      }},
+    // The broken kiosk lights the warning triangle; pointed at, it says
+    // why. Then the suitcases' counter says what it counts.
+    {"level_warning_hint",
+     [](ScreenGallery& g)
+     {
+         ASSERT_TRUE(g.Until([] { return GamePanel()->status.shortage; }));
+         g.HoverAndWait("game_panel/line/minus");
+         ASSERT_NE(GamePanel()->hintManager->shownPopup, nullptr);
+         EXPECT_EQ(
+             game_test::TextOf(GamePanel()->hintManager->shownPopup->childList->FindByPath("back/text")),
+             game_test::LocalText("warning_broken"));
+     }},
+    {"level_counter_hint",
+     [](ScreenGallery& g)
+     {
+         g.Hover(kAsideX, kAsideY);
+         g.HoverAndWait("game_panel/back_1/bag_icon/bag");
+         ASSERT_NE(GamePanel()->hintManager->shownPopup, nullptr);
+     }},
     // A tourist drowning off location1's beach, above the panel.
     {"level1_drowning",
      [](ScreenGallery& g)
      {
+         g.Hover(kAsideX, kAsideY);
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location1");

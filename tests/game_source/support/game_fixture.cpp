@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -393,6 +395,19 @@ bool GameFixture::NewPlayerOnMap()
     CreatePlayer();
     EnterMap();
     return true;
+}
+
+void GameFixture::OfferLocation1SaleAtStart(int32_t cell)
+{
+    const std::filesystem::path description = std::filesystem::path(data) / "levels" / "location1.xml";
+    std::ifstream in(description);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t events = text.find("<events>");
+    ASSERT_NE(events, std::string::npos);
+    text.insert(events + 8, "\n    <event time=\"14\" type=\"building_sale\" duration=\"600\" target=\"" +
+                                std::to_string(cell) + "\"/>");
+    std::ofstream(description) << text;
 }
 
 void GameFixture::UnsetLevelBonuses()

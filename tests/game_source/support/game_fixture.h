@@ -150,6 +150,9 @@ public:
     // The research bonuses a level reads, unset as the map leaves them for
     // a new player.
     void UnsetLevelBonuses();
+    // Before the game is built: location1's building on the cell is for
+    // sale from the level's start, for ten minutes.
+    void OfferLocation1SaleAtStart(int32_t cell);
     // The first location's place on the working map clicked, then frames
     // until the level exists and is attached; null when none came.
     cLevel* EnterLocation1();

@@ -262,8 +262,11 @@ TEST_F(WorldMapTest, AGoldResultShowsItsCupAndIncomeAndLocation2OpensOnceItsRout
     cWindow* bubble = cQuestManager::Instance()->FindForm("common_r");
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->state.visible);
-    EXPECT_EQ(game_test::TextOf(bubble->childList->FindByPath("back/message")),
-              game_test::LocalText("level_inaccesible\\location2"));
+    const std::string words = game_test::TextOf(bubble->childList->FindByPath("back/message"));
+    EXPECT_EQ(words, game_test::LocalText("level_inaccesible\\location2"));
+    // What is still missing, not what is done.
+    EXPECT_NE(words.find(game_test::LocalText("hotel_button_1")), std::string::npos) << words;
+    EXPECT_EQ(words.find(game_test::LocalText("map_location1")), std::string::npos) << words;
     EXPECT_EQ(game->currentLevel, nullptr);
 
     // The lab's research finishes by the game's timer; the refresh that
@@ -290,8 +293,8 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     // location1 asks for nothing: it has no popup.
     EXPECT_EQ(popupOf("location1"), nullptr);
     Hover(kAsideX, kAsideY);
-    // location2's first row names the location to finish, without a tick
-    // of its own; its popup shows once the route to it is bought.
+    // location2's first row names the location to finish, ticked once that
+    // has a result; its popup shows once the route to it is bought.
     CurrentGameProfile->research["route_1"] = true;
     Map()->Refresh();
     cCriteriaWindow* popup = popupOf("location2");
@@ -330,6 +333,7 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     // location2's building row shows the Inn's research by the lab's name
     // for it, ticked once done.
     Hover(kAsideX, kAsideY);
+    Location("location2")->state.SetProperty("check1", "level, location1");
     popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     cGameObject* building = popup->childList->FindByPath("root/slot_2/criteria/building");
@@ -343,6 +347,20 @@ TEST_F(WorldMapTest, CriteriaTicksCountOnlyMoreThanTheRequirement)
     popup = popupOf("location2");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->rows[1].check->state.visible);
+    EXPECT_FALSE(popup->rows[0].check->state.visible);
+
+    // Both islands won: every row is ticked, the location to finish too.
+    Hover(kAsideX, kAsideY);
+    CurrentGameProfile->levelResults["location1"] = {1, 0};
+    CurrentGameProfile->levelResults["location2"] = {4, 0};
+    Map()->Refresh();
+    popup = popupOf("location2");
+    ASSERT_NE(popup, nullptr);
+    for (const cCriteriaWindow::Row& row : popup->rows)
+    {
+        EXPECT_TRUE(row.check->state.visible);
+        EXPECT_TRUE(row.completeBack->state.visible);
+    }
 }
 
 TEST(CriteriaRow, KindAndArgumentAreSplitAtTheFirstCommaAndTrimmed)
@@ -483,6 +501,32 @@ TEST_F(WorldMapTest, TheWealthAndTheIncomeStopAtTheTopOfTheRange)
     cProfileManager::Instance()->cheat = false;
     EXPECT_EQ(profile->wealth, INT32_MAX);
     EXPECT_EQ(profile->researchPoints, INT32_MAX);
+}
+
+// The countdown to the wealth target belongs to its player: a new player,
+// who has no income, does not see the one of the player before, neither
+// does the first player of all.
+TEST_F(WorldMapTest, TheCountdownToTheTargetIsThePlayersOwn)
+{
+    StartOnMap();
+    const cGameObject* time = Panel()->childList->FindByPath("line/time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(game_test::TextOf(time), cGlobalPanel::kNoRemainingTime);
+    CurrentGameProfile->levelResults["location1"] = {4, 0};
+    Map()->Refresh();
+    ASSERT_EQ(CurrentGameProfile->income, 500);
+    Frames(2);
+    const std::string annsCountdown = game_test::TextOf(time);
+    EXPECT_NE(annsCountdown, cGlobalPanel::kNoRemainingTime);
+    EXPECT_NE(annsCountdown.find(':'), std::string::npos) << annsCountdown;
+
+    ClickOn(Panel(), "menu");
+    ASSERT_TRUE(game->InMainMenu());
+    ASSERT_NO_FATAL_FAILURE(CreateAnotherPlayer("Bob"));
+    ASSERT_NO_FATAL_FAILURE(EnterMap());
+    ASSERT_TRUE(UntilWorking(Panel()));
+    ASSERT_EQ(CurrentGameProfile->income, 0);
+    EXPECT_EQ(game_test::TextOf(time), cGlobalPanel::kNoRemainingTime) << "Ann's was " << annsCountdown;
 }
 
 class ResultsTest : public WorldMapTest
