@@ -63,16 +63,6 @@ cWorldMap* CurrentMap()
     return GameFlow() != nullptr ? WorldMap() : nullptr;
 }
 
-void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
-{
-    const auto handler = owner->events.find(eventName);
-    if (handler != owner->events.end() && handler->second)
-    {
-        SharedPointer<cDelegate> keep = handler->second;
-        keep->Invoke(reinterpret_cast<intptr_t>(argument));
-    }
-}
-
 int32_t ResultIndex(const cGameProfile& profile, const std::string& name, int32_t* tourists)
 {
     const auto result = profile.levelResults.find(name);
@@ -352,7 +342,7 @@ bool cWorldMap::IsDisappearDone(float dt)
         cGameObject* location = FindLocation(enteringLocation);
         enteringLocation.clear();
         // The level is built behind the fade shown in full.
-        Invoke(this, "on_level_run", location);
+        FireEvent("on_level_run", location);
     }
     if (fade != nullptr)
     {
@@ -604,7 +594,7 @@ int cWorldMap::OnRouteBubbleClick(intptr_t button)
     }
     if (cGameObject* route = FindLocation(buy->GetName().substr(4)))
     {
-        Invoke(this, "on_buy_route", route);
+        FireEvent("on_buy_route", route);
         Refresh();
     }
     return 0;
@@ -631,7 +621,7 @@ int cWorldMap::RunLevel(cScriptCall* call)
         LOGF(1, "run_level: no location \"%s\" on the map", argument.c_str());
         return 0;
     }
-    Invoke(map, "on_level_run", location);
+    map->FireEvent("on_level_run", location);
     return 0;
 }
 

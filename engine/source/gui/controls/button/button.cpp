@@ -59,7 +59,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
             RefreshLook();
         }
     }
-    gui::Raise(onInputHandler, this);
+    RaiseEvent(onInputHandler, this);
     if (hover && gui::LeftWentDown())
     {
         // The click sound plays on the press, even one dragged off later.
@@ -67,7 +67,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
         {
             PlayOnce(sounds.click);
         }
-        gui::Raise(onMouseDown, this);
+        RaiseEvent(onMouseDown, this);
         pressed = true;
         armed = true;
         RefreshLook();
@@ -82,12 +82,12 @@ bool cModelButton::RunInput(bool previousHoverClicks)
     bool clicked = false;
     if ((hover || (previousHoverClicks && previousHover)) && armed)
     {
-        gui::Raise(onClick, this);
+        RaiseEvent(onClick, this);
         cObjectManager::inputConsumed = true;
         clicked = true;
     }
     armed = false;
-    gui::Raise(onMouseUp, this);
+    RaiseEvent(onMouseUp, this);
     return clicked;
 }
 
@@ -106,7 +106,7 @@ bool cButton::HandleInput()
 
 void cButton::OnHoverChanged()
 {
-    gui::Raise(hover ? onMouseOver : onMouseOut, this);
+    RaiseEvent(hover ? onMouseOver : onMouseOut, this);
 }
 
 const char* cButton::GetTypeName() const
@@ -300,7 +300,7 @@ bool cButtonText::HandleInput()
         pressed = false;
         if (hover)
         {
-            gui::Raise(onClick, this);
+            RaiseEvent(onClick, this);
         }
         RefreshTextLook();
     }
@@ -356,7 +356,7 @@ bool cMenuItem::HandleInput()
         if (hover)
         {
             Select(true);
-            gui::Raise(onClick, this);
+            RaiseEvent(onClick, this);
         }
     }
     return false;
