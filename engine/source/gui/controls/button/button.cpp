@@ -41,6 +41,13 @@ void cModelButton::OnEnableChanged()
 bool cModelButton::RunInput(bool previousHoverClicks)
 {
     const bool previousHover = hover;
+    FollowHover();
+    RaiseEvent(onInputHandler, this);
+    return FollowLeftButton(hover || (previousHoverClicks && previousHover));
+}
+
+void cModelButton::FollowHover()
+{
     const bool now = gui::HoverTest(*this);
     if (now != hover)
     {
@@ -59,7 +66,10 @@ bool cModelButton::RunInput(bool previousHoverClicks)
             RefreshLook();
         }
     }
-    RaiseEvent(onInputHandler, this);
+}
+
+bool cModelButton::FollowLeftButton(bool releaseClicks)
+{
     if (hover && gui::LeftWentDown())
     {
         // The click sound plays on the press, even one dragged off later.
@@ -80,7 +90,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
     pressed = false;
     RefreshLook();
     bool clicked = false;
-    if ((hover || (previousHoverClicks && previousHover)) && armed)
+    if (releaseClicks && armed)
     {
         RaiseEvent(onClick, this);
         cObjectManager::inputConsumed = true;
