@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/self_unbinding_handler.h"
+
 namespace
 {
 struct Counter
@@ -194,6 +196,25 @@ TEST(DelegateTest, OneDelegateInSeveralTablesDiesWithItsLastHolder)
     EXPECT_EQ(listeners[0]->Invoke(3), -3);
     listeners.clear();
     EXPECT_EQ(deletions, 1);
+}
+
+TEST(DelegateTest, RaiseEventHoldsTheDelegateWhileItEmptiesItsOwnSlot)
+{
+    SharedPointer<cDelegate> slot;
+    // An empty slot raises nothing.
+    RaiseEvent(slot, intptr_t{7});
+
+    test_support::UnbindRecord record;
+    test_support::cSelfUnbindingHandler::Bind(slot, record);
+    int object = 0;
+    RaiseEvent(slot, &object);
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(record.argument, reinterpret_cast<intptr_t>(&object));
+    EXPECT_FALSE(record.goneWhileRunning);
+    EXPECT_TRUE(record.gone) << "the raise let the delegate go once it returned";
+    EXPECT_FALSE(slot);
+    RaiseEvent(slot, &object);
+    EXPECT_EQ(record.calls, 1);
 }
 
 TEST(DelegateTest, ErasePointerRemovesTheFirstMatchOnly)

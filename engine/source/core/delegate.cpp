@@ -13,3 +13,12 @@ bool DelegatesEqual(const SharedPointer<cDelegate>& first, const SharedPointer<c
 {
     return DelegatesEqual(first.Get(), second.Get());
 }
+
+void RaiseEvent(const SharedPointer<cDelegate>& slot, intptr_t argument)
+{
+    if (slot)
+    {
+        SharedPointer<cDelegate> running = slot; // NOLINT(performance-unnecessary-copy-initialization)
+        running->Invoke(argument);
+    }
+}

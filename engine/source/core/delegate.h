@@ -194,6 +194,17 @@ inline SharedPointer<cDelegate> MakeDelegate(int (*function)(intptr_t))
     return SharedPointer<cDelegate>(NewEventFunctionDelegate(function));
 }
 
+// Raises an event: the slot's delegate, if any, is invoked with the
+// argument. It is held while it runs, so a handler may rebind or clear the
+// very slot it was called from.
+void RaiseEvent(const SharedPointer<cDelegate>& slot, intptr_t argument);
+
+template <class Object>
+void RaiseEvent(const SharedPointer<cDelegate>& slot, Object* argument)
+{
+    RaiseEvent(slot, reinterpret_cast<intptr_t>(argument));
+}
+
 // Removes the first element equal to `pointer`, keeping the order of the
 // rest; false when there is none.
 template <class T>

@@ -1169,13 +1169,16 @@ void cGameObject::SetEventHandler(const std::string& eventName, const SharedPoin
 
 void cGameObject::FireEvent(const std::string& eventName)
 {
-    auto entry = events.find(eventName);
-    if (entry == events.end() || !entry->second)
+    FireEvent(eventName, this);
+}
+
+void cGameObject::FireEvent(const std::string& eventName, cGameObject* argument)
+{
+    const auto entry = events.find(eventName);
+    if (entry != events.end())
     {
-        return;
+        RaiseEvent(entry->second, argument);
     }
-    SharedPointer<cDelegate> handler = entry->second;
-    handler->Invoke(reinterpret_cast<intptr_t>(this));
 }
 
 void cGameObject::BindChildEvent(std::string_view path, const std::string& eventName,

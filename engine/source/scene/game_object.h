@@ -244,7 +244,9 @@ public:
     void SetModal(bool on);
 
     void SetEventHandler(const std::string& eventName, const SharedPointer<cDelegate>& handler);
+    // Raises the named event with the object, or with the argument given.
     void FireEvent(const std::string& eventName);
+    void FireEvent(const std::string& eventName, cGameObject* argument);
     // Binds the handler to the event of the object at the "/"-separated
     // child path, or of the first descendant of that name; nothing when
     // there is none.

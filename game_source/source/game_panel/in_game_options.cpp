@@ -64,11 +64,7 @@ void cInGameOptions::BindSystemCursor(const SharedPointer<cDelegate>& handler)
 
 int cInGameOptions::OnRestartClick(intptr_t button)
 {
-    auto event = events.find("on_restart");
-    if (event != events.end() && event->second)
-    {
-        event->second->Invoke(button);
-    }
+    FireEvent("on_restart", reinterpret_cast<cGameObject*>(button));
     Hide();
     return 0;
 }

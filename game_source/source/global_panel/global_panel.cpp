@@ -172,16 +172,6 @@ void cGlobalPanel::IncreaseIncome()
     FireEvent("on_increase_income");
 }
 
-void cGlobalPanel::RaiseCharacterClick(cGameObject* character)
-{
-    const auto found = events.find("on_character_click");
-    if (found != events.end() && found->second)
-    {
-        SharedPointer<cDelegate> handler = found->second;
-        handler->Invoke(reinterpret_cast<intptr_t>(character));
-    }
-}
-
 void cGlobalPanel::Show()
 {
     cWindow::Show();
@@ -341,7 +331,7 @@ bool cGlobalPanel::HandleInput()
             if (character->state.effectivelyEnabled && character->state.effectivelyVisible &&
                 character->HitTestMouse())
             {
-                RaiseCharacterClick(character);
+                FireEvent("on_character_click", character);
                 break;
             }
         }

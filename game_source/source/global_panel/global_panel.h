@@ -55,7 +55,6 @@ public:
     void Tick(float dt);
     // Raises "on_increase_income" with the panel.
     void IncreaseIncome();
-    void RaiseCharacterClick(cGameObject* character);
 
     // The profile's enabled characters on the slots, in list order.
     void ArrangeCharacters();

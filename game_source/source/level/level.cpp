@@ -80,31 +80,16 @@ cLevel::cLevel(const std::string& levelName, const LevelInfo& info)
     }
     CreateTouristWait();
     CreateHelicopter();
-    repairCheck = 20.0f;
-    refillCheck = 10.0f;
-    drownCheck = 10.0f;
-    roadLayout = nullptr;
     PreloadPopupScenes();
     CreateIncomeTourist();
-    rescueState = 0;
     CreateRescueTourists();
-    rescueIndex = 0;
     BuildGridOnField(levelName);
     BindBuildHandlers(panel);
     BindSettings();
-    randomStart = -1.0f;
     RegisterScriptFunctions();
-    currentAmbient = nullptr;
-    completed = false;
-    ambientTimer = -1.0f;
-
     goalClosedHandler = MakeDelegate(this, &cLevel::OnGoalClosed);
-    spawnTimer = 0.0f;
-    allowDrown = true;
     ReplaceActiveLevel();
-    paused = false;
     FillSoundMap();
-    allowDemolish = false;
     BindOptionsHandlers(panel);
 
     // The script's state sees the functions registered above.
@@ -312,18 +297,11 @@ void cLevel::Start()
         cSoundManager::Instance()->PlayMusic(levelMusic->second);
     }
     cWindow::Show();
-    PlayOnBoth(this, "start");
-    levelTime = 14.0f;
-    cGamePanel* panel = Panel();
-    if (panel != nullptr)
-    {
-        panel->status.RefreshCounters();
-    }
     drownTimer = 0.0f;
     timerCountdown = -1.0f;
-    if (panel != nullptr)
+    if (cGamePanel* panel = Panel())
     {
-        panel->SelectPage(0, true);
+        panel->status.RefreshCounters();
         panel->state.SetEnabled(true);
     }
     RebuildPeriodicEvents();
@@ -637,7 +615,6 @@ int cLevel::OnRestart(intptr_t)
     }
     script.Assign(GetName());
     Initialize();
-    PlayOnBoth(this, "start");
     if (cGamePanel* panel = Panel())
     {
         panel->goals.Open();

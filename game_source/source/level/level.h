@@ -55,11 +55,12 @@ public:
 
     // The window's show: starts the level.
     void Show() override;
-    // Music, the "start" animations, the periodic events rebuilt, then
-    // Initialize. A start while the level is already appearing or working
+    // Music, the window shown, the panel enabled, the periodic events
+    // rebuilt, then Initialize. A start while the level is already appearing or working
     // changes nothing, so the game object's second call is harmless.
     void Start();
-    // The opening state: counters, grid and events reset, then the script's
+    // The opening state: the "start" animations, the clock and the panel's
+    // first page; counters, grid and events reset, then the script's
     // "Initialize" and the research bonuses.
     void Initialize();
     // The window's hide: the panel disabled, the profile saved, the quest

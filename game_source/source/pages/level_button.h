@@ -8,38 +8,27 @@
 
 #include <string>
 
-#include "engine/source/dsound/resource_sound.h"
-#include "engine/source/scene/game_object.h"
+#include "engine/source/gui/controls/button/button.h"
 
-class cModelNode;
-
-class cLevelButton : public cGameObject
+class cLevelButton : public cModelButton
 {
 public:
     cLevelButton(const std::string& objectName, cGameObject* parent);
-    ~cLevelButton() override;
 
     // The model is loaded at once, so the box is there for the first input.
     void OnCreated() override;
+    // The model button's steps without "on_input": a click needs the
+    // current hover.
     bool HandleInput() override;
-    void OnEnableChanged() override;
     const char* GetTypeName() const override;
 
     // The texture offset of the current look.
     void UpdateLook();
 
-    SharedPointer<cDelegate>& onClick;
-    SharedPointer<cDelegate>& onMouseDown;
-    SharedPointer<cDelegate>& onMouseUp;
-    SoundResourceHandle clickSound;
-    cModelNode* modelNode;
-    bool hovered = false;
-    bool pressed = false;
-    bool armed = false;
     bool passed = false;
 
 private:
-    int SetClickSound(intptr_t text);
+    void RefreshLook() override;
     int SetPassed(intptr_t value);
     int GetPassed(intptr_t value);
 };

@@ -205,7 +205,7 @@ int QuestDisplayDlg(cScriptCall* call)
 
 int DlgManualStop(cScriptCall* call)
 {
-    Quests()->manualStop = BoolArg(call, 1);
+    CurrentPlayerControl().manualStop = BoolArg(call, 1);
     return 0;
 }
 
@@ -267,7 +267,7 @@ int CharEnable(cScriptCall* call)
         }
         enabled.push_back(name);
     }
-    if (cGlobalPanel* panel = Quests()->globalPanel)
+    if (cGlobalPanel* panel = GlobalPanel())
     {
         panel->ArrangeCharacters();
     }
@@ -347,10 +347,7 @@ cQuestManager::~cQuestManager()
     {
         window->SetEventHandler("on_delete", SharedPointer<cDelegate>());
     }
-    if (clickCheck != nullptr)
-    {
-        clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-    }
+    DisarmClickCheck();
     ReleaseScripts();
     // Nothing holds the control once the quests are gone.
     CurrentPlayerControl() = PlayerControl{};
@@ -439,7 +436,8 @@ void cQuestManager::UnloadRemovedQuests()
 
 void cQuestManager::RunClickCheck()
 {
-    if (clickCheck == nullptr || !cObjectManager::IsAlive() || !cInputManager::IsAlive())
+    if (CurrentPlayerControl().clickCheck == nullptr || !cObjectManager::IsAlive() ||
+        !cInputManager::IsAlive())
     {
         return;
     }
@@ -447,17 +445,17 @@ void cQuestManager::RunClickCheck()
     // frame's; the game object runs no second one, so the click that
     // answers the check reaches nothing else once the check is gone.
     RunInputPass();
-    if (clickCheck == nullptr || !cInputManager::Instance()->mouseButtons.WentDown(0))
+    // Read again: a handler of the pass may have disarmed the check.
+    cGameObject* clicked = CurrentPlayerControl().clickCheck;
+    if (clicked == nullptr || !cInputManager::Instance()->mouseButtons.WentDown(0))
     {
         return;
     }
-    if (clickCheck->graphicNode == nullptr || !clickCheck->graphicNode->HitTest(clickCheck->GetMouseRay()))
+    if (clicked->graphicNode == nullptr || !clicked->graphicNode->HitTest(clicked->GetMouseRay()))
     {
         return;
     }
-    cGameObject* clicked = clickCheck;
-    clicked->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-    clickCheck = nullptr;
+    DisarmClickCheck();
     clicked->HandleInput();
     clicked->FireEvent("on_click");
     const cScriptLink receiver = checkReceiver;
@@ -644,9 +642,9 @@ int cQuestManager::OnFormDeleted(intptr_t window)
 
 int cQuestManager::OnClickCheckDeleted(intptr_t object)
 {
-    if (reinterpret_cast<cGameObject*>(object) == clickCheck)
+    if (reinterpret_cast<cGameObject*>(object) == CurrentPlayerControl().clickCheck)
     {
-        clickCheck = nullptr;
+        CurrentPlayerControl().clickCheck = nullptr;
     }
     return 0;
 }
@@ -668,7 +666,7 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
     const std::string character = StringArg(call, 1);
     const std::string formName = StringArg(call, 2);
     const std::string textId = StringArg(call, 3);
-    cGlobalPanel* panel = globalPanel;
+    cGlobalPanel* panel = GlobalPanel();
     const bool onMap = MapVisible();
     const std::string side = onMap && panel != nullptr ? panel->GetCharacterSide(character) : std::string();
     cMessageBubble* form = FindForm(formName + side);
@@ -676,7 +674,7 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
     {
         return;
     }
-    manualStop = false;
+    CurrentPlayerControl().manualStop = false;
     if (onMap && !side.empty())
     {
         panel->ShowCharacterDialog(character, form);
@@ -695,7 +693,7 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
 void cQuestManager::ShowQuestForm(const std::string& textId, const std::string& character,
                                   const std::string& formName)
 {
-    cGlobalPanel* panel = globalPanel;
+    cGlobalPanel* panel = GlobalPanel();
     const bool panelShown = panel != nullptr && panel->state.visible;
     const std::string side = panelShown ? panel->GetCharacterSide(character) : std::string();
     cMessageBubble* form = FindForm(formName + side);
@@ -703,7 +701,7 @@ void cQuestManager::ShowQuestForm(const std::string& textId, const std::string& 
     {
         return;
     }
-    manualStop = false;
+    CurrentPlayerControl().manualStop = false;
     if (panelShown && !side.empty())
     {
         panel->ShowCharacterDialog(character, form);
@@ -760,11 +758,7 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
     checkFunction = function;
     cScriptInterface* caller = cScriptServer::Instance()->FindInterface(call);
     checkReceiver = cScriptLink(caller, call != nullptr ? call->GetState() : nullptr);
-    if (clickCheck != nullptr)
-    {
-        clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-    }
-    clickCheck = nullptr;
+    DisarmClickCheck();
     // Every object without a marker reads an empty one: an empty name would
     // arm the first of them.
     cGameObject* found = cObjectManager::IsAlive() && !marker.empty()
@@ -782,8 +776,8 @@ void cQuestManager::ArmClickCheck(const std::string& marker, const std::string& 
         LOGF(2, "Check object ['%s'] hasn't model object\n", marker.c_str());
         return;
     }
-    clickCheck = found;
-    clickCheck->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnClickCheckDeleted));
+    CurrentPlayerControl().clickCheck = found;
+    found->SetEventHandler("on_delete", MakeDelegate(this, &cQuestManager::OnClickCheckDeleted));
     HidePanelHint();
 }
 
@@ -797,16 +791,22 @@ void cQuestManager::ClearHighlights()
     {
         object_steps::ShowNow(window, false);
     }
-    if (clickCheck != nullptr)
+    DisarmClickCheck();
+}
+
+void cQuestManager::DisarmClickCheck()
+{
+    PlayerControl& control = CurrentPlayerControl();
+    if (control.clickCheck != nullptr)
     {
-        clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-        clickCheck = nullptr;
+        control.clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
+        control.clickCheck = nullptr;
     }
 }
 
 void cQuestManager::AllowControl(bool allowed, const cScriptInterface* caller)
 {
-    controlAllowed = allowed;
+    CurrentPlayerControl().allowed = allowed;
     controlTaker = allowed ? nullptr : caller;
     if (!allowed)
     {
@@ -816,22 +816,19 @@ void cQuestManager::AllowControl(bool allowed, const cScriptInterface* caller)
 
 void cQuestManager::ReturnControlOf(const cScriptInterface* script)
 {
-    if (!controlAllowed && script != nullptr && controlTaker == script)
+    PlayerControl& control = CurrentPlayerControl();
+    if (!control.allowed && script != nullptr && controlTaker == script)
     {
-        controlAllowed = true;
+        control.allowed = true;
         controlTaker = nullptr;
     }
 }
 
 void cQuestManager::ReturnControl()
 {
-    controlAllowed = true;
+    CurrentPlayerControl().allowed = true;
     controlTaker = nullptr;
-    if (clickCheck != nullptr)
-    {
-        clickCheck->SetEventHandler("on_delete", SharedPointer<cDelegate>());
-        clickCheck = nullptr;
-    }
+    DisarmClickCheck();
 }
 
 void cQuestManager::ResetForProfile()

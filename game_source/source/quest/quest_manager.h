@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/source/core/published_pointer.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/script/resource_script.h"
@@ -24,7 +23,6 @@
 #include "game_source/source/player_control/player_control.h"
 
 class cGameObject;
-class cGlobalPanel;
 class cMessageBubble;
 class cScriptCall;
 class cScriptInterface;
@@ -93,7 +91,9 @@ public:
     // does while a click check is armed): the game object then runs none.
     bool TakeInputPass();
 
-    // Screens take no input while either holds.
+    // Screens take no input while either holds. The player-control record
+    // (CurrentPlayerControl) is read by the screens; the manager is its only
+    // writer.
     bool IsControlBlocked() const { return CurrentPlayerControl().IsBlocked(); }
 
     // Null for a name not added.
@@ -102,12 +102,6 @@ public:
     // Whether the quest's script is loaded now.
     bool IsLoaded(const std::string& questName) const;
 
-    // Stored by the game loader, on its thread, once the global panel is built.
-    cPublishedPointer<cGlobalPanel> globalPanel;
-    // The record the screens read whether the player may act in: the
-    // manager is its only writer.
-    bool& manualStop = CurrentPlayerControl().manualStop;
-    bool& controlAllowed = CurrentPlayerControl().allowed;
     // Who took the control away; compared, never called.
     const cScriptInterface* controlTaker = nullptr;
     float timer = kTimerPeriod;
@@ -122,7 +116,6 @@ public:
     std::map<std::string, cWindow*> scenes;
 
     bool inputPassRun = false;
-    cGameObject*& clickCheck = CurrentPlayerControl().clickCheck;
     cScriptLink checkReceiver;
     std::string checkFunction;
 
@@ -145,4 +138,6 @@ private:
     void RunOnInit(const std::string& questName, const ScriptResourceHandle& script);
     int OnFormDeleted(intptr_t window);
     int OnClickCheckDeleted(intptr_t object);
+    // The armed object, if any, forgets the check and the check is off.
+    void DisarmClickCheck();
 };

@@ -63,16 +63,6 @@ cWorldMap* CurrentMap()
     return GameFlow() != nullptr ? WorldMap() : nullptr;
 }
 
-void Invoke(cGameObject* owner, const char* eventName, cGameObject* argument)
-{
-    const auto handler = owner->events.find(eventName);
-    if (handler != owner->events.end() && handler->second)
-    {
-        SharedPointer<cDelegate> keep = handler->second;
-        keep->Invoke(reinterpret_cast<intptr_t>(argument));
-    }
-}
-
 int32_t ResultIndex(const cGameProfile& profile, const std::string& name, int32_t* tourists)
 {
     const auto result = profile.levelResults.find(name);
@@ -137,78 +127,114 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
     if (SceneExists("map"))
     {
         BuildFromNamedScene(this, "map");
-        if (cGameObject* zoom = ZoomParent())
-        {
-            zoom->childList->CollectNumbered(locations, "location", 1);
-            zoom->childList->CollectNumbered(routes, "route_", 1);
-            shadow = zoom->childList->FindChild("shadow");
-        }
-        std::vector<std::pair<cGameObject*, cPopupWindow*>> bubbles;
-        for (cGameObject* route : routes)
-        {
-            if (cGameObject* buy = childList->FindChild("buy_" + route->GetName()))
-            {
-                auto* bubble = new cMoneyPriceBubble("route_bubble", route->GetName(), this);
-                bubble->anchor = cPopupWindow::kAnchorBelow;
-                bubbles.emplace_back(buy, bubble);
-                buy->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnRouteBubbleClick));
-            }
-        }
-        const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
-        if (!levelsDesc)
-        {
-            LOGF(2, "map: no \"levels_desc\"; no location earns research points");
-        }
-        std::vector<std::pair<cGameObject*, cCriteriaWindow*>> popups;
-        for (cGameObject* location : locations)
-        {
-            location->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnCupClick));
-            auto* cups = new cGameObject("cups", location);
-            BuildFromNamedScene(cups, "cup");
-            auto* sfx = new cGameObject("sfx", location);
-            BuildFromNamedScene(sfx, "level_sfx");
-            PlayOnBoth(sfx, "level_sfx");
-            ShowNow(sfx, false);
-            ReadLocationDesc(FindLevelInfo(levels, location->GetName()), location->GetName(), descRoot);
-            const std::string hint = location->state.GetProperty("hint");
-            if (!hint.empty())
-            {
-                popups.emplace_back(location, new cCriteriaWindow(hint, location, this));
-            }
-        }
-        // The last child, so it goes first and never reaches a popup that
-        // has gone before it.
-        hints = new cHintManager("manager", this);
-        hints->hoverDelay = 0.0f;
-        for (const auto& [location, popup] : popups)
-        {
-            hints->AttachHint(location, popup, SharedPointer<cDelegate>());
-        }
-        UpdateWorld(true, true);
-        for (const auto& [buy, bubble] : bubbles)
-        {
-            hints->AttachHint(buy, bubble, SharedPointer<cDelegate>());
-            // Below the whole button, not below its middle.
-            BoundingBox box = buy->transform.localBounds;
-            Matrix4 scale = buy->transform.world;
-            game_objects::SetTranslationKeepingTurn(scale, Vector3(0.0f, 0.0f, 0.0f));
-            box.Transform(scale);
-            hints->SetHintBox(buy, box);
-        }
-        if (cGameObject* zoom = ZoomParent())
-        {
-            if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
-            {
-                bonusObjects = bonus->GetChildren();
-                bonus->BindChildEvent("fake_final", "on_click",
-                                      MakeDelegate(this, &cWorldMap::OnFakeFinalClick));
-            }
-        }
+        CollectSceneObjects();
+        const HintList bubbles = CreateRouteBubbles();
+        const HintList popups = PrepareLocations();
+        AttachHints(popups, bubbles);
+        CollectBonusObjects();
     }
     else
     {
         LOGF(2, "map: no scene \"map\"; the map stays empty");
     }
+    AddPanelBonusIcons();
+    RegisterScriptFunctions();
+    mainScript.Set("main");
+    SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
+    QueueAttach(this, parent);
+    publishedMap = this;
+}
+
+void cWorldMap::CollectSceneObjects()
+{
+    if (cGameObject* zoom = ZoomParent())
+    {
+        zoom->childList->CollectNumbered(locations, "location", 1);
+        zoom->childList->CollectNumbered(routes, "route_", 1);
+        shadow = zoom->childList->FindChild("shadow");
+    }
+}
+
+cWorldMap::HintList cWorldMap::CreateRouteBubbles()
+{
+    HintList bubbles;
+    for (cGameObject* route : routes)
+    {
+        if (cGameObject* buy = childList->FindChild("buy_" + route->GetName()))
+        {
+            auto* bubble = new cMoneyPriceBubble("route_bubble", route->GetName(), this);
+            bubble->anchor = cPopupWindow::kAnchorBelow;
+            bubbles.emplace_back(buy, bubble);
+            buy->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnRouteBubbleClick));
+        }
+    }
+    return bubbles;
+}
+
+cWorldMap::HintList cWorldMap::PrepareLocations()
+{
+    const cXmlNode* descRoot = levelsDesc ? &levelsDesc->GetDocument().GetRoot() : nullptr;
+    if (!levelsDesc)
+    {
+        LOGF(2, "map: no \"levels_desc\"; no location earns research points");
+    }
+    HintList popups;
+    for (cGameObject* location : locations)
+    {
+        location->SetEventHandler("on_click", MakeDelegate(this, &cWorldMap::OnCupClick));
+        auto* cups = new cGameObject("cups", location);
+        BuildFromNamedScene(cups, "cup");
+        auto* sfx = new cGameObject("sfx", location);
+        BuildFromNamedScene(sfx, "level_sfx");
+        PlayOnBoth(sfx, "level_sfx");
+        ShowNow(sfx, false);
+        ReadLocationDesc(FindLevelInfo(levels, location->GetName()), location->GetName(), descRoot);
+        const std::string hint = location->state.GetProperty("hint");
+        if (!hint.empty())
+        {
+            popups.emplace_back(location, new cCriteriaWindow(hint, location, this));
+        }
+    }
+    return popups;
+}
+
+void cWorldMap::AttachHints(const HintList& popups, const HintList& bubbles)
+{
+    // The last child, so it goes first and never reaches a popup that
+    // has gone before it.
+    hints = new cHintManager("manager", this);
+    hints->hoverDelay = 0.0f;
+    for (const auto& [location, popup] : popups)
+    {
+        hints->AttachHint(location, popup, SharedPointer<cDelegate>());
+    }
+    UpdateWorld(true, true);
+    for (const auto& [buy, bubble] : bubbles)
+    {
+        hints->AttachHint(buy, bubble, SharedPointer<cDelegate>());
+        // Below the whole button, not below its middle.
+        BoundingBox box = buy->transform.localBounds;
+        Matrix4 scale = buy->transform.world;
+        game_objects::SetTranslationKeepingTurn(scale, Vector3(0.0f, 0.0f, 0.0f));
+        box.Transform(scale);
+        hints->SetHintBox(buy, box);
+    }
+}
+
+void cWorldMap::CollectBonusObjects()
+{
+    if (cGameObject* zoom = ZoomParent())
+    {
+        if (cGameObject* bonus = zoom->childList->FindChild("bonus"))
+        {
+            bonusObjects = bonus->GetChildren();
+            bonus->BindChildEvent("fake_final", "on_click", MakeDelegate(this, &cWorldMap::OnFakeFinalClick));
+        }
+    }
+}
+
+void cWorldMap::AddPanelBonusIcons()
+{
     // The global panel's bonus icons follow the bonuses as the map's do.
     cGlobalPanel* panel = GlobalPanel();
     if (cGameObject* bonus = panel != nullptr ? panel->childList->FindByPath("line/bonus") : nullptr)
@@ -218,14 +244,14 @@ cWorldMap::cWorldMap(cGameObject* parent, const std::string& objectName) : cWind
             bonusObjects.push_back(icon);
         }
     }
+}
+
+void cWorldMap::RegisterScriptFunctions()
+{
     cScriptServer* server = cScriptServer::Instance();
     server->RegisterFunction("run_level", &cWorldMap::RunLevel);
     server->RegisterFunction("apply_bonus", &cWorldMap::ApplyBonus);
     server->RegisterFunction("remove_bonus", &cWorldMap::RemoveBonus);
-    mainScript.Set("main");
-    SetWorldTotalsSource(&cWorldMap::RefreshCurrentTotals);
-    QueueAttach(this, parent);
-    publishedMap = this;
 }
 
 cWorldMap::~cWorldMap()
@@ -352,7 +378,7 @@ bool cWorldMap::IsDisappearDone(float dt)
         cGameObject* location = FindLocation(enteringLocation);
         enteringLocation.clear();
         // The level is built behind the fade shown in full.
-        Invoke(this, "on_level_run", location);
+        FireEvent("on_level_run", location);
     }
     if (fade != nullptr)
     {
@@ -604,7 +630,7 @@ int cWorldMap::OnRouteBubbleClick(intptr_t button)
     }
     if (cGameObject* route = FindLocation(buy->GetName().substr(4)))
     {
-        Invoke(this, "on_buy_route", route);
+        FireEvent("on_buy_route", route);
         Refresh();
     }
     return 0;
@@ -631,7 +657,7 @@ int cWorldMap::RunLevel(cScriptCall* call)
         LOGF(1, "run_level: no location \"%s\" on the map", argument.c_str());
         return 0;
     }
-    Invoke(map, "on_level_run", location);
+    map->FireEvent("on_level_run", location);
     return 0;
 }
 

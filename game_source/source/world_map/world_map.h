@@ -9,6 +9,7 @@
 // "on_level_run" with the location.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/source/gui/window/window.h"
@@ -17,6 +18,7 @@
 #include "game_source/source/level_info/level_info.h"
 
 class cHintManager;
+class cPopupWindow;
 class cScriptCall;
 
 class cWorldMap : public cWindow
@@ -84,6 +86,20 @@ public:
     static int RemoveBonus(cScriptCall* call);
 
 private:
+    // A control and the popup its hint shows.
+    using HintList = std::vector<std::pair<cGameObject*, cPopupWindow*>>;
+
+    // The construction's steps, in order.
+    void CollectSceneObjects();
+    // A price bubble for each route with a "buy_" button.
+    HintList CreateRouteBubbles();
+    // Each location's handlers, cups, effect and record; its criteria popup.
+    HintList PrepareLocations();
+    void AttachHints(const HintList& popups, const HintList& bubbles);
+    void CollectBonusObjects();
+    void AddPanelBonusIcons();
+    static void RegisterScriptFunctions();
+
     void RefreshBonuses();
     void RefreshTotals();
     void RefreshLocations();

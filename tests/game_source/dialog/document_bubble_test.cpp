@@ -13,7 +13,7 @@
 #include "engine/source/script/script_server.h"
 #include "game_source/source/dialog/document_window.h"
 #include "game_source/source/dialog/message_bubble.h"
-#include "game_source/source/quest/quest_manager.h"
+#include "game_source/source/player_control/player_control.h"
 #include "tests/game_source/dialog/dialog_fixture.h"
 
 namespace
@@ -191,7 +191,7 @@ TEST_P(DocumentAndBubble, AClickClosesOrKeepsTheWindowAndCallsBack)
 {
     const WindowCase& test = GetParam();
     const bool document = std::string(test.scene) == "doc_help";
-    cQuestManager::Instance()->manualStop = test.manualStop;
+    CurrentPlayerControl().manualStop = test.manualStop;
     if (test.optionsShown)
     {
         ShowLevelOptions();

@@ -34,6 +34,7 @@
 #include "tests/game_source/support/game_fixture.h"
 #include "tests/script/script_test_support.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/self_unbinding_handler.h"
 
 namespace
 {
@@ -662,6 +663,39 @@ TEST_F(GamePanelTest, RestartAsksNothingAndTheMapAndMainMenuAskFirst)
     ASSERT_EQ(menus.arguments.size(), 1u);
     EXPECT_EQ(menus.statesSeen[0], cWindow::kDisappearing);
     EXPECT_EQ(maps.arguments.size(), 1u);
+}
+
+// A handler may rebind the event that called it: each of these is raised
+// with its delegate held until it returns.
+TEST_F(GamePanelTest, TheOptionsEventsHoldTheirHandlersWhileTheyRebindThem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPanel());
+    cInGameOptions* options = panel->inGameOptions;
+    struct Case
+    {
+        const char* button;
+        bool asks;
+        const char* event;
+    };
+    for (const Case& test :
+         {Case{"window_options/restart", false, "on_restart"}, Case{"window_options/map", true, "on_map"},
+          Case{"window_options/to_main_menu", true, "on_main_menu"}})
+    {
+        test_support::UnbindRecord record;
+        test_support::cSelfUnbindingHandler::Bind(options->events[test.event], record);
+        ClickOn(panel, "menu");
+        ASSERT_TRUE(UntilWorking(options)) << test.button;
+        ClickOn(options, test.button);
+        if (test.asks)
+        {
+            ASSERT_TRUE(UntilWorking(yesNoMessageBox)) << test.button;
+            ClickOn(yesNoMessageBox, "window_profile_small/yes");
+        }
+        EXPECT_EQ(record.calls, 1) << test.event;
+        EXPECT_FALSE(record.goneWhileRunning) << test.event;
+        EXPECT_TRUE(record.gone) << test.event;
+        ASSERT_TRUE(Until([options] { return !options->state.visible; }, 2.0f)) << test.button;
+    }
 }
 
 TEST_F(GamePanelTest, TheOptionsButtonOpensTheOptionsWindowWithTheSystemCursorSetting)

@@ -55,7 +55,6 @@ TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
     EXPECT_NE(gResultsWindow.load(), nullptr);
     EXPECT_NE(ResearchLab(), nullptr);
     EXPECT_NE(WorldMap(), nullptr);
-    EXPECT_EQ(cQuestManager::Instance()->globalPanel, GlobalPanel());
     // What the thread loaded was left for the main thread to upload.
     EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
 }
@@ -131,7 +130,10 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
     harness.Frames(2);
     cGlobalPanel* panel = GlobalPanel();
     cWorldMap* map = WorldMap();
-    EXPECT_EQ(cQuestManager::Instance()->globalPanel, panel);
+    // The quests answer the panel's character clicks.
+    const SharedPointer<cDelegate>& characterClick = panel->events["on_character_click"];
+    ASSERT_TRUE(characterClick);
+    EXPECT_EQ(characterClick->GetObject(), reinterpret_cast<intptr_t>(cQuestManager::Instance()));
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
     // The map's own bonus objects, then the panel's bonus icons.

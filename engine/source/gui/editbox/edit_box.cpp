@@ -56,7 +56,7 @@ void cEditBox::SetText(std::u16string_view newText)
 {
     text.assign(newText);
     RefreshDisplay();
-    Raise(onChange);
+    RaiseEvent(onChange, this);
 }
 
 void cEditBox::RefreshDisplay()
@@ -68,16 +68,6 @@ void cEditBox::RefreshDisplay()
         shown += caret;
     }
     textNode->SetText(shown);
-}
-
-void cEditBox::Raise(SharedPointer<cDelegate>& slot)
-{
-    if (slot)
-    {
-        // A copy: the handler may rebind the event while it runs.
-        SharedPointer<cDelegate> handler = slot; // NOLINT(performance-unnecessary-copy-initialization)
-        handler->Invoke(reinterpret_cast<intptr_t>(this));
-    }
 }
 
 bool cEditBox::FontHasGlyph(char16_t unit) const
@@ -116,7 +106,7 @@ bool cEditBox::HandleInput()
             text.pop_back();
             RefreshDisplay();
             keyTimer = kKeyRepeatSeconds;
-            Raise(onChange);
+            RaiseEvent(onChange, this);
         }
         return false;
     }
@@ -127,7 +117,7 @@ bool cEditBox::HandleInput()
     }
     if (input->combinedKeys.WentDown(cInputManager::kCombinedEnter))
     {
-        Raise(onEnter);
+        RaiseEvent(onEnter, this);
         return false;
     }
     if (input->combinedKeys.IsDown(cInputManager::kCombinedEnter))
@@ -168,7 +158,7 @@ bool cEditBox::HandleInput()
     }
     RefreshDisplay();
     keyTimer = kKeyRepeatSeconds;
-    Raise(onChange);
+    RaiseEvent(onChange, this);
     return false;
 }
 

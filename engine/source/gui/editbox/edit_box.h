@@ -59,7 +59,6 @@ private:
     // Appends the typed code units the font has; false when it had none.
     bool AppendTyped(std::u16string_view typed);
     void RefreshDisplay();
-    void Raise(SharedPointer<cDelegate>& slot);
 
     int SetSoundText(intptr_t value);
     int SetAlignmentText(intptr_t value);

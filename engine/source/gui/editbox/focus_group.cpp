@@ -117,11 +117,7 @@ bool cFocusGroup::SetFocus(cGameObject* child)
     focused = child;
     checkedChanges = childList->ChangeCount();
     PlayOnBoth(child, "focused");
-    if (onSetFocus)
-    {
-        SharedPointer<cDelegate> handler = onSetFocus;
-        handler->Invoke(reinterpret_cast<intptr_t>(child));
-    }
+    RaiseEvent(onSetFocus, child);
     return true;
 }
 

@@ -198,14 +198,8 @@ void cMessageBox::InvokeSlot(size_t slot)
     {
         return;
     }
-    auto entry = events.find(layout.eventSlots[slot]);
-    if (entry == events.end() || !entry->second)
-    {
-        return;
-    }
-    // A copy: the handler may show this box again and rebind the slot.
-    SharedPointer<cDelegate> handler = entry->second;
-    handler->Invoke(0);
+    // Without an argument; the handler may show this box again and rebind the slot.
+    FireEvent(layout.eventSlots[slot], nullptr);
 }
 
 void cMessageBox::Answer(size_t slot)

@@ -41,6 +41,13 @@ void cModelButton::OnEnableChanged()
 bool cModelButton::RunInput(bool previousHoverClicks)
 {
     const bool previousHover = hover;
+    FollowHover();
+    RaiseEvent(onInputHandler, this);
+    return FollowLeftButton(hover || (previousHoverClicks && previousHover));
+}
+
+void cModelButton::FollowHover()
+{
     const bool now = gui::HoverTest(*this);
     if (now != hover)
     {
@@ -59,7 +66,10 @@ bool cModelButton::RunInput(bool previousHoverClicks)
             RefreshLook();
         }
     }
-    gui::Raise(onInputHandler, this);
+}
+
+bool cModelButton::FollowLeftButton(bool releaseClicks)
+{
     if (hover && gui::LeftWentDown())
     {
         // The click sound plays on the press, even one dragged off later.
@@ -67,7 +77,7 @@ bool cModelButton::RunInput(bool previousHoverClicks)
         {
             PlayOnce(sounds.click);
         }
-        gui::Raise(onMouseDown, this);
+        RaiseEvent(onMouseDown, this);
         pressed = true;
         armed = true;
         RefreshLook();
@@ -80,14 +90,14 @@ bool cModelButton::RunInput(bool previousHoverClicks)
     pressed = false;
     RefreshLook();
     bool clicked = false;
-    if ((hover || (previousHoverClicks && previousHover)) && armed)
+    if (releaseClicks && armed)
     {
-        gui::Raise(onClick, this);
+        RaiseEvent(onClick, this);
         cObjectManager::inputConsumed = true;
         clicked = true;
     }
     armed = false;
-    gui::Raise(onMouseUp, this);
+    RaiseEvent(onMouseUp, this);
     return clicked;
 }
 
@@ -106,7 +116,7 @@ bool cButton::HandleInput()
 
 void cButton::OnHoverChanged()
 {
-    gui::Raise(hover ? onMouseOver : onMouseOut, this);
+    RaiseEvent(hover ? onMouseOver : onMouseOut, this);
 }
 
 const char* cButton::GetTypeName() const
@@ -300,7 +310,7 @@ bool cButtonText::HandleInput()
         pressed = false;
         if (hover)
         {
-            gui::Raise(onClick, this);
+            RaiseEvent(onClick, this);
         }
         RefreshTextLook();
     }
@@ -356,7 +366,7 @@ bool cMenuItem::HandleInput()
         if (hover)
         {
             Select(true);
-            gui::Raise(onClick, this);
+            RaiseEvent(onClick, this);
         }
     }
     return false;

@@ -36,8 +36,14 @@ public:
     bool armed = false;
 
 protected:
-    // The input steps; true when a click ended the input pass.
+    // The input steps, "on_input" between the hover and the left button;
+    // true when a click ended the input pass.
     bool RunInput(bool previousHoverClicks);
+    // The hover test and what entering and leaving change.
+    void FollowHover();
+    // A press over the button arms it; a release anywhere ends the press and
+    // clicks when `releaseClicks` and armed. True when it clicked.
+    bool FollowLeftButton(bool releaseClicks);
     // After the select sound on entering, before pressed is cleared on leaving.
     virtual void OnHoverChanged() {}
     virtual void RefreshLook() = 0;

@@ -103,7 +103,7 @@ bool cCheckbox::HandleInput()
             pressed = false;
             checked = !checked;
             RefreshLook();
-            gui::Raise(onClick, this);
+            RaiseEvent(onClick, this);
         }
         pressed = false;
     }
@@ -123,7 +123,7 @@ void cCheckbox::SetChecked(bool on)
     }
     checked = on;
     RefreshLook();
-    gui::Raise(onClick, this);
+    RaiseEvent(onClick, this);
 }
 
 int cCheckbox::SetCheckedValue(intptr_t value)
@@ -181,7 +181,7 @@ void cRadio::SetChecked(bool on)
         gui::SetOnSiblings(*this, "radio", "false");
     }
     RefreshLook();
-    gui::Raise(onClick, this);
+    RaiseEvent(onClick, this);
 }
 
 int cRadio::SetCheckedValue(intptr_t value)

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/source/core/delegate.h"
+#include "engine/source/core/shared_pointer.h"
 #include "engine/source/dsound/sound_player.h"
 #include "engine/source/input/input_manager.h"
 #include "engine/source/scene/game_object.h"
@@ -48,16 +50,6 @@ bool LeftIsDown()
 {
     const KeyTable* buttons = Buttons();
     return buttons != nullptr && buttons->IsDown(kLeft);
-}
-
-void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object)
-{
-    if (slot)
-    {
-        // A handler may rebind the event: keep the delegate alive meanwhile.
-        SharedPointer<cDelegate> handler = slot; // NOLINT(performance-unnecessary-copy-initialization)
-        handler->Invoke(reinterpret_cast<intptr_t>(object));
-    }
 }
 
 void SetOnSiblings(cGameObject& object, const std::string& property, const std::string& text)

@@ -1,14 +1,12 @@
 #pragma once
 
 // What every control's input step shares: the mouse ray against a local
-// box, the left button's edges this frame, one-shot sounds, event slots and
-// write-only sound properties.
+// box, the left button's edges this frame, one-shot sounds and write-only
+// sound properties.
 
 #include <cstdint>
 #include <string>
 
-#include "engine/source/core/delegate.h"
-#include "engine/source/core/shared_pointer.h"
 #include "engine/source/dsound/resource_sound.h"
 
 class cGameObject;
@@ -22,8 +20,6 @@ bool HoverTest(cGameObject& object);
 bool LeftWentDown();
 bool LeftWentUp();
 bool LeftIsDown();
-// Invokes the slot's delegate, if any, with the object.
-void Raise(const SharedPointer<cDelegate>& slot, cGameObject* object);
 // Writes the property on every other child of the object's parent.
 void SetOnSiblings(cGameObject& object, const std::string& property, const std::string& text);
 // Sets the object's own colour from ARGB; 0 leaves it alone.

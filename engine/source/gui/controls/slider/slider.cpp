@@ -106,7 +106,7 @@ void cSlider::SetValue(int32_t value)
     if (!inChange)
     {
         inChange = true;
-        gui::Raise(onChange, this);
+        RaiseEvent(onChange, this);
         inChange = false;
     }
     modelAnimator->SetPositionIfCurrent("fill", fraction);
