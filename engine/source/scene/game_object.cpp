@@ -583,12 +583,7 @@ cGameObject::~cGameObject()
 {
     // A script may hold the object's id: it goes stale now.
     ScriptObjectTable::Remove(this);
-    if (onDeleteHandler)
-    {
-        // A copy: the handler may rebind the entry while it runs.
-        SharedPointer<cDelegate> handler = onDeleteHandler;
-        handler->Invoke(reinterpret_cast<intptr_t>(this));
-    }
+    RaiseEvent(onDeleteHandler, this);
     childList->SetParent(nullptr, false);
     if (cObjectManager::IsAlive())
     {
@@ -610,11 +605,7 @@ void cGameObject::PreInput() {}
 
 bool cGameObject::HandleInput()
 {
-    if (onInputHandler)
-    {
-        SharedPointer<cDelegate> handler = onInputHandler;
-        handler->Invoke(reinterpret_cast<intptr_t>(this));
-    }
+    RaiseEvent(onInputHandler, this);
     return false;
 }
 
