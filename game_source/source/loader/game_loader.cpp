@@ -88,10 +88,8 @@ void BuildGlobalPanel(cGame* game)
         MiniGameMenuHandler() = MakeDelegate(game, &cGame::OnMainMenu);
         panel->SetEventHandler("on_increase_income", MakeDelegate(game, &cGame::OnIncreaseIncome));
         panel->BindChildEvent("line/bonus/research", "on_click", MakeDelegate(game, &cGame::OnResearchClick));
-        cQuestManager* quests = cQuestManager::Instance();
         panel->SetEventHandler("on_character_click",
-                               MakeDelegate(quests, &cQuestManager::OnCharacterClicked));
-        quests->globalPanel = panel;
+                               MakeDelegate(cQuestManager::Instance(), &cQuestManager::OnCharacterClicked));
     }
 }
 

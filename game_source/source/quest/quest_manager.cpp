@@ -267,7 +267,7 @@ int CharEnable(cScriptCall* call)
         }
         enabled.push_back(name);
     }
-    if (cGlobalPanel* panel = Quests()->globalPanel)
+    if (cGlobalPanel* panel = GlobalPanel())
     {
         panel->ArrangeCharacters();
     }
@@ -668,7 +668,7 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
     const std::string character = StringArg(call, 1);
     const std::string formName = StringArg(call, 2);
     const std::string textId = StringArg(call, 3);
-    cGlobalPanel* panel = globalPanel;
+    cGlobalPanel* panel = GlobalPanel();
     const bool onMap = MapVisible();
     const std::string side = onMap && panel != nullptr ? panel->GetCharacterSide(character) : std::string();
     cMessageBubble* form = FindForm(formName + side);
@@ -695,7 +695,7 @@ void cQuestManager::DisplayDialog(cScriptCall* call)
 void cQuestManager::ShowQuestForm(const std::string& textId, const std::string& character,
                                   const std::string& formName)
 {
-    cGlobalPanel* panel = globalPanel;
+    cGlobalPanel* panel = GlobalPanel();
     const bool panelShown = panel != nullptr && panel->state.visible;
     const std::string side = panelShown ? panel->GetCharacterSide(character) : std::string();
     cMessageBubble* form = FindForm(formName + side);

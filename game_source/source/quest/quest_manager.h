@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/source/core/published_pointer.h"
 #include "engine/source/core/singleton.h"
 #include "engine/source/dsound/resource_sound.h"
 #include "engine/source/script/resource_script.h"
@@ -24,7 +23,6 @@
 #include "game_source/source/player_control/player_control.h"
 
 class cGameObject;
-class cGlobalPanel;
 class cMessageBubble;
 class cScriptCall;
 class cScriptInterface;
@@ -102,8 +100,6 @@ public:
     // Whether the quest's script is loaded now.
     bool IsLoaded(const std::string& questName) const;
 
-    // Stored by the game loader, on its thread, once the global panel is built.
-    cPublishedPointer<cGlobalPanel> globalPanel;
     // The record the screens read whether the player may act in: the
     // manager is its only writer.
     bool& manualStop = CurrentPlayerControl().manualStop;

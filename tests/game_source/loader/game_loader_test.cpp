@@ -27,7 +27,6 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
-#include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
@@ -55,7 +54,6 @@ TEST_F(GameLoaderTest, TheLogosAndTheLoadingScreenEndInTheMainMenu)
     EXPECT_NE(gResultsWindow.load(), nullptr);
     EXPECT_NE(ResearchLab(), nullptr);
     EXPECT_NE(WorldMap(), nullptr);
-    EXPECT_EQ(cQuestManager::Instance()->globalPanel, GlobalPanel());
     // What the thread loaded was left for the main thread to upload.
     EXPECT_FALSE(harness.log.Contains("does not own the device")) << harness.log.Text();
 }
@@ -131,7 +129,6 @@ TEST_F(GameLoaderTest, EachStepBuildsItsWindowAndMovesTheTargetTheNinthHasNothin
     harness.Frames(2);
     cGlobalPanel* panel = GlobalPanel();
     cWorldMap* map = WorldMap();
-    EXPECT_EQ(cQuestManager::Instance()->globalPanel, panel);
     cGameObject* bonus = panel->childList->FindByPath("line/bonus");
     ASSERT_NE(bonus, nullptr);
     // The map's own bonus objects, then the panel's bonus icons.

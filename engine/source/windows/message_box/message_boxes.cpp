@@ -234,6 +234,11 @@ void cMessageBox::ShowWith(std::u16string_view title, std::u16string_view text)
 
 cOkMessageBox::cOkMessageBox() : cMessageBox(kOkLayout) {}
 
+cOkMessageBox::~cOkMessageBox()
+{
+    okMessageBox.Withdraw(this);
+}
+
 bool cOkMessageBox::HandleInput()
 {
     const bool blocked = cMessageBox::HandleInput();
@@ -245,6 +250,11 @@ bool cOkMessageBox::HandleInput()
 }
 
 cYesNoMessageBox::cYesNoMessageBox() : cMessageBox(kYesNoLayout) {}
+
+cYesNoMessageBox::~cYesNoMessageBox()
+{
+    yesNoMessageBox.Withdraw(this);
+}
 
 bool cYesNoMessageBox::HandleInput()
 {
@@ -271,6 +281,11 @@ cEditMessageBox::cEditMessageBox() : cMessageBox(kEditLayout)
     {
         ok->state.SetEnabled(false);
     }
+}
+
+cEditMessageBox::~cEditMessageBox()
+{
+    editMessageBox.Withdraw(this);
 }
 
 bool cEditMessageBox::HandleInput()
