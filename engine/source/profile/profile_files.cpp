@@ -180,6 +180,16 @@ bool IsStorableProfileName(const std::u16string& name)
            kMaxFileNameLength;
 }
 
+bool IsTypableProfileName(const std::u16string& name)
+{
+    if (name.empty() || static_cast<uint16_t>(name.front()) <= 32 || static_cast<uint16_t>(name.back()) <= 32)
+    {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(),
+                        [](char16_t unit) { return static_cast<uint16_t>(unit) < 32 || unit == u'\x7f'; });
+}
+
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what)
 {
     bytes.clear();

@@ -39,6 +39,11 @@ bool ProfileNameFromStem(const std::string& stem, std::u16string& name);
 // system.
 bool IsStorableProfileName(const std::u16string& name);
 
+// A name a player could have given: no control character anywhere and no
+// blank at either end (the name question trims them). A file whose stem
+// gives another name was not written for a player.
+bool IsTypableProfileName(const std::u16string& name);
+
 // The bytes of the stream from its position to its end. False (logged) when
 // more than kMaxProfileFileSize bytes are left; `bytes` is then empty.
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what);

@@ -334,6 +334,38 @@ protected:
     }
 };
 
+// Ann was made and the program ended before her first save: the list names
+// her, current, and she has no file yet. Files the list does not name lie
+// beside it (one a player could have, others whose names no player could
+// type). The game starts with Ann greeted, and none of them is a player.
+TEST_F(FrontEndTest, AWholeListKeepsItsUnsavedPlayerBesideUnlistedFiles)
+{
+    {
+        cProfileManager* profiles = cProfileManager::CreateInstance();
+        profiles->Init(CreateGameProfile, 8);
+        ASSERT_TRUE(profiles->Create(u"Ann"));
+        ASSERT_TRUE(profiles->Select(u"Ann"));
+        delete profiles;
+    }
+    ASSERT_FALSE(fs::exists(fs::path(user) / "65110110.profile"));
+    for (const char* stem : {"1", "127", "2024", "6611198"})
+    {
+        std::ofstream(fs::path(user) / (std::string(stem) + ".profile"), std::ios::binary) << "stray";
+    }
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded(true));
+    ASSERT_TRUE(UntilWorking(Menu()));
+    Frames(2);
+    EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
+    const auto* welcome = dynamic_cast<const cText*>(MenuChild("text_parent/text_profile_welcome"));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->GetStoredText(), Text("profile_welcome_0") + u" Ann" + Text("profile_welcome_1"));
+    EXPECT_FALSE(editMessageBox != nullptr && editMessageBox->IsShown()) << "asked for a name";
+    std::vector<std::u16string> names;
+    cProfileManager::Instance()->GetNames(names);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+}
+
 TEST_F(ReturningPlayerTest, TypingHerNameAgainOverALostListKeepsHerProgress)
 {
     ASSERT_NO_FATAL_FAILURE(SeedAnn([](const fs::path& list) { fs::remove(list); }));
