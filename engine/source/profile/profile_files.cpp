@@ -22,9 +22,7 @@ const char* const kProfileExtension = ".profile";
 
 // cFileStream's creation, access and sharing codes.
 constexpr int kOpenExisting = 3;
-constexpr int kCreateAlways = 0;
 constexpr int kRead = 2;
-constexpr int kReadWrite = 6;
 
 } // namespace
 
@@ -278,7 +276,7 @@ bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& conten
     {
         cWin32File file;
         int openError = 0;
-        if (!file.Open(temporaryPath, kCreateAlways, kReadWrite, kRead, openError))
+        if (!file.CreateFresh(temporaryPath, openError))
         {
             error = "\"" + temporaryPath + "\" could not be created: " + std::strerror(openError);
             return false;

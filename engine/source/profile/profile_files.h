@@ -73,8 +73,9 @@ bool ProfilePathTaken(const std::string& path);
 // True when the file was deleted; failures are not logged here.
 bool DeleteProfileFile(const std::string& path);
 
-// Writes the content to "temp_file" beside the target and renames it over
-// the target, which the rename replaces in one step: until then the old
+// Writes the content to "temp_file" beside the target, made fresh (whatever
+// stood there, a link too, is removed, never written through), and renames
+// it over the target, which the rename replaces in one step: until then the old
 // target stays whole. A failed write leaves the target untouched. The result
 // says whether the target now holds the content; when not, `error` says why
 // in words (the caller logs it with what was not saved).
