@@ -315,6 +315,7 @@ protected:
         ASSERT_NE(CurrentGameProfile, nullptr);
         CurrentGameProfile->wealth = kWealth;
         CurrentGameProfile->levelResults["location1"] = {4, 120};
+        CurrentGameProfile->incomeTimer = 3.0f;
         ASSERT_TRUE(CurrentGameProfile->Save());
         delete profiles;
         damage(fs::path(user) / "profiles.data");
@@ -444,17 +445,7 @@ class SavedGameTroubleTest : public ReturningPlayerTest, public ::testing::WithP
 TEST_P(SavedGameTroubleTest, IsToldOnTheScreenOnce)
 {
     const TroubleCase& item = GetParam();
-    {
-        cProfileManager* profiles = cProfileManager::CreateInstance();
-        profiles->Init(CreateGameProfile, 8);
-        ASSERT_TRUE(profiles->Create(u"Ann"));
-        ASSERT_TRUE(profiles->Select(u"Ann"));
-        ASSERT_NE(CurrentGameProfile, nullptr);
-        CurrentGameProfile->wealth = kWealth;
-        CurrentGameProfile->incomeTimer = 3.0f;
-        ASSERT_TRUE(CurrentGameProfile->Save());
-        delete profiles;
-    }
+    ASSERT_NO_FATAL_FAILURE(SeedAnn([](const fs::path&) {}));
     const fs::path file = fs::path(user) / "65110110.profile";
     if (item.beforeStart != nullptr)
     {
