@@ -110,6 +110,61 @@ TEST(PlatformFiles, AccessBitsAndRefusedKinds)
     EXPECT_LT(plat::OpenFile(pipe, plat::kOpenExisting, plat::kAccessRead, error), 0);
 }
 
+// What stands at a fresh file's name goes, never followed: a link's target
+// and a dangling link's would-be target stay as they were, a stale file is
+// not reused; a folder is refused.
+TEST(PlatformFiles, AFreshFileReplacesWhatStandsAtItsName)
+{
+    struct Case
+    {
+        const char* what;
+        void (*place)(const std::string& path, const std::string& outside);
+        bool made;
+        int error;
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&, const std::string&) {}, true, 0},
+        {"a stale file", [](const std::string& path, const std::string&) { WriteWholeFile(path, "stale"); },
+         true, 0},
+        {"a link to a file outside",
+         [](const std::string& path, const std::string& outside)
+         { std::filesystem::create_symlink(outside, path); },
+         true, 0},
+        {"a dangling link",
+         [](const std::string& path, const std::string& outside)
+         { std::filesystem::create_symlink(outside + ".missing", path); },
+         true, 0},
+        {"a pipe", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }, true,
+         0},
+        {"a folder",
+         [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); }, false,
+         EISDIR},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string outside = folder / "outside.txt";
+        WriteWholeFile(outside, "theirs");
+        const std::string path = folder / "temp_file";
+        c.place(path, outside);
+        int error = -1;
+        const int fd = plat::CreateFreshFile(path, error);
+        EXPECT_EQ(fd >= 0, c.made);
+        EXPECT_EQ(error, c.error);
+        if (fd >= 0)
+        {
+            size_t count = 0;
+            EXPECT_TRUE(plat::WriteFile(fd, "ours", 4, count));
+            plat::CloseFile(fd);
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+            EXPECT_EQ(SizeOf(path), 4);
+        }
+        EXPECT_EQ(SizeOf(outside), 6);
+        EXPECT_FALSE(std::filesystem::exists(outside + ".missing"));
+    }
+}
+
 TEST(PlatformFiles, ReadWriteSeekSizeTruncate)
 {
     TempFolder folder;

@@ -621,10 +621,11 @@ TEST_F(ProfileFixture, DamagedListsKeepTheProfilesThatCouldBeRead)
         {"count one too small", head(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data, {u"Ann"}, u"", true},
         {"a byte after the current name", head(1).Wide(u"Ann").Wide(u"Ann").U8(0).data, {u"Ann"}, u"", true},
         {"current names no profile", head(1).Wide(u"Ann").Wide(u"Bob").data, {u"Ann"}, u"", false},
-        // The listed current player has a file too; Ann is taken back.
+        // A whole list: its current player has a file too, and Ann's file,
+        // which it does not name, is left alone.
         {"outside the basic plane",
          head(1).Wide(u"\U0001F600").Wide(u"\U0001F600").data,
-         {u"Ann", u"\U0001F600"},
+         {u"\U0001F600"},
          u"\U0001F600",
          true},
     };
@@ -819,9 +820,10 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
         {"cut inside the second name", std::vector<uint8_t>(kAnnBobList.begin(), kAnnBobList.begin() + 27)},
         {"count one too small",
          Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Bob").Wide(u"Bob").data},
-        // A byte of a listed name changed: "Bob" reads "Bnb", which has no file.
-        {"a name's byte changed",
-         Bytes().U32(0x4C465250).U32(8).U32(2).Wide(u"Ann").Wide(u"Bnb").Wide(u"Bnb").data},
+        // A byte of the current name changed: the list names Bob, its current
+        // name reads "Bnb", which the game never writes.
+        {"the current name's byte changed",
+         Bytes().U32(0x4C465250).U32(8).U32(2).Wide(u"Ann").Wide(u"Bob").Wide(u"Bnb").data},
         // Stands for a list that cannot be opened.
         {"unreadable", {}},
     };
@@ -865,6 +867,64 @@ TEST_F(ProfileFixture, AfterADamagedListEveryProfileFileIsKept)
             EXPECT_EQ(ListOnDisk(cProfileManager::GetListPath()).names,
                       (std::vector<std::u16string>{u"Ann", u"Bob", u"Cat"}));
         }
+    }
+}
+
+// A whole list is the players: Bob, made and current but killed before his
+// first save, has no file yet, and files the list does not name (a
+// leftover, or files the game never wrote) neither drop him nor become
+// players. Over a lost list only names a player could have come back.
+TEST_F(ProfileFixture, WholeListKeepsItsPlayersAndLeavesUnlistedFilesAlone)
+{
+    struct Case
+    {
+        const char* what;
+        bool listLost;
+        std::vector<std::string> unlisted;
+        std::vector<std::u16string> names;
+        std::u16string current;
+    };
+    // 1 is a control character, 127 DEL (or 1 and 27), 2024 the controls 20
+    // and 24; 6797116 is Cat's.
+    const std::vector<std::string> strays = {"1", "127", "2024"};
+    const Case cases[] = {
+        {"a file no player could have", false, {"2024"}, {u"Ann", u"Bob"}, u"Bob"},
+        {"several of them", false, strays, {u"Ann", u"Bob"}, u"Bob"},
+        {"a typable name's file", false, {"6797116"}, {u"Ann", u"Bob"}, u"Bob"},
+        {"a lost list", true, {"1", "127", "2024", "6797116"}, {u"Ann", u"Cat"}, u""},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        EmptyUserFolder();
+        log.Clear();
+        if (!item.listLost)
+        {
+            folder.Write("user/profiles.data", kAnnBobList);
+        }
+        folder.Write("user/65110110.profile", std::string("Ann's"));
+        for (const std::string& stem : item.unlisted)
+        {
+            folder.Write("user/" + stem + ".profile", std::string("stray"));
+        }
+        cProfileManager& manager = StartManager(CreateNoteProfile);
+        std::vector<std::u16string> names;
+        manager.GetNames(names);
+        EXPECT_EQ(names, item.names);
+        EXPECT_EQ(manager.CurrentProfileName(), item.current);
+        EXPECT_FALSE(log.Contains("dropped")) << log.Text();
+        for (const std::string& stem : item.unlisted)
+        {
+            EXPECT_EQ(ReadFileBytes(UserFile(stem + ".profile")).size(), 5u) << stem;
+        }
+        if (!item.listLost)
+        {
+            EXPECT_EQ(ReadFileBytes(cProfileManager::GetListPath()), kAnnBobList);
+            // Bob's first save is his file.
+            EXPECT_TRUE(cProfile::GetCurrent()->Save());
+            EXPECT_TRUE(std::filesystem::exists(UserFile("6611198.profile")));
+        }
+        DropManager();
     }
 }
 

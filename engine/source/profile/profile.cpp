@@ -48,6 +48,10 @@ void cProfile::LoadFile()
     const ProfileFileRead read = ReadProfileFileBytes(path, bytes);
     fileUnreadable = read == ProfileFileRead::kUnreadable;
     readInPart = false;
+    if (fileUnreadable)
+    {
+        Meet(FileTrouble::kUnreadable);
+    }
     if (read == ProfileFileRead::kMissing && fileExpected && !fileMissing)
     {
         fileMissing = true;
@@ -104,6 +108,7 @@ bool cProfile::Save()
                  "the profile of %s was not saved: \"%s\" was read only in part and could not be kept aside "
                  "(%s)",
                  NameForLog().c_str(), path.c_str(), error.c_str());
+            Meet(FileTrouble::kNotSaved);
             return false;
         }
         if (!aside.empty())
@@ -119,6 +124,7 @@ bool cProfile::Save()
     if (!WriteProfileFileSafely(path, content, error))
     {
         LOGF(2, "the profile of %s was not saved: %s", NameForLog().c_str(), error.c_str());
+        Meet(FileTrouble::kNotSaved);
         return false;
     }
     if (fileMissing)
@@ -135,6 +141,20 @@ std::string cProfile::NameForLog() const
     std::string text;
     WideToUtf8Into(name, text);
     return text;
+}
+
+cProfile::FileTrouble cProfile::TakeUntoldTrouble()
+{
+    for (FileTrouble trouble : {FileTrouble::kUnreadable, FileTrouble::kReadInPart, FileTrouble::kNotSaved})
+    {
+        const unsigned bit = 1u << static_cast<unsigned>(trouble);
+        if ((troublesMet & bit) != 0 && (troublesTold & bit) == 0)
+        {
+            troublesTold |= bit;
+            return trouble;
+        }
+    }
+    return FileTrouble::kNone;
 }
 
 cProfile* cProfile::GetCurrent()

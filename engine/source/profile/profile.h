@@ -49,6 +49,19 @@ public:
     // Null when no profile is current.
     static cProfile* GetCurrent();
 
+    // What went wrong with the profile file that the player should hear of
+    // on the screen, not only in the log.
+    enum class FileTrouble
+    {
+        kNone,
+        kUnreadable,
+        kReadInPart,
+        kNotSaved,
+    };
+    // The first trouble met and not told yet, now counted as told; each
+    // kind is told once in a run.
+    FileTrouble TakeUntoldTrouble();
+
     // The profile list names this profile, so its file should exist: a
     // missing one is reported (once) rather than taken for a new player's.
     void ExpectFile() { fileExpected = true; }
@@ -58,12 +71,20 @@ public:
 protected:
     // ReadContent calls it when the file ended early or held a damaged
     // field: the record lacks part of what the file holds.
-    void MarkReadInPart() { readInPart = true; }
+    void MarkReadInPart()
+    {
+        readInPart = true;
+        Meet(FileTrouble::kReadInPart);
+    }
 
     // The name as UTF-8, for records.
     std::string NameForLog() const;
 
 private:
+    void Meet(FileTrouble trouble) { troublesMet |= 1u << static_cast<unsigned>(trouble); }
+
+    unsigned troublesMet = 0;
+    unsigned troublesTold = 0;
     // The record may lack what that file holds.
     bool fileUnreadable = false;
     bool readInPart = false;

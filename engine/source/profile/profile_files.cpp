@@ -22,9 +22,7 @@ const char* const kProfileExtension = ".profile";
 
 // cFileStream's creation, access and sharing codes.
 constexpr int kOpenExisting = 3;
-constexpr int kCreateAlways = 0;
 constexpr int kRead = 2;
-constexpr int kReadWrite = 6;
 
 } // namespace
 
@@ -180,6 +178,16 @@ bool IsStorableProfileName(const std::u16string& name)
            kMaxFileNameLength;
 }
 
+bool IsTypableProfileName(const std::u16string& name)
+{
+    if (name.empty() || static_cast<uint16_t>(name.front()) <= 32 || static_cast<uint16_t>(name.back()) <= 32)
+    {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(),
+                        [](char16_t unit) { return static_cast<uint16_t>(unit) < 32 || unit == u'\x7f'; });
+}
+
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what)
 {
     bytes.clear();
@@ -268,7 +276,7 @@ bool WriteProfileFileSafely(const std::string& targetPath, cMemoryStream& conten
     {
         cWin32File file;
         int openError = 0;
-        if (!file.Open(temporaryPath, kCreateAlways, kReadWrite, kRead, openError))
+        if (!file.CreateFresh(temporaryPath, openError))
         {
             error = "\"" + temporaryPath + "\" could not be created: " + std::strerror(openError);
             return false;

@@ -39,6 +39,11 @@ bool ProfileNameFromStem(const std::string& stem, std::u16string& name);
 // system.
 bool IsStorableProfileName(const std::u16string& name);
 
+// A name a player could have given: no control character anywhere and no
+// blank at either end (the name question trims them). A file whose stem
+// gives another name was not written for a player.
+bool IsTypableProfileName(const std::u16string& name);
+
 // The bytes of the stream from its position to its end. False (logged) when
 // more than kMaxProfileFileSize bytes are left; `bytes` is then empty.
 bool ReadRestOfStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& what);
@@ -68,8 +73,9 @@ bool ProfilePathTaken(const std::string& path);
 // True when the file was deleted; failures are not logged here.
 bool DeleteProfileFile(const std::string& path);
 
-// Writes the content to "temp_file" beside the target and renames it over
-// the target, which the rename replaces in one step: until then the old
+// Writes the content to "temp_file" beside the target, made fresh (whatever
+// stood there, a link too, is removed, never written through), and renames
+// it over the target, which the rename replaces in one step: until then the old
 // target stays whole. A failed write leaves the target untouched. The result
 // says whether the target now holds the content; when not, `error` says why
 // in words (the caller logs it with what was not saved).

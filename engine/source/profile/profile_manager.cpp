@@ -283,11 +283,12 @@ void cProfileManager::Load()
             break;
         }
     }
-    TakeBackUnlistedFiles(listMissing);
     // Only the list names the current player; one taken back is chosen by
-    // the player.
+    // the player. The game never writes a current name it does not list.
     const bool currentListed =
         std::find(list.names.begin(), list.names.end(), list.current) != list.names.end();
+    TakeBackUnlistedFiles(listMissing,
+                          listMissing || !listWhole || (!list.current.empty() && !currentListed));
     if (cProfile* current = list.current.empty() || !currentListed ? nullptr : Find(list.current))
     {
         current->MakeCurrent();
@@ -360,7 +361,7 @@ bool cProfileManager::AddStoredProfile(const std::u16string& profileName)
     return true;
 }
 
-void cProfileManager::TakeBackUnlistedFiles(bool listMissing)
+void cProfileManager::TakeBackUnlistedFiles(bool listMissing, bool listLost)
 {
     const std::string folder = GetProfileFolder();
     const std::string listPath = GetListPath();
@@ -373,13 +374,29 @@ void cProfileManager::TakeBackUnlistedFiles(bool listMissing)
         // The listing matches either case; the file must be the very one the
         // name is stored in.
         if (!ProfileNameFromStem(file.baseName, profileName) ||
-            ProfileFilePath(profileName) != folder + "/" + file.fullName)
+            ProfileFilePath(profileName) != folder + "/" + file.fullName ||
+            !IsTypableProfileName(profileName))
         {
             LOGF(1, "\"%s/%s\" is the profile file of no player name; it is left alone", folder.c_str(),
                  file.fullName.c_str());
             continue;
         }
-        if (profiles.contains(profileName) || !AddStoredProfile(profileName))
+        if (profiles.contains(profileName))
+        {
+            continue;
+        }
+        // A whole list names every player: a file it lacks is a leftover or
+        // not the game's, and a listed player without a file is one not
+        // saved yet. Only a lost or damaged list is completed from the files.
+        if (!listLost)
+        {
+            LOGF(1,
+                 "\"%s/%s\" holds the player \"%s\", whom the whole profile list \"%s\" does not name; it is "
+                 "left alone",
+                 folder.c_str(), file.fullName.c_str(), ForLog(profileName).c_str(), listPath.c_str());
+            continue;
+        }
+        if (!AddStoredProfile(profileName))
         {
             continue;
         }
@@ -408,8 +425,8 @@ void cProfileManager::TakeBackUnlistedFiles(bool listMissing)
         LOGF(1, "The player \"%s\" is taken back from \"%s\"", ForLog(profileName).c_str(),
              ProfileFilePath(profileName).c_str());
     }
-    // A list that lacked players: a listed name without a file is most
-    // likely the damaged form of one taken back, and holds nothing.
+    // A damaged list that lacked players: a listed name without a file is
+    // most likely the damaged form of one taken back, and holds nothing.
     for (auto entry = profiles.begin(); entry != profiles.end();)
     {
         const std::string file = entry->second->GetPath();

@@ -91,10 +91,11 @@ private:
     bool ReadListFile(const std::string& path, ProfileList& list, bool& missing);
     // A profile of that name whose file is expected; false without a factory.
     bool AddStoredProfile(const std::u16string& profileName);
-    // Every profile file of the user folder that the list lacks comes back
-    // as the profile of its name (logged): a lost or damaged list is rebuilt
-    // from the files, and a returning player finds their progress.
-    void TakeBackUnlistedFiles(bool listMissing);
+    // When the list is lost (missing, unreadable, foreign or damaged),
+    // every profile file of the user folder that it lacks and whose name a
+    // player could have given comes back as that player (logged), and a
+    // returning player finds their progress. A whole list is left as it is.
+    void TakeBackUnlistedFiles(bool listMissing, bool listLost);
     // Gives the profile of one name the other.
     void Rekey(const std::u16string& from, const std::u16string& to);
     // A list file of another version: it and every profile file of the user

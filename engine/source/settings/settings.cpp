@@ -245,7 +245,7 @@ bool cSettings::Save()
         cWin32File file;
         int error = 0;
         uint32_t written = 0;
-        made = file.Open(temporaryPath, 0, 6, 2, error);
+        made = file.CreateFresh(temporaryPath, error);
         if (!made)
         {
             problem = "\"" + temporaryPath + "\" cannot be made (" + std::strerror(error) + ")";

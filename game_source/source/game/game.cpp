@@ -57,6 +57,50 @@ bool IsShowing(const cWindow* window)
     return window->GetState() == cWindow::kAppearing || window->GetState() == cWindow::kWorking;
 }
 
+// Each trouble with the current player's saved game is told once, in a
+// notice over whatever screen works: never under the loading screen, a
+// screen still coming up (the main menu hides the boxes as it shows), or
+// another question.
+void TellProfileTrouble(bool loading)
+{
+    cOkMessageBox* box = okMessageBox;
+    if (loading || CurrentGameProfile == nullptr || box == nullptr || box->GetParent() == nullptr ||
+        box->IsShown())
+    {
+        return;
+    }
+    for (const cMessageBox* other :
+         {static_cast<cMessageBox*>(yesNoMessageBox), static_cast<cMessageBox*>(editMessageBox)})
+    {
+        if (other != nullptr && other->IsShown())
+        {
+            return;
+        }
+    }
+    const cWindow* menu = MainMenuWindow();
+    if (menu != nullptr && menu->state.visible && menu->GetState() != cWindow::kWorking)
+    {
+        return;
+    }
+    const char* textId = nullptr;
+    switch (CurrentGameProfile->TakeUntoldTrouble())
+    {
+    case cProfile::FileTrouble::kUnreadable:
+        textId = "profile_unreadable";
+        break;
+    case cProfile::FileTrouble::kReadInPart:
+        textId = "profile_read_in_part";
+        break;
+    case cProfile::FileTrouble::kNotSaved:
+        textId = "profile_not_saved";
+        break;
+    case cProfile::FileTrouble::kNone:
+        return;
+    }
+    const cTextManager* texts = cTextManager::Instance();
+    ShowOkBox(texts->GetText("profile_trouble_title"), texts->GetText(textId), SharedPointer<cDelegate>());
+}
+
 void SaveCurrentProfile()
 {
     if (CurrentGameProfile != nullptr)
@@ -196,6 +240,7 @@ bool cGame::Update(float dt)
     {
         HandleCheatKeys();
     }
+    TellProfileTrouble(loader != nullptr);
 
     cObjectManager* objects = cObjectManager::Instance();
     // A quest waiting for its click has run this frame's input pass.

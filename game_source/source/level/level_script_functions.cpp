@@ -396,7 +396,7 @@ int cLevel::DisplayDialog(intptr_t call)
     }
     auto* dialog = new cMessageDialog(sceneName, callback, this);
     dialogs.push_back(dialog);
-    dialog->Show();
+    dialog->Open();
     paused = true;
     if (cGamePanel* panel = Panel())
     {

@@ -4,6 +4,7 @@
 #include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/level/level.h"
+#include "game_source/source/level/message_dialog.h"
 #include "game_source/source/profile/game_profile.h"
 
 void cLevel::Update(float dt)
@@ -36,6 +37,7 @@ void cLevel::Update(float dt)
     // While the options are open the island stands still.
     if (panel == nullptr || panel->inGameOptions == nullptr || !panel->inGameOptions->state.visible)
     {
+        OpenWaitingDialogs(*this);
         cWindow::Update(dt);
     }
     if (panel != nullptr)

@@ -19,8 +19,20 @@ public:
     // Leaves the level's list of open dialogs.
     ~cMessageDialog() override;
 
+    // Shows the window now; while the in-level options stand in front of
+    // the level (which then stands still, its windows with it) it waits and
+    // shows once they have gone, so neither window locks the other.
+    void Open();
+    bool IsWaiting() const { return waiting; }
+
     // "on_click" of "back/close".
     int OnClose(intptr_t);
 
     cLevel* level;
+
+private:
+    bool waiting = false;
 };
+
+// The level's frame, once the options have gone: each waiting window shows.
+void OpenWaitingDialogs(const cLevel& level);

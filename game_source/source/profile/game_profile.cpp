@@ -1,13 +1,11 @@
 #include "game_source/source/profile/game_profile.h"
 
-#include <cmath>
-#include <utility>
-
 #include "engine/source/core/property_table.h"
 #include "engine/source/log/log.h"
 #include "engine/source/profile/profile_files.h"
 #include "engine/source/scene/game_object.h"
 #include "engine/source/scene/object_steps.h"
+#include "game_source/source/profile/profile_bounds.h"
 #include "game_source/source/profile/profile_content.h"
 
 cGameProfile* CurrentGameProfile = nullptr;
@@ -59,17 +57,10 @@ void cGameProfile::ReadContent(cStream& stream)
              path.c_str());
         MarkReadInPart();
     }
-    // A timer that is no number, infinite or negative would stop the income
-    // or the research for good, and be saved back.
-    for (auto [timer, what] : {std::pair{&levelTime, "level time"}, std::pair{&incomeTimer, "income timer"},
-                               std::pair{&researchElapsed, "research time"}})
+    // The file keeps what the record no longer holds.
+    if (!profile_bounds::BoundSavedFields(*this, path))
     {
-        if (!std::isfinite(*timer) || *timer < 0.0f)
-        {
-            LOGF(2, "The profile file \"%s\" holds the %s %g; it is refused and starts at 0", path.c_str(),
-                 what, static_cast<double>(*timer));
-            *timer = 0.0f;
-        }
+        MarkReadInPart();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game_source/source/game_flow/game_flow.h"
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/profile/game_profile.h"
+#include "game_source/source/profile/profile_bounds.h"
 #include "game_source/source/profile/script_limits.h"
 #include "game_source/source/script_api/panel_script_functions.h"
 
@@ -154,12 +155,18 @@ int AddParam(cScriptCall* call)
     }
     else if (name == "wealth")
     {
-        // The wealth is never spent below nothing.
+        // The wealth is never spent below nothing, and stays in the range
+        // a profile file holds.
         AddSaturated(profile->wealth, amount);
         if (profile->wealth < 0)
         {
             LOGF(1, "add_param: wealth %d stops at 0", profile->wealth);
             profile->wealth = 0;
+        }
+        else if (profile->wealth > profile_bounds::kMostCounted)
+        {
+            LOGF(1, "add_param: wealth %d stops at %d", profile->wealth, profile_bounds::kMostCounted);
+            profile->wealth = profile_bounds::kMostCounted;
         }
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,7 @@ protected:
         ASSERT_NE(CurrentGameProfile, nullptr);
         CurrentGameProfile->wealth = kWealth;
         CurrentGameProfile->levelResults["location1"] = {4, 120};
+        CurrentGameProfile->incomeTimer = 3.0f;
         ASSERT_TRUE(CurrentGameProfile->Save());
         delete profiles;
         damage(fs::path(user) / "profiles.data");
@@ -390,6 +392,62 @@ protected:
         EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
     }
 };
+
+// Ann was made and the program ended before her first save: the list names
+// her, current, and she has no file yet. Files the list does not name lie
+// beside it (one a player could have, others whose names no player could
+// type). The game starts with Ann greeted, and none of them is a player.
+TEST_F(FrontEndTest, AWholeListKeepsItsUnsavedPlayerBesideUnlistedFiles)
+{
+    {
+        cProfileManager* profiles = cProfileManager::CreateInstance();
+        profiles->Init(CreateGameProfile, 8);
+        ASSERT_TRUE(profiles->Create(u"Ann"));
+        ASSERT_TRUE(profiles->Select(u"Ann"));
+        delete profiles;
+    }
+    ASSERT_FALSE(fs::exists(fs::path(user) / "65110110.profile"));
+    for (const char* stem : {"1", "127", "2024", "6611198"})
+    {
+        std::ofstream(fs::path(user) / (std::string(stem) + ".profile"), std::ios::binary) << "stray";
+    }
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded(true));
+    ASSERT_TRUE(UntilWorking(Menu()));
+    Frames(2);
+    EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
+    const auto* welcome = dynamic_cast<const cText*>(MenuChild("text_parent/text_profile_welcome"));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->GetStoredText(), Text("profile_welcome_0") + u" Ann" + Text("profile_welcome_1"));
+    EXPECT_FALSE(editMessageBox != nullptr && editMessageBox->IsShown()) << "asked for a name";
+    std::vector<std::u16string> names;
+    cProfileManager::Instance()->GetNames(names);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"Ann"});
+}
+
+namespace
+{
+
+// Ann's file made to fail: a folder with something in it at its name, so it
+// can be neither read nor replaced.
+void BlockFile(const fs::path& file)
+{
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+}
+
+// Eight bytes in front of Ann's file: every field reads from the wrong
+// place (the wealth from the income timer's bits) until the file runs out.
+void ShiftFile(const fs::path& file)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeProfileFile(file.string(), bytes));
+    bytes.insert(bytes.begin(), 8, 0);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
 
 TEST_F(ReturningPlayerTest, TypingHerNameAgainOverALostListKeepsHerProgress)
 {
@@ -416,5 +474,93 @@ TEST_F(ReturningPlayerTest, TypingHerNameAgainOverADamagedListKeepsHerProgress)
         }));
     TypeAnnAgain();
 }
+
+struct TroubleCase
+{
+    const char* what;
+    void (*beforeStart)(const fs::path& file);
+    void (*afterLoading)(const fs::path& file);
+    const char* textId;
+    // Told on the main menu at start, or on the map after its save.
+    bool onTheMenu;
+};
+
+void PrintTo(const TroubleCase& item, std::ostream* out)
+{
+    *out << item.what;
+}
+
+class SavedGameTroubleTest : public ReturningPlayerTest, public ::testing::WithParamInterface<TroubleCase>
+{
+};
+
+// What goes wrong with the current player's saved game is said on the
+// screen, once, where it happens: a file that cannot be read at start-up,
+// one read only in part (its nonsense bounded, with records), a save that
+// fails when the player goes to the map. Later saves that fail the same way
+// ask no more.
+TEST_P(SavedGameTroubleTest, IsToldOnTheScreenOnce)
+{
+    const TroubleCase& item = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SeedAnn([](const fs::path&) {}));
+    const fs::path file = fs::path(user) / "65110110.profile";
+    if (item.beforeStart != nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(item.beforeStart(file));
+    }
+    BuildGame();
+    ASSERT_TRUE(UntilLoaded(true));
+    ASSERT_TRUE(UntilWorking(MainMenuWindow()));
+    ASSERT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Ann");
+    if (item.afterLoading != nullptr)
+    {
+        item.afterLoading(file);
+    }
+    const auto told = [this, &item]
+    {
+        const auto* text = dynamic_cast<const cText*>(Find("window_profile_small/text_window", okMessageBox));
+        return text != nullptr && okMessageBox->GetState() == cWindow::kWorking &&
+               text->GetStoredText() == Text(item.textId);
+    };
+    if (!item.onTheMenu)
+    {
+        Frames(30);
+        EXPECT_FALSE(okMessageBox->IsShown()) << "told before anything went wrong";
+        ClickOn(MainMenuWindow(), "main_menu_back/start");
+        UntilState(WorldMap(), cWindow::kWorking);
+    }
+    ASSERT_TRUE(Until(told, 2.0f)) << "not told on the screen";
+    ClickOn(okMessageBox, "window_profile_small/ok");
+    Frames(30);
+    if (item.onTheMenu)
+    {
+        ClickOn(MainMenuWindow(), "main_menu_back/start");
+        UntilState(WorldMap(), cWindow::kWorking);
+    }
+    UntilState(MainMenuWindow(), cWindow::kClosed);
+    ASSERT_NO_FATAL_FAILURE(DismissDialogs());
+    // Back to the menu: one more save.
+    ClickOn(GlobalPanel(), "menu");
+    UntilState(MainMenuWindow(), cWindow::kWorking);
+    Frames(60);
+    EXPECT_FALSE(okMessageBox->IsShown()) << "told twice";
+    ASSERT_NE(CurrentGameProfile, nullptr);
+    EXPECT_GE(CurrentGameProfile->wealth, 0);
+    EXPECT_LE(CurrentGameProfile->wealth, 1000000000);
+    if (item.beforeStart == ShiftFile)
+    {
+        EXPECT_TRUE(harness.log.Contains("holds the wealth 1077936128, outside 0 to 1000000000"))
+            << harness.log.Text();
+        // The damaged file is kept whole beside the new save.
+        EXPECT_TRUE(fs::exists(fs::path(user) / "65110110.profile.partial"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedGame, SavedGameTroubleTest,
+    ::testing::Values(TroubleCase{"unreadable", BlockFile, nullptr, "profile_unreadable", true},
+                      TroubleCase{"read_in_part", ShiftFile, nullptr, "profile_read_in_part", true},
+                      TroubleCase{"not_saved", nullptr, BlockFile, "profile_not_saved", false}),
+    [](const ::testing::TestParamInfo<TroubleCase>& param) { return std::string(param.param.what); });
 
 } // namespace

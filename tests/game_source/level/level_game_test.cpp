@@ -390,8 +390,9 @@ TEST_F(LevelTest, ScriptAmountsSaturateAtTheEndsOfTheRange)
         {"add_param('workers', 1e300); add_param('workers', 5)", "get_param('workers')", "2147483647"},
         {"add_param('materials', -1e300); add_param('materials', -1e300); add_param('materials', -1/0)",
          "get_param('materials')", "-2147483648"},
+        // The wealth stops where a profile file's range ends.
         {"add_param('wealth', 2147483647); add_param('wealth', 2147483647)", "get_param('wealth')",
-         "2147483647"},
+         "1000000000"},
     };
     for (const Case& c : cases)
     {

@@ -350,3 +350,39 @@ TEST_F(LevelScriptTest, TheSecondIslandLoadedByAScriptPlacesItsLighthouseAndComp
 }
 
 } // namespace
+
+namespace
+{
+
+// A script opens its message window while the player has the in-level
+// options open (a script acting while the level stands still): the two
+// never lock each other. The player closes the options, then the message,
+// and the level runs again with the script called back.
+TEST_F(LevelScriptTest, AMessageWindowOpenedOverTheOptionsLocksNeither)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    DefineCounter("on_closed");
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    cWindow* options = Panel()->inGameOptions;
+    Lua("display_dlg('hint_window', 'on_closed')");
+    ASSERT_EQ(level->dialogs.size(), 1u);
+    cMessageDialog* dialog = level->dialogs.front();
+    Frames(60);
+
+    // The window the player sees in front takes the click, whichever it is.
+    ClickOn(options, "window_options/close");
+    ASSERT_TRUE(FramesUntil(
+        [options]
+        { return options->GetState() == cWindow::kHidden || options->GetState() == cWindow::kClosed; },
+        2.0f))
+        << "the options did not close: state " << options->GetState();
+    ASSERT_TRUE(UntilWorking(dialog)) << "the message never came to work: state " << dialog->GetState();
+    ClickOn(dialog, "back/close");
+    EXPECT_EQ(Var("on_closed"), "1");
+    EXPECT_FALSE(level->paused);
+    const float clock = level->levelTime;
+    Frames(60);
+    EXPECT_GT(level->levelTime, clock + 0.9f);
+}
+
+} // namespace

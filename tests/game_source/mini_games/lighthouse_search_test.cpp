@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 #include "game_source/source/building/scripted_building.h"
 #include "game_source/source/dialog/dialog_manager.h"
@@ -128,6 +129,29 @@ TEST_F(LighthouseSearchTest, EachGamesMenuAsksBeforeLeavingForTheMainMenu)
             ASSERT_NO_FATAL_FAILURE(CloseGoals());
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The program ends (a stop signal, a closed terminal) while a game's
+// "leave?" question is open: the fixture's tear-down frees the camera's
+// children as the program does, the shown box last among them and so first,
+// and the game that asked must not reach the freed box.
+TEST_F(LighthouseSearchTest, TheProgramEndsWithAGamesLeaveQuestionOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLocation1());
+    Lua("show_game('cards_1', '')");
+    auto* window = dynamic_cast<cMiniGameWindow*>(Window("cards_1"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(UntilWorking(window));
+    ClickOn(window, "back/interface/menu");
+    ASSERT_TRUE(UntilWorking(yesNoMessageBox));
+    const std::vector<cGameObject*>& shown = yesNoMessageBox->GetParent()->GetChildren();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), yesNoMessageBox.Get()) << "the question is not last among its window's siblings";
 }
 
 } // namespace

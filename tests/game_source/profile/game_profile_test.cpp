@@ -54,7 +54,8 @@ void FillEverySavedField(cGameProfile& profile)
     profile.levelTime = 12.5f;
     profile.incomeTimer = 29.75f;
     profile.reserved = 0xDEADBEEF;
-    profile.wealth = -1234567;
+    // In range: a reader bounds a wealth below 0 or past its most.
+    profile.wealth = 1234567;
     profile.levelResults = {{"location1", {4, 120}}, {"location10", {2, 35}}, {"location2", {1, 0}}};
     profile.research = {{"route_1", true}, {"hotel_2", false}, {"\xC3\xA9t\xC3\xA9", true}};
     profile.researchRunning = true;
@@ -353,7 +354,7 @@ TEST(GameProfile, ResetLevelStateClearsTheLevelCountersOnly)
     EXPECT_EQ(profile.busyWorkers, 0);
     EXPECT_TRUE(profile.tasks.empty());
     EXPECT_EQ(profile.maxPeople, 5);
-    EXPECT_EQ(profile.wealth, -1234567);
+    EXPECT_EQ(profile.wealth, 1234567);
 }
 
 TEST_F(ProfileFixture, CurrentGameProfileFollowsTheCurrentRecord)
@@ -457,6 +458,87 @@ TEST_F(ProfileFixture, ProfileReadInPartIsKeptAsideBeforeTheSave)
         EXPECT_TRUE(CurrentGameProfile->Save());
         EXPECT_FALSE(log.Contains("kept as")) << log.Text();
     }
+}
+
+// A number or name no game writes (a damaged or shifted file) is brought
+// into its range as it is read, with a record naming the file; the save
+// then keeps the file as it was beside the bounded record.
+TEST_F(ProfileFixture, ValuesOutOfTheirRangesAreBoundedWithARecord)
+{
+    struct Case
+    {
+        const char* what;
+        void (*damage)(cGameProfile& profile);
+        bool (*bounded)(const cGameProfile& profile);
+        const char* record;
+    };
+    const Case cases[] = {
+        {"wealth below 0", [](cGameProfile& p) { p.wealth = -5; },
+         [](const cGameProfile& p) { return p.wealth == 0; },
+         "holds the wealth -5, outside 0 to 1000000000; it is taken as 0"},
+        // The bits of the income timer 3.0, read as the wealth.
+        {"wealth of a shifted file", [](cGameProfile& p) { p.wealth = 1077936128; },
+         [](const cGameProfile& p) { return p.wealth == 1000000000; }, "holds the wealth 1077936128"},
+        {"research points below 0", [](cGameProfile& p) { p.researchPoints = -1; },
+         [](const cGameProfile& p) { return p.researchPoints == 0; }, "holds the research points -1"},
+        {"a medal past gold", [](cGameProfile& p) { p.levelResults["location1"].medal = 7; },
+         [](const cGameProfile& p) { return p.levelResults.at("location1").medal == 4; },
+         "holds the medal 7"},
+        {"tourists below 0", [](cGameProfile& p) { p.levelResults["location1"].tourists = -3; },
+         [](const cGameProfile& p) { return p.levelResults.at("location1").tourists == 0; },
+         "holds the tourists of a result -3"},
+        {"a picture below 0", [](cGameProfile& p) { p.avatarLogo = -1; },
+         [](const cGameProfile& p) { return p.avatarLogo == 0; }, "holds the avatar picture -1"},
+        {"a name too long", [](cGameProfile& p) { p.research[std::string(65, 'r')] = true; },
+         [](const cGameProfile& p) { return p.research.size() == 3; },
+         "holds a research item name of 65 bytes"},
+        {"too many entries",
+         [](cGameProfile& p)
+         {
+             for (int i = 0; i < 70; ++i)
+             {
+                 p.activeQuests.push_back("quest" + std::to_string(i));
+             }
+         },
+         [](const cGameProfile& p) { return p.activeQuests.size() == 64; },
+         "holds 72 entries of active quest, more than the 64 kept"},
+        {"a text too long", [](cGameProfile& p) { p.questProgress["intro"] = std::string(300, 't'); },
+         [](const cGameProfile& p) { return p.questProgress.count("intro") == 0; },
+         "holds a quest progress of 300 bytes"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.what);
+        DropManager();
+        EmptyUserFolder();
+        log.Clear();
+        cGameProfile written;
+        FillEverySavedField(written);
+        item.damage(written);
+        const std::vector<uint8_t> bytes = Content(written);
+        const std::string path = folder.Write("user/65110110.profile", bytes);
+        folder.Write("user/profiles.data",
+                     Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+        StartManager(CreateGameProfile);
+        ASSERT_NE(CurrentGameProfile, nullptr);
+        EXPECT_TRUE(item.bounded(*CurrentGameProfile));
+        EXPECT_TRUE(log.Contains("The profile file \"" + path + "\" " + item.record)) << log.Text();
+        ASSERT_TRUE(CurrentGameProfile->Save());
+        EXPECT_EQ(ReadFileBytes(path + ".partial"), bytes);
+        cGameProfile reread;
+        ASSERT_TRUE(ReadInto(reread, ReadFileBytes(path)));
+        EXPECT_TRUE(item.bounded(reread));
+    }
+    // A record in range reads without a word.
+    DropManager();
+    EmptyUserFolder();
+    log.Clear();
+    cGameProfile written;
+    FillEverySavedField(written);
+    folder.Write("user/65110110.profile", Content(written));
+    folder.Write("user/profiles.data", Bytes().U32(0x4C465250).U32(8).U32(1).Wide(u"Ann").Wide(u"Ann").data);
+    StartManager(CreateGameProfile);
+    EXPECT_FALSE(log.Contains("The profile file")) << log.Text();
 }
 
 // A timer that is no number, infinite or negative would stop the map income

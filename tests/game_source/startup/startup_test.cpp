@@ -362,6 +362,54 @@ TEST_F(StartupTest, AStopEndsNativeScriptWorkAndTheWayOutStillSaves)
     }
 }
 
+// Links at the temporary names of the saves, pointing out of the user
+// folder, are never written through: the way out saves the player and the
+// settings into files of their own and leaves the links' targets as they
+// were.
+TEST_F(StartupTest, TheSavesNeverWriteThroughALinkAtTheirTemporaryName)
+{
+    const fs::path userFolder = settingsFile.parent_path();
+    const fs::path player = SeedCurrentPlayer(userFolder);
+    ASSERT_TRUE(fs::exists(player)) << player;
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    struct Link
+    {
+        fs::path at;
+        fs::path target;
+    };
+    const Link links[] = {
+        {userFolder / "temp_file", outside / "someone_elses.txt"},
+        {fs::path(settingsFile.string() + ".tmp"), outside / "another.txt"},
+    };
+    for (const Link& link : links)
+    {
+        std::ofstream(link.target) << "not the game's";
+        fs::create_symlink(link.target, link.at);
+    }
+    Start();
+    ASSERT_TRUE(WaitForLog("Loading done")) << Output();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0) << Output();
+    for (const Link& link : links)
+    {
+        SCOPED_TRACE(link.at.string());
+        EXPECT_EQ(ReadText(link.target), "not the game's");
+    }
+    for (const fs::path& saved : {player, settingsFile})
+    {
+        SCOPED_TRACE(saved.string());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved)));
+    }
+    EXPECT_NE(ReadText(settingsFile).find("id=\"music_volume\""), std::string::npos);
+    // Ann's record came back whole.
+    cSettings::Instance()->Set("engine_directory", userFolder.string());
+    cProfileManager::Instance()->Init(CreateGameProfile, kProfileVersion);
+    ASSERT_NE(CurrentGameProfile, nullptr);
+    EXPECT_EQ(CurrentGameProfile->wealth, 4321);
+    cSingleton::DestroyAll();
+}
+
 // Every file under the folder with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {

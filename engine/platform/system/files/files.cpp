@@ -88,6 +88,38 @@ int OpenFile(const std::string& path, int creation, int access, int& error)
     return descriptor;
 }
 
+int CreateFreshFile(const std::string& path, int& error)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0)
+    {
+        if (S_ISDIR(status.st_mode))
+        {
+            error = EISDIR;
+            return -1;
+        }
+        // A link goes, not what it points at.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        {
+            error = errno;
+            return -1;
+        }
+    }
+    int descriptor = -1;
+    do
+    {
+        descriptor =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+    {
+        error = errno;
+        return -1;
+    }
+    error = 0;
+    return descriptor;
+}
+
 void CloseFile(int descriptor)
 {
     if (descriptor >= 0)

@@ -33,6 +33,11 @@ constexpr int kAccessWrite = 4;
 // as the Windows call refuses folders. New files get mode 0644.
 int OpenFile(const std::string& path, int creation, int access, int& error);
 void CloseFile(int descriptor);
+// A new regular file for writing in place of whatever stands at the path: a
+// file or a link there is removed first, never followed or reused, and the
+// file is made exclusively, so nothing put there meanwhile is written into.
+// A folder at the path is refused (EISDIR).
+int CreateFreshFile(const std::string& path, int& error);
 
 // Each transfers as much as it can (retrying interrupted and short
 // transfers) and stores the count; false when an error stopped it before

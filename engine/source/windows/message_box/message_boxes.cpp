@@ -228,6 +228,11 @@ void cMessageBox::ShowWith(std::u16string_view title, std::u16string_view text)
 
 cOkMessageBox::cOkMessageBox() : cMessageBox(kOkLayout) {}
 
+cOkMessageBox::~cOkMessageBox()
+{
+    okMessageBox.Withdraw(this);
+}
+
 bool cOkMessageBox::HandleInput()
 {
     const bool blocked = cMessageBox::HandleInput();
@@ -239,6 +244,11 @@ bool cOkMessageBox::HandleInput()
 }
 
 cYesNoMessageBox::cYesNoMessageBox() : cMessageBox(kYesNoLayout) {}
+
+cYesNoMessageBox::~cYesNoMessageBox()
+{
+    yesNoMessageBox.Withdraw(this);
+}
 
 bool cYesNoMessageBox::HandleInput()
 {
@@ -265,6 +275,11 @@ cEditMessageBox::cEditMessageBox() : cMessageBox(kEditLayout)
     {
         ok->state.SetEnabled(false);
     }
+}
+
+cEditMessageBox::~cEditMessageBox()
+{
+    editMessageBox.Withdraw(this);
 }
 
 bool cEditMessageBox::HandleInput()

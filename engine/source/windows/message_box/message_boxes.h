@@ -70,6 +70,8 @@ class cOkMessageBox : public cMessageBox
 {
 public:
     cOkMessageBox();
+    // The pointer that publishes it is null again.
+    ~cOkMessageBox() override;
     bool HandleInput() override;
 };
 
@@ -77,6 +79,8 @@ class cYesNoMessageBox : public cMessageBox
 {
 public:
     cYesNoMessageBox();
+    // The pointer that publishes it is null again.
+    ~cYesNoMessageBox() override;
     bool HandleInput() override;
 };
 
@@ -84,6 +88,8 @@ class cEditMessageBox : public cMessageBox
 {
 public:
     cEditMessageBox();
+    // The pointer that publishes it is null again.
+    ~cEditMessageBox() override;
     bool HandleInput() override;
 
     void SetEditText(const std::string& utf8);
@@ -98,8 +104,9 @@ public:
 // Removes leading and then trailing code units of value 32 or less.
 void TrimWide(std::u16string& text);
 
-// Null until CreateMessageBoxes; owned by the scene tree once attached. Set
-// on the loader thread, read on the main thread.
+// Null until CreateMessageBoxes, and again once the scene tree that owns a
+// box has freed it (at exit). Set on the loader thread, read on the main
+// thread.
 extern cPublishedPointer<cOkMessageBox> okMessageBox;
 extern cPublishedPointer<cYesNoMessageBox> yesNoMessageBox;
 extern cPublishedPointer<cEditMessageBox> editMessageBox;

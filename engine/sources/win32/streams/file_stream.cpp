@@ -34,6 +34,17 @@ bool cWin32File::Open(const std::string& path, int creation, int access, int, in
     return true;
 }
 
+bool cWin32File::CreateFresh(const std::string& path, int& error)
+{
+    if (descriptor >= 0)
+    {
+        plat::CloseFile(descriptor);
+        descriptor = -1;
+    }
+    descriptor = plat::CreateFreshFile(path, error);
+    return descriptor >= 0;
+}
+
 cWin32File::~cWin32File()
 {
     plat::CloseFile(descriptor);

@@ -5,8 +5,8 @@
 // Creation codes: 0 create or truncate, 1 create new, 2 open or create,
 // 3 (and any other value) open existing. Access and sharing are bit sets:
 // 1 execute (ignored), 2 read, 4 write. Sharing is not enforced here.
-// The program uses (3, 2, 2) to load, (0, 6, 2) for the log and (2, 6, 2)
-// or (0, 6, 2) to save.
+// The program uses (3, 2, 2) to load and (0, 6, 2) for the log; its saves
+// write a fresh temporary file (CreateFresh) and rename it over the target.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,10 @@ public:
     // Files of 4 GiB or more are refused: every size and position here is
     // 32-bit.
     bool Open(const std::string& path, int creation, int access, int share, int& error);
+    // A new file for reading and writing in place of whatever stands at the
+    // path (a file or a link is removed, never written through); false with
+    // the error number when it cannot be made, also for a folder there.
+    bool CreateFresh(const std::string& path, int& error);
     cWin32File() = default;
     ~cWin32File();
     cWin32File(const cWin32File&) = delete;
