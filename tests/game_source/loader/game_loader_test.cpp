@@ -27,6 +27,7 @@
 #include "game_source/source/game_panel/game_panel.h"
 #include "game_source/source/global_panel/global_panel.h"
 #include "game_source/source/main_menu_window/main_menu_window.h"
+#include "game_source/source/quest/quest_manager.h"
 #include "game_source/source/research_lab/research_lab.h"
 #include "game_source/source/results/results_window.h"
 #include "game_source/source/world_map/world_map.h"
