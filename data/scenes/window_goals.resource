@@ -23,7 +23,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -50,7 +50,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -77,7 +77,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -87,15 +87,15 @@
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 				</object>
 			</object>
-			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -210 -40 -1" />
+			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -204 -40 -1" />
 			<text name="gold_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -40 -1" />
 			<text name="gold_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -40 -1" />
 			<text name="gold_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -40 -1" />
-			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -210 -80 -1" />
+			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -204 -80 -1" />
 			<text name="silver_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -80 -1" />
 			<text name="silver_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -80 -1" />
 			<text name="silver_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -80 -1" />
-			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -210 -120 -1" />
+			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -204 -120 -1" />
 			<text name="bronze_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -120 -1" />
 			<text name="bronze_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -120 -1" />
 			<text name="bronze_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -120 -1" />

@@ -321,6 +321,9 @@ void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
 // The part of a framed control's quad inside its frame: the controls'
 // atlases draw a border of 6 of a cell's 128 texels on every side.
 constexpr float kFrameShare = 6.0f / 128.0f;
+// A window's panel draws a border of 2 of its 64 texels on every side, and
+// its filtering spreads the border half a texel further in.
+constexpr float kPanelFrameShare = 2.5f / 64.0f;
 // Bigger than this, a model is a window's panel, which the panel check
 // covers.
 constexpr float kFrameMaxWidth = 320.0f;
@@ -953,8 +956,11 @@ public:
             i = hidden ? (images.erase(images.begin() + static_cast<std::ptrdiff_t>(i)), i) : i + 1;
         }
         CheckNotMidFade(screen);
+        CheckBarsFillFromTheLeft(screen);
+        CheckMarksKeepTheirColour(screen);
         CheckTextsRead(screen, seen);
         CheckCountersHaveIcons(screen, seen, images);
+        CheckPicturesInsideTheirFrames(screen, images, others);
         CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
@@ -1006,6 +1012,86 @@ public:
         EXPECT_FALSE(effect != nullptr && Drawn(*effect))
             << screen << ": taken under the transition layer " << effect->GetName();
         EXPECT_FALSE(MoneyFloats()) << screen << ": taken while the panel's money float fades in or out";
+    }
+
+    // A filling bar starts at the left edge of its track, whatever its
+    // fill: the fill grows to the right, not out from its middle.
+    void CheckBarsFillFromTheLeft(const std::string& screen)
+    {
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> others;
+        CollectModels(*harness.manager->camera, images, others);
+        for (const ShownImage& bar : others)
+        {
+            const bool isBar = bar.model == "income_bar" ||
+                               (StartsWith(bar.model, "bld_bar") && bar.object->GetName() == "bar");
+            if (!isBar)
+            {
+                continue;
+            }
+            const auto track =
+                std::find_if(others.begin(), others.end(),
+                             [&bar](const ShownImage& other)
+                             {
+                                 return other.object->GetParent() == bar.object->GetParent() &&
+                                        other.object->GetName().find("track") != std::string::npos;
+                             });
+            ASSERT_NE(track, others.end())
+                << screen << ": the bar " << bar.object->GetPath() << " has no track";
+            // The track may reach a little past its fill on either side.
+            constexpr float kTrackMargin = 2.0f;
+            EXPECT_TRUE(bar.rect.x1 >= track->rect.x1 - kSlack &&
+                        bar.rect.x1 <= track->rect.x1 + kTrackMargin + kSlack &&
+                        bar.rect.x2 <= track->rect.x2 + kSlack)
+                << screen << ": the bar " << bar.object->GetPath() << " at " << bar.rect.Text()
+                << " does not fill its track " << track->rect.Text() << " from its left edge";
+        }
+    }
+
+    // A mark of the level (a selection or range rim, a catchment, a job
+    // bar) shows the colour its scene gives it: drawn alone over the clear
+    // colour, its middle is that colour blended by its alpha, not one
+    // tinted by the texture under it.
+    void CheckMarksKeepTheirColour(const std::string& screen)
+    {
+        cLevel* level = game->currentLevel;
+        if (level == nullptr || !Drawn(*level))
+        {
+            return;
+        }
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> marks;
+        CollectModels(*level, images, marks);
+        for (const ShownImage& mark : marks)
+        {
+            const std::string& name = mark.object->GetName();
+            if (name != "light" && name != "area" && name != "cells" && name != "bar" && name != "track")
+            {
+                continue;
+            }
+            const gfx::test::Image alone = DrawScene(const_cast<cGameObject*>(mark.object));
+            const int x = static_cast<int>((mark.rect.x1 + mark.rect.x2) * 0.5f);
+            const int y = static_cast<int>(kScreenHeight - (mark.rect.y1 + mark.rect.y2) * 0.5f);
+            if (x < 0 || y < 0 || x >= static_cast<int>(alone.width) || y >= static_cast<int>(alone.height))
+            {
+                continue;
+            }
+            const uint32_t clear = alone.At(0, 0);
+            const ObjectColor& colour = mark.object->transform.effectiveColor;
+            const auto blend = [&colour](float channel, uint32_t under)
+            {
+                const float ground = static_cast<float>(under & 0xFFu) / 255.0f;
+                const float mixed = channel * colour.alpha + ground * (1.0f - colour.alpha);
+                return static_cast<uint32_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
+            };
+            const uint32_t expected = 0xFF000000u | blend(colour.red, clear >> 16) << 16 |
+                                      blend(colour.green, clear >> 8) << 8 | blend(colour.blue, clear);
+            const uint32_t drawn = alone.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            constexpr uint32_t kMarkTolerance = 6;
+            EXPECT_LE(gfx::test::ColorDelta(drawn, expected, false), kMarkTolerance)
+                << screen << ": the mark " << mark.object->GetPath() << " (" << mark.model << ") is drawn 0x"
+                << std::hex << drawn << " where its colour gives 0x" << expected << std::dec;
+        }
     }
 
     // Every text seen reads: drawn over the picture, its ink reaches the
@@ -1083,6 +1169,50 @@ public:
                 << screen << ": " << Describe(*object) << " at depth " << entry.depth << ", sort key "
                 << entry.sortKey << " is drawn over " << modal.GetName() << "'s panel " << box.Text()
                 << " at depth " << depth << ", sort key " << modal.sortKey;
+        }
+    }
+
+    // An icon, a picture or a star on a window's framed panel lies inside
+    // it and off its frame (the filtered edge of its border included).
+    static void CheckPicturesInsideTheirFrames(const std::string& screen,
+                                               const std::vector<ShownImage>& images,
+                                               const std::vector<ShownImage>& others)
+    {
+        std::vector<const ShownImage*> pictures;
+        for (const ShownImage& image : images)
+        {
+            pictures.push_back(&image);
+        }
+        for (const ShownImage& other : others)
+        {
+            if (StartsWith(other.model, "bld_star"))
+            {
+                pictures.push_back(&other);
+            }
+        }
+        for (const ShownImage* picture : pictures)
+        {
+            // The framed window panels; the bars and bubbles have backs of
+            // their own kind.
+            const cGameObject* panel = picture->window != nullptr ? FirstModel(picture->window, 2) : nullptr;
+            if (panel == nullptr || panel == picture->object || ModelName(*panel) != "panel_options")
+            {
+                continue;
+            }
+            const Rect rect = WorldRect(panel->transform.localBounds, panel->transform.world);
+            // A picture the window places out in the level (a ghost) is
+            // not on its panel.
+            if (!rect.Overlaps(picture->rect))
+            {
+                continue;
+            }
+            const float across = (rect.x2 - rect.x1) * kPanelFrameShare;
+            const float down = (rect.y2 - rect.y1) * kPanelFrameShare;
+            const Rect inside{rect.x1 + across, rect.y1 + down, rect.x2 - across, rect.y2 - down};
+            EXPECT_TRUE(inside.Contains(picture->rect))
+                << screen << ": the picture " << picture->model << " of " << picture->object->GetPath()
+                << " at " << picture->rect.Text() << " lies on the frame of " << panel->GetPath()
+                << ", whose inside is " << inside.Text();
         }
     }
 
