@@ -21,6 +21,7 @@
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/map_grid/map_grid.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
@@ -82,14 +83,6 @@ void PlayLevelSound(const std::string& key)
     {
         RunningLevelLink->PlaySound(key);
     }
-}
-
-// The id itself when the text tables lack it, so the question still reads.
-std::u16string LocalText(const std::string& textId)
-{
-    std::u16string text =
-        cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
-    return text.empty() ? Utf8ToWide(textId) : text;
 }
 
 void ShowMaterials()
@@ -490,9 +483,12 @@ void cBuilding::AskDemolish()
     {
         LevelPanelLink->CancelController();
     }
-    ShowYesNoBox(LocalText("demolish_title"), LocalText("demolish_ask"),
-                 SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
-                 SharedPointer<cDelegate>());
+    // The box is the front end's too: asked over the level, it comes in
+    // front of the swimmer, the ghosts and the buildings' signs.
+    game_objects::AskInFrontOfTheLevel(
+        "demolish_title", "demolish_ask",
+        SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
+        SharedPointer<cDelegate>());
     CloseBuildingMenu();
 }
 

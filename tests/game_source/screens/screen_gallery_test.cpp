@@ -2017,13 +2017,20 @@ const Screen kScreens[] = {
          kiosk->Break();
          g.Frames(25);
      }},
-    // A tourist drowning off location1's beach, above the panel.
+    // A tourist drowning off location1's beach, above the panel, while a
+    // hotel's ghost follows the pointer under where the tip opens.
     {"level1_drowning",
      [](ScreenGallery& g)
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location1");
+         cGamePanel* panel = GamePanel();
+         g.ClickOn(panel, "button_0");
+         g.ClickOn(panel, "page_0/hotel_button_0");
+         g.Hover(380.0f, 428.0f);
+         g.Frames(2);
+         ASSERT_NE(panel->construction.mode, cConstructionController::kModeNone);
          level->OnTouristDrown();
          cGameObject* swimmer = level->CurrentSwimmer();
          ASSERT_NE(swimmer, nullptr);
@@ -2041,12 +2048,48 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
+         // The ghost given up.
+         g.RightClick(kAsideX, kAsideY);
+         ASSERT_EQ(GamePanel()->construction.mode, cConstructionController::kModeNone);
          ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
          g.Frames(20);
+     }},
+    // The question over the swimmer and the broken kiosk: the window is in
+    // front of both.
+    {"demolish_question_over_swimmer",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         cGameObject* swimmer = level->CurrentSwimmer();
+         ASSERT_TRUE(swimmer->state.visible);
+         // Along its row of the sea to where the window's panel will lie (a
+         // drowning picks its cell at random).
+         Matrix4 world = swimmer->transform.world;
+         world._41 = 600.0f;
+         swimmer->transform.SetWorldMatrix(world);
+         swimmer->UpdateWorld(true, true);
+         g.Frame();
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(swimmer->childList->FindByPath("tourist/click_area"), x, y));
+         ASSERT_TRUE(x > 272 && x < 752 && y > 124 && y < 644) << "the swimmer is at " << x << ", " << y;
+         auto* hotel = BuildingOn<cHotel>(5, 5);
+         ASSERT_NE(hotel, nullptr);
+         g.ClickOn(hotel);
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
+         // The box where the front end leaves it, as in a run whose level
+         // has asked nothing else yet.
+         yesNoMessageBox->transform.SetLocalMatrix(Matrix4());
+         g.ClickOn(GamePanel(), "page_6/building/remove");
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
      }},
     {"level1_rescue",
      [](ScreenGallery& g)
      {
+         // The hotel stays.
+         g.ClickOn(yesNoMessageBox, "window_profile_small/no");
+         ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
+         cBuilding::CloseBuildingMenu();
          cLevel* level = g.game->currentLevel;
          // The reward would reach the money goal, and the guests coming
          // meanwhile the guests' goal, and end the level.
@@ -2087,7 +2130,11 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
-         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
+         cResultsWindow* results = ShowGoldResults(g);
+         ASSERT_TRUE(g.UntilWorking(results));
+         // Its lines all shown at once, none caught in its fade.
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
          // Over the window, and taken while no money float fades on the panel.
          ASSERT_TRUE(g.Until(
              [&g, level] {
