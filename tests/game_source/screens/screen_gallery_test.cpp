@@ -1036,8 +1036,11 @@ public:
                                  return other.object->GetParent() == bar.object->GetParent() &&
                                         other.object->GetName().find("track") != std::string::npos;
                              });
-            ASSERT_NE(track, others.end())
-                << screen << ": the bar " << bar.object->GetPath() << " has no track";
+            if (track == others.end())
+            {
+                ADD_FAILURE() << screen << ": the bar " << bar.object->GetPath() << " has no track";
+                continue;
+            }
             // The track may reach a little past its fill on either side.
             constexpr float kTrackMargin = 2.0f;
             EXPECT_TRUE(bar.rect.x1 >= track->rect.x1 - kSlack &&
