@@ -1,7 +1,8 @@
 <scenes>
 	<!-- The goals window: a row per goal with its text, then the medal times with what each result earns in money and points; "blank" covers the awards when a script hides them. Two panel layers, so nothing behind shows through. -->
 	<resource name="window_goals" type="scene_resource">
-		<geometry name="window_goal" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 105" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="window_goal" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 105" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />

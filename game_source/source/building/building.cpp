@@ -77,6 +77,11 @@ bool AnyMessageBoxShown()
                        [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
 }
 
+// A price's plate: red while the money falls short, the panels' own dark
+// blue while the player can pay.
+constexpr ObjectColor kShortPlate{0.62f, 0.15f, 0.12f, 1.0f};
+constexpr ObjectColor kPlainPlate{0.12f, 0.24f, 0.32f, 1.0f};
+
 void PlayLevelSound(const std::string& key)
 {
     if (RunningLevelLink != nullptr)
@@ -284,9 +289,21 @@ void cBuilding::ShowBuyMenu()
 
 void cBuilding::UpdateBuyButton()
 {
+    const bool affordable = CurrentGameProfile != nullptr && price <= CurrentGameProfile->money;
     if (buyButton != nullptr)
     {
-        buyButton->state.SetEnabled(CurrentGameProfile != nullptr && price <= CurrentGameProfile->money);
+        buyButton->state.SetEnabled(affordable);
+    }
+    // The price's plate is red only while the money falls short of it.
+    cGameObject* plate = cost != nullptr ? cost->childList->FindChild("plate") : nullptr;
+    if (plate != nullptr)
+    {
+        const ObjectColor& wanted = affordable ? kPlainPlate : kShortPlate;
+        const ObjectColor& now = plate->transform.ownColor;
+        if (now.red != wanted.red || now.green != wanted.green || now.blue != wanted.blue)
+        {
+            plate->transform.SetOwnColor(wanted);
+        }
     }
 }
 

@@ -858,6 +858,41 @@ public:
         Frames(30);
     }
 
+    // The mean colour of the pixels a text's glyphs change, as drawn now.
+    void InkColour(cGameObject& text, float& red, float& green, float& blue)
+    {
+        red = green = blue = 0.0f;
+        Rect glyphs;
+        ASSERT_TRUE(GlyphRect(text, glyphs)) << Describe(text);
+        const gfx::test::Image with = DrawScene();
+        TextLayout* layout = text.graphicNode->GetTextLayout();
+        const int count = layout->vertexCount;
+        layout->vertexCount = 0;
+        const gfx::test::Image without = DrawScene();
+        layout->vertexCount = count;
+        int inked = 0;
+        for (int y = static_cast<int>(kScreenHeight - glyphs.y2);
+             y < static_cast<int>(kScreenHeight - glyphs.y1); ++y)
+        {
+            for (int x = static_cast<int>(glyphs.x1); x < static_cast<int>(glyphs.x2); ++x)
+            {
+                const uint32_t ink = with.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                if (gfx::test::ColorDelta(ink, without.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)),
+                                          false) > kInkDelta)
+                {
+                    red += static_cast<float>((ink >> 16) & 0xFFu);
+                    green += static_cast<float>((ink >> 8) & 0xFFu);
+                    blue += static_cast<float>(ink & 0xFFu);
+                    ++inked;
+                }
+            }
+        }
+        ASSERT_GT(inked, 0) << Describe(text) << " draws nothing";
+        red /= static_cast<float>(inked);
+        green /= static_cast<float>(inked);
+        blue /= static_cast<float>(inked);
+    }
+
     // The level's message window in front, closed with its button.
     void CloseLevelDialog(cLevel* level)
     {
@@ -958,12 +993,14 @@ public:
         CheckNotMidFade(screen);
         CheckBarsFillFromTheLeft(screen);
         CheckMarksKeepTheirColour(screen);
+        CheckPricePlates(screen);
         CheckTextsRead(screen, seen);
         CheckCountersHaveIcons(screen, seen, images);
         CheckPicturesInsideTheirFrames(screen, images, others);
         CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
+            CheckDims(screen, *modal, modalBox);
             CheckNothingCut(screen, *modal, modalBox, texts);
             CheckOwnPixels(screen, *modal, modalBox);
             CheckNothingOver(screen, *modal);
@@ -983,22 +1020,38 @@ public:
                            { return part.depth < depth && part.rect.Contains(kScreen); });
     }
 
-    // No text behind the working modal window is cut in half at its edge:
-    // the window covers it whole, or it dims the screen behind it (a drawn
-    // model of its own over the whole screen, in front of the text).
-    void CheckNothingCut(const std::string& screen, const cWindow& modal, const Rect& box,
-                         const std::vector<ShownText>& texts)
+    // The working modal window dims the screen behind it: a drawn model of
+    // its own over the whole screen, behind its panel (a page that fills the
+    // screen itself has nothing behind to dim).
+    static void CheckDims(const std::string& screen, const cWindow& modal, const Rect& box)
     {
+        constexpr float kPageShare = 0.9f;
+        if ((box.x2 - box.x1) * (box.y2 - box.y1) >= kPageShare * kScreenWidth * kScreenHeight)
+        {
+            return;
+        }
+        std::vector<ShownImage> parts;
+        std::vector<ShownImage> images;
+        CollectModels(modal, images, parts);
+        EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                                [](const ShownImage& part) { return part.rect.Contains(kScreen); }))
+            << screen << ": " << modal.GetName() << " does not dim the screen behind it";
+    }
+
+    // No text behind the working modal window is cut in half at its edge:
+    // the window covers it whole or leaves it whole. The signs of the
+    // island's buildings may stand anywhere: there the window dims them.
+    void CheckNothingCut(const std::string& screen, const cWindow& modal, const Rect& box,
+                         const std::vector<ShownText>& texts) const
+    {
+        const cLevel* level = game->currentLevel;
         for (const ShownText& text : texts)
         {
-            if (IsWithin(text.object, &modal) || !box.Overlaps(text.glyphs) || box.Contains(text.glyphs))
-            {
-                continue;
-            }
-            EXPECT_TRUE(DimmedBy(modal, *text.object))
+            const bool island = level != nullptr && IsWithin(text.object, level);
+            EXPECT_TRUE(IsWithin(text.object, &modal) || !box.Overlaps(text.glyphs) ||
+                        box.Contains(text.glyphs) || (island && DimmedBy(modal, *text.object)))
                 << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
-                << " is cut in half at the edge of " << modal.GetName() << "'s panel " << box.Text()
-                << ", and nothing dims the screen behind it";
+                << " is cut in half at the edge of " << modal.GetName() << "'s panel " << box.Text();
         }
     }
 
@@ -1094,6 +1147,40 @@ public:
             EXPECT_LE(gfx::test::ColorDelta(drawn, expected, false), kMarkTolerance)
                 << screen << ": the mark " << mark.object->GetPath() << " (" << mark.model << ") is drawn 0x"
                 << std::hex << drawn << " where its colour gives 0x" << expected << std::dec;
+        }
+    }
+
+    // A building's price sits on a red plate while the money falls short of
+    // it, and on a plate of another colour while the player can pay it.
+    void CheckPricePlates(const std::string& screen) const
+    {
+        cLevel* level = game->currentLevel;
+        if (level == nullptr || !Drawn(*level) || CurrentGameProfile == nullptr)
+        {
+            return;
+        }
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> others;
+        CollectModels(*level, images, others);
+        for (const ShownImage& plate : others)
+        {
+            const cGameObject* price = plate.object->GetParent();
+            if (plate.object->GetName() != "plate" || price == nullptr || price->GetName() != "cost")
+            {
+                continue;
+            }
+            const std::u16string text = StoredText(*price);
+            if (text.empty() || !IsCounter(text))
+            {
+                continue;
+            }
+            const int64_t amount = std::stoll(std::string(text.begin(), text.end()));
+            const ObjectColor& colour = plate.object->transform.effectiveColor;
+            const bool red = colour.red > 2.0f * colour.green && colour.red > 2.0f * colour.blue;
+            EXPECT_EQ(red, amount > CurrentGameProfile->money)
+                << screen << ": the price " << amount << " of " << price->GetPath() << " with "
+                << CurrentGameProfile->money << " in hand sits on a plate of " << colour.red << ", "
+                << colour.green << ", " << colour.blue;
         }
     }
 
@@ -1863,7 +1950,21 @@ const Screen kScreens[] = {
     // The same results with each other medal, and without one.
     {"results_silver", [](ScreenGallery& g) { g.ShowResults(2); }},
     {"results_bronze", [](ScreenGallery& g) { g.ShowResults(3); }},
-    {"results_no_medal", [](ScreenGallery& g) { g.ShowResults(0); }},
+    {"results_no_medal",
+     [](ScreenGallery& g)
+     {
+         g.ShowResults(0);
+         // Nothing extra won reads in the plain colour, not the bonus green.
+         cGameObject* bonus = gResultsWindow.load()->childList->FindByPath("window_results/line_2/bonus");
+         ASSERT_NE(bonus, nullptr);
+         ASSERT_EQ(StoredText(*bonus), u"+0");
+         float red = 0.0f;
+         float green = 0.0f;
+         float blue = 0.0f;
+         g.InkColour(*bonus, red, green, blue);
+         EXPECT_LT(green, std::min(red, blue) * 1.2f)
+             << "\"+0\" is drawn in " << red << ", " << green << ", " << blue;
+     }},
     {"in_game_options",
      [](ScreenGallery& g)
      {
