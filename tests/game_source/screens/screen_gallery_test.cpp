@@ -10,7 +10,12 @@
 //   window's own: drawn alone, the window gives the same picture there;
 // - every number shown (a counter) has an icon of what it counts or a word
 //   beside it;
-// - no text overlaps an icon or an image.
+// - no text overlaps an icon or an image, and no icon, picture or star lies
+//   on the frame of its window's panel;
+// - the working modal window dims the screen, nothing of the level is drawn
+//   over it and no text behind it is cut by its edge;
+// - a bar fills its track from its left edge, a level's mark shows its own
+//   colour, and a price sits on a red plate only when it cannot be paid.
 //
 // A new screen is one more entry of kScreens: its name and the steps that
 // lead to it from the screen before.
