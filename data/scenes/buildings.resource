@@ -8,13 +8,13 @@
 				<geometry name="house" model="bld_house_80x80" color="1 0.85 0.62 0.38" />
 				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
-				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
+				<geometry name="area" model="mark_rim_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -45,13 +45,13 @@
 				<geometry name="house" model="bld_house_80x80" color="1 0.45 0.6 0.95" />
 				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
-				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
+				<geometry name="area" model="mark_rim_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 28 -2">
 					<geometry name="sale_icon" model="icon_sale" local="1 0 0 0 1 0 0 0 1 -30 0 0" />
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -87,7 +87,7 @@
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_80x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -133,7 +133,7 @@
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -154,7 +154,7 @@
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -178,7 +178,7 @@
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_40x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_40x80" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -28 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />
@@ -231,7 +231,7 @@
 					<button name="buy" model="bld_sign_36x20"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
 			</object>
-			<geometry name="light" model="bld_pad_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
+			<geometry name="light" model="mark_rim_40x40" color="0.5 1 1 0.6" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" />
 			<text name="cost" model="text_box_80x24" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -8 -3">
 				<geometry name="plate" model="bld_sign_36x20" color="1 0.62 0.15 0.12" local="1 0 0 0 1 0 0 0 1 0 0 1" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 32 0 -0.5" />

@@ -1,7 +1,8 @@
 <scenes>
 	<!-- The name entry: a title, a text, the edit field on its box, the avatar choice (the male check box and its label, the picture between its arrows) and the OK and Cancel buttons on a small panel (two layers, so that nothing behind shows through), faded in and out, in front of every other window. -->
 	<resource name="edit_box" type="scene_resource">
-		<geometry name="window_profile_small_q" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="window_profile_small_q" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />

@@ -174,7 +174,8 @@
 			</button>
 			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
 			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+				<geometry name="track" model="income_track" local="1 0 0 0 1 0 0 0 1 600 40 -0.5" />
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 540 40 -1" motion="bar_grow">
 					<add_motion name="build" first="0" last="1" length="10" loop="0" />
 				</geometry>
 				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_materials" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
@@ -207,7 +208,8 @@
 			</button>
 			<!-- What runs while the offers are hidden: the filling bar and what it brings. -->
 			<object name="build_progress" local="1 0 0 0 1 0 0 0 1 0 0 0">
-				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 600 40 -1" motion="bar_grow">
+				<geometry name="track" model="income_track" local="1 0 0 0 1 0 0 0 1 600 40 -0.5" />
+				<geometry name="bar" model="income_bar" local="1 0 0 0 1 0 0 0 1 540 40 -1" motion="bar_grow">
 					<add_motion name="build" first="0" last="1" length="10" loop="0" />
 				</geometry>
 				<text name="note" model="text_box_240x32" font_id="0" alignment="cc" text_id="delivery_workers" local="1 0 0 0 1 0 0 0 1 240 95 -1" />
@@ -347,7 +349,7 @@
 			<geometry name="icon" model="icon_income" local="1 0 0 0 1 0 0 0 1 -34 0 -0.5" />
 		</text>
 		<geometry name="income_track" model="income_track" local="1 0 0 0 1 0 0 0 1 920 180 139" />
-		<geometry name="income_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 920 180 138" motion="bar_grow">
+		<geometry name="income_progress" model="income_bar" local="1 0 0 0 1 0 0 0 1 860 180 138" motion="bar_grow">
 			<add_motion name="income" first="0" last="1" length="5" loop="0" />
 		</geometry>
 		<object name="line" local="1 0 0 0 1 0 0 0 1 0 0 140">

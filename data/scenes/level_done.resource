@@ -1,7 +1,8 @@
 <scenes>
 	<!-- The level results: the medal (or "done"), five lines revealed one by one (income, medal bonus, research points, time, totals) and OK. The value texts sit at the top level and are moved into their lines when the window is built. -->
 	<resource name="level_done" type="scene_resource">
-		<geometry name="window_results" model="results_back" local="1 0 0 0 1 0 0 0 1 512 384 110" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="window_results" model="results_back" local="1 0 0 0 1 0 0 0 1 512 488 110" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<text name="title" model="text_box_480x48" font_id="1" text_id="results_title" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 185 -1" />
@@ -49,12 +50,12 @@
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="ok" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>
 		</geometry>
-		<text name="money" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 454 108" />
-		<text name="bonus" model="text_box_100x28" font_id="39" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 419 108" />
-		<text name="rp" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 384 108" />
-		<text name="time" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 349 108" />
-		<text name="rp_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 540 304 108" />
-		<text name="money_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 304 108" />
+		<text name="money" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 558 108" />
+		<text name="bonus" model="text_box_100x28" font_id="39" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 523 108" />
+		<text name="rp" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 488 108" />
+		<text name="time" model="text_box_100x28" font_id="0" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 453 108" />
+		<text name="rp_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 540 408 108" />
+		<text name="money_sum" model="text_box_100x28" font_id="1" alignment="rc" local="1 0 0 0 1 0 0 0 1 660 408 108" />
 		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
 		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 112" />
 	</resource>

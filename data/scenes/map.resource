@@ -19,8 +19,8 @@
 			<object name="zoom_parent_scale">
 				<geometry name="island" model="map_island" local="0.95 0 0 0 0.95 0 0 0 1 -220 0 190" />
 				<geometry name="island_1" model="map_island" local="0.8 0 0 0 0.8 0 0 0 1 210 30 190" />
-				<!-- The sea route to island 1, shown once bought: over the water from shore to shore. -->
-				<geometry name="route_1" model="bld_bar_60x8" local="2.2 0 0 0 0.75 0 0 0 1 8 20 185" />
+				<!-- The sea route to island 1, shown once bought: over the water from shore to shore (its model starts at its left end). -->
+				<geometry name="route_1" model="bld_bar_60x8" color="1 0.85 0.7 0.45" local="2.2 0 0 0 0.75 0 0 0 1 -58 20 185" />
 				<level_button name="location1" model="lvl_button" local="1 0 0 0 1 0 0 0 1 -220 -10 180">
 					<text name="title" model="text_box_160x28" font_id="0" text_id="map_location1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -48 -1">
 					<geometry name="plate" model="popup_back_112x32" local="1 0 0 0 0.75 0 0 0 1 0 0 0.5" />

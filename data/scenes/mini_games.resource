@@ -59,13 +59,16 @@
 				<add_motion name="hide" first="0.6" last="0.9" length="0.3" loop="0" />
 			</geometry>
 		</geometry>
+		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 102" />
 	</resource>
 	<!-- The effect every card gets: nothing to show in the demo. -->
 	<resource name="minigame_1_sfx" type="scene_resource">
 	</resource>
 	<!-- The hidden-object game of location2's lighthouse: a shell, a key and a star hidden among the things of a beach picture, the line saying what to find above it, their slots in the inventory below. -->
 	<resource name="ispy_1" type="scene_resource">
-		<geometry name="back" model="panel_options" local="1 0 0 0 1.1 0 0 0 1 512 384 100" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="back" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />

@@ -1,7 +1,8 @@
 <scenes>
 	<!-- The options window: two volume sliders with plus and minus buttons, three check boxes and the close button on one panel (no help or main-menu button: nothing answers their events) (two layers, so that nothing behind shows through), each with its label, faded in and out. -->
 	<resource name="options" type="scene_resource">
-		<geometry name="window_options" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="window_options" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />

@@ -114,6 +114,8 @@
 			<text name="research_process" model="text_box_100x28" font_id="0" text_id="lab_running" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -50 0" />
 			<text name="another_research" model="text_box_160x28" font_id="0" text_id="lab_another" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 -50 0" />
 		</object>
+		<!-- Behind the lab, the map dimmed: nothing behind reads as part of the lab. -->
+		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 142" />
 	</resource>
 	<!-- What a research item plays when bought; kept clear until then. -->
 	<resource name="research_sfx" type="scene_resource">

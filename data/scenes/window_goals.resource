@@ -1,7 +1,8 @@
 <scenes>
 	<!-- The goals window: a row per goal with its text, then the medal times with what each result earns in money and points; "blank" covers the awards when a script hides them. Two panel layers, so nothing behind shows through. -->
 	<resource name="window_goals" type="scene_resource">
-		<geometry name="window_goal" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 384 105" motion="window_fade">
+		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
+		<geometry name="window_goal" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 105" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
@@ -23,7 +24,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -50,7 +51,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -77,7 +78,7 @@
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -5 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 5 0 0" />
 					</object>
-					<object name="star_3" local="1 0 0 0 1 0 0 0 1 122 0 -2">
+					<object name="star_3" local="1 0 0 0 1 0 0 0 1 116 0 -2">
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 -10 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 0 0 0" />
 						<geometry name="star" model="bld_star" local="1 0 0 0 1 0 0 0 1 10 0 0" />
@@ -87,15 +88,15 @@
 					<geometry name="lighthouse" model="icon_lighthouse" local="1 0 0 0 1 0 0 0 1 -74 0 -2" />
 				</object>
 			</object>
-			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -210 -40 -1" />
+			<geometry name="gold_icon" model="icon_gold" local="1 0 0 0 1 0 0 0 1 -204 -40 -1" />
 			<text name="gold_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -40 -1" />
 			<text name="gold_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -40 -1" />
 			<text name="gold_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -40 -1" />
-			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -210 -80 -1" />
+			<geometry name="silver_icon" model="icon_silver" local="1 0 0 0 1 0 0 0 1 -204 -80 -1" />
 			<text name="silver_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -80 -1" />
 			<text name="silver_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -80 -1" />
 			<text name="silver_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -80 -1" />
-			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -210 -120 -1" />
+			<geometry name="bronze_icon" model="icon_bronze" local="1 0 0 0 1 0 0 0 1 -204 -120 -1" />
 			<text name="bronze_time" model="text_box_80x32" font_id="0" alignment="cc" text="00:00" local="1 0 0 0 1 0 0 0 1 -120 -120 -1" />
 			<text name="bronze_money" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 20 -120 -1" />
 			<text name="bronze_rp" model="text_box_80x32" font_id="0" alignment="cc" text="0" local="1 0 0 0 1 0 0 0 1 150 -120 -1" />

@@ -62,9 +62,9 @@ TEST_F(OptionsPixelTest, ThePanelIsDrawnWhereItsModelIsAndCloseStillCloses)
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->GetState(), cWindow::kWorking);
     const gfx::test::Image image = DrawFrame();
-    // Client pixels, y down. The panel spans 272..752 by 124..644; inside
+    // Client pixels, y down. The panel spans 272..752 by 20..540; inside
     // it, away from every control, its dark blue fill.
-    const uint32_t inside = image.At(300, 600);
+    const uint32_t inside = image.At(300, 496);
     EXPECT_NE(inside & 0x00FFFFFFu, 0u);
     EXPECT_GT(inside & 0xFFu, (inside >> 16) & 0xFFu) << std::hex << inside;
     // Outside the panel: the clear colour.

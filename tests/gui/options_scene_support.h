@@ -22,10 +22,10 @@ public:
     }
 };
 
-// The close button's centre on the GUI screen: the panel at (512, 384),
+// The close button's centre on the GUI screen: the panel at (512, 488),
 // the button at (200, 220) on it.
 constexpr float kCloseX = 712.0f;
-constexpr float kCloseY = 604.0f;
+constexpr float kCloseY = 708.0f;
 
 // Builds and shows the window, and runs frames until it works; null when
 // the scene is missing.

@@ -267,17 +267,18 @@ ModelFileData MakeQuadModel(const std::string& textureName)
 }
 
 ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
-                             const std::string& textureName, float uFirst, float vFirst)
+                             const std::string& textureName, float uFirst, float vFirst, bool fromLeft)
 {
     ModelFileData model;
     model.name = name;
+    const float shift = fromLeft ? 0.5f * width : 0.0f;
     // Top-left, top-right, bottom-left, bottom-right, wound as the unit quad.
     const float xs[4] = {-0.5f, 0.5f, -0.5f, 0.5f};
     const float ys[4] = {0.5f, 0.5f, -0.5f, -0.5f};
     std::vector<ModelToolVertex> vertices(4);
     for (int i = 0; i < 4; ++i)
     {
-        vertices[i].position = Vector3(xs[i] * width, ys[i] * height, 0.0f);
+        vertices[i].position = Vector3(xs[i] * width + shift, ys[i] * height, 0.0f);
         vertices[i].normal = Vector3(0.0f, 0.0f, -1.0f);
         vertices[i].u = uFirst + (xs[i] + 0.5f) * uCell;
         vertices[i].v = vFirst + (0.5f - ys[i]) * vCell;
@@ -286,8 +287,8 @@ ModelFileData MakePanelModel(const std::string& name, float width, float height,
     model.indices = {0, 1, 2, 2, 1, 3};
     model.subMeshes.push_back(SubMesh(0, 2, textureName));
     BoundingBox box;
-    box.AddPoint(Vector3(-0.5f * width, -0.5f * height, -1.0f));
-    box.AddPoint(Vector3(0.5f * width, 0.5f * height, 1.0f));
+    box.AddPoint(Vector3(-0.5f * width + shift, -0.5f * height, -1.0f));
+    box.AddPoint(Vector3(0.5f * width + shift, 0.5f * height, 1.0f));
     model.readBounds = box;
     model.bounds = box;
     return model;

@@ -53,9 +53,12 @@ ModelFileData MakeSkinnedModel(const std::string& textureName, uint32_t rings, u
 // facing the GUI camera, mapping one atlas cell (u uFirst..uFirst + uCell,
 // v vFirst..vFirst + vCell; the controls reach the other cells through the
 // texture offset, a road tile has its cell in the model). Its box reaches
-// from z -1 to 1, so a ray along z never meets a flat box.
+// from z -1 to 1, so a ray along z never meets a flat box. With fromLeft the
+// origin is the middle of its left edge instead (a bar that grows to the
+// right when its x is scaled).
 ModelFileData MakePanelModel(const std::string& name, float width, float height, float uCell, float vCell,
-                             const std::string& textureName, float uFirst = 0.0f, float vFirst = 0.0f);
+                             const std::string& textureName, float uFirst = 0.0f, float vFirst = 0.0f,
+                             bool fromLeft = false);
 // The model with its skin influences also written into every vertex (three
 // blend weights, four byte blend indices, as a declaration), so that a shader
 // can skin it; up to three influences a vertex are kept. Models not of the

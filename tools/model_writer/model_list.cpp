@@ -106,7 +106,7 @@ bool BuildListedModel(const AssetEntry& entry, ModelFileData& model, std::string
     }
     else if (kind == "panel")
     {
-        // panel NAME WIDTH HEIGHT [cell=U,V] [at=C,R] [texture=...]
+        // panel NAME WIDTH HEIGHT [cell=U,V] [at=C,R] [origin=left] [texture=...]
         float size[2] = {0.0f, 0.0f};
         if (fields.words.size() != 2 || !ParseAssetNumber(fields.words[0], size[0]) ||
             !ParseAssetNumber(fields.words[1], size[1]) || size[0] <= 0.0f || size[1] <= 0.0f)
@@ -129,10 +129,16 @@ bool BuildListedModel(const AssetEntry& entry, ModelFileData& model, std::string
             problem = "at=C,R must name a whole cell of the atlas";
             ok = false;
         }
+        const std::string origin = fields.Text("origin", "centre");
+        if (ok && origin != "centre" && origin != "left")
+        {
+            problem = "origin= is \"centre\" or \"left\"";
+            ok = false;
+        }
         if (ok)
         {
             model = MakePanelModel(entry.name, size[0], size[1], cell[0], cell[1], texture, at[0] * cell[0],
-                                   at[1] * cell[1]);
+                                   at[1] * cell[1], origin == "left");
         }
         return ok && NoUnreadKeys(fields, problem);
     }

@@ -21,6 +21,7 @@
 #include "game_source/source/building_menu/building_menu.h"
 #include "game_source/source/building_menu/cost_popups.h"
 #include "game_source/source/map_grid/map_grid.h"
+#include "game_source/source/object_steps/object_steps.h"
 #include "game_source/source/profile/game_profile.h"
 
 namespace
@@ -76,20 +77,17 @@ bool AnyMessageBoxShown()
                        [](const cMessageBox* box) { return box != nullptr && box->IsShown(); });
 }
 
+// A price's plate: red while the money falls short, the panels' own dark
+// blue while the player can pay.
+constexpr ObjectColor kShortPlate{0.62f, 0.15f, 0.12f, 1.0f};
+constexpr ObjectColor kPlainPlate{0.12f, 0.24f, 0.32f, 1.0f};
+
 void PlayLevelSound(const std::string& key)
 {
     if (RunningLevelLink != nullptr)
     {
         RunningLevelLink->PlaySound(key);
     }
-}
-
-// The id itself when the text tables lack it, so the question still reads.
-std::u16string LocalText(const std::string& textId)
-{
-    std::u16string text =
-        cTextManager::IsAlive() ? cTextManager::Instance()->GetText(textId) : std::u16string();
-    return text.empty() ? Utf8ToWide(textId) : text;
 }
 
 void ShowMaterials()
@@ -291,9 +289,21 @@ void cBuilding::ShowBuyMenu()
 
 void cBuilding::UpdateBuyButton()
 {
+    const bool affordable = CurrentGameProfile != nullptr && price <= CurrentGameProfile->money;
     if (buyButton != nullptr)
     {
-        buyButton->state.SetEnabled(CurrentGameProfile != nullptr && price <= CurrentGameProfile->money);
+        buyButton->state.SetEnabled(affordable);
+    }
+    // The price's plate is red only while the money falls short of it.
+    cGameObject* plate = cost != nullptr ? cost->childList->FindChild("plate") : nullptr;
+    if (plate != nullptr)
+    {
+        const ObjectColor& wanted = affordable ? kPlainPlate : kShortPlate;
+        const ObjectColor& now = plate->transform.ownColor;
+        if (now.red != wanted.red || now.green != wanted.green || now.blue != wanted.blue)
+        {
+            plate->transform.SetOwnColor(wanted);
+        }
     }
 }
 
@@ -490,9 +500,12 @@ void cBuilding::AskDemolish()
     {
         LevelPanelLink->CancelController();
     }
-    ShowYesNoBox(LocalText("demolish_title"), LocalText("demolish_ask"),
-                 SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
-                 SharedPointer<cDelegate>());
+    // The box is the front end's too: asked over the level, it comes in
+    // front of the swimmer, the ghosts and the buildings' signs.
+    game_objects::AskInFrontOfTheLevel(
+        "demolish_title", "demolish_ask",
+        SharedPointer<cDelegate>(new cBuildingIdDelegate(this, &cBuilding::ConfirmDemolish)),
+        SharedPointer<cDelegate>());
     CloseBuildingMenu();
 }
 

@@ -14,8 +14,9 @@ using object_steps::ShowNow;
 
 // Out of sight: where the ghosts wait.
 const Vector3 kParked(-1000.0f, -1000.0f, 1000.0f);
-// In front of the island and the panel.
-constexpr float kGhostDepth = -1200.0f;
+// In front of the island and the panel, behind every window over the level
+// (its tips among them) and the buildings' hover popups.
+constexpr float kGhostDepth = -900.0f;
 constexpr float kGhostAlpha = 0.5f;
 
 // The ghosts show only their own model: the scene's parts of a building

@@ -16,6 +16,9 @@ using game_objects::SetText;
 using game_objects::SetTimeText;
 
 constexpr int32_t kSortKey = 50;
+// The fonts of a medal's bonus and of no bonus at all.
+constexpr const char* kBonusFont = "39";
+constexpr const char* kPlainFont = "0";
 
 // Value text -> the line it is moved into.
 struct TextLine
@@ -94,6 +97,11 @@ void cResultsWindow::Show()
     const int32_t bonus = SaturatedInt(static_cast<double>(sum) - static_cast<double>(base));
     std::string bonusText = "+";
     bonusText += std::to_string(bonus > 0 ? bonus : 0);
+    // Green says something was won: nothing extra reads in the plain font.
+    if (cGameObject* bonusLine = Find("line_2/bonus"))
+    {
+        bonusLine->state.SetProperty("font_id", bonus > 0 ? kBonusFont : kPlainFont);
+    }
     SetText(Find("line_2/bonus"), bonusText);
     stage = 0;
     object_steps::PlayOnBoth(this, "start");

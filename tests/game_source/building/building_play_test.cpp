@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/input/key_codes.h"
 #include "engine/source/core/string_utils.h"
 #include "engine/source/math/random.h"
 #include "engine/source/scene_objects/text_object.h"
@@ -57,9 +58,6 @@ constexpr int32_t kRoadColumn = 12;
 constexpr float kStep = GameHarness::kStep;
 // The level's "road_speed" on location1.
 constexpr float kRoadSpeed = 150.0f;
-// Where the Yes/No box's yes button is on the screen.
-constexpr float kYesX = 402.0f;
-constexpr float kYesY = 204.0f;
 
 const char* const kScript = R"(
 calls = ""
@@ -663,7 +661,9 @@ TEST_F(BuildingPlayTest, DemolitionAsksThenRefundsMostMaterialsAndFreesTheCells)
     EXPECT_EQ(TextOf(yesNoMessageBox->childList->FindByPath("window_profile_small/text_window")),
               WideToUtf8(cTextManager::Instance()->GetText("demolish_ask")));
     EXPECT_EQ(rating->buildState, kBuildingWorking);
-    ClickAt(kYesX, kYesY);
+    // Over a level the question stands in front of the island, nearer than
+    // this fixture's camera takes a click: its key answers yes.
+    Press(plat::kKeyEnter);
     EXPECT_EQ(rating->buildState, kBuildingBeingDemolished);
     EXPECT_EQ(rating->cancelName, "cancel_demolish");
 

@@ -85,6 +85,8 @@ const MeantColour kMeant[] = {
     {"goal_done_back", "", Alpha::kOpaque, Hue::kGreen},
     {"beach", "", Alpha::kOpaque, Hue::kGold},
     {"case", "", Alpha::kOpaque, Hue::kGold},
+    // The world map's sea route, in sand.
+    {"route_1", "", Alpha::kOpaque, Hue::kGold},
     {"track", "", Alpha::kOpaque, Hue::kDark},
     {"bar", "", Alpha::kOpaque, Hue::kAny},
     {"back", "", Alpha::kOpaque, Hue::kPale},

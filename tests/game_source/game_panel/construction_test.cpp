@@ -147,7 +147,7 @@ TEST_F(ConstructionTest, AHotelIsBuiltByItsButtonAndAClickWithThePreviewOverLand
     const Vector3 at = GetTranslationOf(ghost->transform.world);
     EXPECT_FLOAT_EQ(at.x, kFieldLeft + 6.0f * kFieldCell);
     EXPECT_FLOAT_EQ(at.y, kFieldTop - 6.0f * kFieldCell);
-    EXPECT_FLOAT_EQ(at.z, -1200.0f);
+    EXPECT_FLOAT_EQ(at.z, -900.0f);
 
     // Over the water row 10: the land pad's last row does not fit there.
     Hover(CellX(3), CellY(10));

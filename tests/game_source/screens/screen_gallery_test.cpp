@@ -10,7 +10,12 @@
 //   window's own: drawn alone, the window gives the same picture there;
 // - every number shown (a counter) has an icon of what it counts or a word
 //   beside it;
-// - no text overlaps an icon or an image.
+// - no text overlaps an icon or an image, and no icon, picture or star lies
+//   on the frame of its window's panel;
+// - the working modal window dims the screen, nothing of the level is drawn
+//   over it and no text behind it is cut by its edge;
+// - a bar fills its track from its left edge, a level's mark shows its own
+//   colour, and a price sits on a red plate only when it cannot be paid.
 //
 // A new screen is one more entry of kScreens: its name and the steps that
 // lead to it from the screen before.
@@ -321,6 +326,9 @@ void CollectTexts(const cGameObject& object, std::vector<ShownText>& texts)
 // The part of a framed control's quad inside its frame: the controls'
 // atlases draw a border of 6 of a cell's 128 texels on every side.
 constexpr float kFrameShare = 6.0f / 128.0f;
+// A window's panel draws a border of 2 of its 64 texels on every side, and
+// its filtering spreads the border half a texel further in.
+constexpr float kPanelFrameShare = 2.5f / 64.0f;
 // Bigger than this, a model is a window's panel, which the panel check
 // covers.
 constexpr float kFrameMaxWidth = 320.0f;
@@ -855,6 +863,41 @@ public:
         Frames(30);
     }
 
+    // The mean colour of the pixels a text's glyphs change, as drawn now.
+    void InkColour(cGameObject& text, float& red, float& green, float& blue)
+    {
+        red = green = blue = 0.0f;
+        Rect glyphs;
+        ASSERT_TRUE(GlyphRect(text, glyphs)) << Describe(text);
+        const gfx::test::Image with = DrawScene();
+        TextLayout* layout = text.graphicNode->GetTextLayout();
+        const int count = layout->vertexCount;
+        layout->vertexCount = 0;
+        const gfx::test::Image without = DrawScene();
+        layout->vertexCount = count;
+        int inked = 0;
+        for (int y = static_cast<int>(kScreenHeight - glyphs.y2);
+             y < static_cast<int>(kScreenHeight - glyphs.y1); ++y)
+        {
+            for (int x = static_cast<int>(glyphs.x1); x < static_cast<int>(glyphs.x2); ++x)
+            {
+                const uint32_t ink = with.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                if (gfx::test::ColorDelta(ink, without.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)),
+                                          false) > kInkDelta)
+                {
+                    red += static_cast<float>((ink >> 16) & 0xFFu);
+                    green += static_cast<float>((ink >> 8) & 0xFFu);
+                    blue += static_cast<float>(ink & 0xFFu);
+                    ++inked;
+                }
+            }
+        }
+        ASSERT_GT(inked, 0) << Describe(text) << " draws nothing";
+        red /= static_cast<float>(inked);
+        green /= static_cast<float>(inked);
+        blue /= static_cast<float>(inked);
+    }
+
     // The level's message window in front, closed with its button.
     void CloseLevelDialog(cLevel* level)
     {
@@ -953,11 +996,16 @@ public:
             i = hidden ? (images.erase(images.begin() + static_cast<std::ptrdiff_t>(i)), i) : i + 1;
         }
         CheckNotMidFade(screen);
+        CheckBarsFillFromTheLeft(screen);
+        CheckMarksKeepTheirColour(screen);
+        CheckPricePlates(screen);
         CheckTextsRead(screen, seen);
         CheckCountersHaveIcons(screen, seen, images);
+        CheckPicturesInsideTheirFrames(screen, images, others);
         CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
+            CheckDims(screen, *modal, modalBox);
             CheckNothingCut(screen, *modal, modalBox, texts);
             CheckOwnPixels(screen, *modal, modalBox);
             CheckNothingOver(screen, *modal);
@@ -977,22 +1025,38 @@ public:
                            { return part.depth < depth && part.rect.Contains(kScreen); });
     }
 
-    // No text behind the working modal window is cut in half at its edge:
-    // the window covers it whole, or it dims the screen behind it (a drawn
-    // model of its own over the whole screen, in front of the text).
-    void CheckNothingCut(const std::string& screen, const cWindow& modal, const Rect& box,
-                         const std::vector<ShownText>& texts)
+    // The working modal window dims the screen behind it: a drawn model of
+    // its own over the whole screen, behind its panel (a page that fills the
+    // screen itself has nothing behind to dim).
+    static void CheckDims(const std::string& screen, const cWindow& modal, const Rect& box)
     {
+        constexpr float kPageShare = 0.9f;
+        if ((box.x2 - box.x1) * (box.y2 - box.y1) >= kPageShare * kScreenWidth * kScreenHeight)
+        {
+            return;
+        }
+        std::vector<ShownImage> parts;
+        std::vector<ShownImage> images;
+        CollectModels(modal, images, parts);
+        EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                                [](const ShownImage& part) { return part.rect.Contains(kScreen); }))
+            << screen << ": " << modal.GetName() << " does not dim the screen behind it";
+    }
+
+    // No text behind the working modal window is cut in half at its edge:
+    // the window covers it whole or leaves it whole. The signs of the
+    // island's buildings may stand anywhere: there the window dims them.
+    void CheckNothingCut(const std::string& screen, const cWindow& modal, const Rect& box,
+                         const std::vector<ShownText>& texts) const
+    {
+        const cLevel* level = game->currentLevel;
         for (const ShownText& text : texts)
         {
-            if (IsWithin(text.object, &modal) || !box.Overlaps(text.glyphs) || box.Contains(text.glyphs))
-            {
-                continue;
-            }
-            EXPECT_TRUE(DimmedBy(modal, *text.object))
+            const bool island = level != nullptr && IsWithin(text.object, level);
+            EXPECT_TRUE(IsWithin(text.object, &modal) || !box.Overlaps(text.glyphs) ||
+                        box.Contains(text.glyphs) || (island && DimmedBy(modal, *text.object)))
                 << screen << ": " << Describe(*text.object) << " at " << text.glyphs.Text()
-                << " is cut in half at the edge of " << modal.GetName() << "'s panel " << box.Text()
-                << ", and nothing dims the screen behind it";
+                << " is cut in half at the edge of " << modal.GetName() << "'s panel " << box.Text();
         }
     }
 
@@ -1006,6 +1070,123 @@ public:
         EXPECT_FALSE(effect != nullptr && Drawn(*effect))
             << screen << ": taken under the transition layer " << effect->GetName();
         EXPECT_FALSE(MoneyFloats()) << screen << ": taken while the panel's money float fades in or out";
+    }
+
+    // A filling bar starts at the left edge of its track, whatever its
+    // fill: the fill grows to the right, not out from its middle.
+    void CheckBarsFillFromTheLeft(const std::string& screen)
+    {
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> others;
+        CollectModels(*harness.manager->camera, images, others);
+        for (const ShownImage& bar : others)
+        {
+            const bool isBar = bar.model == "income_bar" ||
+                               (StartsWith(bar.model, "bld_bar") && bar.object->GetName() == "bar");
+            if (!isBar)
+            {
+                continue;
+            }
+            const auto track =
+                std::find_if(others.begin(), others.end(),
+                             [&bar](const ShownImage& other)
+                             {
+                                 return other.object->GetParent() == bar.object->GetParent() &&
+                                        other.object->GetName().find("track") != std::string::npos;
+                             });
+            if (track == others.end())
+            {
+                ADD_FAILURE() << screen << ": the bar " << bar.object->GetPath() << " has no track";
+                continue;
+            }
+            // The track may reach a little past its fill on either side.
+            constexpr float kTrackMargin = 2.0f;
+            EXPECT_TRUE(bar.rect.x1 >= track->rect.x1 - kSlack &&
+                        bar.rect.x1 <= track->rect.x1 + kTrackMargin + kSlack &&
+                        bar.rect.x2 <= track->rect.x2 + kSlack)
+                << screen << ": the bar " << bar.object->GetPath() << " at " << bar.rect.Text()
+                << " does not fill its track " << track->rect.Text() << " from its left edge";
+        }
+    }
+
+    // A mark of the level (a selection or range rim, a catchment, a job
+    // bar) shows the colour its scene gives it: drawn alone over the clear
+    // colour, its middle is that colour blended by its alpha, not one
+    // tinted by the texture under it.
+    void CheckMarksKeepTheirColour(const std::string& screen)
+    {
+        cLevel* level = game->currentLevel;
+        if (level == nullptr || !Drawn(*level))
+        {
+            return;
+        }
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> marks;
+        CollectModels(*level, images, marks);
+        for (const ShownImage& mark : marks)
+        {
+            const std::string& name = mark.object->GetName();
+            if (name != "light" && name != "area" && name != "cells" && name != "bar" && name != "track")
+            {
+                continue;
+            }
+            const gfx::test::Image alone = DrawScene(const_cast<cGameObject*>(mark.object));
+            const int x = static_cast<int>((mark.rect.x1 + mark.rect.x2) * 0.5f);
+            const int y = static_cast<int>(kScreenHeight - (mark.rect.y1 + mark.rect.y2) * 0.5f);
+            if (x < 0 || y < 0 || x >= static_cast<int>(alone.width) || y >= static_cast<int>(alone.height))
+            {
+                continue;
+            }
+            const uint32_t clear = alone.At(0, 0);
+            const ObjectColor& colour = mark.object->transform.effectiveColor;
+            const auto blend = [&colour](float channel, uint32_t under)
+            {
+                const float ground = static_cast<float>(under & 0xFFu) / 255.0f;
+                const float mixed = channel * colour.alpha + ground * (1.0f - colour.alpha);
+                return static_cast<uint32_t>(std::lround(std::clamp(mixed, 0.0f, 1.0f) * 255.0f));
+            };
+            const uint32_t expected = 0xFF000000u | blend(colour.red, clear >> 16) << 16 |
+                                      blend(colour.green, clear >> 8) << 8 | blend(colour.blue, clear);
+            const uint32_t drawn = alone.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            constexpr uint32_t kMarkTolerance = 6;
+            EXPECT_LE(gfx::test::ColorDelta(drawn, expected, false), kMarkTolerance)
+                << screen << ": the mark " << mark.object->GetPath() << " (" << mark.model << ") is drawn 0x"
+                << std::hex << drawn << " where its colour gives 0x" << expected << std::dec;
+        }
+    }
+
+    // A building's price sits on a red plate while the money falls short of
+    // it, and on a plate of another colour while the player can pay it.
+    void CheckPricePlates(const std::string& screen) const
+    {
+        cLevel* level = game->currentLevel;
+        if (level == nullptr || !Drawn(*level) || CurrentGameProfile == nullptr)
+        {
+            return;
+        }
+        std::vector<ShownImage> images;
+        std::vector<ShownImage> others;
+        CollectModels(*level, images, others);
+        for (const ShownImage& plate : others)
+        {
+            const cGameObject* price = plate.object->GetParent();
+            if (plate.object->GetName() != "plate" || price == nullptr || price->GetName() != "cost")
+            {
+                continue;
+            }
+            const std::u16string text = StoredText(*price);
+            if (text.empty() || !IsCounter(text))
+            {
+                continue;
+            }
+            const int64_t amount = std::stoll(std::string(text.begin(), text.end()));
+            const ObjectColor& colour = plate.object->transform.effectiveColor;
+            const bool red = colour.red > 2.0f * colour.green && colour.red > 2.0f * colour.blue;
+            EXPECT_EQ(red, amount > CurrentGameProfile->money)
+                << screen << ": the price " << amount << " of " << price->GetPath() << " with "
+                << CurrentGameProfile->money << " in hand sits on a plate of " << colour.red << ", "
+                << colour.green << ", " << colour.blue;
+        }
     }
 
     // Every text seen reads: drawn over the picture, its ink reaches the
@@ -1083,6 +1264,50 @@ public:
                 << screen << ": " << Describe(*object) << " at depth " << entry.depth << ", sort key "
                 << entry.sortKey << " is drawn over " << modal.GetName() << "'s panel " << box.Text()
                 << " at depth " << depth << ", sort key " << modal.sortKey;
+        }
+    }
+
+    // An icon, a picture or a star on a window's framed panel lies inside
+    // it and off its frame (the filtered edge of its border included).
+    static void CheckPicturesInsideTheirFrames(const std::string& screen,
+                                               const std::vector<ShownImage>& images,
+                                               const std::vector<ShownImage>& others)
+    {
+        std::vector<const ShownImage*> pictures;
+        for (const ShownImage& image : images)
+        {
+            pictures.push_back(&image);
+        }
+        for (const ShownImage& other : others)
+        {
+            if (StartsWith(other.model, "bld_star"))
+            {
+                pictures.push_back(&other);
+            }
+        }
+        for (const ShownImage* picture : pictures)
+        {
+            // The framed window panels; the bars and bubbles have backs of
+            // their own kind.
+            const cGameObject* panel = picture->window != nullptr ? FirstModel(picture->window, 2) : nullptr;
+            if (panel == nullptr || panel == picture->object || ModelName(*panel) != "panel_options")
+            {
+                continue;
+            }
+            const Rect rect = WorldRect(panel->transform.localBounds, panel->transform.world);
+            // A picture the window places out in the level (a ghost) is
+            // not on its panel.
+            if (!rect.Overlaps(picture->rect))
+            {
+                continue;
+            }
+            const float across = (rect.x2 - rect.x1) * kPanelFrameShare;
+            const float down = (rect.y2 - rect.y1) * kPanelFrameShare;
+            const Rect inside{rect.x1 + across, rect.y1 + down, rect.x2 - across, rect.y2 - down};
+            EXPECT_TRUE(inside.Contains(picture->rect))
+                << screen << ": the picture " << picture->model << " of " << picture->object->GetPath()
+                << " at " << picture->rect.Text() << " lies on the frame of " << panel->GetPath()
+                << ", whose inside is " << inside.Text();
         }
     }
 
@@ -1730,7 +1955,21 @@ const Screen kScreens[] = {
     // The same results with each other medal, and without one.
     {"results_silver", [](ScreenGallery& g) { g.ShowResults(2); }},
     {"results_bronze", [](ScreenGallery& g) { g.ShowResults(3); }},
-    {"results_no_medal", [](ScreenGallery& g) { g.ShowResults(0); }},
+    {"results_no_medal",
+     [](ScreenGallery& g)
+     {
+         g.ShowResults(0);
+         // Nothing extra won reads in the plain colour, not the bonus green.
+         cGameObject* bonus = gResultsWindow.load()->childList->FindByPath("window_results/line_2/bonus");
+         ASSERT_NE(bonus, nullptr);
+         ASSERT_EQ(StoredText(*bonus), u"+0");
+         float red = 0.0f;
+         float green = 0.0f;
+         float blue = 0.0f;
+         g.InkColour(*bonus, red, green, blue);
+         EXPECT_LT(green, std::min(red, blue) * 1.2f)
+             << "\"+0\" is drawn in " << red << ", " << green << ", " << blue;
+     }},
     {"in_game_options",
      [](ScreenGallery& g)
      {
@@ -1906,7 +2145,8 @@ const Screen kScreens[] = {
          g.HoverAndWait("game_panel/back_1/bag_icon/bag");
          ASSERT_NE(GamePanel()->hintManager->shownPopup, nullptr);
      }},
-    // A tourist drowning off location1's beach, above the panel.
+    // A tourist drowning off location1's beach, above the panel, while a
+    // hotel's ghost follows the pointer under where the tip opens.
     {"level1_drowning",
      [](ScreenGallery& g)
      {
@@ -1914,6 +2154,12 @@ const Screen kScreens[] = {
          cLevel* level = g.game->currentLevel;
          ASSERT_NE(level, nullptr);
          ASSERT_EQ(level->GetName(), "location1");
+         cGamePanel* panel = GamePanel();
+         g.ClickOn(panel, "button_0");
+         g.ClickOn(panel, "page_0/hotel_button_0");
+         g.Hover(380.0f, 428.0f);
+         g.Frames(2);
+         ASSERT_NE(panel->construction.mode, cConstructionController::kModeNone);
          level->OnTouristDrown();
          cGameObject* swimmer = level->CurrentSwimmer();
          ASSERT_NE(swimmer, nullptr);
@@ -1931,12 +2177,48 @@ const Screen kScreens[] = {
      {
          cLevel* level = g.game->currentLevel;
          ASSERT_NO_FATAL_FAILURE(g.CloseLevelDialog(level));
+         // The ghost given up.
+         g.RightClick(kAsideX, kAsideY);
+         ASSERT_EQ(GamePanel()->construction.mode, cConstructionController::kModeNone);
          ASSERT_TRUE(level->CurrentSwimmer()->state.visible);
          g.Frames(20);
+     }},
+    // The question over the swimmer and the broken kiosk: the window is in
+    // front of both.
+    {"demolish_question_over_swimmer",
+     [](ScreenGallery& g)
+     {
+         cLevel* level = g.game->currentLevel;
+         cGameObject* swimmer = level->CurrentSwimmer();
+         ASSERT_TRUE(swimmer->state.visible);
+         // Along its row of the sea to where the window's panel will lie (a
+         // drowning picks its cell at random).
+         Matrix4 world = swimmer->transform.world;
+         world._41 = 600.0f;
+         swimmer->transform.SetWorldMatrix(world);
+         swimmer->UpdateWorld(true, true);
+         g.Frame();
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(g.ScreenPoint(swimmer->childList->FindByPath("tourist/click_area"), x, y));
+         ASSERT_TRUE(x > 272 && x < 752 && y > 124 && y < 644) << "the swimmer is at " << x << ", " << y;
+         auto* hotel = BuildingOn<cHotel>(5, 5);
+         ASSERT_NE(hotel, nullptr);
+         g.ClickOn(hotel);
+         ASSERT_TRUE(g.Until([] { return GamePanel()->currentPage == 6; }));
+         // The box where the front end leaves it, as in a run whose level
+         // has asked nothing else yet.
+         yesNoMessageBox->transform.SetLocalMatrix(Matrix4());
+         g.ClickOn(GamePanel(), "page_6/building/remove");
+         ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
      }},
     {"level1_rescue",
      [](ScreenGallery& g)
      {
+         // The hotel stays.
+         g.ClickOn(yesNoMessageBox, "window_profile_small/no");
+         ASSERT_TRUE(g.Until([] { return !yesNoMessageBox->state.visible; }));
+         cBuilding::CloseBuildingMenu();
          cLevel* level = g.game->currentLevel;
          // The reward would reach the money goal, and the guests coming
          // meanwhile the guests' goal, and end the level.
@@ -1977,7 +2259,11 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.ScreenPoint(hotel, x, y));
          g.Hover(static_cast<float>(x), kScreenHeight - static_cast<float>(y));
          ASSERT_TRUE(g.UntilWorking(hotel->popup, 4.0f));
-         ASSERT_TRUE(g.UntilWorking(ShowGoldResults(g)));
+         cResultsWindow* results = ShowGoldResults(g);
+         ASSERT_TRUE(g.UntilWorking(results));
+         // Its lines all shown at once, none caught in its fade.
+         g.Click(kAsideX, kAsideY);
+         ASSERT_TRUE(g.Until([results] { return results->stage >= 6; }));
          // Over the window, and taken while no money float fades on the panel.
          ASSERT_TRUE(g.Until(
              [&g, level] {

@@ -112,6 +112,31 @@ TEST(ModelWriter, APanelMapsTheAtlasCellItNames)
     }
 }
 
+// A bar's quad starts at its origin, so scaling its x fills it from the left.
+TEST(ModelWriter, APanelFromTheLeftStartsAtItsOrigin)
+{
+    TempFolder folder;
+    std::string messages;
+    ASSERT_EQ(
+        RunWriter(folder, MODEL_WRITER, MODEL_LIST, "panel bar 60 8 origin=left texture=tex_bar", messages),
+        0)
+        << messages;
+    const std::vector<uint8_t> bytes = ReadFileBytes(folder.path + "/out/bar.model");
+    ModelFileData model;
+    ASSERT_TRUE(ReadModelFile(bytes.data(), bytes.size(), model, "bar"));
+    EXPECT_FLOAT_EQ(model.bounds.min.x, 0.0f);
+    EXPECT_FLOAT_EQ(model.bounds.max.x, 60.0f);
+    EXPECT_FLOAT_EQ(model.bounds.min.y, -4.0f);
+    const std::vector<ModelToolVertex> vertices = GetToolVertices(model);
+    ASSERT_EQ(vertices.size(), 4u);
+    for (const ModelToolVertex& vertex : vertices)
+    {
+        // The whole texture still maps across it, left to right.
+        EXPECT_FLOAT_EQ(vertex.u, vertex.position.x < 30.0f ? 0.0f : 1.0f);
+        EXPECT_TRUE(vertex.position.x == 0.0f || vertex.position.x == 60.0f) << vertex.position.x;
+    }
+}
+
 TEST(SoundWriter, OneLineOfTheListAddsASound)
 {
     TempFolder folder;
@@ -198,6 +223,7 @@ TEST(DataWriters, ABadLineStopsTheWriterAndNamesTheLine)
         {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=4,0", "at=C,R must name a whole cell"},
         {MODEL_WRITER, MODEL_LIST, "panel tile 40 40 cell=0.25,0.25 at=1.5,0",
          "at=C,R must name a whole cell"},
+        {MODEL_WRITER, MODEL_LIST, "panel bar 60 8 origin=right", "origin= is \"centre\" or \"left\""},
         {SOUND_WRITER, SOUND_LIST, "sound beep | tone freq=high len=1", "part 1: freq=high is not a number"},
         {SOUND_WRITER, SOUND_LIST, "sound beep", "at least one part"},
         {SOUND_WRITER, SOUND_LIST, "sound beep | notes step=0.1 C4 H4", "\"H4\" is not a note"},

@@ -20,9 +20,9 @@ using gui_test::GuiTest;
 
 constexpr uint8_t kKeyNumpadEnter = 0x9C;
 
-// Button centres on the GUI screen: the panel at (512, 384), the buttons
+// Button centres on the GUI screen: the panel at (512, 488), the buttons
 // 180 below it, single ones in the middle, pairs 110 to either side.
-constexpr float kButtonY = 204.0f;
+constexpr float kButtonY = 308.0f;
 constexpr float kSingleX = 512.0f;
 constexpr float kLeftX = 402.0f;
 constexpr float kRightX = 622.0f;

@@ -25,12 +25,12 @@ namespace
 
 using gui_test::GuiTest;
 
-// The menu panel at (512, 384): rows 60 apart from 150 above it, the four
+// The menu panel at (512, 488): rows 60 apart from 150 above it, the four
 // buttons 180 below it, 110 apart; the boxes' buttons 110 to either side.
 constexpr float kRowX = 512.0f;
-constexpr float kFirstRowY = 534.0f;
+constexpr float kFirstRowY = 638.0f;
 constexpr float kRowStep = 60.0f;
-constexpr float kButtonY = 204.0f;
+constexpr float kButtonY = 308.0f;
 constexpr float kCreateX = 347.0f;
 constexpr float kRenameX = 457.0f;
 constexpr float kDeleteX = 567.0f;
