@@ -419,10 +419,12 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 
 // A picture a text must keep off: an icon, a medal or cup, an emblem, a
-// mini-game's object or picture, an avatar, the swimmer, the helicopter.
+// mini-game's object or picture, an avatar, an island's prop, the swimmer,
+// the helicopter.
 bool IsImageModel(const std::string& model)
 {
-    for (const char* prefix : {"icon_", "medal_", "cup_", "emblem_", "find_", "beach_", "card_", "q_avatar"})
+    for (const char* prefix :
+         {"icon_", "medal_", "cup_", "emblem_", "find_", "beach_", "card_", "q_avatar", "prop_"})
     {
         if (StartsWith(model, prefix))
         {
@@ -1228,6 +1230,105 @@ cResultsWindow* ShowGoldResults(ScreenGallery&)
     return results;
 }
 
+// The mean colour of an image's pixels in a rectangle of the GUI screen.
+struct Mean
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+};
+
+Mean MeanColour(const gfx::test::Image& image, const Rect& rect)
+{
+    Mean mean;
+    int count = 0;
+    for (int y = static_cast<int>(kScreenHeight - rect.y2); y < static_cast<int>(kScreenHeight - rect.y1);
+         ++y)
+    {
+        for (int x = static_cast<int>(rect.x1); x < static_cast<int>(rect.x2); ++x)
+        {
+            const uint32_t argb = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            mean.r += static_cast<float>((argb >> 16) & 0xFFu);
+            mean.g += static_cast<float>((argb >> 8) & 0xFFu);
+            mean.b += static_cast<float>(argb & 0xFFu);
+            ++count;
+        }
+    }
+    if (count > 0)
+    {
+        mean = {mean.r / static_cast<float>(count), mean.g / static_cast<float>(count),
+                mean.b / static_cast<float>(count)};
+    }
+    return mean;
+}
+
+bool IsSea(const Mean& c)
+{
+    return c.b > c.r + 40.0f && c.b > c.g;
+}
+bool IsSand(const Mean& c)
+{
+    return c.r > 170.0f && c.g > 140.0f && c.r > c.b + 40.0f;
+}
+bool IsGrass(const Mean& c)
+{
+    return c.g > c.r + 25.0f && c.g > c.b + 25.0f;
+}
+
+// The running level's island is a place, not a rectangle: the sea shows at
+// the corners of its picture, and down from its top edge the coast's sand
+// comes before the grass.
+void ExpectIslandIsAPlace(ScreenGallery& g, const std::string& screen)
+{
+    cLevel* level = g.game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    const cGameObject* island = level->childList->FindChild("island");
+    ASSERT_NE(island, nullptr) << screen;
+    const Rect box = WorldRect(island->transform.localBounds, island->transform.world);
+    const gfx::test::Image scene = g.DrawScene();
+    const float inset = 2.0f;
+    for (const auto& [x, y] :
+         {std::pair{box.x1 + inset, box.y1 + inset}, std::pair{box.x2 - inset, box.y1 + inset},
+          std::pair{box.x1 + inset, box.y2 - inset}, std::pair{box.x2 - inset, box.y2 - inset}})
+    {
+        const Mean corner = MeanColour(scene, Rect{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f});
+        EXPECT_TRUE(IsSea(corner)) << screen << ": the island's corner (" << x << ", " << y << ") is "
+                                   << corner.r << ", " << corner.g << ", " << corner.b << ", not the sea";
+    }
+    // Down a column clear of the props, from the picture's top edge.
+    const float column = 400.0f;
+    bool sand = false;
+    bool grass = false;
+    for (float y = std::min(box.y2, kScreenHeight) - 1.0f; y > box.y1 && !grass; y -= 1.0f)
+    {
+        const Mean here = MeanColour(scene, Rect{column, y - 1.0f, column + 2.0f, y});
+        sand = sand || IsSand(here);
+        grass = IsGrass(here);
+    }
+    EXPECT_TRUE(grass) << screen << ": no grass down the island at x " << column;
+    EXPECT_TRUE(sand) << screen << ": no beach between the sea and the grass at x " << column;
+}
+
+// A building is drawn as one: its roof's colour is not its walls'.
+void ExpectRoofOverWalls(ScreenGallery& g, const cGameObject* building, const std::string& screen)
+{
+    ASSERT_NE(building, nullptr) << screen;
+    const cGameObject* house = building->childList->FindByPath("parent/house");
+    ASSERT_NE(house, nullptr) << screen;
+    const Rect box = WorldRect(house->transform.localBounds, house->transform.world);
+    const float height = box.y2 - box.y1;
+    const gfx::test::Image scene = g.DrawScene();
+    const Mean roof =
+        MeanColour(scene, Rect{box.x1, box.y2 - height * 0.35f, box.x2, box.y2 - height * 0.1f});
+    const Mean walls =
+        MeanColour(scene, Rect{box.x1, box.y1 + height * 0.1f, box.x2, box.y1 + height * 0.45f});
+    const float apart =
+        std::max({std::abs(roof.r - walls.r), std::abs(roof.g - walls.g), std::abs(roof.b - walls.b)});
+    EXPECT_GT(apart, 40.0f) << screen << ": " << Describe(*building) << "'s roof " << roof.r << ", " << roof.g
+                            << ", " << roof.b << " and walls " << walls.r << ", " << walls.g << ", "
+                            << walls.b << " are one colour";
+}
+
 struct Screen
 {
     const char* name;
@@ -1510,7 +1611,12 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
          ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
-    {"level_panel", [](ScreenGallery& g) { g.CloseGoals(); }},
+    {"level_panel",
+     [](ScreenGallery& g)
+     {
+         g.CloseGoals();
+         ExpectIslandIsAPlace(g, "level_panel");
+     }},
     // The level panel's pages by their tabs; the selected building's page has
     // no tab of its own look and is shown as selecting a building shows it.
     {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_1"); }},
@@ -1603,6 +1709,7 @@ const Screen kScreens[] = {
          auto* building = dynamic_cast<cBuilding*>(hotel);
          ASSERT_TRUE(g.Until([building] { return building->buildState == kBuildingWorking; }, 30.0f));
          g.Frames(30);
+         ExpectRoofOverWalls(g, building, "level_hotel_built");
      }},
     // An owned support building selected: its information, no actions.
     {"level_support_page_6",
@@ -2013,6 +2120,7 @@ const Screen kScreens[] = {
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
+         ExpectIslandIsAPlace(g, "level_helicopter");
      }},
     {"level_scripted_buttons",
      [](ScreenGallery& g)
