@@ -1309,6 +1309,41 @@ void ExpectIslandIsAPlace(ScreenGallery& g, const std::string& screen)
     EXPECT_TRUE(sand) << screen << ": no beach between the sea and the grass at x " << column;
 }
 
+// The world map's locations are small islands in the sea, not squares:
+// each level button leaves the corners of its picture to what lies behind.
+void ExpectLocationsAreIslands(ScreenGallery& g, const std::string& screen)
+{
+    for (const char* name : {"location1", "location2"})
+    {
+        cGameObject* location =
+            WorldMap()->childList->FindByPath(std::string("zoom_parent/zoom_parent_scale/") + name);
+        ASSERT_NE(location, nullptr) << screen << ": " << name;
+        const Rect box = WorldRect(location->transform.localBounds, location->transform.world);
+        // The button's own model alone: its glow and title stay out of both.
+        const std::vector<cGameObject*> parts = location->GetChildren();
+        for (cGameObject* part : parts)
+        {
+            part->suppressDraw = true;
+        }
+        const gfx::test::Image with = g.DrawScene();
+        location->suppressDraw = true;
+        const gfx::test::Image without = g.DrawScene();
+        location->suppressDraw = false;
+        for (cGameObject* part : parts)
+        {
+            part->suppressDraw = false;
+        }
+        for (const auto& [x, y] :
+             {std::pair{box.x1 + 2.0f, box.y1 + 2.0f}, std::pair{box.x2 - 2.0f, box.y2 - 2.0f}})
+        {
+            const auto px = static_cast<uint32_t>(x);
+            const auto py = static_cast<uint32_t>(kScreenHeight - y);
+            EXPECT_LE(gfx::test::ColorDelta(with.At(px, py), without.At(px, py), false), 8u)
+                << screen << ": " << name << " draws its corner (" << x << ", " << y << ")";
+        }
+    }
+}
+
 // A building is drawn as one: its roof's colour is not its walls'.
 void ExpectRoofOverWalls(ScreenGallery& g, const cGameObject* building, const std::string& screen)
 {
@@ -1489,6 +1524,7 @@ const Screen kScreens[] = {
          cWindow* bubble = g.Window("common_r");
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
+         ExpectLocationsAreIslands(g, "world_map_open");
      }},
     // The sea route's buy button with its price bubble, the points short.
     {"world_map_route_bubble",
