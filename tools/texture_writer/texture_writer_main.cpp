@@ -515,6 +515,19 @@ Rgba HouseTexel(const HousePicture& house, float u, float v, uint32_t x, uint32_
         c = Over(c, Shade(stone, 0.7f),
                  edge * std::clamp(1.5f + RoundBoxDistance(px, py, box, 5.0f), 0.0f, 1.0f));
     }
+    else if (house.style == "lighthouse")
+    {
+        // A white tower with red bands under its lit lamp, on a 24 x 24 grid.
+        const Rgba red{0.85f, 0.15f, 0.15f, 1.0f};
+        const float tower = InTrapezoid(px, py, 8, 23, 9.5f, 14.5f, 7.5f, 16.5f);
+        const bool band = (py > 11.0f && py < 14.0f) || (py > 17.5f && py < 20.5f);
+        c = Over(c, band ? red : Rgba{0.97f, 0.97f, 0.95f, 1.0f}, tower);
+        c = Over(c, Rgba{0.0f, 0.0f, 0.0f, 0.25f}, tower * (px > 13.0f ? 1.0f : 0.0f));
+        c = Over(c, Rgba{1.0f, 0.95f, 0.55f, 0.6f}, InDisc(px, py, 12, 5.5f, 5.5f));
+        c = Over(c, Rgba{1.0f, 0.92f, 0.35f, 1.0f}, InBox(px, py, 9.5f, 4, 14.5f, 7.5f));
+        c = Over(c, Rgba{0.2f, 0.2f, 0.25f, 1.0f}, InBox(px, py, 8, 7.5f, 16, 8.8f));
+        c = Over(c, red, InTrapezoid(px, py, 1, 4, 11.5f, 12.5f, 8.5f, 15.5f));
+    }
     else if (house.style == "scaffold")
     {
         // A building site: a timber frame with crossed braces on bare ground.
@@ -700,7 +713,7 @@ bool ListedPainter(const cAssetFields& fields, const std::string& kind, uint32_t
             return false;
         }
         const std::string styles[] = {"hut",   "inn",  "kiosk",    "park", "depot",
-                                      "guard", "plot", "scaffold", "lot"};
+                                      "guard", "plot", "scaffold", "lot",  "lighthouse"};
         if (std::find(std::begin(styles), std::end(styles), house.style) == std::end(styles))
         {
             problem = "style=" + house.style + " is not a house";

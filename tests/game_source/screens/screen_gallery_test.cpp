@@ -1344,6 +1344,15 @@ void ExpectLocationsAreIslands(ScreenGallery& g, const std::string& screen)
     }
 }
 
+// A notice or a question of a few lines gets a box of its size, not one
+// for a whole form.
+void ExpectBoxFitsItsText(const cWindow* box, const std::string& screen)
+{
+    const Rect panel = PanelOf(box);
+    EXPECT_LE(panel.y2 - panel.y1, 300.0f) << screen << ": the box is " << panel.Text();
+    EXPECT_LE(panel.x2 - panel.x1, 480.0f) << screen << ": the box is " << panel.Text();
+}
+
 // A building is drawn as one: its roof's colour is not its walls'.
 void ExpectRoofOverWalls(ScreenGallery& g, const cGameObject* building, const std::string& screen)
 {
@@ -1404,6 +1413,7 @@ const Screen kScreens[] = {
          // Cancelling the first name asks whether to quit.
          g.PressKey(plat::kKeyEscape, 1);
          ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+         ExpectBoxFitsItsText(yesNoMessageBox, "quit_question");
      }},
     {"main_menu_player",
      [](ScreenGallery& g)
@@ -1441,6 +1451,7 @@ const Screen kScreens[] = {
          g.PressKey(plat::kKeyA, 1, "Ann");
          g.PressKey(plat::kKeyEnter, 1);
          ASSERT_TRUE(g.UntilWorking(okMessageBox));
+         ExpectBoxFitsItsText(okMessageBox, "ok_box");
      }},
     {"options",
      [](ScreenGallery& g)
