@@ -59,7 +59,7 @@ constexpr float kStep = GameHarness::kStep;
 constexpr float kRoadSpeed = 150.0f;
 // Where the Yes/No box's yes button is on the screen.
 constexpr float kYesX = 402.0f;
-constexpr float kYesY = 204.0f;
+constexpr float kYesY = 300.0f;
 
 const char* const kScript = R"(
 calls = ""
