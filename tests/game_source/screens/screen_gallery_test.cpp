@@ -960,9 +960,25 @@ public:
         CheckTextsKeepOffImages(screen, seen, images, others);
         if (modal != nullptr)
         {
+            CheckTitleStyle(screen, *modal, texts);
             CheckNothingCut(screen, *modal, modalBox, texts);
             CheckOwnPixels(screen, *modal, modalBox);
             CheckNothingOver(screen, *modal);
+        }
+    }
+
+    // Every window and message box titles in one style: the large font.
+    static void CheckTitleStyle(const std::string& screen, const cWindow& modal,
+                                const std::vector<ShownText>& texts)
+    {
+        for (const ShownText& text : texts)
+        {
+            const std::string& name = text.object->GetName();
+            if (IsWithin(text.object, &modal) && (name == "title" || name == "text_title"))
+            {
+                EXPECT_GE(GlyphHeight(*text.object), kTitleGlyphHeight)
+                    << screen << ": " << Describe(*text.object) << " is not in the title style";
+            }
         }
     }
 
