@@ -1,12 +1,12 @@
 <scenes>
-	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the paved lot of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished building: the "house", its picture, beside it the sale sign "sales" with its "buy" button and the hover "glow", which keep their own colours), the selection "light", the offer's "cost", the "not_owned" sign (a key, shown while the player does not own the building) and the offer's price "cost" on its plate right under the "buy" sign, the two one sign, and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
+	<!-- One node per building type, built as "buildings/" + the type name; also the construction ghosts. Each node is the paved lot of its footprint in world units (40 a cell), centred on its origin: its model gives the footprint and the hover test. Its children: "builds" (the scaffold while under construction), "parent" (the finished building: the "house", its picture, beside it the sale sign "sales" with its "buy" button and the hover "glow", a light lot behind the house, which keep their own colours), the selection "light", the offer's "cost", the "not_owned" sign (a key, shown while the player does not own the building) and the offer's price "cost" on its plate right under the "buy" sign, the two one sign, and "pb", where job bars and the sale effect stand. Earning buildings add the breakdown sign "parent/repair", the upgrade stars "info/level_1..3", the income coin "income" and the "beach" sign; hotels their free places "no_tourist" and the highlight "parent/area"; income buildings their catchment per level "range_0..3", support buildings their "range" (all hidden until the code shows them). Motions go on children, never on a node itself. Colours are written alpha first: "a r g b". -->
 	<resource name="buildings" type="scene_resource">
 		<geometry name="hotel_button_0" model="lot_80x80" filter="true">
 			<geometry name="emblem" model="emblem_hut" local="1 0 0 0 1 0 0 0 1 0 -8 -0.5" />
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_hut" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 26 -2">
@@ -42,7 +42,7 @@
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_inn" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<geometry name="area" model="bld_pad_80x80" color="0.55 1 1 0.3" local="1.12 0 0 0 1.12 0 0 0 1 0 0 0.5" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 26 -2">
@@ -78,7 +78,7 @@
 			<geometry name="builds" model="bld_scaffold_80x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_kiosk" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_80x80" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<geometry name="repair" model="icon_repair" local="1 0 0 0 1 0 0 0 1 28 6 -2" visible="false" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 26 -2">
 					<button name="buy" model="sale_sign_64x22"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
@@ -124,7 +124,7 @@
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_park" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 12 -2">
 					<button name="buy" model="sale_sign_64x22"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
@@ -144,7 +144,7 @@
 			<geometry name="builds" model="bld_scaffold_40x40" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_depot" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 12 -2">
 					<button name="buy" model="sale_sign_64x22"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
@@ -167,7 +167,7 @@
 			<geometry name="builds" model="bld_scaffold_40x80" local="1 0 0 0 1 0 0 0 1 0 0 -1" filter="true" />
 			<object name="parent" local="1 0 0 0 1 0 0 0 1 0 0 -1">
 				<geometry name="house" model="house_guard" color="1 1 1 1" filter="true" />
-				<geometry name="glow" model="bld_house_40x80" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_40x80" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 26 -2">
 					<button name="buy" model="sale_sign_64x22"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
@@ -218,7 +218,7 @@
 				<geometry name="gallery" model="lighthouse_gallery" color="1 0.2 0.2 0.25" local="1 0 0 0 1 0 0 0 1 0 20 -0.1" />
 				<geometry name="lamp" model="lighthouse_lamp" color="1 1 0.9 0.3" local="1 0 0 0 1 0 0 0 1 0 26 -0.1" />
 				<geometry name="roof" model="lighthouse_roof" color="1 0.7 0.1 0.1" local="1 0 0 0 1 0 0 0 1 0 33 -0.1" />
-				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.08 0 0 0 1.08 0 0 0 1 0 0 -0.5" />
+				<geometry name="glow" model="bld_house_40x40" color="0.35 1 1 1" local="1.14 0 0 0 1.14 0 0 0 1 0 0 0.5" />
 				<object name="sales" local="1 0 0 0 1 0 0 0 1 0 12 -2">
 					<button name="buy" model="sale_sign_64x22"><text name="label" model="text_box_48x32" font_id="0" alignment="cc" text_id="menu_buy" color="1 0.15 0.1 0.05" local="1 0 0 0 1 0 0 0 1 0 0 -1" /></button>
 				</object>
