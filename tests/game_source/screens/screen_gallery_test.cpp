@@ -1369,6 +1369,33 @@ void ExpectBoxFitsItsText(const cWindow* box, const std::string& screen)
     EXPECT_LE(panel.x2 - panel.x1, 480.0f) << screen << ": the box is " << panel.Text();
 }
 
+// The lighthouse goal's icon is the tower with its red bands, not a bulb.
+void ExpectLighthouseIconIsTheTower(ScreenGallery& g, const cGameObject& window, const std::string& screen)
+{
+    std::vector<ShownImage> images;
+    std::vector<ShownImage> others;
+    CollectModels(window, images, others);
+    const auto icon = std::find_if(images.begin(), images.end(),
+                                   [](const ShownImage& image) { return image.model == "icon_lighthouse"; });
+    ASSERT_NE(icon, images.end()) << screen << ": no lighthouse goal shown";
+    const gfx::test::Image scene = g.DrawScene();
+    int red = 0;
+    for (int y = static_cast<int>(kScreenHeight - icon->rect.y2);
+         y < static_cast<int>(kScreenHeight - icon->rect.y1); ++y)
+    {
+        for (int x = static_cast<int>(icon->rect.x1); x < static_cast<int>(icon->rect.x2); ++x)
+        {
+            const uint32_t argb = scene.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const int r = static_cast<int>((argb >> 16) & 0xFFu);
+            const int gr = static_cast<int>((argb >> 8) & 0xFFu);
+            const int b = static_cast<int>(argb & 0xFFu);
+            red += r > 150 && r > gr + 90 && r > b + 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(red, 12) << screen << ": the lighthouse goal's icon shows " << red
+                       << " red pixels of its bands";
+}
+
 // A building is drawn as one: its roof's colour is not its walls'.
 void ExpectRoofOverWalls(ScreenGallery& g, const cGameObject* building, const std::string& screen)
 {
@@ -2153,6 +2180,7 @@ const Screen kScreens[] = {
          ASSERT_EQ(level->GetName(), "location2");
          ASSERT_TRUE(g.UntilWorking(level));
          ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
+         ExpectLighthouseIconIsTheTower(g, *GamePanel()->goals.window, "level2_start_goals");
      }},
     {"level_message_window",
      [](ScreenGallery& g)
