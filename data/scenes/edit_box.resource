@@ -6,7 +6,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="text_title" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
+			<text name="text_title" model="text_box_480x48" font_id="1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<text name="text_window" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
 			<geometry name="field" model="text_box_240x32" local="1 0 0 0 1 0 0 0 1 0 20 -0.5" />
 			<editbox name="edit_box" model="btn_240x48" font_id="0" max_length="16" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 20 -1" />

@@ -6,7 +6,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="title" model="text_box_480x48" font_id="0" alignment="cc" text_id="igo_title" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="igo_title" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
 			<button name="restart" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 110 -1">
 				<text name="label" model="btn_240x48" font_id="0" alignment="cc" text_id="igo_restart" local="1 0 0 0 1 0 0 0 1 0 0 -1" />
 			</button>

@@ -1,15 +1,14 @@
 <scenes>
 	<!-- The notice box: a title, a text and one OK button on a small panel, faded in and out. The boxes sit in front of every other window (z 100, the players window at 120, the main menu at 195); the panel has two layers, so that nothing behind shows through. -->
 	<resource name="mb_ok" type="scene_resource">
-		<!-- Its lower edge at the in-level panel's top, and over the main menu's title and welcome line: no text behind is cut by its edge. -->
-		<geometry name="window_profile_small" model="panel_options" local="1 0 0 0 1 0 0 0 1 512 488 100" motion="window_fade">
+		<geometry name="window_profile_small" model="panel_message" local="1 0 0 0 1 0 0 0 1 512 384 100" motion="window_fade">
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
-			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="text_title" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 200 -1" />
-			<text name="text_window" model="text_box_480x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 100 -1" />
-			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -180 -1" />
-			<text name="label_ok" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 -180 -2" />
+			<geometry name="backing" model="panel_message" local="1 0 0 0 1 0 0 0 1 0 0 1" />
+			<text name="text_title" model="text_box_480x48" font_id="1" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 96 -1" />
+			<text name="text_window" model="text_box_400x96" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 20 -1" />
+			<button name="ok" model="btn_240x48" local="1 0 0 0 1 0 0 0 1 0 -84 -1" />
+			<text name="label_ok" model="btn_240x48" font_id="0" alignment="cc" text_id="btn_ok" local="1 0 0 0 1 0 0 0 1 0 -84 -2" />
 		</geometry>
 		<!-- Behind the panel, the screen dimmed: nothing behind reads as part of the window. -->
 		<geometry name="dim" model="quad" color="0.5 0 0 0" local="1024 0 0 0 768 0 0 0 1 512 384 102" />

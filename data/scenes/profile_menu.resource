@@ -6,7 +6,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="title" model="text_box_480x48" font_id="0" alignment="cc" text_id="users_title" local="1 0 0 0 1 0 0 0 1 0 215 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="users_title" local="1 0 0 0 1 0 0 0 1 0 215 -1" />
 			<menu_item name="user_text_0" model="btn_240x48" font_id="0" alignment="cc" local="1 0 0 0 1 0 0 0 1 0 150 -1">
 				<icon_switcher name="logo" local="0.5 0 0 0 0.5 0 0 0 1 -150 0 -1">
 					<geometry name="logo_1" model="q_avatar_96_1" />

@@ -55,6 +55,8 @@
 			<text name="money" model="text_box_480x48" font_id="0" alignment="cc" color="1 0.75 1 0.7" motion="rescue_reward">
 				<add_motion name="income_tourist" first="0" last="2" length="2" loop="0" />
 				<geometry name="icon" model="icon_money" local="1 0 0 0 1 0 0 0 1 -44 0 -0.5" />
+				<!-- Dark under the words, which rise over the coast's sand. -->
+				<geometry name="plate" model="popup_back_112x32" local="0.86 0 0 0 0.86 0 0 0 1 -12 0 0.5" />
 			</text>
 		</object>
 	</resource>

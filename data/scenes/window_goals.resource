@@ -6,7 +6,7 @@
 			<add_motion name="appear" first="0" last="0.25" length="0.25" loop="0" />
 			<add_motion name="disappear" first="0.25" last="0.5" length="0.25" loop="0" />
 			<geometry name="backing" model="panel_options" local="1 0 0 0 1 0 0 0 1 0 0 1" />
-			<text name="title" model="text_box_480x48" font_id="0" alignment="cc" text_id="goals_title" local="1 0 0 0 1 0 0 0 1 0 220 -1" />
+			<text name="title" model="text_box_480x48" font_id="1" alignment="cc" text_id="goals_title" local="1 0 0 0 1 0 0 0 1 0 220 -1" />
 			<object name="task_1" local="1 0 0 0 1 0 0 0 1 0 150 -1">
 				<text name="goal" model="text_box_240x32" font_id="0" alignment="lc" local="1 0 0 0 1 0 0 0 1 -100 0 -1" />
 				<object name="goal_icon" local="1 0 0 0 1 0 0 0 1 85 0 0">

@@ -4,6 +4,7 @@
 // (RGBA PNG, drawn from formulas so every build writes the same bytes),
 // sounds/ short 16-bit mono PCM WAV blips. See gui_assets.txt for the kinds.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,122 @@ Rgba AvatarTexel(int x, int y, int picture)
     return backs[picture];
 }
 
+// A location of the world map: a small island in its shallows, with a palm
+// and a hut, on clear sea. One cell of the level button's sheet; the state
+// 0..6 (normal, hovered, pressed, passed, disabled, passed hovered, passed
+// pressed) lights, darkens or greys it, and a passed one flies a flag.
+Rgba LocationTexel(int x, int y, int cellWidth, int cellHeight)
+{
+    const int state = (y / cellHeight) * 4 + x / cellWidth;
+    if (state == 7)
+    {
+        return {0, 0, 0, 0};
+    }
+    const bool pressed = state == 2 || state == 6;
+    const float px = static_cast<float>(x % cellWidth) + 0.5f;
+    const float py = static_cast<float>(y % cellHeight) + 0.5f - (pressed ? 1.0f : 0.0f);
+    const float w = static_cast<float>(cellWidth);
+    const float h = static_cast<float>(cellHeight);
+    const float cx = w * 0.5f;
+    const float cy = h * 0.56f;
+    struct Colour
+    {
+        float r, g, b, a;
+    };
+    Colour c{0.0f, 0.0f, 0.0f, 0.0f};
+    const auto over = [&c](Colour top, float coverage)
+    {
+        const float a = std::clamp(top.a * coverage, 0.0f, 1.0f);
+        const float out = a + c.a * (1.0f - a);
+        if (out > 0.0f)
+        {
+            c.r = (top.r * a + c.r * c.a * (1.0f - a)) / out;
+            c.g = (top.g * a + c.g * c.a * (1.0f - a)) / out;
+            c.b = (top.b * a + c.b * c.a * (1.0f - a)) / out;
+        }
+        c.a = out;
+    };
+    // Distance outside an ellipse, in pixels of its smaller radius, soft over one pixel.
+    const auto ellipse = [&](float ex, float ey, float rx, float ry, float wobble)
+    {
+        const float dx = (px - ex) / rx;
+        const float dy = (py - ey) / ry;
+        const float angle = std::atan2(dy, dx);
+        const float edge =
+            1.0f + wobble * (std::sin(angle * 5.0f + 0.8f) * 0.6f + std::sin(angle * 3.0f) * 0.4f);
+        return std::clamp((edge - std::sqrt(dx * dx + dy * dy)) * std::min(rx, ry) + 0.5f, 0.0f, 1.0f);
+    };
+    const float shallow =
+        std::clamp(1.0f - std::hypot((px - cx) / (w * 0.47f), (py - cy) / (h * 0.42f)), 0.0f, 1.0f);
+    over({0.45f, 0.85f, 0.88f, 0.8f}, std::min(1.0f, shallow * 2.5f));
+    over({0.96f, 0.90f, 0.66f, 1.0f}, ellipse(cx, cy, w * 0.36f, h * 0.30f, 0.06f));
+    over({0.42f, 0.72f, 0.32f, 1.0f}, ellipse(cx, cy - 2.0f, w * 0.28f, h * 0.21f, 0.08f));
+    over({0.32f, 0.60f, 0.26f, 1.0f}, ellipse(cx + w * 0.08f, cy - 3.0f, w * 0.1f, h * 0.08f, 0.1f));
+    // The hut: walls under a red roof.
+    const float hx = cx - w * 0.13f;
+    const float hy = cy - 1.0f;
+    over({0.95f, 0.90f, 0.80f, 1.0f},
+         px > hx - 6.0f && px < hx + 6.0f && py > hy - 2.0f && py < hy + 6.0f ? 1.0f : 0.0f);
+    over({0.45f, 0.28f, 0.16f, 1.0f},
+         px > hx - 1.5f && px < hx + 1.5f && py > hy + 1.0f && py < hy + 6.0f ? 1.0f : 0.0f);
+    const float roof = (py - (hy - 8.0f)) / 6.0f;
+    over({0.82f, 0.30f, 0.22f, 1.0f},
+         roof >= 0.0f && roof <= 1.0f && std::abs(px - hx) < 1.0f + roof * 7.5f ? 1.0f : 0.0f);
+    // The palm: a bent trunk and five fronds.
+    const float tx = cx + w * 0.16f;
+    const float top = cy - h * 0.36f;
+    for (int step = 0; step <= 20; ++step)
+    {
+        const float t = static_cast<float>(step) / 20.0f;
+        const float sx = tx + 3.0f * t * t;
+        const float sy = cy + 2.0f + (top - cy - 2.0f) * t;
+        over({0.55f, 0.38f, 0.20f, 1.0f}, std::clamp(1.6f - std::hypot(px - sx, py - sy), 0.0f, 1.0f));
+    }
+    for (int frond = 0; frond < 5; ++frond)
+    {
+        const float angle = -2.6f + 0.55f * static_cast<float>(frond);
+        const float fx = tx + 3.0f + std::cos(angle) * 7.0f;
+        const float fy = top + std::sin(angle) * 4.0f + 2.0f;
+        const float dx = px - fx;
+        const float dy = py - fy;
+        const float along = dx * std::cos(angle) + dy * std::sin(angle);
+        const float across = -dx * std::sin(angle) + dy * std::cos(angle);
+        over({0.16f, 0.52f, 0.20f, 1.0f},
+             std::clamp(1.0f - (along * along / 49.0f + across * across / 4.0f), 0.0f, 1.0f) * 3.0f);
+    }
+    if (state == 3 || state == 5 || state == 6)
+    {
+        const float fx = cx + 2.0f;
+        const float fy = cy - h * 0.42f;
+        over({0.25f, 0.20f, 0.15f, 1.0f},
+             px > fx - 0.6f && px < fx + 0.6f && py > fy && py < fy + 14.0f ? 1.0f : 0.0f);
+        const float t = (px - fx) / 10.0f;
+        over({1.0f, 0.80f, 0.20f, 1.0f},
+             t > 0.0f && t < 1.0f && std::abs(py - (fy + 3.0f)) < 3.0f * (1.0f - t) ? 1.0f : 0.0f);
+    }
+    float light = 1.0f;
+    if (state == 1 || state == 5)
+    {
+        light = 1.15f;
+        // A bright rim on the shallows' edge.
+        over({1.0f, 1.0f, 0.85f, 0.9f}, std::clamp(1.0f - std::abs(shallow - 0.08f) / 0.05f, 0.0f, 1.0f));
+    }
+    else if (pressed)
+    {
+        light = 0.82f;
+    }
+    if (state == 4)
+    {
+        // Locked: grey and dim.
+        const float grey = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.75f;
+        c = {grey, grey, grey * 1.05f, c.a * 0.85f};
+    }
+    const auto byte = [light](float value)
+    { return static_cast<uint8_t>(std::lround(std::clamp(value * light, 0.0f, 1.0f) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b),
+            static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255.0f))};
+}
+
 // "R,G,B,A" with each in 0..255.
 bool ParseColour(const std::string& text, Rgba& colour)
 {
@@ -248,6 +365,15 @@ bool WriteTexture(const std::string& folder, const AssetEntry& entry, std::strin
             return false;
         }
         painter = [width, height](int x, int y) { return CheckTexel(x, y, width / 4, height / 2); };
+    }
+    else if (kind == "locations")
+    {
+        if (width % 4 != 0 || height % 2 != 0)
+        {
+            problem = "the location sheet is 4 x 2 cells";
+            return false;
+        }
+        painter = [width, height](int x, int y) { return LocationTexel(x, y, width / 4, height / 2); };
     }
     else if (kind == "stripes")
     {

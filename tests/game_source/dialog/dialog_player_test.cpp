@@ -18,7 +18,7 @@ using dialog_test::DialogTest;
 
 // The message box's OK button on the GUI screen.
 constexpr float kBoxOkX = 512.0f;
-constexpr float kBoxOkY = 308.0f;
+constexpr float kBoxOkY = 300.0f;
 
 class DialogPlayerTest : public DialogTest
 {

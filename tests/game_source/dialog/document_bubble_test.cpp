@@ -33,7 +33,7 @@ constexpr Point kDocumentOk{730.0f, 51.0f};
 constexpr Point kOutside{20.0f, 60.0f};
 constexpr Point kBubbleB1{652.0f, 496.0f};
 constexpr Point kBubbleB2{748.0f, 496.0f};
-constexpr Point kBoxOk{512.0f, 308.0f};
+constexpr Point kBoxOk{512.0f, 300.0f};
 
 struct WindowCase
 {

@@ -46,7 +46,7 @@ constexpr int kFontIds[] = {0, 1, 2, 3, 29, 31, 39, 40};
 
 // The Yes/No box's yes.
 constexpr float kYesX = 402.0f;
-constexpr float kYesY = 308.0f;
+constexpr float kYesY = 300.0f;
 
 // The test's own: a button that the test adds to the level, which starts
 // the level anew from inside the level's input.

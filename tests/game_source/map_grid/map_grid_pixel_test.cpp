@@ -47,15 +47,11 @@ Rgb ToRgb(uint32_t argb)
             static_cast<int>(argb & 0xFF)};
 }
 
-// The painted road against the sand around it: the road is a grey brown
-// with little more red than blue, the sand bright with much more.
+// The painted road: a grey brown with little more red than blue, unlike
+// the grass, the sand and the overlay's colours beside it.
 bool IsRoad(const Rgb& c)
 {
     return c.r > 80 && c.r < 170 && c.r - c.b < 45;
-}
-bool IsSand(const Rgb& c)
-{
-    return c.r > 170 && c.r - c.b > 50;
 }
 
 // The models' default effect draws where shaders are on.
@@ -228,7 +224,7 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
 
     // Road tiles: the middle is road; the middle of each side is road
     // exactly when the image names that neighbour (8 up, 4 left, 2 down,
-    // 1 right), else sand.
+    // 1 right), else the tile's clear ground shows what lies under it.
     struct Tile
     {
         int32_t column;
@@ -251,12 +247,12 @@ TEST_P(MapGridPixelTest, RoadsAndTheOverlayShowWhereTheCellsSay)
         {
             const Rgb c = At(image, tile.column, tile.row, sides[side][0], sides[side][1]);
             const bool arm = (tile.image & bits[side]) != 0;
-            EXPECT_TRUE(arm ? IsRoad(c) : IsSand(c))
+            EXPECT_EQ(IsRoad(c), arm)
                 << names[side] << " of " << tile.image << " at " << tile.column << "," << tile.row << ": "
-                << c.r << "," << c.g << "," << c.b << (arm ? " (road expected)" : " (sand expected)");
+                << c.r << "," << c.g << "," << c.b << (arm ? " (road expected)" : " (no road expected)");
         }
-        // A corner is sand on every tile.
-        EXPECT_TRUE(IsSand(At(image, tile.column, tile.row, 0.1f, 0.1f))) << tile.image;
+        // A corner is no road on every tile.
+        EXPECT_FALSE(IsRoad(At(image, tile.column, tile.row, 0.1f, 0.1f))) << tile.image;
     }
 
     if (HasFailure())

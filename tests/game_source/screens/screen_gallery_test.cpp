@@ -427,10 +427,12 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 
 // A picture a text must keep off: an icon, a medal or cup, an emblem, a
-// mini-game's object or picture, an avatar, the swimmer, the helicopter.
+// mini-game's object or picture, an avatar, an island's prop, the swimmer,
+// the helicopter.
 bool IsImageModel(const std::string& model)
 {
-    for (const char* prefix : {"icon_", "medal_", "cup_", "emblem_", "find_", "beach_", "card_", "q_avatar"})
+    for (const char* prefix :
+         {"icon_", "medal_", "cup_", "emblem_", "find_", "beach_", "card_", "q_avatar", "prop_"})
     {
         if (StartsWith(model, prefix))
         {
@@ -1006,9 +1008,25 @@ public:
         if (modal != nullptr)
         {
             CheckDims(screen, *modal, modalBox);
+            CheckTitleStyle(screen, *modal, texts);
             CheckNothingCut(screen, *modal, modalBox, texts);
             CheckOwnPixels(screen, *modal, modalBox);
             CheckNothingOver(screen, *modal);
+        }
+    }
+
+    // Every window and message box titles in one style: the large font.
+    static void CheckTitleStyle(const std::string& screen, const cWindow& modal,
+                                const std::vector<ShownText>& texts)
+    {
+        for (const ShownText& text : texts)
+        {
+            const std::string& name = text.object->GetName();
+            if (IsWithin(text.object, &modal) && (name == "title" || name == "text_title"))
+            {
+                EXPECT_GE(GlyphHeight(*text.object), kTitleGlyphHeight)
+                    << screen << ": " << Describe(*text.object) << " is not in the title style";
+            }
         }
     }
 
@@ -1453,6 +1471,176 @@ cResultsWindow* ShowGoldResults(ScreenGallery&)
     return results;
 }
 
+// The mean colour of an image's pixels in a rectangle of the GUI screen.
+struct Mean
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+};
+
+Mean MeanColour(const gfx::test::Image& image, const Rect& rect)
+{
+    Mean mean;
+    int count = 0;
+    for (int y = static_cast<int>(kScreenHeight - rect.y2); y < static_cast<int>(kScreenHeight - rect.y1);
+         ++y)
+    {
+        for (int x = static_cast<int>(rect.x1); x < static_cast<int>(rect.x2); ++x)
+        {
+            const uint32_t argb = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            mean.r += static_cast<float>((argb >> 16) & 0xFFu);
+            mean.g += static_cast<float>((argb >> 8) & 0xFFu);
+            mean.b += static_cast<float>(argb & 0xFFu);
+            ++count;
+        }
+    }
+    if (count > 0)
+    {
+        mean = {mean.r / static_cast<float>(count), mean.g / static_cast<float>(count),
+                mean.b / static_cast<float>(count)};
+    }
+    return mean;
+}
+
+bool IsSea(const Mean& c)
+{
+    return c.b > c.r + 40.0f && c.b > c.g;
+}
+bool IsSand(const Mean& c)
+{
+    return c.r > 170.0f && c.g > 140.0f && c.r > c.b + 40.0f;
+}
+bool IsGrass(const Mean& c)
+{
+    return c.g > c.r + 25.0f && c.g > c.b + 25.0f;
+}
+
+// The running level's island is a place, not a rectangle: the sea shows at
+// the corners of its picture, and down from its top edge the coast's sand
+// comes before the grass.
+void ExpectIslandIsAPlace(ScreenGallery& g, const std::string& screen)
+{
+    cLevel* level = g.game->currentLevel;
+    ASSERT_NE(level, nullptr);
+    const cGameObject* island = level->childList->FindChild("island");
+    ASSERT_NE(island, nullptr) << screen;
+    const Rect box = WorldRect(island->transform.localBounds, island->transform.world);
+    const gfx::test::Image scene = g.DrawScene();
+    const float inset = 2.0f;
+    for (const auto& [x, y] :
+         {std::pair{box.x1 + inset, box.y1 + inset}, std::pair{box.x2 - inset, box.y1 + inset},
+          std::pair{box.x1 + inset, box.y2 - inset}, std::pair{box.x2 - inset, box.y2 - inset}})
+    {
+        const Mean corner = MeanColour(scene, Rect{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f});
+        EXPECT_TRUE(IsSea(corner)) << screen << ": the island's corner (" << x << ", " << y << ") is "
+                                   << corner.r << ", " << corner.g << ", " << corner.b << ", not the sea";
+    }
+    // Down a column clear of the props, from the picture's top edge.
+    const float column = 400.0f;
+    bool sand = false;
+    bool grass = false;
+    for (float y = std::min(box.y2, kScreenHeight) - 1.0f; y > box.y1 && !grass; y -= 1.0f)
+    {
+        const Mean here = MeanColour(scene, Rect{column, y - 1.0f, column + 2.0f, y});
+        sand = sand || IsSand(here);
+        grass = IsGrass(here);
+    }
+    EXPECT_TRUE(grass) << screen << ": no grass down the island at x " << column;
+    EXPECT_TRUE(sand) << screen << ": no beach between the sea and the grass at x " << column;
+}
+
+// The world map's locations are small islands in the sea, not squares:
+// each level button leaves the corners of its picture to what lies behind.
+void ExpectLocationsAreIslands(ScreenGallery& g, const std::string& screen)
+{
+    for (const char* name : {"location1", "location2"})
+    {
+        cGameObject* location =
+            WorldMap()->childList->FindByPath(std::string("zoom_parent/zoom_parent_scale/") + name);
+        ASSERT_NE(location, nullptr) << screen << ": " << name;
+        const Rect box = WorldRect(location->transform.localBounds, location->transform.world);
+        // The button's own model alone: its glow and title stay out of both.
+        const std::vector<cGameObject*> parts = location->GetChildren();
+        for (cGameObject* part : parts)
+        {
+            part->suppressDraw = true;
+        }
+        const gfx::test::Image with = g.DrawScene();
+        location->suppressDraw = true;
+        const gfx::test::Image without = g.DrawScene();
+        location->suppressDraw = false;
+        for (cGameObject* part : parts)
+        {
+            part->suppressDraw = false;
+        }
+        for (const auto& [x, y] :
+             {std::pair{box.x1 + 2.0f, box.y1 + 2.0f}, std::pair{box.x2 - 2.0f, box.y2 - 2.0f}})
+        {
+            const auto px = static_cast<uint32_t>(x);
+            const auto py = static_cast<uint32_t>(kScreenHeight - y);
+            EXPECT_LE(gfx::test::ColorDelta(with.At(px, py), without.At(px, py), false), 8u)
+                << screen << ": " << name << " draws its corner (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// A notice or a question of a few lines gets a box of its size, not one
+// for a whole form.
+void ExpectBoxFitsItsText(const cWindow* box, const std::string& screen)
+{
+    const Rect panel = PanelOf(box);
+    EXPECT_LE(panel.y2 - panel.y1, 300.0f) << screen << ": the box is " << panel.Text();
+    EXPECT_LE(panel.x2 - panel.x1, 480.0f) << screen << ": the box is " << panel.Text();
+}
+
+// The lighthouse goal's icon is the tower with its red bands, not a bulb.
+void ExpectLighthouseIconIsTheTower(ScreenGallery& g, const cGameObject& window, const std::string& screen)
+{
+    std::vector<ShownImage> images;
+    std::vector<ShownImage> others;
+    CollectModels(window, images, others);
+    const auto icon = std::find_if(images.begin(), images.end(),
+                                   [](const ShownImage& image) { return image.model == "icon_lighthouse"; });
+    ASSERT_NE(icon, images.end()) << screen << ": no lighthouse goal shown";
+    const gfx::test::Image scene = g.DrawScene();
+    int red = 0;
+    for (int y = static_cast<int>(kScreenHeight - icon->rect.y2);
+         y < static_cast<int>(kScreenHeight - icon->rect.y1); ++y)
+    {
+        for (int x = static_cast<int>(icon->rect.x1); x < static_cast<int>(icon->rect.x2); ++x)
+        {
+            const uint32_t argb = scene.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const int r = static_cast<int>((argb >> 16) & 0xFFu);
+            const int gr = static_cast<int>((argb >> 8) & 0xFFu);
+            const int b = static_cast<int>(argb & 0xFFu);
+            red += r > 150 && r > gr + 90 && r > b + 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(red, 12) << screen << ": the lighthouse goal's icon shows " << red
+                       << " red pixels of its bands";
+}
+
+// A building is drawn as one: its roof's colour is not its walls'.
+void ExpectRoofOverWalls(ScreenGallery& g, const cGameObject* building, const std::string& screen)
+{
+    ASSERT_NE(building, nullptr) << screen;
+    const cGameObject* house = building->childList->FindByPath("parent/house");
+    ASSERT_NE(house, nullptr) << screen;
+    const Rect box = WorldRect(house->transform.localBounds, house->transform.world);
+    const float height = box.y2 - box.y1;
+    const gfx::test::Image scene = g.DrawScene();
+    const Mean roof =
+        MeanColour(scene, Rect{box.x1, box.y2 - height * 0.35f, box.x2, box.y2 - height * 0.1f});
+    const Mean walls =
+        MeanColour(scene, Rect{box.x1, box.y1 + height * 0.1f, box.x2, box.y1 + height * 0.45f});
+    const float apart =
+        std::max({std::abs(roof.r - walls.r), std::abs(roof.g - walls.g), std::abs(roof.b - walls.b)});
+    EXPECT_GT(apart, 40.0f) << screen << ": " << Describe(*building) << "'s roof " << roof.r << ", " << roof.g
+                            << ", " << roof.b << " and walls " << walls.r << ", " << walls.g << ", "
+                            << walls.b << " are one colour";
+}
+
 struct Screen
 {
     const char* name;
@@ -1493,6 +1681,7 @@ const Screen kScreens[] = {
          // Cancelling the first name asks whether to quit.
          g.PressKey(plat::kKeyEscape, 1);
          ASSERT_TRUE(g.UntilWorking(yesNoMessageBox));
+         ExpectBoxFitsItsText(yesNoMessageBox, "quit_question");
      }},
     {"main_menu_player",
      [](ScreenGallery& g)
@@ -1530,6 +1719,7 @@ const Screen kScreens[] = {
          g.PressKey(plat::kKeyA, 1, "Ann");
          g.PressKey(plat::kKeyEnter, 1);
          ASSERT_TRUE(g.UntilWorking(okMessageBox));
+         ExpectBoxFitsItsText(okMessageBox, "ok_box");
      }},
     {"options",
      [](ScreenGallery& g)
@@ -1613,6 +1803,7 @@ const Screen kScreens[] = {
          cWindow* bubble = g.Window("common_r");
          g.Click(kAsideX, kAsideY);
          ASSERT_TRUE(g.Until([bubble] { return bubble->GetState() == cWindow::kClosed; }));
+         ExpectLocationsAreIslands(g, "world_map_open");
      }},
     // The sea route's buy button with its price bubble, the points short.
     {"world_map_route_bubble",
@@ -1735,7 +1926,12 @@ const Screen kScreens[] = {
          ASSERT_TRUE(g.UntilWorking(g.Window("location1")));
          ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
      }},
-    {"level_panel", [](ScreenGallery& g) { g.CloseGoals(); }},
+    {"level_panel",
+     [](ScreenGallery& g)
+     {
+         g.CloseGoals();
+         ExpectIslandIsAPlace(g, "level_panel");
+     }},
     // The level panel's pages by their tabs; the selected building's page has
     // no tab of its own look and is shown as selecting a building shows it.
     {"level_panel_page_1", [](ScreenGallery& g) { g.ClickOn(GamePanel(), "button_1"); }},
@@ -1828,6 +2024,7 @@ const Screen kScreens[] = {
          auto* building = dynamic_cast<cBuilding*>(hotel);
          ASSERT_TRUE(g.Until([building] { return building->buildState == kBuildingWorking; }, 30.0f));
          g.Frames(30);
+         ExpectRoofOverWalls(g, building, "level_hotel_built");
      }},
     // An owned support building selected: its information, no actions.
     {"level_support_page_6",
@@ -2289,6 +2486,7 @@ const Screen kScreens[] = {
          ASSERT_EQ(level->GetName(), "location2");
          ASSERT_TRUE(g.UntilWorking(level));
          ASSERT_TRUE(g.UntilWorking(GamePanel()->goals.window));
+         ExpectLighthouseIconIsTheTower(g, *GamePanel()->goals.window, "level2_start_goals");
      }},
     {"level_message_window",
      [](ScreenGallery& g)
@@ -2319,6 +2517,7 @@ const Screen kScreens[] = {
          g.ClickOn(level->CurrentSwimmer(), "tourist/click_area");
          ASSERT_TRUE(g.Until([level] { return level->rescueState == 2; }));
          g.Frames(20);
+         ExpectIslandIsAPlace(g, "level_helicopter");
      }},
     {"level_scripted_buttons",
      [](ScreenGallery& g)

@@ -20,9 +20,11 @@ using gui_test::GuiTest;
 
 constexpr uint8_t kKeyNumpadEnter = 0x9C;
 
-// Button centres on the GUI screen: the panel at (512, 488), the buttons
-// 180 below it, single ones in the middle, pairs 110 to either side.
-constexpr float kButtonY = 308.0f;
+// Button centres on the GUI screen: the box's panel at (512, 384), its
+// buttons 84 below it; the name entry's larger panel at (512, 488), its
+// buttons 180 below it; single ones in the middle, pairs 110 to either side.
+constexpr float kButtonY = 300.0f;
+constexpr float kEditButtonY = 308.0f;
 constexpr float kSingleX = 512.0f;
 constexpr float kLeftX = 402.0f;
 constexpr float kRightX = 622.0f;
@@ -260,7 +262,7 @@ TEST_F(MessageBoxTest, EditBoxKeepsOkDisabledUntilTheTextHasMoreThanBlanks)
     Press(plat::kKeySpace, " ");
     EXPECT_FALSE(EditOk()->state.enabled);
     EXPECT_FALSE(editMessageBox->textNotEmpty);
-    ClickAt(kLeftX, kButtonY);
+    ClickAt(kLeftX, kEditButtonY);
     Press(plat::kKeyEnter);
     EXPECT_EQ(answers.Text(), "");
     EXPECT_TRUE(editMessageBox->IsShown());
@@ -278,7 +280,7 @@ TEST_F(MessageBoxTest, EditBoxRenameEnablesOkAtOnceAndReturnsTheTrimmedText)
 {
     ShowEdit("  Ann  ");
     EXPECT_TRUE(EditOk()->state.enabled);
-    ClickAt(kLeftX, kButtonY);
+    ClickAt(kLeftX, kEditButtonY);
     EXPECT_EQ(answers.Text(), "null:on_accept\n");
     std::string name;
     editMessageBox->GetEditText(name);
@@ -292,7 +294,7 @@ TEST_F(MessageBoxTest, EditBoxCancelsByEscapeOrButton)
     EXPECT_EQ(answers.Text(), "null:on_cancel\n");
     UntilClosed(editMessageBox);
     ShowEdit("Bob");
-    ClickAt(kRightX, kButtonY);
+    ClickAt(kRightX, kEditButtonY);
     EXPECT_EQ(answers.Text(), "null:on_cancel\nnull:on_cancel\n");
 }
 

@@ -26,7 +26,8 @@ namespace
 using gui_test::GuiTest;
 
 // The menu panel at (512, 488): rows 60 apart from 150 above it, the four
-// buttons 180 below it, 110 apart; the boxes' buttons 110 to either side.
+// buttons 180 below it, 110 apart; the boxes' buttons 84 below their panel
+// at (512, 384), 110 to either side.
 constexpr float kRowX = 512.0f;
 constexpr float kFirstRowY = 638.0f;
 constexpr float kRowStep = 60.0f;
@@ -35,6 +36,7 @@ constexpr float kCreateX = 347.0f;
 constexpr float kRenameX = 457.0f;
 constexpr float kDeleteX = 567.0f;
 constexpr float kBoxLeftX = 402.0f;
+constexpr float kBoxButtonY = 300.0f;
 
 class ProfileMenuTest : public GuiTest
 {
@@ -220,7 +222,7 @@ TEST_F(ProfileMenuTest, DeletingTheMiddleProfileSelectsTheNextOne)
     ASSERT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Bob");
     ClickAt(kDeleteX, kButtonY);
     UntilWorking(yesNoMessageBox);
-    ClickAt(kBoxLeftX, kButtonY);
+    ClickAt(kBoxLeftX, kBoxButtonY);
     Settle();
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Cid"}));
     EXPECT_EQ(cProfileManager::Instance()->CurrentProfileName(), u"Cid");
