@@ -4,8 +4,14 @@
 # Configures (and, when it configures, builds) the project; expects success,
 # a failure ("fail") or a failure of the configuration itself
 # ("fail_configure") whose output names the fault. "fail_rebuild" builds a
-# project configured before, changed since, and expects the build to fail.
+# project configured before, changed since, and expects the build to fail;
+# with TARGET, the build of that target alone.
 function(expect dir outcome needle)
+  cmake_parse_arguments(ARG "" "TARGET" "" ${ARGN})
+  set(target "")
+  if(ARG_TARGET)
+    set(target --target ${ARG_TARGET})
+  endif()
   set(result 0)
   set(out "")
   if(NOT outcome STREQUAL "fail_rebuild")
@@ -16,7 +22,7 @@ function(expect dir outcome needle)
     message(FATAL_ERROR "${dir}: expected the configuration to fail, it passed:\n${out}")
   endif()
   if(result EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${dir}/build
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${dir}/build ${target}
       RESULT_VARIABLE result OUTPUT_VARIABLE build_out ERROR_VARIABLE build_out)
     string(APPEND out "${build_out}")
   endif()
