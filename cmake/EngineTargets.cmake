@@ -203,10 +203,13 @@ function(engine_test name)
   engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    # The program's own sources at -O1: g++ compiles them a fifth faster, and
-    # what the tests run is mostly the libraries', which keep their level.
-    target_compile_options(${name} PRIVATE -O1)
+  if(NOT ENGINE_SANITIZE MATCHES "thread")
+    # The program's own sources at -O0: g++ compiles them two fifths faster
+    # than at -O1, clang with the address sanitizer nearly half, and what
+    # the tests run is mostly the libraries', which keep their level. The
+    # thread sanitizer's tree keeps it: there every access the optimiser
+    # would keep in a register is checked.
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)

@@ -14,9 +14,21 @@ function(expect dir outcome needle)
   endif()
   set(result 0)
   set(out "")
+  # What CMake found out about the compiler in the first project, copied
+  # into each new one's build folder, which then skips finding it again
+  # (most of the time a small project takes to configure).
+  cmake_path(GET dir PARENT_PATH work)
+  set(seed ${work}/compiler_seed)
+  set(platform ${dir}/build/CMakeFiles/${CMAKE_VERSION})
+  if(EXISTS ${seed} AND NOT EXISTS ${dir}/build/CMakeCache.txt)
+    file(COPY ${seed}/ DESTINATION ${platform})
+  endif()
   if(NOT outcome STREQUAL "fail_rebuild")
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build -G ${GENERATOR}
       RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  endif()
+  if(NOT EXISTS ${seed} AND EXISTS ${platform}/CMakeCXXCompiler.cmake)
+    file(COPY ${platform}/ DESTINATION ${seed})
   endif()
   if(outcome STREQUAL "fail_configure" AND result EQUAL 0)
     message(FATAL_ERROR "${dir}: expected the configuration to fail, it passed:\n${out}")
