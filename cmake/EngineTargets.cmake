@@ -117,6 +117,17 @@ set(ENGINE_TEST_ENV
 set(ENGINE_TSAN_OPTIONS
   "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
+# The test programs' own sources at -O0: g++ compiles them two fifths
+# faster than at -O1, clang with the address sanitizer nearly half, and what
+# the tests run is mostly the libraries', which keep their level. The thread
+# sanitizer's tree keeps its level: there every access the optimiser would
+# keep in a register is checked. The precompiled test framework gets the
+# same, as clang refuses one made with other optimisation macros.
+set(ENGINE_TEST_SOURCE_OPTIONS "")
+if(NOT ENGINE_SANITIZE MATCHES "thread")
+  set(ENGINE_TEST_SOURCE_OPTIONS -O0)
+endif()
+
 # Tests labelled "tsan" (those with a second thread) are gathered in the
 # target tsan_tests, so the ThreadSanitizer build compiles only what they need.
 add_custom_target(tsan_tests)
@@ -158,7 +169,8 @@ function(engine_framework_pch name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   # No time stamp in the file, so the cache can hand it on; the users'
   # warnings, which change what the compiler predefines.
-  target_compile_options(${name} PRIVATE -x c++-header -Xclang -fno-pch-timestamp ${ENGINE_WARNINGS})
+  target_compile_options(${name} PRIVATE -x c++-header -Xclang -fno-pch-timestamp ${ENGINE_WARNINGS}
+    ${ENGINE_TEST_SOURCE_OPTIONS})
   if(ENGINE_CCACHE_PCH_LAUNCHER)
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ENGINE_CCACHE_PCH_LAUNCHER}")
   endif()
@@ -203,14 +215,7 @@ function(engine_test name)
   engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
-  if(NOT ENGINE_SANITIZE MATCHES "thread")
-    # The program's own sources at -O0: g++ compiles them two fifths faster
-    # than at -O1, clang with the address sanitizer nearly half, and what
-    # the tests run is mostly the libraries', which keep their level. The
-    # thread sanitizer's tree keeps it: there every access the optimiser
-    # would keep in a register is checked.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  target_compile_options(${name} PRIVATE ${ENGINE_TEST_SOURCE_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})

@@ -53,6 +53,18 @@ function(engine_folder_includes project_dir root out)
   endif()
 endfunction()
 
+# engine_folder_included(folder edges out): in out, the folders the folder
+# includes, sorted.
+function(engine_folder_included folder edges out)
+  set(included "")
+  foreach(edge IN LISTS edges)
+    if(edge MATCHES "^${folder}>(.*)$")
+      list(APPEND included ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} "${included}" PARENT_SCOPE)
+endfunction()
+
 # engine_two_way_pairs(edges out): in out, "a <-> b" (a before b) for every
 # two folders that include each other.
 function(engine_two_way_pairs edges out)
@@ -305,13 +317,8 @@ as a two-way pair (each arrow below with the first file that makes it):\n  ${tex
       list(APPEND differ "${folder}: no folder of ${root}")
       continue()
     endif()
-    set(code "")
-    foreach(edge IN LISTS edges)
-      if(edge MATCHES "^${folder}>(.*)$")
-        list(APPEND code ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-    if(NOT table STREQUAL code)
+    engine_folder_included(${folder} "${edges}" code)
+    if(NOT "${table}" STREQUAL "${code}")
       list(JOIN table ", " said)
       list(JOIN code ", " found)
       list(APPEND differ "${folder}: the table says \"${said}\", the code includes \"${found}\"")
@@ -334,7 +341,7 @@ includes (cmake -P tests/cmake/include_graph.cmake prints them):\n  ${text}")
   endif()
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE AND PROJECT_DIR AND ROOT)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   string(REPLACE "|" ";" named "${NAMED}")
   engine_folder_graph_check(${PROJECT_DIR} ${ROOT} ${LISTED_IN} "${named}")
   if(STAMP)
