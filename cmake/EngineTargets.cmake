@@ -119,13 +119,14 @@ set(ENGINE_TSAN_OPTIONS
 
 # The test programs' own sources at -O0: g++ compiles them two fifths
 # faster than at -O1, clang with the address sanitizer nearly half, and what
-# the tests run is mostly the libraries', which keep their level. The thread
-# sanitizer's tree keeps its level: there every access the optimiser would
-# keep in a register is checked. The precompiled test framework gets the
-# same, as clang refuses one made with other optimisation macros.
-set(ENGINE_TEST_SOURCE_OPTIONS "")
-if(NOT ENGINE_SANITIZE MATCHES "thread")
-  set(ENGINE_TEST_SOURCE_OPTIONS -O0)
+# the tests run is mostly the libraries', which keep their level. In the
+# thread sanitizer's tree at -O1, a quarter faster than at -O2: at -O0 every
+# access the optimiser would keep in a register is checked. The precompiled
+# test framework gets the same, as clang refuses one made with other
+# optimisation macros.
+set(ENGINE_TEST_SOURCE_OPTIONS -O0)
+if(ENGINE_SANITIZE MATCHES "thread")
+  set(ENGINE_TEST_SOURCE_OPTIONS -O1)
 endif()
 
 # Tests labelled "tsan" (those with a second thread) are gathered in the
