@@ -201,12 +201,15 @@ function(engine_use_framework_pch target pch)
   endif()
 endfunction()
 
-# engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n])
+# engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n] [OPTIMIZED])
 # COST orders CTest's first run in a new tree, which has no times measured
 # yet: the programs given one start first, so a long suite does not start
-# last and run alone on the machine.
+# last and run alone on the machine. OPTIMIZED compiles the program's own
+# sources at -O1, without the precompiled framework, for a program whose
+# own code does much of what it runs (the playthrough took two fifths more
+# CPU time with the address sanitizer at -O0).
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -216,11 +219,15 @@ function(engine_test name)
   engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
-  target_compile_options(${name} PRIVATE ${ENGINE_TEST_SOURCE_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})
-  engine_use_framework_pch(${name} engine_gtest_pch)
+  if(ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE -O1)
+  else()
+    target_compile_options(${name} PRIVATE ${ENGINE_TEST_SOURCE_OPTIONS})
+    engine_use_framework_pch(${name} engine_gtest_pch)
+  endif()
   # One CTest entry per gtest suite (cmake/gtest_suites.cmake), listed after
   # each link; a change to the lister links the programs again.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
