@@ -117,8 +117,8 @@ set(ENGINE_TEST_ENV
 set(ENGINE_TSAN_OPTIONS
   "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
-# The test programs' own sources at -O0: g++ compiles them two fifths
-# faster than at -O1, clang with the address sanitizer nearly half, and what
+# The test programs' own sources at -O0: g++ compiles them a tenth faster
+# than at -O1, clang with the address sanitizer two fifths, and what
 # the tests run is mostly the libraries', which keep their level. In the
 # thread sanitizer's tree at -O1, a quarter faster than at -O2: at -O0 every
 # access the optimiser would keep in a register is checked. The precompiled
