@@ -16,10 +16,19 @@ fuzz_seconds=${FUZZ_SECONDS:-5}
 # ccache hashes LANG and LC_* into every key, so a build with another locale
 # than the one that filled the cache would miss all of it.
 in_c_locale=(env LC_ALL=C)
-# Each phase's heading says how long the run has taken so far.
+# Each phase's heading says how long the run has taken so far, in time and
+# in the CPU time of the programs it ran (user + system).
 SECONDS=0
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
 phase() {
-  printf '== %s (%dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+  local cpu
+  # In this shell, not a subshell, which would count its own children only.
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { total = 0
+    for (i = 1; i <= 2; i++) { split($i, t, "m"); total += t[1] * 60 + t[2] }
+    printf "%dm%02ds", total / 60, total % 60 }' "$times_file")
+  printf '== %s (%dm%02ds, CPU %s)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)) "$cpu"
 }
 # The optimised trees keep line tables only: backtraces and crash reports
 # name files and lines, and g++ compiles about a third faster.

@@ -207,6 +207,17 @@ function(engine_check_includes)
   endforeach()
 endfunction()
 
+# The folders of the layer, from the project folder.
+function(_engine_layer_relative_folders layer out)
+  get_property(folders GLOBAL PROPERTY ENGINE_LAYER_FOLDERS_${layer})
+  set(relative "")
+  foreach(folder IN LISTS folders)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    list(APPEND relative ${folder})
+  endforeach()
+  set(${out} ${relative} PARENT_SCOPE)
+endfunction()
+
 # engine_check_layer_includes(PREFIX text LAYERS layer... [NAME target]):
 # the files of each named layer include no header under the prefix (a path
 # from the project folder) that belongs to a layer theirs may not use. A
@@ -225,9 +236,8 @@ function(engine_check_layer_includes)
   get_property(layers GLOBAL PROPERTY ENGINE_LAYERS)
   set(paths "")
   foreach(layer IN LISTS layers)
-    get_property(folders GLOBAL PROPERTY ENGINE_LAYER_FOLDERS_${layer})
+    _engine_layer_relative_folders(${layer} folders)
     foreach(folder IN LISTS folders)
-      cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
       list(APPEND paths "${folder}/=${layer}")
     endforeach()
     get_property(files GLOBAL PROPERTY ENGINE_LAYER_FILES_${layer})
@@ -293,25 +303,47 @@ endfunction()
 
 include(${ENGINE_DEPENDENCY_CHECK_DIR}/IncludeGraph.cmake)
 
-# engine_check_folder_pairs(ROOT dir LISTED_IN file): stops the
-# configuration when two folders of root (a path from the project folder)
-# include each other and the file (from the project folder) does not list
-# the pair as "- `a` <-> `b`". Such a pair may stand inside one layer, where
-# the include check does not look; it stays only where it is meant.
-function(engine_check_folder_pairs)
-  cmake_parse_arguments(ARG "" "ROOT;LISTED_IN" "" ${ARGN})
-  engine_folder_includes(${PROJECT_SOURCE_DIR} ${ARG_ROOT} edges)
-  engine_two_way_pairs("${edges}" pairs)
-  engine_listed_pairs(${PROJECT_SOURCE_DIR}/${ARG_LISTED_IN} listed)
-  set(faults "")
-  foreach(pair IN LISTS pairs)
-    if(NOT pair IN_LIST listed)
-      list(APPEND faults "${pair}")
+# engine_check_folder_graph(ROOT dir LISTED_IN file [NAME target]): the
+# folders of root (a path from the project folder) are each named by a
+# layer, form no circle of includes but the two-way pairs the file (from the
+# project folder) lists as "- `a` <-> `b`", and include what its table
+# under "Inside the game" says (engine_folder_graph_check in
+# IncludeGraph.cmake). A pair or a circle may stand inside one layer, where
+# the layer include check does not look; it stays only where it is meant.
+# Checked when the project is configured, and again by a build step (the
+# target folder_graph_check unless named) before the libraries below root
+# compile, for a file changed since.
+function(engine_check_folder_graph)
+  cmake_parse_arguments(ARG "" "ROOT;LISTED_IN;NAME" "" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME folder_graph_check)
+  endif()
+  get_property(layers GLOBAL PROPERTY ENGINE_LAYERS)
+  set(named "")
+  foreach(layer IN LISTS layers)
+    _engine_layer_relative_folders(${layer} folders)
+    list(APPEND named ${folders})
+  endforeach()
+  engine_folder_graph_check(${PROJECT_SOURCE_DIR} ${ARG_ROOT} ${ARG_LISTED_IN} "${named}")
+
+  set(base ${PROJECT_SOURCE_DIR}/${ARG_ROOT})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${base}/*.h ${base}/*.hpp ${base}/*.c ${base}/*.cpp ${base}/*.inl)
+  # A new folder makes the next build configure again, which checks it.
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true ${base}/*)
+  list(JOIN named "|" named)
+  set(stamp ${PROJECT_BINARY_DIR}/${ARG_NAME}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DPROJECT_DIR=${PROJECT_SOURCE_DIR} -DROOT=${ARG_ROOT} -DLISTED_IN=${ARG_LISTED_IN}
+      -DNAMED=${named} -DSTAMP=${stamp} -P ${ENGINE_DEPENDENCY_CHECK_DIR}/IncludeGraph.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/${ARG_LISTED_IN} ${ENGINE_DEPENDENCY_CHECK_DIR}/IncludeGraph.cmake
+    COMMENT "Checking the folders of ${ARG_ROOT}: each in a layer, no circle but the listed pairs, as ${ARG_LISTED_IN} draws them"
+    VERBATIM)
+  add_custom_target(${ARG_NAME} ALL DEPENDS ${stamp})
+  _engine_compiled_targets(targets)
+  foreach(target IN LISTS targets)
+    _engine_target_below(${target} ${base} below)
+    if(below)
+      add_dependencies(${target} ${ARG_NAME})
     endif()
   endforeach()
-  if(faults)
-    list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Folders of ${ARG_ROOT} include each other, a pair ${ARG_LISTED_IN} does not list:\n"
-      "  ${text}")
-  endif()
 endfunction()

@@ -1,9 +1,11 @@
 # The layers of the project's libraries, lowest first, as docs/architecture.md
 # draws them: a library may use its own layer and those its layer uses. The
 # configuration stops on a link that climbs (cmake/DependencyCheck.cmake),
-# on a file of the game that includes a header of a layer above its own, and
-# on two game folders that include each other where docs/architecture.md
-# does not list the pair. Included once every library is defined.
+# on a file of the engine or the game that includes a header of a layer
+# above its own, on a game folder no layer names, and on game folders that
+# include each other in a circle where docs/architecture.md lists no such
+# pair. Included once every library is defined. A new folder of
+# game_source/source/ is named in the layer it stands in below.
 
 engine_layer(platform FOLDERS engine/platform)
 engine_layer(base
@@ -57,6 +59,10 @@ engine_layer(tools FOLDERS tools USES game_application)
 engine_check_layer_includes(PREFIX game_source/
   LAYERS game_helpers game_records game_building_menu game_buildings game_pages game_screens game_object_types
     game_flow_runner game_application)
-# Inside a layer too, two folders include each other only where the
-# architecture lists the pair.
-engine_check_folder_pairs(ROOT game_source/source LISTED_IN docs/architecture.md)
+# The engine's files likewise: the base no header of the front end.
+engine_check_layer_includes(PREFIX engine/ NAME engine_layer_include_check
+  LAYERS platform base sound renderer scene_data particles scene objects object_types front_end)
+# Every folder of the game stands in a layer above, and inside a layer too
+# folders include each other in no circle but the pairs the architecture
+# lists, whose table of the game's folders is the graph's.
+engine_check_folder_graph(ROOT game_source/source LISTED_IN docs/architecture.md)

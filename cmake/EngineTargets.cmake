@@ -117,6 +117,18 @@ set(ENGINE_TEST_ENV
 set(ENGINE_TSAN_OPTIONS
   "suppressions=${PROJECT_SOURCE_DIR}/tests/platform/gfx/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
+# The test programs' own sources at -O0: g++ compiles them a tenth faster
+# than at -O1, clang with the address sanitizer two fifths, and what
+# the tests run is mostly the libraries', which keep their level. In the
+# thread sanitizer's tree at -O1, a quarter faster than at -O2: at -O0 every
+# access the optimiser would keep in a register is checked. The precompiled
+# test framework gets the same, as clang refuses one made with other
+# optimisation macros.
+set(ENGINE_TEST_SOURCE_OPTIONS -O0)
+if(ENGINE_SANITIZE MATCHES "thread")
+  set(ENGINE_TEST_SOURCE_OPTIONS -O1)
+endif()
+
 # Tests labelled "tsan" (those with a second thread) are gathered in the
 # target tsan_tests, so the ThreadSanitizer build compiles only what they need.
 add_custom_target(tsan_tests)
@@ -158,7 +170,8 @@ function(engine_framework_pch name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   # No time stamp in the file, so the cache can hand it on; the users'
   # warnings, which change what the compiler predefines.
-  target_compile_options(${name} PRIVATE -x c++-header -Xclang -fno-pch-timestamp ${ENGINE_WARNINGS})
+  target_compile_options(${name} PRIVATE -x c++-header -Xclang -fno-pch-timestamp ${ENGINE_WARNINGS}
+    ${ENGINE_TEST_SOURCE_OPTIONS})
   if(ENGINE_CCACHE_PCH_LAUNCHER)
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ENGINE_CCACHE_PCH_LAUNCHER}")
   endif()
@@ -188,12 +201,15 @@ function(engine_use_framework_pch target pch)
   endif()
 endfunction()
 
-# engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n])
+# engine_test(name SOURCES ... DEPS ... [LABELS ...] [COST n] [OPTIMIZED])
 # COST orders CTest's first run in a new tree, which has no times measured
 # yet: the programs given one start first, so a long suite does not start
-# last and run alone on the machine.
+# last and run alone on the machine. OPTIMIZED compiles the program's own
+# sources at -O1, without the precompiled framework, for a program whose
+# own code does much of what it runs (the playthrough took two fifths more
+# CPU time with the address sanitizer at -O0).
 function(engine_test name)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "COST" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -203,15 +219,15 @@ function(engine_test name)
   engine_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    # The program's own sources at -O1: g++ compiles them a fifth faster, and
-    # what the tests run is mostly the libraries', which keep their level.
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   engine_use_tree_paths(${name})
-  engine_use_framework_pch(${name} engine_gtest_pch)
+  if(ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE -O1)
+  else()
+    target_compile_options(${name} PRIVATE ${ENGINE_TEST_SOURCE_OPTIONS})
+    engine_use_framework_pch(${name} engine_gtest_pch)
+  endif()
   # One CTest entry per gtest suite (cmake/gtest_suites.cmake), listed after
   # each link; a change to the lister links the programs again.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)

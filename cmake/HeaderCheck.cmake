@@ -5,9 +5,10 @@
 # the given folders in a translation unit of its own (included twice, which
 # checks its guard too), and each source a unity unit took alone, both with
 # the options and warnings of their library. A header whose source beside it
-# includes it is checked first in that source's unit instead. They compile at -O0 without
-# debug information: only whether they compile matters, and a first build is
-# then cheaper.
+# includes it is checked first in that source's unit instead. Only whether
+# they compile matters: the compiler checks them without generating code
+# (cmake/syntax_only.sh).
+set(ENGINE_SYNTAX_ONLY_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/syntax_only.sh)
 option(ENGINE_HEADER_CHECK "Compile every header and source of the engine and the game alone (target header_check)" OFF)
 
 # engine_check_headers(ROOTS dir...): the check over the folders (relative to
@@ -58,6 +59,8 @@ function(_engine_header_check_object name)
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ENGINE_WARNINGS} -O0 -g0)
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER ${ENGINE_SYNTAX_ONLY_LAUNCHER}
+    C_COMPILER_LAUNCHER ${ENGINE_SYNTAX_ONLY_LAUNCHER})
   add_dependencies(header_check ${name})
 endfunction()
 
